@@ -1,0 +1,38 @@
+#pragma once
+
+// The commands of the program and the steps they are made of. Each command
+// works on the caller's TModelState and reaches the outside only through the
+// ModelHost. Arithmetic faults propagate as ArithmeticFault and leave the
+// state as assigned up to the faulting operation.
+
+#include <string_view>
+
+#include "model/host.h"
+#include "model/state.h"
+
+namespace modal {
+
+// Reads the settings file afresh into state.params, derives dt and writes
+// the four echo lines.
+void LoadSettings(TModelState& state, const ModelHost& host);
+
+// Sets Ke, b2, b1 so that the closed loop has all three roots at -alfa.
+void ComputeCoefficients(TModelState& state, float alfa);
+
+// The single-alfa command: load, parse alfaText, compute and log the
+// coefficients. Text that is not a number shows a notice and ends quietly.
+void CalcParameters(TModelState& state, const ModelHost& host, std::string_view alfaText);
+
+enum class RunOutcome {
+    Completed,   // result holds e and umax
+    Diverged,    // the error integral passed 10
+    TimeStalled, // t + dt no longer moves t forward in single precision
+};
+
+// One closed-loop run for alfa; see model/run.cpp for the equations.
+RunOutcome RunModel(TModelState& state, float alfa, TRunResult& result);
+
+// The sweep over alfa and the synthesis report.
+void BuildChart(TModelState& state, const ModelHost& host);
+
+} // namespace modal

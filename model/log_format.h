@@ -1,0 +1,28 @@
+#pragma once
+
+// Log lines are built with printf-style formats. Only the conversions the
+// program uses are supported: %i and %d for integers, %.Nf for reals, %%.
+// The decimal point is always '.', whatever the locale, and a line is never
+// cut, however long.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "model/host.h"
+
+namespace modal {
+
+using LogValue = std::variant<std::int32_t, double>;
+
+std::string FormatLogLine(std::string_view format, std::initializer_list<LogValue> values);
+
+// Formats and appends one line to the host's log.
+void AddLogLine(const ModelHost& host, std::string_view format, std::initializer_list<LogValue> values = {});
+
+// Shortest decimal text that reads back to the same float ('.' as point).
+std::string ShortestText(float value);
+
+} // namespace modal

@@ -1,0 +1,92 @@
+#pragma once
+
+// One Euler step of the closed-loop run, shared by the checked run and the
+// unchecked variants used to cross-check it and to measure the cost of the
+// checks. The equations are described in model/run.cpp.
+
+#include <cmath>
+
+#include "model/arith.h"
+#include "model/commands.h"
+#include "model/state.h"
+
+namespace modal {
+
+struct RunState {
+    float q = 0, q1 = 0, q2 = 0;
+    float m0 = 0, m1 = 0, m2 = 0, m3 = 0, m4 = 0;
+    float mPrev1 = 0, mPrev2 = 0; // m4 one and two steps back
+    float u = 0;
+    float E = 0;
+    float t = 0;
+};
+
+// The run's parameters widened once; they do not change during a run.
+struct RunConstants {
+    Ext Ku, a1, a2, tay1, tay2, dt, dt2, Ke, b1, b2;
+    Ext invA2;            // 1 / a2, valid when divisorsNonZero
+    bool divisorsNonZero; // a2, tay1, tay2 and dt are all non-zero
+
+    static RunConstants From(const TModelParams& p, const TControllerCoeffs& c);
+};
+
+template <bool Checked>
+inline Ext Quotient(Ext num, Ext den)
+{
+    if constexpr (Checked) {
+        return Div(num, den);
+    } else {
+        return num / den;
+    }
+}
+
+template <bool Checked>
+inline float Round(Ext v)
+{
+    if constexpr (Checked) {
+        return Store(v);
+    } else {
+        return static_cast<float>(v);
+    }
+}
+
+// Sub-steps 1 to 9 of a step: plant, chain, differences, control, criterion.
+template <bool Checked>
+inline void Step(RunState& s, const RunConstants& k)
+{
+    const Ext dt = k.dt;
+    s.q = Round<Checked>(X(s.q) + X(s.q1) * dt);
+    s.q1 = Round<Checked>(X(s.q1) + X(s.q2) * dt);
+    // q1 is already the new one here; q2 and u are those of the last step.
+    const Ext plant = k.Ku * X(s.u) - X(s.q1) - k.a1 * X(s.q2);
+    const Ext invA2 = Checked ? Quotient<Checked>(1, k.a2) : k.invA2;
+    s.q2 = Round<Checked>(X(s.q2) + (plant * invA2) * dt);
+
+    const float d0 = Round<Checked>(Quotient<Checked>(X(s.q) - X(s.m0), k.tay1));
+    const float d1 = Round<Checked>(Quotient<Checked>(X(s.m0) - X(s.m1), k.tay1));
+    const float d2 = Round<Checked>(Quotient<Checked>(X(s.m1) - X(s.m2), k.tay2));
+    const float d3 = Round<Checked>(Quotient<Checked>(X(s.m2) - X(s.m3), k.tay2));
+    const float d4 = Round<Checked>(Quotient<Checked>(X(s.m3) - X(s.m4), k.tay2));
+    s.m0 = Round<Checked>(X(s.m0) + X(d0) * dt);
+    s.m1 = Round<Checked>(X(s.m1) + X(d1) * dt);
+    s.m2 = Round<Checked>(X(s.m2) + X(d2) * dt);
+    s.m3 = Round<Checked>(X(s.m3) + X(d3) * dt);
+    s.m4 = Round<Checked>(X(s.m4) + X(d4) * dt);
+
+    const float dm = Round<Checked>(Quotient<Checked>(X(s.m4) - X(s.mPrev1), dt));
+    const float d2m = Round<Checked>(Quotient<Checked>(X(s.m4) - 2 * X(s.mPrev1) + X(s.mPrev2), k.dt2));
+    s.mPrev2 = s.mPrev1;
+    s.mPrev1 = s.m4;
+
+    s.u = Round<Checked>((1 - X(s.m4) - k.b1 * X(dm) - k.b2 * X(d2m)) * k.Ke);
+    // |1 - q| goes through a double, as the absolute value is taken there.
+    const double deviation = std::fabs(static_cast<double>(1 - X(s.q)));
+    s.E = Round<Checked>(X(s.E) + static_cast<Ext>(deviation) * dt);
+}
+
+// Variants for cross-checks and measurements: every step checked, and the
+// floor with no fault check at all.
+RunOutcome RunModelAlwaysChecked(const TModelParams& p, const TControllerCoeffs& c, TRunResult& result);
+RunOutcome RunModelUnchecked(const TModelParams& p, const TControllerCoeffs& c, TRunResult& result);
+
+} // namespace modal

@@ -1,0 +1,214 @@
+#include "model/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "model/arith.h"
+#include "model/commands.h"
+#include "test_support.h"
+
+namespace modal {
+namespace {
+
+using test::RecordingHost;
+using test::TempDir;
+
+const char* const kCompleteFile =
+    "[Data]\nx1=1\nf0=0\nKu=0.5\nKf=0\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\ntay2=0.002\n"
+    "[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.1\n[Model]\nfactor=10\ntfinite=10\n";
+
+std::string WithCommas(std::string text)
+{
+    for (char& c : text) {
+        if (c == '.') c = ',';
+    }
+    return text;
+}
+
+TEST(Settings, MissingFileGivesDefaultsAndTheirEcho)
+{
+    TempDir dir;
+    RecordingHost rec((dir.path() / "absent.txt").string());
+    TModelState state;
+    LoadSettings(state, rec.host);
+    EXPECT_EQ(rec.lines, (std::vector<std::string>{
+                             "Расчет будет выполнен для следующих исходных данных:",
+                             "x1=0.100 f0=0.100 Ku=0.100 Kf=0.100 a2=0.100 a1=0.100 tay1=0.001 tay2=0.002 u0=0.100",
+                             "Параметры интегрирования:",
+                             "Кратность dt=10 dt=0.0001 сек tfinite=10.00 сек",
+                         }));
+    const TModelParams& p = state.params;
+    EXPECT_EQ(p.x1, 0.1f);
+    EXPECT_EQ(p.alfa1, 0.1f);
+    EXPECT_EQ(p.alfa2, 0.1f);
+    EXPECT_EQ(p.alfastep, 0.1f);
+    EXPECT_EQ(p.tay2, 0.002f);
+    EXPECT_EQ(p.factor, 10);
+    EXPECT_EQ(p.tfinite, 10.0f);
+    EXPECT_EQ(p.dt, static_cast<float>(static_cast<long double>(0.001f) / 10));
+}
+
+struct LocaleCase {
+    const char* name;
+    const char* separator;
+    bool commaFile;
+};
+
+class CompleteFile : public testing::TestWithParam<LocaleCase> {};
+
+TEST_P(CompleteFile, ReadsEveryValueInTheSystemFormat)
+{
+    TempDir dir;
+    const std::string text = GetParam().commaFile ? WithCommas(kCompleteFile) : kCompleteFile;
+    RecordingHost rec(dir.Write("s.txt", text), GetParam().separator);
+    TModelState state;
+    LoadSettings(state, rec.host);
+    ASSERT_EQ(rec.lines.size(), 4u);
+    EXPECT_EQ(rec.lines[1], "x1=1.000 f0=0.000 Ku=0.500 Kf=0.000 a2=0.200 a1=0.700 tay1=0.001 tay2=0.002 u0=20.000");
+    EXPECT_EQ(rec.lines[3], "Кратность dt=10 dt=0.0001 сек tfinite=10.00 сек");
+    EXPECT_EQ(state.params.alfa1, 0.5f);
+    EXPECT_EQ(state.params.alfa2, 10.0f);
+    EXPECT_EQ(state.params.alfastep, 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CompleteFile,
+                         testing::Values(LocaleCase{"Point", ".", false}, LocaleCase{"Comma", ",", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Settings, OtherSeparatorThanTheSystemsGivesTheDefault)
+{
+    TempDir dir;
+    RecordingHost pointFile(dir.Write("p.txt", "[Data]\nKu=0.5\nu0=20\n"), ",");
+    RecordingHost commaFile(dir.Write("c.txt", "[Data]\nKu=0,5\nu0=20\n"), ".");
+    for (RecordingHost* rec : {&pointFile, &commaFile}) {
+        TModelState state;
+        LoadSettings(state, rec->host);
+        EXPECT_EQ(state.params.Ku, 0.1f);
+        EXPECT_EQ(state.params.u0, 20.0f);
+    }
+}
+
+struct ValueCase {
+    const char* name;
+    const char* file;
+    float TModelParams::*field;
+    float expected;
+};
+
+class SettingsValue : public testing::TestWithParam<ValueCase> {};
+
+TEST_P(SettingsValue, Reads)
+{
+    TempDir dir;
+    RecordingHost rec(dir.Write("s.txt", GetParam().file));
+    TModelState state;
+    LoadSettings(state, rec.host);
+    EXPECT_EQ(state.params.*GetParam().field, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProfileRules, SettingsValue,
+    testing::Values(
+        ValueCase{"KeyInOtherCase", "[Data]\nKU=0.5\n", &TModelParams::Ku, 0.5f},
+        ValueCase{"SectionInOtherCase", "[dATA]\nku=0.5\n", &TModelParams::Ku, 0.5f},
+        ValueCase{"CrLf", "[Data]\r\nKu=0.5\r\nu0=3\r\n", &TModelParams::u0, 3.0f},
+        ValueCase{"SpacesAroundKeyAndValue", "[Data]\n  Ku  =  0.5  \n", &TModelParams::Ku, 0.5f},
+        ValueCase{"QuotedValue", "[Data]\nKu=\"0.5\"\n", &TModelParams::Ku, 0.5f},
+        ValueCase{"WrongSection", "[L1P]\nKu=0.5\n", &TModelParams::Ku, 0.1f},
+        ValueCase{"EmptyValue", "[Data]\nKu=\n", &TModelParams::Ku, 0.1f},
+        ValueCase{"NotANumber", "[Data]\nKu=half\n", &TModelParams::Ku, 0.1f},
+        ValueCase{"HexIsNotReal", "[Data]\nKu=0x10\n", &TModelParams::Ku, 0.1f},
+        ValueCase{"Negative", "[Data]\nKu=-2.5\n", &TModelParams::Ku, -2.5f},
+        ValueCase{"Exponent", "[Data]\nu0=2E3\n", &TModelParams::u0, 2000.0f},
+        ValueCase{"FirstKeyWins", "[Data]\nKu=0.5\nKu=0.25\n", &TModelParams::Ku, 0.5f},
+        ValueCase{"FirstSectionWins", "[Data]\nKu=0.5\n[Data]\nKu=0.25\nu0=7\n", &TModelParams::u0, 0.1f},
+        ValueCase{"TfiniteFractionGivesDefault", "[Model]\ntfinite=2.5\n", &TModelParams::tfinite, 10.0f},
+        ValueCase{"TfiniteHex", "[Model]\ntfinite=$1E\n", &TModelParams::tfinite, 30.0f},
+        ValueCase{"TfiniteRoundedToFloat", "[Model]\ntfinite=16777217\n", &TModelParams::tfinite, 16777216.0f},
+        ValueCase{"FactorHexDollar", "[Model]\nfactor=$14\n", &TModelParams::dt, 0.001f / 20},
+        ValueCase{"FactorHexZeroX", "[Model]\nfactor=0x14\n", &TModelParams::dt, 0.001f / 20},
+        ValueCase{"FactorFractionGivesDefault", "[Model]\nfactor=2.5\n", &TModelParams::dt, 0.001f / 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Settings, ValueIsCutAt2047Characters)
+{
+    TempDir dir;
+    // 2046 zeros and a '1' fit; the '5' beyond them is cut off.
+    const std::string fits = "[Data]\nKu=" + std::string(2046, '0') + "1" + "5\n";
+    RecordingHost rec(dir.Write("s.txt", fits));
+    TModelState state;
+    LoadSettings(state, rec.host);
+    EXPECT_EQ(state.params.Ku, 1.0f);
+}
+
+TEST(Settings, EditsTakeEffectAtTheNextLoad)
+{
+    TempDir dir;
+    RecordingHost rec(dir.Write("s.txt", "[Data]\nKu=0.5\n"));
+    TModelState state;
+    LoadSettings(state, rec.host);
+    EXPECT_EQ(state.params.Ku, 0.5f);
+    dir.Write("s.txt", "[Data]\nx1=3\n");
+    LoadSettings(state, rec.host);
+    EXPECT_EQ(state.params.Ku, 0.1f); // nothing is remembered from the last load
+    EXPECT_EQ(state.params.x1, 3.0f);
+}
+
+struct FaultCase {
+    const char* name;
+    const char* file;
+    FaultKind kind;
+};
+
+class SettingsFault : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(SettingsFault, EndsTheLoadBeforeAnyEchoLine)
+{
+    TempDir dir;
+    RecordingHost rec(dir.Write("s.txt", GetParam().file));
+    TModelState state;
+    state.params.Kf = 42;
+    state.params.u0 = 43;
+    state.params.dt = 44;
+    try {
+        LoadSettings(state, rec.host);
+        FAIL() << "no fault";
+    } catch (const ArithmeticFault& fault) {
+        EXPECT_EQ(fault.kind(), GetParam().kind);
+    }
+    EXPECT_TRUE(rec.lines.empty());
+    EXPECT_EQ(state.params.dt, 44.0f); // dt is derived last and keeps its value
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SettingsFault,
+    testing::Values(FaultCase{"RealBeyondFloat", "[Data]\nKf=1e39\n", FaultKind::Overflow},
+                    FaultCase{"RealBeyondDouble", "[Data]\nKf=-1e400\n", FaultKind::Overflow},
+                    FaultCase{"FactorZero", "[Model]\nfactor=0\n", FaultKind::DivisionByZero},
+                    FaultCase{"FactorAndTay1Zero", "[Model]\nfactor=0\n[L2P]\ntay1=0\n", FaultKind::InvalidOperation}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Settings, OverflowKeepsTheFieldAndLeavesLaterOnesUnread)
+{
+    TempDir dir;
+    RecordingHost rec(dir.Write("s.txt", "[Data]\nx1=2\nKf=1e39\nu0=5\n"));
+    TModelState state;
+    state.params.Kf = 42;
+    state.params.u0 = 43;
+    EXPECT_THROW(LoadSettings(state, rec.host), ArithmeticFault);
+    EXPECT_EQ(state.params.x1, 2.0f);  // read before the fault
+    EXPECT_EQ(state.params.f0, 0.1f);  // default, read before the fault
+    EXPECT_EQ(state.params.Kf, 42.0f); // the faulting field keeps its value
+    EXPECT_EQ(state.params.u0, 43.0f); // not read
+}
+
+TEST(SettingsPathRule, ReplacesTheExtension)
+{
+    EXPECT_EQ(SettingsPath("/opt/tool/model.exe"), "/opt/tool/model.txt");
+    EXPECT_EQ(SettingsPath("/opt/tool/modal-synth"), "/opt/tool/modal-synth.txt");
+    EXPECT_EQ(SettingsPath("/opt/v1.2/modal-synth"), "/opt/v1.2/modal-synth.txt");
+    EXPECT_EQ(SettingsPath("/opt/tool/.hidden"), "/opt/tool/.hidden.txt");
+    EXPECT_EQ(SettingsPathInFolder("/opt/tool"), "/opt/tool/modal-synth.txt");
+}
+
+} // namespace
+} // namespace modal

@@ -1,0 +1,105 @@
+#pragma once
+
+// Small helpers shared by the model tests: a temporary folder with real
+// files, and a host that records what the commands send out.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/host.h"
+#include "model/state.h"
+
+namespace modal::test {
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "modal-test-XXXXXX").string();
+        m_path = mkdtemp(pattern.data());
+    }
+    ~TempDir() { std::filesystem::remove_all(m_path); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+    std::string Write(const std::string& name, const std::string& content) const
+    {
+        const auto file = m_path / name;
+        std::ofstream(file, std::ios::binary) << content;
+        return file.string();
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+struct PlottedPoint {
+    SeriesId series;
+    double x;
+    double y;
+    PointColor color;
+    bool operator==(const PlottedPoint&) const = default;
+};
+
+class RecordingHost : public LogSink, public PlotSink, public EventPump, public UserNotice {
+public:
+    explicit RecordingHost(std::string settingsPath, std::string separator = ".")
+    {
+        host.settingsPath = std::move(settingsPath);
+        host.decimalSeparator = std::move(separator);
+        host.log = this;
+        host.plot = this;
+        host.pump = this;
+        host.notice = this;
+    }
+
+    void AppendLine(const std::string& line) override { lines.push_back(line); }
+    void ClearPoints(SeriesId series) override
+    {
+        std::erase_if(points, [&](const PlottedPoint& p) { return p.series == series; });
+        clears.push_back(series);
+    }
+    void AddPoint(SeriesId series, double x, double y, PointColor color) override { points.push_back({series, x, y, color}); }
+    void PumpEvents() override
+    {
+        ++pumps;
+        if (onPump) onPump();
+    }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+
+    std::vector<double> Ys(SeriesId series) const
+    {
+        std::vector<double> ys;
+        for (const auto& p : points) {
+            if (p.series == series) ys.push_back(p.y);
+        }
+        return ys;
+    }
+
+    ModelHost host;
+    std::vector<std::string> lines;
+    std::vector<PlottedPoint> points;
+    std::vector<SeriesId> clears;
+    std::vector<std::string> messages;
+    int pumps = 0;
+    std::function<void()> onPump;
+};
+
+// The bit pattern of a float, for exact comparisons.
+inline std::uint32_t Bits(float f)
+{
+    std::uint32_t u;
+    static_assert(sizeof u == sizeof f);
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+} // namespace modal::test
