@@ -19,6 +19,8 @@
 #include "model/run_kernel.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "model/commands.h"
 
@@ -26,11 +28,54 @@ namespace modal {
 
 namespace {
 
+// Steps of a run between two looks at the state for a fault.
+constexpr std::int64_t kBlockSteps = 1024;
+
+struct Progress {
+    RunState s;
+    float umax = 0;
+    std::int64_t steps = 0;
+};
+
+// A value that left the float range stays out of it: every state variable
+// but u takes its own last value into its next one, and u feeds q2. So a
+// fault anywhere in a block leaves an infinity or NaN among these.
 bool AllFinite(const RunState& s)
 {
     return std::isfinite(s.q) && std::isfinite(s.q1) && std::isfinite(s.q2) && std::isfinite(s.m0) &&
            std::isfinite(s.m1) && std::isfinite(s.m2) && std::isfinite(s.m3) && std::isfinite(s.m4) &&
-           std::isfinite(s.u) && std::isfinite(s.E);
+           std::isfinite(s.u) && std::isfinite(s.E) && std::isfinite(s.t);
+}
+
+// Makes up to maxSteps steps; gives the outcome when the run ends inside
+// them, nullopt when the steps ran out first.
+template <bool Checked>
+std::optional<RunOutcome> RunSteps(Progress& g, const RunConstants& k, float tfinite, std::int64_t maxSteps)
+{
+    RunState& s = g.s;
+    for (std::int64_t n = 0; n < maxSteps; ++n) {
+        if (!(s.t < tfinite)) return RunOutcome::Completed;
+        Step<Checked>(s, k);
+        ++g.steps;
+        g.umax = std::max(g.umax, std::fabs(s.u));
+        if (s.E > 10) return RunOutcome::Diverged;
+        const float t = Round<Checked>(X(s.t) + k.dt);
+        if (t == s.t) return RunOutcome::TimeStalled;
+        s.t = t;
+    }
+    return std::nullopt;
+}
+
+constexpr std::int64_t kUnlimited = INT64_MAX;
+
+RunOutcome Finish(const Progress& g, RunOutcome outcome, float x1, TRunResult& result)
+{
+    if (outcome == RunOutcome::Completed) {
+        result.e = Store(X(g.s.E) * X(x1));
+        result.umax = g.umax;
+        result.steps = g.steps;
+    }
+    return outcome;
 }
 
 } // namespace
@@ -53,74 +98,47 @@ RunConstants RunConstants::From(const TModelParams& p, const TControllerCoeffs& 
     return k;
 }
 
-template <bool Checked>
-RunOutcome RunLoop(const TModelParams& p, const RunConstants& k, TRunResult& result)
-{
-    RunState s;
-    float umax = 0;
-    std::int64_t steps = 0;
-    const float tfinite = p.tfinite;
-    const bool fast = !Checked && k.divisorsNonZero;
-    while (s.t < tfinite) {
-        if (fast) {
-            // No division can fault and no intermediate can overflow the
-            // extended range, so the only possible fault is a store leaving
-            // the float range, which leaves an infinity or NaN in the state.
-            // Such a step is taken again with every operation checked, which
-            // raises the fault exactly where it happens.
-            RunState next = s;
-            Step<false>(next, k);
-            if (AllFinite(next)) {
-                s = next;
-            } else {
-                Step<true>(s, k);
-            }
-        } else {
-            Step<true>(s, k);
-        }
-        ++steps;
-        umax = std::max(umax, std::fabs(s.u));
-        if (s.E > 10) return RunOutcome::Diverged;
-        const float t = Store(X(s.t) + k.dt);
-        if (t == s.t) return RunOutcome::TimeStalled;
-        s.t = t;
-    }
-    result.e = Store(X(s.E) * X(p.x1));
-    result.umax = umax;
-    result.steps = steps;
-    return RunOutcome::Completed;
-}
-
 RunOutcome RunModel(TModelState& state, float alfa, TRunResult& result)
 {
     ComputeCoefficients(state, alfa);
-    return RunLoop<false>(state.params, RunConstants::From(state.params, state.coeffs), result);
+    const TModelParams& p = state.params;
+    const RunConstants k = RunConstants::From(p, state.coeffs);
+    Progress g;
+    if (!k.divisorsNonZero) {
+        return Finish(g, *RunSteps<true>(g, k, p.tfinite, kUnlimited), p.x1, result);
+    }
+    // With non-zero divisors no division can fault and no intermediate can
+    // leave the extended range, so the only possible fault is a store leaving
+    // the float range. The steps run unchecked, a block at a time; a block
+    // that leaves a non-finite value behind is run again from its start with
+    // every operation checked, which raises the fault exactly where it is.
+    for (;;) {
+        const Progress start = g;
+        std::optional<RunOutcome> outcome = RunSteps<false>(g, k, p.tfinite, kBlockSteps);
+        if (!AllFinite(g.s)) {
+            g = start;
+            outcome = RunSteps<true>(g, k, p.tfinite, kUnlimited);
+        }
+        if (outcome) return Finish(g, *outcome, p.x1, result);
+    }
 }
 
 RunOutcome RunModelAlwaysChecked(const TModelParams& p, const TControllerCoeffs& c, TRunResult& result)
 {
-    return RunLoop<true>(p, RunConstants::From(p, c), result);
+    Progress g;
+    return Finish(g, *RunSteps<true>(g, RunConstants::From(p, c), p.tfinite, kUnlimited), p.x1, result);
 }
 
 RunOutcome RunModelUnchecked(const TModelParams& p, const TControllerCoeffs& c, TRunResult& result)
 {
-    const RunConstants k = RunConstants::From(p, c);
-    RunState s;
-    float umax = 0;
-    std::int64_t steps = 0;
-    while (s.t < p.tfinite) {
-        Step<false>(s, k);
-        ++steps;
-        umax = std::max(umax, std::fabs(s.u));
-        if (s.E > 10) return RunOutcome::Diverged;
-        const float t = static_cast<float>(X(s.t) + k.dt);
-        if (t == s.t) return RunOutcome::TimeStalled;
-        s.t = t;
+    Progress g;
+    const RunOutcome outcome = *RunSteps<false>(g, RunConstants::From(p, c), p.tfinite, kUnlimited);
+    if (outcome == RunOutcome::Completed) {
+        result.e = static_cast<float>(X(g.s.E) * X(p.x1));
+        result.umax = g.umax;
+        result.steps = g.steps;
     }
-    result.e = static_cast<float>(X(s.E) * X(p.x1));
-    result.umax = umax;
-    result.steps = steps;
-    return RunOutcome::Completed;
+    return outcome;
 }
 
 } // namespace modal
