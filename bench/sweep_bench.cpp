@@ -23,7 +23,7 @@ struct Point {
 
 class Collect : public modal::PlotSink {
 public:
-    void ClearPoints(modal::SeriesId) override {}
+    void ClearPoints(modal::SeriesId) override { }
     void AddPoint(modal::SeriesId series, double x, double y, modal::PointColor) override
     {
         if (series == modal::SeriesId::Series1) points.push_back({static_cast<float>(x), static_cast<float>(y), 0});
@@ -77,8 +77,8 @@ void Report(benchmark::State& state, std::int64_t steps)
 {
     state.counters["runs_steps"] = static_cast<double>(steps);
     // Seconds per Euler step, shown with an SI prefix ("29.8n" is 29.8 ns).
-    state.counters["per_step"] =
-        benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_step"] = benchmark::Counter(
+        static_cast<double>(steps), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_SweepChecked(benchmark::State& state)
@@ -114,7 +114,7 @@ int main(int argc, char** argv)
     const auto checked = CheckedSweep(checkedSteps);
     const auto floor = FloorSweep(floorSteps);
     std::printf("runs: %zu, steps: %lld; output identical to the floor: %s\n", checked.size(),
-                static_cast<long long>(checkedSteps), checked == floor && checkedSteps == floorSteps ? "yes" : "NO");
+        static_cast<long long>(checkedSteps), checked == floor && checkedSteps == floorSteps ? "yes" : "NO");
     if (checked != floor) return 1;
 
     benchmark::Initialize(&argc, argv);

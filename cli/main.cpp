@@ -21,15 +21,14 @@ constexpr int kExitBadAlfa = 2;
 constexpr int kExitUsage = 64;
 constexpr int kExitCantCreate = 73;
 
-const char* const kUsage =
-    "Usage: modal-synth-cli [--settings FILE] [--csv FILE] sweep\n"
-    "       modal-synth-cli [--settings FILE] alfa TEXT\n"
-    "\n"
-    "  sweep          sweep alfa over the range of the settings and report the optimum\n"
-    "  alfa TEXT      compute the controller coefficients for the alfa in TEXT\n"
-    "  --settings FILE  settings file (default: modal-synth.txt beside this program)\n"
-    "  --csv FILE       also write the plotted points to FILE (sweep only)\n"
-    "  --help           show this text\n";
+const char* const kUsage = "Usage: modal-synth-cli [--settings FILE] [--csv FILE] sweep\n"
+                           "       modal-synth-cli [--settings FILE] alfa TEXT\n"
+                           "\n"
+                           "  sweep          sweep alfa over the range of the settings and report the optimum\n"
+                           "  alfa TEXT      compute the controller coefficients for the alfa in TEXT\n"
+                           "  --settings FILE  settings file (default: modal-synth.txt beside this program)\n"
+                           "  --csv FILE       also write the plotted points to FILE (sweep only)\n"
+                           "  --help           show this text\n";
 
 class StdoutLog : public modal::LogSink {
 public:
@@ -111,7 +110,8 @@ int main(int argc, char** argv)
     modal::cli::PlotTable plot;
     StderrNotice notice;
     modal::ModelHost host;
-    host.settingsPath = options->settings ? *options->settings : modal::SettingsPathInFolder(DirectoryOf(modal::ExecutablePath()));
+    host.settingsPath =
+        options->settings ? *options->settings : modal::SettingsPathInFolder(DirectoryOf(modal::ExecutablePath()));
     host.decimalSeparator = modal::SystemDecimalSeparator();
     host.log = &log;
     host.plot = &plot;

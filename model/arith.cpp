@@ -15,6 +15,8 @@ const char* FaultMessage(FaultKind kind) noexcept
     return "Floating point error";
 }
 
-ArithmeticFault::ArithmeticFault(FaultKind kind) : std::runtime_error(FaultMessage(kind)), m_kind(kind) {}
+ArithmeticFault::ArithmeticFault(FaultKind kind) : std::runtime_error(FaultMessage(kind)), m_kind(kind)
+{
+}
 
 } // namespace modal

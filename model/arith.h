@@ -34,7 +34,10 @@ private:
 // The messages end in a letter; front ends add the full stop.
 const char* FaultMessage(FaultKind kind) noexcept;
 
-inline Ext X(float v) noexcept { return static_cast<Ext>(v); }
+inline Ext X(float v) noexcept
+{
+    return static_cast<Ext>(v);
+}
 
 // Division of two finite values: x/0 is a division by zero, 0/0 invalid.
 inline Ext Div(Ext num, Ext den)
@@ -56,7 +59,10 @@ inline float Store(Ext v)
     return f;
 }
 
-inline float Store(double v) { return Store(static_cast<Ext>(v)); }
+inline float Store(double v)
+{
+    return Store(static_cast<Ext>(v));
+}
 
 // Rounds a finite extended value to double, as when an extended result is
 // handed on as a double; leaving the double range is an overflow.

@@ -24,8 +24,8 @@ void ComputeCoefficients(TModelState& state, float alfa);
 void CalcParameters(TModelState& state, const ModelHost& host, std::string_view alfaText);
 
 enum class RunOutcome {
-    Completed,   // result holds e and umax
-    Diverged,    // the error integral passed 10
+    Completed, // result holds e and umax
+    Diverged, // the error integral passed 10
     TimeStalled, // t + dt no longer moves t forward in single precision
 };
 

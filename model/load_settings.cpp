@@ -10,7 +10,8 @@ namespace {
 
 // A real setting is read as a double (a value with no valid number gives the
 // default) and rounded to float when stored; either rounding may overflow.
-float ReadReal(const ProfileFile& file, const ModelHost& host, const char* section, const char* key, double defaultValue)
+float ReadReal(
+    const ProfileFile& file, const ModelHost& host, const char* section, const char* key, double defaultValue)
 {
     double value = defaultValue;
     if (const auto text = file.ReadString(section, key)) {
@@ -53,7 +54,7 @@ void LoadSettings(TModelState& state, const ModelHost& host)
 
     AddLogLine(host, "Расчет будет выполнен для следующих исходных данных:");
     AddLogLine(host, "x1=%.3f f0=%.3f Ku=%.3f Kf=%.3f a2=%.3f a1=%.3f tay1=%.3f tay2=%.3f u0=%.3f",
-               {p.x1, p.f0, p.Ku, p.Kf, p.a2, p.a1, p.tay1, p.tay2, p.u0});
+        {p.x1, p.f0, p.Ku, p.Kf, p.a2, p.a1, p.tay1, p.tay2, p.u0});
     AddLogLine(host, "Параметры интегрирования:");
     AddLogLine(host, "Кратность dt=%i dt=%.4f сек tfinite=%.2f сек", {p.factor, p.dt, p.tfinite});
 }

@@ -54,9 +54,11 @@ std::string FormatLogLine(std::string_view format, std::initializer_list<LogValu
         if (i < format.size() && format[i] == '.') {
             ++i;
             precision = 0;
-            while (i < format.size() && format[i] >= '0' && format[i] <= '9') precision = precision * 10 + (format[i++] - '0');
+            while (i < format.size() && format[i] >= '0' && format[i] <= '9')
+                precision = precision * 10 + (format[i++] - '0');
         }
-        if (precision < 0 || i >= format.size() || format[i] != 'f') throw std::logic_error("unsupported log conversion");
+        if (precision < 0 || i >= format.size() || format[i] != 'f')
+            throw std::logic_error("unsupported log conversion");
         AppendFixed(out, std::get<double>(take()), precision);
     }
     if (next != values.end()) throw std::logic_error("log format wants fewer values");

@@ -11,7 +11,10 @@ namespace modal {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 int HexValue(char c)
 {
@@ -46,7 +49,8 @@ std::optional<long double> ParseReal(std::string_view text, std::string_view dec
     std::size_t i = 0;
     const std::size_t n = text.size();
     if (allowSpaces) {
-        while (i < n && text[i] == ' ') ++i;
+        while (i < n && text[i] == ' ')
+            ++i;
     }
     // Rebuilt in the C locale's format: sign, digits, '.', digits, exponent.
     std::string normal;
@@ -57,7 +61,8 @@ std::optional<long double> ParseReal(std::string_view text, std::string_view dec
         if (IsDigit(text[i])) {
             normal += text[i++];
             anyDigit = true;
-        } else if (!separator && !decimalSeparator.empty() && text.substr(i, decimalSeparator.size()) == decimalSeparator) {
+        } else if (!separator && !decimalSeparator.empty() &&
+            text.substr(i, decimalSeparator.size()) == decimalSeparator) {
             normal += '.';
             i += decimalSeparator.size();
             separator = true;
@@ -79,7 +84,8 @@ std::optional<long double> ParseReal(std::string_view text, std::string_view dec
         if (!expDigit) return std::nullopt;
     }
     if (allowSpaces) {
-        while (i < n && text[i] == ' ') ++i;
+        while (i < n && text[i] == ' ')
+            ++i;
     }
     if (i != n) return std::nullopt;
 

@@ -19,8 +19,7 @@ std::string SystemDecimalSeparator();
 // separator reads as 0) [E|e [sign] digits] [spaces], and nothing else.
 // Spaces are accepted only when allowSpaces is set. Fails on anything else
 // and on magnitudes beyond the extended range.
-std::optional<long double> ParseReal(std::string_view text, std::string_view decimalSeparator,
-                                     bool allowSpaces);
+std::optional<long double> ParseReal(std::string_view text, std::string_view decimalSeparator, bool allowSpaces);
 
 // A 32-bit integer: [sign] decimal digits, or [sign] hexadecimal digits after
 // "$" or "0x" (up to 32 bits, taken as two's complement). Fails on anything

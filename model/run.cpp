@@ -43,8 +43,8 @@ struct Progress {
 bool AllFinite(const RunState& s)
 {
     return std::isfinite(s.q) && std::isfinite(s.q1) && std::isfinite(s.q2) && std::isfinite(s.m0) &&
-           std::isfinite(s.m1) && std::isfinite(s.m2) && std::isfinite(s.m3) && std::isfinite(s.m4) &&
-           std::isfinite(s.u) && std::isfinite(s.E) && std::isfinite(s.t);
+        std::isfinite(s.m1) && std::isfinite(s.m2) && std::isfinite(s.m3) && std::isfinite(s.m4) &&
+        std::isfinite(s.u) && std::isfinite(s.E) && std::isfinite(s.t);
 }
 
 // Makes up to maxSteps steps; gives the outcome when the run ends inside

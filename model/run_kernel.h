@@ -24,14 +24,13 @@ struct RunState {
 // The run's parameters widened once; they do not change during a run.
 struct RunConstants {
     Ext Ku, a1, a2, tay1, tay2, dt, dt2, Ke, b1, b2;
-    Ext invA2;            // 1 / a2, valid when divisorsNonZero
+    Ext invA2; // 1 / a2, valid when divisorsNonZero
     bool divisorsNonZero; // a2, tay1, tay2 and dt are all non-zero
 
     static RunConstants From(const TModelParams& p, const TControllerCoeffs& c);
 };
 
-template <bool Checked>
-inline Ext Quotient(Ext num, Ext den)
+template <bool Checked> inline Ext Quotient(Ext num, Ext den)
 {
     if constexpr (Checked) {
         return Div(num, den);
@@ -40,8 +39,7 @@ inline Ext Quotient(Ext num, Ext den)
     }
 }
 
-template <bool Checked>
-inline float Round(Ext v)
+template <bool Checked> inline float Round(Ext v)
 {
     if constexpr (Checked) {
         return Store(v);
@@ -51,8 +49,7 @@ inline float Round(Ext v)
 }
 
 // Sub-steps 1 to 9 of a step: plant, chain, differences, control, criterion.
-template <bool Checked>
-inline void Step(RunState& s, const RunConstants& k)
+template <bool Checked> inline void Step(RunState& s, const RunConstants& k)
 {
     const Ext dt = k.dt;
     s.q = Round<Checked>(X(s.q) + X(s.q1) * dt);

@@ -12,19 +12,25 @@ namespace {
 
 constexpr std::size_t kMaxValueLength = 2047;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s)
 {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
 bool SameName(std::string_view a, std::string_view b)
 {
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() &&
+        std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 } // namespace
@@ -62,14 +68,16 @@ ProfileFile::ProfileFile(const std::string& path)
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
             value = value.substr(1, value.size() - 2);
         }
-        m_entries.push_back({sectionIndex, section, std::string(Trim(line.substr(0, eq))), std::string(value.substr(0, kMaxValueLength))});
+        m_entries.push_back({sectionIndex, section, std::string(Trim(line.substr(0, eq))),
+            std::string(value.substr(0, kMaxValueLength))});
     }
 }
 
 std::optional<std::string> ProfileFile::ReadString(std::string_view section, std::string_view key) const
 {
     // Only the first section of a name counts, as only its first key does.
-    const auto first = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return SameName(e.section, section); });
+    const auto first =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return SameName(e.section, section); });
     if (first == m_entries.end()) return std::nullopt;
     for (auto it = first; it != m_entries.end() && it->sectionIndex == first->sectionIndex; ++it) {
         if (SameName(it->key, key)) return it->value;

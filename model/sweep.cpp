@@ -36,7 +36,7 @@ void BuildChart(TModelState& state, const ModelHost& host)
     const float eStart = 1e13f;
     float eBest = eStart;
     float alfaBest = 0; // alfa*, meaningful once eBest has improved
-    float alfaU = 0;    // alfa**, the first alfa whose peak control exceeded u0
+    float alfaU = 0; // alfa**, the first alfa whose peak control exceeded u0
     float eU = 0;
     bool found = false;
 
@@ -64,18 +64,18 @@ void BuildChart(TModelState& state, const ModelHost& host)
             Plot(host, SeriesId::Series2, state.alfaCur, run.umax, PointColor::Green);
             Plot(host, SeriesId::Series3, state.alfaCur, p.u0, PointColor::Red);
         }
-        Pump(host);
         if (outcome == RunOutcome::TimeStalled) {
             AddLogLine(host, "Шаг dt=%.10f не увеличивает время t: расчет остановлен при alfa=%.5f",
-                       {state.params.dt, state.alfaCur});
+                {state.params.dt, state.alfaCur});
         }
+        Pump(host);
         if (!completed || run.umax > 1000) break;
 
         const float previous = state.alfaCur;
         state.alfaCur = Store(X(state.alfaCur) + X(state.params.alfastep));
         if (!(state.alfaCur > previous) && state.alfaCur < state.params.alfa2) {
             AddLogLine(host, "Шаг alfastep=%.5f не увеличивает alfa: расчет остановлен при alfa=%.5f",
-                       {state.params.alfastep, state.alfaCur});
+                {state.params.alfastep, state.alfaCur});
             break;
         }
     }
@@ -98,7 +98,7 @@ void BuildChart(TModelState& state, const ModelHost& host)
     ComputeCoefficients(state, alfaBest);
     const TControllerCoeffs& c = state.coeffs;
     AddLogLine(host, "Для оптимальной степени устойчивости alfaопт=%.5f Ke=%.5f b2=%.10f b1=%.10f",
-               {alfaBest, c.Ke, c.b2, c.b1});
+        {alfaBest, c.Ke, c.b2, c.b1});
 }
 
 } // namespace modal

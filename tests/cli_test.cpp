@@ -43,13 +43,19 @@ struct CliResult {
 };
 
 CliResult RunCli(const TempDir& dir, const std::vector<std::string>& args, const std::string& locale = "C.UTF-8",
-                 const std::string& program = MODAL_CLI_PATH)
+    const std::string& program = MODAL_CLI_PATH)
 {
-    std::string command = "cd " + Quote(dir.path().string()) + " && env LC_ALL=" + locale + " " + Quote(program);
-    for (const auto& a : args) command += " " + Quote(a);
+    std::string command = "cd ";
+    command += Quote(dir.path().string());
+    command += " && env LC_ALL=" + locale + " " + Quote(program);
+    for (const auto& a : args) {
+        command += ' ';
+        command += Quote(a);
+    }
     command += " >stdout.txt 2>stderr.txt";
     const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir.path() / "stdout.txt"), ReadAll(dir.path() / "stderr.txt")};
+    return {
+        WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir.path() / "stdout.txt"), ReadAll(dir.path() / "stderr.txt")};
 }
 
 const std::string kDefaultEcho =
@@ -66,16 +72,16 @@ TEST(Cli, SweepPrintsTheLogAndWritesThePoints)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
-              "Расчет будет выполнен для следующих исходных данных:\n"
-              "x1=0.100 f0=0.100 Ku=0.100 Kf=0.100 a2=0.100 a1=0.100 tay1=0.001 tay2=0.002 u0=1000.000\n"
-              "Параметры интегрирования:\n"
-              "Кратность dt=10 dt=0.0001 сек tfinite=10.00 сек\n"
-              "Выполняю расчет...\n"
-              "Минимум e=0.14920 достигнут при alfa=2.000\n"
-              "Результаты синтеза:\n"
-              "alfa**=2.000 > alfa*=2.000, значит alfaопт=2.000\n"
-              "Минимально возможная ошибка e(2.000)=0.14920\n"
-              "Для оптимальной степени устойчивости alfaопт=2.00000 Ke=8.00000 b2=0.6250000000 b1=0.2500000298\n");
+        "Расчет будет выполнен для следующих исходных данных:\n"
+        "x1=0.100 f0=0.100 Ku=0.100 Kf=0.100 a2=0.100 a1=0.100 tay1=0.001 tay2=0.002 u0=1000.000\n"
+        "Параметры интегрирования:\n"
+        "Кратность dt=10 dt=0.0001 сек tfinite=10.00 сек\n"
+        "Выполняю расчет...\n"
+        "Минимум e=0.14920 достигнут при alfa=2.000\n"
+        "Результаты синтеза:\n"
+        "alfa**=2.000 > alfa*=2.000, значит alfaопт=2.000\n"
+        "Минимально возможная ошибка e(2.000)=0.14920\n"
+        "Для оптимальной степени устойчивости alfaопт=2.00000 Ke=8.00000 b2=0.6250000000 b1=0.2500000298\n");
 
     std::istringstream csv(ReadAll(dir.path() / "points.csv"));
     std::string line;
@@ -114,7 +120,7 @@ struct FailureCase {
     std::string out;
 };
 
-class CliFailure : public testing::TestWithParam<FailureCase> {};
+class CliFailure : public testing::TestWithParam<FailureCase> { };
 
 TEST_P(CliFailure, ReportsOnStderrWithItsStatus)
 {
@@ -125,24 +131,22 @@ TEST_P(CliFailure, ReportsOnStderrWithItsStatus)
     EXPECT_EQ(r.out, GetParam().out);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CliFailure,
-    testing::Values(
-        FailureCase{"BadAlfa", {"--settings", "absent.txt", "alfa", "abc"}, 2, "Надо указать степень устойчивости\n",
-                    kDefaultEcho},
+INSTANTIATE_TEST_SUITE_P(Cases, CliFailure,
+    testing::Values(FailureCase{"BadAlfa", {"--settings", "absent.txt", "alfa", "abc"}, 2,
+                        "Надо указать степень устойчивости\n", kDefaultEcho},
         FailureCase{"EmptyAlfa", {"--settings", "absent.txt", "alfa", ""}, 2, "Надо указать степень устойчивости\n",
-                    kDefaultEcho},
+            kDefaultEcho},
         FailureCase{"AlfaZero", {"--settings", "absent.txt", "alfa", "0"}, 1, "Floating point division by zero.\n",
-                    kDefaultEcho},
+            kDefaultEcho},
         FailureCase{"AlfaBeyondFloat", {"--settings", "absent.txt", "alfa", "1e39"}, 1, "Floating point overflow.\n",
-                    kDefaultEcho}),
+            kDefaultEcho}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, WrongUsage)
 {
     TempDir dir;
-    const std::vector<std::vector<std::string>> wrong = {
-        {}, {"build"}, {"sweep", "extra"}, {"alfa"}, {"--csv", "p.csv", "alfa", "1"}, {"--settings"}, {"--bogus", "sweep"}};
+    const std::vector<std::vector<std::string>> wrong = {{}, {"build"}, {"sweep", "extra"}, {"alfa"},
+        {"--csv", "p.csv", "alfa", "1"}, {"--settings"}, {"--bogus", "sweep"}};
     for (const auto& args : wrong) {
         const CliResult r = RunCli(dir, args);
         EXPECT_EQ(r.status, 64);

@@ -47,7 +47,7 @@ struct FaultCase {
     bool keStored; // Ke was stored (as zero) before the fault
 };
 
-class CoefficientFault : public testing::TestWithParam<FaultCase> {};
+class CoefficientFault : public testing::TestWithParam<FaultCase> { };
 
 TEST_P(CoefficientFault, LeavesTheEarlierCoefficients)
 {
@@ -68,16 +68,15 @@ TEST_P(CoefficientFault, LeavesTheEarlierCoefficients)
     EXPECT_EQ(state.coeffs.b1, 7.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, CoefficientFault,
+INSTANTIATE_TEST_SUITE_P(Faults, CoefficientFault,
     testing::Values(FaultCase{"AlfaZero", 0.1f, 0.1f, 0.1f, 0.0f, FaultKind::DivisionByZero, true},
-                    FaultCase{"AlfaZeroA1Zero", 0.1f, 0.0f, 0.1f, 0.0f, FaultKind::DivisionByZero, true},
-                    FaultCase{"A2Zero", 0.1f, 0.1f, 0.0f, 1.0f, FaultKind::DivisionByZero, true},
-                    FaultCase{"A2ZeroA1Zero", 0.1f, 0.0f, 0.0f, 1.0f, FaultKind::InvalidOperation, true},
-                    FaultCase{"KeUnderflowsToZero", 0.1f, 0.1f, 0.1f, 1e-20f, FaultKind::DivisionByZero, true},
-                    FaultCase{"KuZero", 0.0f, 0.1f, 0.1f, 1.0f, FaultKind::DivisionByZero, false},
-                    FaultCase{"KuZeroA2Zero", 0.0f, 0.1f, 0.0f, 1.0f, FaultKind::InvalidOperation, false},
-                    FaultCase{"KeBeyondFloat", 1e-30f, 0.1f, 1e10f, 1e3f, FaultKind::Overflow, false}),
+        FaultCase{"AlfaZeroA1Zero", 0.1f, 0.0f, 0.1f, 0.0f, FaultKind::DivisionByZero, true},
+        FaultCase{"A2Zero", 0.1f, 0.1f, 0.0f, 1.0f, FaultKind::DivisionByZero, true},
+        FaultCase{"A2ZeroA1Zero", 0.1f, 0.0f, 0.0f, 1.0f, FaultKind::InvalidOperation, true},
+        FaultCase{"KeUnderflowsToZero", 0.1f, 0.1f, 0.1f, 1e-20f, FaultKind::DivisionByZero, true},
+        FaultCase{"KuZero", 0.0f, 0.1f, 0.1f, 1.0f, FaultKind::DivisionByZero, false},
+        FaultCase{"KuZeroA2Zero", 0.0f, 0.1f, 0.0f, 1.0f, FaultKind::InvalidOperation, false},
+        FaultCase{"KeBeyondFloat", 1e-30f, 0.1f, 1e10f, 1e3f, FaultKind::Overflow, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AlfaTextCase {
@@ -86,7 +85,7 @@ struct AlfaTextCase {
     const char* line; // nullptr: the notice instead
 };
 
-class CalcParametersText : public testing::TestWithParam<AlfaTextCase> {};
+class CalcParametersText : public testing::TestWithParam<AlfaTextCase> { };
 
 TEST_P(CalcParametersText, LogsTheCoefficientsOrShowsTheNotice)
 {
@@ -109,10 +108,8 @@ TEST_P(CalcParametersText, LogsTheCoefficientsOrShowsTheNotice)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, CalcParametersText,
-    testing::Values(
-        AlfaTextCase{"One", "1", "Для степени устойчивости alfa=1.00000 Ke=1.00000 b2=2.00000 b1=-7.00000"},
+INSTANTIATE_TEST_SUITE_P(Texts, CalcParametersText,
+    testing::Values(AlfaTextCase{"One", "1", "Для степени устойчивости alfa=1.00000 Ke=1.00000 b2=2.00000 b1=-7.00000"},
         AlfaTextCase{"Two", "2", "Для степени устойчивости alfa=2.00000 Ke=8.00000 b2=0.62500 b1=0.25000"},
         AlfaTextCase{"Spaces", "  2  ", "Для степени устойчивости alfa=2.00000 Ke=8.00000 b2=0.62500 b1=0.25000"},
         AlfaTextCase{"Exponent", "1e0", "Для степени устойчивости alfa=1.00000 Ke=1.00000 b2=2.00000 b1=-7.00000"},
@@ -141,7 +138,7 @@ struct CommandFaultCase {
     bool alfaStored;
 };
 
-class CalcParametersFault : public testing::TestWithParam<CommandFaultCase> {};
+class CalcParametersFault : public testing::TestWithParam<CommandFaultCase> { };
 
 TEST_P(CalcParametersFault, EndsAfterTheEchoLines)
 {
@@ -161,10 +158,10 @@ TEST_P(CalcParametersFault, EndsAfterTheEchoLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, CalcParametersFault,
-                         testing::Values(CommandFaultCase{"Zero", "0", FaultKind::DivisionByZero, true},
-                                         CommandFaultCase{"LoneSeparator", ".", FaultKind::DivisionByZero, true},
-                                         CommandFaultCase{"BeyondFloat", "1e39", FaultKind::Overflow, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    testing::Values(CommandFaultCase{"Zero", "0", FaultKind::DivisionByZero, true},
+        CommandFaultCase{"LoneSeparator", ".", FaultKind::DivisionByZero, true},
+        CommandFaultCase{"BeyondFloat", "1e39", FaultKind::Overflow, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace modal

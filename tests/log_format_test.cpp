@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace modal {
@@ -13,11 +13,11 @@ namespace {
 TEST(LogFormat, ConversionsOfTheProgram)
 {
     EXPECT_EQ(FormatLogLine("Кратность dt=%i dt=%.4f сек tfinite=%.2f сек", {10, 0.0001f, 10.0f}),
-              "Кратность dt=10 dt=0.0001 сек tfinite=10.00 сек");
+        "Кратность dt=10 dt=0.0001 сек tfinite=10.00 сек");
     EXPECT_EQ(FormatLogLine("b1=%.10f b1=%.5f", {0.2500000298f, 0.2500000298f}), "b1=0.2500000298 b1=0.25000");
     EXPECT_EQ(FormatLogLine("%.3f|%.3f|%.5f", {-0.0f, -0.0001, 2.0}), "-0.000|-0.000|2.00000");
     EXPECT_EQ(FormatLogLine("%.3f", {0.0005}), "0.001"); // exact binary value just above the tie
-    EXPECT_EQ(FormatLogLine("%.2f", {0.125}), "0.12");   // a true tie goes to even
+    EXPECT_EQ(FormatLogLine("%.2f", {0.125}), "0.12"); // a true tie goes to even
     EXPECT_EQ(FormatLogLine("100%%", {}), "100%");
 }
 
@@ -33,8 +33,8 @@ TEST(LogFormat, KeepsLongLinesWhole)
 {
     // Nine values of 1e38 printed with %.3f make a line far past 255 characters.
     const float big = 1e38f;
-    const std::string line = FormatLogLine("%.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f",
-                                           {big, big, big, big, big, big, big, big, big});
+    const std::string line =
+        FormatLogLine("%.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f", {big, big, big, big, big, big, big, big, big});
     EXPECT_GT(line.size(), 255u);
     EXPECT_EQ(line.substr(0, 44), "99999996802856924650656260769173209088.000 9");
     EXPECT_EQ(line.substr(line.size() - 4), ".000");

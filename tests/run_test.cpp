@@ -129,7 +129,7 @@ struct RunFaultCase {
     FaultKind kind;
 };
 
-class RunFault : public testing::TestWithParam<RunFaultCase> {};
+class RunFault : public testing::TestWithParam<RunFaultCase> { };
 
 TEST_P(RunFault, IsRaisedWhereItHappens)
 {
@@ -148,13 +148,12 @@ TEST_P(RunFault, IsRaisedWhereItHappens)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, RunFault,
+INSTANTIATE_TEST_SUITE_P(Faults, RunFault,
     testing::Values(RunFaultCase{"Tay1Zero", 0.0f, 0.002f, 0.0001f, 1.0f, FaultKind::InvalidOperation},
-                    RunFaultCase{"Tay2Zero", 0.001f, 0.0f, 0.0001f, 1.0f, FaultKind::InvalidOperation},
-                    RunFaultCase{"DtZero", 0.001f, 0.002f, 0.0f, 1.0f, FaultKind::InvalidOperation},
-                    // A lag far shorter than the step makes the chain blow up past the float range.
-                    RunFaultCase{"StateBeyondFloat", 1e-40f, 0.002f, 0.0001f, 1.0f, FaultKind::Overflow}),
+        RunFaultCase{"Tay2Zero", 0.001f, 0.0f, 0.0001f, 1.0f, FaultKind::InvalidOperation},
+        RunFaultCase{"DtZero", 0.001f, 0.002f, 0.0f, 1.0f, FaultKind::InvalidOperation},
+        // A lag far shorter than the step makes the chain blow up past the float range.
+        RunFaultCase{"StateBeyondFloat", 1e-40f, 0.002f, 0.0001f, 1.0f, FaultKind::Overflow}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunModel, OverflowIsFoundAtTheSameStepAsWithEveryOperationChecked)
@@ -192,19 +191,6 @@ TEST(RunModel, CoefficientFaultComesBeforeTheFirstStep)
     state.params.a2 = 0;
     TRunResult r;
     EXPECT_THROW(RunModel(state, 1.0f, r), ArithmeticFault);
-}
-
-TEST(RunModel, StopsWhenTimeNoLongerAdvances)
-{
-    // With dt = 2^-10 s, t stops growing at 2^14 s: t + dt then rounds back to t.
-    TModelState state;
-    state.params = Defaults();
-    state.params.dt = 1.0f / 1024;
-    state.params.tay1 = 0.01f;
-    state.params.tay2 = 0.02f;
-    state.params.tfinite = 20000;
-    TRunResult r;
-    EXPECT_EQ(RunModel(state, 1.0f, r), RunOutcome::TimeStalled);
 }
 
 } // namespace

@@ -30,12 +30,13 @@ TEST(Settings, MissingFileGivesDefaultsAndTheirEcho)
     RecordingHost rec((dir.path() / "absent.txt").string());
     TModelState state;
     LoadSettings(state, rec.host);
-    EXPECT_EQ(rec.lines, (std::vector<std::string>{
-                             "Расчет будет выполнен для следующих исходных данных:",
-                             "x1=0.100 f0=0.100 Ku=0.100 Kf=0.100 a2=0.100 a1=0.100 tay1=0.001 tay2=0.002 u0=0.100",
-                             "Параметры интегрирования:",
-                             "Кратность dt=10 dt=0.0001 сек tfinite=10.00 сек",
-                         }));
+    EXPECT_EQ(rec.lines,
+        (std::vector<std::string>{
+            "Расчет будет выполнен для следующих исходных данных:",
+            "x1=0.100 f0=0.100 Ku=0.100 Kf=0.100 a2=0.100 a1=0.100 tay1=0.001 tay2=0.002 u0=0.100",
+            "Параметры интегрирования:",
+            "Кратность dt=10 dt=0.0001 сек tfinite=10.00 сек",
+        }));
     const TModelParams& p = state.params;
     EXPECT_EQ(p.x1, 0.1f);
     EXPECT_EQ(p.alfa1, 0.1f);
@@ -53,7 +54,7 @@ struct LocaleCase {
     bool commaFile;
 };
 
-class CompleteFile : public testing::TestWithParam<LocaleCase> {};
+class CompleteFile : public testing::TestWithParam<LocaleCase> { };
 
 TEST_P(CompleteFile, ReadsEveryValueInTheSystemFormat)
 {
@@ -71,8 +72,8 @@ TEST_P(CompleteFile, ReadsEveryValueInTheSystemFormat)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, CompleteFile,
-                         testing::Values(LocaleCase{"Point", ".", false}, LocaleCase{"Comma", ",", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    testing::Values(LocaleCase{"Point", ".", false}, LocaleCase{"Comma", ",", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Settings, OtherSeparatorThanTheSystemsGivesTheDefault)
 {
@@ -94,7 +95,7 @@ struct ValueCase {
     float expected;
 };
 
-class SettingsValue : public testing::TestWithParam<ValueCase> {};
+class SettingsValue : public testing::TestWithParam<ValueCase> { };
 
 TEST_P(SettingsValue, Reads)
 {
@@ -105,10 +106,8 @@ TEST_P(SettingsValue, Reads)
     EXPECT_EQ(state.params.*GetParam().field, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ProfileRules, SettingsValue,
-    testing::Values(
-        ValueCase{"KeyInOtherCase", "[Data]\nKU=0.5\n", &TModelParams::Ku, 0.5f},
+INSTANTIATE_TEST_SUITE_P(ProfileRules, SettingsValue,
+    testing::Values(ValueCase{"KeyInOtherCase", "[Data]\nKU=0.5\n", &TModelParams::Ku, 0.5f},
         ValueCase{"SectionInOtherCase", "[dATA]\nku=0.5\n", &TModelParams::Ku, 0.5f},
         ValueCase{"CrLf", "[Data]\r\nKu=0.5\r\nu0=3\r\n", &TModelParams::u0, 3.0f},
         ValueCase{"SpacesAroundKeyAndValue", "[Data]\n  Ku  =  0.5  \n", &TModelParams::Ku, 0.5f},
@@ -159,7 +158,7 @@ struct FaultCase {
     FaultKind kind;
 };
 
-class SettingsFault : public testing::TestWithParam<FaultCase> {};
+class SettingsFault : public testing::TestWithParam<FaultCase> { };
 
 TEST_P(SettingsFault, EndsTheLoadBeforeAnyEchoLine)
 {
@@ -179,12 +178,11 @@ TEST_P(SettingsFault, EndsTheLoadBeforeAnyEchoLine)
     EXPECT_EQ(state.params.dt, 44.0f); // dt is derived last and keeps its value
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, SettingsFault,
+INSTANTIATE_TEST_SUITE_P(Faults, SettingsFault,
     testing::Values(FaultCase{"RealBeyondFloat", "[Data]\nKf=1e39\n", FaultKind::Overflow},
-                    FaultCase{"RealBeyondDouble", "[Data]\nKf=-1e400\n", FaultKind::Overflow},
-                    FaultCase{"FactorZero", "[Model]\nfactor=0\n", FaultKind::DivisionByZero},
-                    FaultCase{"FactorAndTay1Zero", "[Model]\nfactor=0\n[L2P]\ntay1=0\n", FaultKind::InvalidOperation}),
+        FaultCase{"RealBeyondDouble", "[Data]\nKf=-1e400\n", FaultKind::Overflow},
+        FaultCase{"FactorZero", "[Model]\nfactor=0\n", FaultKind::DivisionByZero},
+        FaultCase{"FactorAndTay1Zero", "[Model]\nfactor=0\n[L2P]\ntay1=0\n", FaultKind::InvalidOperation}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Settings, OverflowKeepsTheFieldAndLeavesLaterOnesUnread)
@@ -195,8 +193,8 @@ TEST(Settings, OverflowKeepsTheFieldAndLeavesLaterOnesUnread)
     state.params.Kf = 42;
     state.params.u0 = 43;
     EXPECT_THROW(LoadSettings(state, rec.host), ArithmeticFault);
-    EXPECT_EQ(state.params.x1, 2.0f);  // read before the fault
-    EXPECT_EQ(state.params.f0, 0.1f);  // default, read before the fault
+    EXPECT_EQ(state.params.x1, 2.0f); // read before the fault
+    EXPECT_EQ(state.params.f0, 0.1f); // default, read before the fault
     EXPECT_EQ(state.params.Kf, 42.0f); // the faulting field keeps its value
     EXPECT_EQ(state.params.u0, 43.0f); // not read
 }

@@ -31,15 +31,16 @@ TEST(BuildChart, WorkedExample)
     BuildChart(state, rec.host);
 
     std::vector<std::string> expected = kDefaultEcho;
-    expected.insert(expected.end(), {
-                                        "Выполняю расчет...",
-                                        "Минимум e=0.14920 достигнут при alfa=2.000",
-                                        "Результаты синтеза:",
-                                        "alfa**=2.000 > alfa*=2.000, значит alfaопт=2.000",
-                                        "Минимально возможная ошибка e(2.000)=0.14920",
-                                        "Для оптимальной степени устойчивости alfaопт=2.00000 Ke=8.00000 "
-                                        "b2=0.6250000000 b1=0.2500000298",
-                                    });
+    expected.insert(expected.end(),
+        {
+            "Выполняю расчет...",
+            "Минимум e=0.14920 достигнут при alfa=2.000",
+            "Результаты синтеза:",
+            "alfa**=2.000 > alfa*=2.000, значит alfaопт=2.000",
+            "Минимально возможная ошибка e(2.000)=0.14920",
+            "Для оптимальной степени устойчивости alfaопт=2.00000 Ke=8.00000 "
+            "b2=0.6250000000 b1=0.2500000298",
+        });
     EXPECT_EQ(rec.lines, expected);
 
     EXPECT_EQ(rec.clears, (std::vector<SeriesId>{SeriesId::Series1, SeriesId::Series2, SeriesId::Series3}));
@@ -80,21 +81,22 @@ TEST(BuildChart, TheBundledExampleStopsAtTheFirstExceedance)
 {
     TempDir dir;
     RecordingHost rec(dir.Write("s.txt",
-                                "[Data]\nx1=1\nf0=0\nKu=0.5\nKf=0\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\n"
-                                "tay2=0.002\n[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.1\n[Model]\nfactor=10\ntfinite=10\n"));
+        "[Data]\nx1=1\nf0=0\nKu=0.5\nKf=0\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\n"
+        "tay2=0.002\n[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.1\n[Model]\nfactor=10\ntfinite=10\n"));
     TModelState state;
     BuildChart(state, rec.host);
     EXPECT_EQ(rec.pumps, 95);
-    EXPECT_EQ(Tail(rec.lines, 5), (std::vector<std::string>{
-                                       "При alfa=3.700 max(u)=20.261 стал больше чем u0=20.000",
-                                       "Также при alfa=3.700 e=0.803",
-                                       "Минимум e=0.29512 достигнут при alfa=9.900",
-                                       "Результаты синтеза:",
-                                       "alfa**=3.700 < alfa*=9.900, значит aопт=3.700",
-                                       "Минимально возможная ошибка e(3.700)=0.80285",
-                                       "Для оптимальной степени устойчивости alfaопт=3.70000 Ke=20.26118 "
-                                       "b2=0.1500405520 b1=0.7121001482",
-                                   }));
+    EXPECT_EQ(Tail(rec.lines, 5),
+        (std::vector<std::string>{
+            "При alfa=3.700 max(u)=20.261 стал больше чем u0=20.000",
+            "Также при alfa=3.700 e=0.803",
+            "Минимум e=0.29512 достигнут при alfa=9.900",
+            "Результаты синтеза:",
+            "alfa**=3.700 < alfa*=9.900, значит aопт=3.700",
+            "Минимально возможная ошибка e(3.700)=0.80285",
+            "Для оптимальной степени устойчивости alfaопт=3.70000 Ke=20.26118 "
+            "b2=0.1500405520 b1=0.7121001482",
+        }));
 }
 
 // The peak control of the single run at alfa = 1 on the defaults, as the
@@ -117,7 +119,8 @@ TEST(BuildChart, PeakEqualToTheLimitIsNoExceedance)
     BuildChart(state, equal.host);
     EXPECT_EQ(equal.lines[5], "Минимум e=0.29920 достигнут при alfa=1.000");
 
-    RecordingHost below(dir.Write("below.txt", range + "[Data]\nu0=" + ShortestText(std::nextafter(peak, 0.0f)) + "\n"));
+    RecordingHost below(
+        dir.Write("below.txt", range + "[Data]\nu0=" + ShortestText(std::nextafter(peak, 0.0f)) + "\n"));
     BuildChart(state, below.host);
     EXPECT_EQ(below.lines[5].rfind("При alfa=1.000 max(u)=", 0), 0u) << below.lines[5];
     EXPECT_EQ(below.lines[6], "Также при alfa=1.000 e=0.299");
@@ -127,7 +130,8 @@ TEST(BuildChart, PeakAbove1000EndsTheSweepAfterItsPoint)
 {
     TempDir dir;
     // Ke = alfa^3 here, so the first step's control already passes 1000 at alfa = 11.
-    RecordingHost rec(dir.Write("s.txt", "[alfa]\nalfa1=9\nalfa2=20\nalfastep=2\n[Data]\nu0=1e6\n[Model]\ntfinite=1\n"));
+    RecordingHost rec(
+        dir.Write("s.txt", "[alfa]\nalfa1=9\nalfa2=20\nalfastep=2\n[Data]\nu0=1e6\n[Model]\ntfinite=1\n"));
     TModelState state;
     BuildChart(state, rec.host);
     EXPECT_EQ(rec.Ys(SeriesId::Series1).size(), 2u);
@@ -142,7 +146,7 @@ struct NoOptimumCase {
     float Ke; // the coefficients are those of the last run, if any
 };
 
-class BuildChartNoOptimum : public testing::TestWithParam<NoOptimumCase> {};
+class BuildChartNoOptimum : public testing::TestWithParam<NoOptimumCase> { };
 
 TEST_P(BuildChartNoOptimum, SaysSoInsteadOfInventingOne)
 {
@@ -152,17 +156,15 @@ TEST_P(BuildChartNoOptimum, SaysSoInsteadOfInventingOne)
     state.coeffs = {5, 6, 7};
     BuildChart(state, rec.host);
     EXPECT_EQ(Tail(rec.lines, 4),
-              (std::vector<std::string>{"Выполняю расчет...", "Оптимум не найден: нет завершенных расчетов"}));
+        (std::vector<std::string>{"Выполняю расчет...", "Оптимум не найден: нет завершенных расчетов"}));
     EXPECT_EQ(rec.pumps, GetParam().pumps);
     EXPECT_TRUE(rec.points.empty());
     EXPECT_EQ(state.coeffs.Ke, GetParam().Ke);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BuildChartNoOptimum,
+INSTANTIATE_TEST_SUITE_P(Cases, BuildChartNoOptimum,
     testing::Values(NoOptimumCase{"NoRunWithTheDefaults", "", 0, 5.0f},
-                    NoOptimumCase{"FirstRunDiverges", "[alfa]\nalfa1=0.05\nalfa2=1\n[Model]\ntfinite=100\n", 1,
-                                  0.000125f}),
+        NoOptimumCase{"FirstRunDiverges", "[alfa]\nalfa1=0.05\nalfa2=1\n[Model]\ntfinite=100\n", 1, 0.000125f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StalledStepCase {
@@ -171,7 +173,7 @@ struct StalledStepCase {
     const char* line;
 };
 
-class BuildChartStalledStep : public testing::TestWithParam<StalledStepCase> {};
+class BuildChartStalledStep : public testing::TestWithParam<StalledStepCase> { };
 
 TEST_P(BuildChartStalledStep, EndsTheLoopAndReports)
 {
@@ -185,22 +187,41 @@ TEST_P(BuildChartStalledStep, EndsTheLoopAndReports)
     EXPECT_EQ(rec.lines[6], "Минимум e=0.29920 достигнут при alfa=1.000");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BuildChartStalledStep,
-    testing::Values(
-        StalledStepCase{"ZeroStep", "[alfa]\nalfa1=1\nalfa2=2\nalfastep=0\n[Data]\nu0=1000\n",
+INSTANTIATE_TEST_SUITE_P(Cases, BuildChartStalledStep,
+    testing::Values(StalledStepCase{"ZeroStep", "[alfa]\nalfa1=1\nalfa2=2\nalfastep=0\n[Data]\nu0=1000\n",
                         "Шаг alfastep=0.00000 не увеличивает alfa: расчет остановлен при alfa=1.00000"},
         StalledStepCase{"NegativeStep", "[alfa]\nalfa1=1\nalfa2=2\nalfastep=-0.5\n[Data]\nu0=1000\n",
-                        "Шаг alfastep=-0.50000 не увеличивает alfa: расчет остановлен при alfa=0.50000"},
+            "Шаг alfastep=-0.50000 не увеличивает alfa: расчет остановлен при alfa=0.50000"},
         StalledStepCase{"StepLostInRounding", "[alfa]\nalfa1=1\nalfa2=2\nalfastep=1e-8\n[Data]\nu0=1000\n",
-                        "Шаг alfastep=0.00000 не увеличивает alfa: расчет остановлен при alfa=1.00000"}),
+            "Шаг alfastep=0.00000 не увеличивает alfa: расчет остановлен при alfa=1.00000"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BuildChart, RunWhoseTimeStopsAdvancingEndsTheSweep)
+{
+    // With dt = 2^-10 s, t stops growing at 2^14 s, where t + dt rounds back
+    // to t: the run can never reach tfinite.
+    TempDir dir;
+    RecordingHost rec(dir.Write("s.txt",
+        "[alfa]\nalfa1=1\nalfa2=3\nalfastep=1\n[L2P]\ntay1=0.0009765625\n"
+        "[Model]\nfactor=1\ntfinite=20000\n"));
+    TModelState state;
+    BuildChart(state, rec.host);
+    EXPECT_EQ(state.params.dt, 1.0f / 1024);
+    EXPECT_EQ(Tail(rec.lines, 4),
+        (std::vector<std::string>{
+            "Выполняю расчет...",
+            "Шаг dt=0.0009765625 не увеличивает время t: расчет остановлен при alfa=1.00000",
+            "Оптимум не найден: нет завершенных расчетов",
+        }));
+    EXPECT_TRUE(rec.points.empty());
+}
 
 TEST(BuildChart, FaultKeepsWhatWasProducedAndWritesNoReport)
 {
     // alfa runs -1, then 0, where the coefficients divide by zero.
     TempDir dir;
-    RecordingHost rec(dir.Write("s.txt", "[alfa]\nalfa1=-1\nalfa2=1\nalfastep=1\n[Data]\nu0=1000\n[Model]\ntfinite=1\n"));
+    RecordingHost rec(
+        dir.Write("s.txt", "[alfa]\nalfa1=-1\nalfa2=1\nalfastep=1\n[Data]\nu0=1000\n[Model]\ntfinite=1\n"));
     TModelState state;
     EXPECT_THROW(BuildChart(state, rec.host), ArithmeticFault);
     EXPECT_EQ(rec.lines.size(), 5u); // the echo and "Выполняю расчет..."
@@ -211,7 +232,8 @@ TEST(BuildChart, FaultKeepsWhatWasProducedAndWritesNoReport)
 TEST(BuildChart, SecondSweepClearsThePointsButNotTheLog)
 {
     TempDir dir;
-    RecordingHost rec(dir.Write("s.txt", "[alfa]\nalfa1=1\nalfa2=2.5\nalfastep=1\n[Data]\nu0=1000\n[Model]\ntfinite=1\n"));
+    RecordingHost rec(
+        dir.Write("s.txt", "[alfa]\nalfa1=1\nalfa2=2.5\nalfastep=1\n[Data]\nu0=1000\n[Model]\ntfinite=1\n"));
     TModelState state;
     BuildChart(state, rec.host);
     const auto first = rec.points;
@@ -224,7 +246,8 @@ TEST(BuildChart, SecondSweepClearsThePointsButNotTheLog)
 TEST(BuildChart, CommandRunFromTheEventPumpWorksOnTheSameValues)
 {
     TempDir dir;
-    RecordingHost rec(dir.Write("s.txt", "[alfa]\nalfa1=1\nalfa2=4\nalfastep=1\n[Data]\nu0=1000\n[Model]\ntfinite=1\n"));
+    RecordingHost rec(
+        dir.Write("s.txt", "[alfa]\nalfa1=1\nalfa2=4\nalfastep=1\n[Data]\nu0=1000\n[Model]\ntfinite=1\n"));
     TModelState state;
     bool nested = false;
     rec.onPump = [&] {

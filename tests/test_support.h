@@ -67,7 +67,10 @@ public:
         std::erase_if(points, [&](const PlottedPoint& p) { return p.series == series; });
         clears.push_back(series);
     }
-    void AddPoint(SeriesId series, double x, double y, PointColor color) override { points.push_back({series, x, y, color}); }
+    void AddPoint(SeriesId series, double x, double y, PointColor color) override
+    {
+        points.push_back({series, x, y, color});
+    }
     void PumpEvents() override
     {
         ++pumps;
