@@ -1,0 +1,21 @@
+#include <QApplication>
+
+#include <exception>
+
+#include "model/number_text.h"
+#include "model/settings.h"
+#include "ui/form1.h"
+#include "ui/message_boxes.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    try {
+        modal::ui::TForm1 form(modal::SettingsPath(modal::ExecutablePath()), modal::SystemDecimalSeparator());
+        form.show();
+        return app.exec();
+    } catch (const std::exception& fault) {
+        modal::ui::ShowErrorBox(nullptr, fault.what());
+        return 1;
+    }
+}

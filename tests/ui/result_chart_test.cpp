@@ -1,0 +1,196 @@
+// The result chart on its own: how points become coloured line pieces, and
+// how the series and axes are set up.
+
+#include <QLegend>
+#include <QLineSeries>
+#include <QTest>
+#include <QValueAxis>
+
+#include <vector>
+
+#include "ui/result_chart.h"
+
+using modal::PointColor;
+using modal::SeriesId;
+using modal::ui::ColoredSeries;
+using modal::ui::ResultChart;
+
+namespace {
+
+struct Piece {
+    QColor color;
+    QList<QPointF> points;
+    bool operator==(const Piece&) const = default;
+};
+
+std::vector<Piece> PiecesOf(const ColoredSeries& series)
+{
+    std::vector<Piece> pieces;
+    for (const QLineSeries* line : series.pieces()) {
+        pieces.push_back({line->pen().color(), line->points()});
+    }
+    return pieces;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<PointColor>)
+Q_DECLARE_METATYPE(std::vector<Piece>)
+
+class ResultChartTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void seriesSetUp_data();
+    void seriesSetUp();
+    void chartSetUp();
+    void segmentTakesTheColorOfItsEndPoint_data();
+    void segmentTakesTheColorOfItsEndPoint();
+    void pointsAreKeptInAscendingX();
+    void clearingOneSeriesLeavesTheOthers();
+    void axesScaleToThePoints();
+};
+
+void ResultChartTest::seriesSetUp_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QString>("axis");
+    QTest::addRow("Series1") << 0 << "Series1" << QColor(Qt::red) << "e(alfa)";
+    QTest::addRow("Series2") << 1 << "Series2" << QColor(0, 128, 0) << "u(alfa)";
+    QTest::addRow("Series3") << 2 << "Series3" << QColor(Qt::yellow) << "u(alfa)";
+    QTest::addRow("Series4") << 3 << "Series4" << QColor(Qt::blue) << "e(alfa)";
+}
+
+void ResultChartTest::seriesSetUp()
+{
+    QFETCH(int, index);
+    QFETCH(QString, name);
+    QFETCH(QColor, color);
+    QFETCH(QString, axis);
+    ResultChart chart;
+    const ColoredSeries& series = chart.seriesAt(index);
+    QCOMPARE(series.objectName(), name);
+    QCOMPARE(chart.findChild<ColoredSeries*>(name), &series);
+    QCOMPARE(series.seriesColor(), color);
+    QCOMPARE(series.verticalAxis().titleText(), axis);
+    QVERIFY(series.points().empty());
+}
+
+void ResultChartTest::chartSetUp()
+{
+    ResultChart chart;
+    QCOMPARE(chart.backgroundBrush().color(), QColor(Qt::white));
+    QVERIFY(!chart.legend()->isVisible());
+    QVERIFY(chart.title().startsWith(QStringLiteral("Зависимость e(alfa)")));
+    QCOMPARE(chart.bottomAxis().titleText(), QStringLiteral("alfa"));
+    QCOMPARE(chart.leftAxis().alignment(), Qt::AlignLeft);
+    QCOMPARE(chart.leftAxis().titleText(), QStringLiteral("e(alfa)"));
+    QCOMPARE(chart.rightAxis().alignment(), Qt::AlignRight);
+    QCOMPARE(chart.rightAxis().titleText(), QStringLiteral("u(alfa)"));
+
+    chart.AddPoint(SeriesId::Series1, 1, 2, PointColor::Blue);
+    chart.AddPoint(SeriesId::Series1, 2, 3, PointColor::Blue);
+    QLineSeries* line = chart.seriesAt(0).pieces().front();
+    QVERIFY(!line->pointsVisible());
+    QVERIFY(!line->pointLabelsVisible());
+    QCOMPARE(line->attachedAxes(), QList<QAbstractAxis*>({&chart.bottomAxis(), &chart.leftAxis()}));
+}
+
+void ResultChartTest::segmentTakesTheColorOfItsEndPoint_data()
+{
+    using C = PointColor;
+    const QColor blue(0, 0, 255);
+    const QColor green(0, 128, 0);
+    const QColor red(255, 0, 0);
+    QTest::addColumn<std::vector<PointColor>>("colors");
+    QTest::addColumn<std::vector<Piece>>("pieces");
+    QTest::addRow("single point") << std::vector{C::Red} << std::vector<Piece>{{red, {{0, 0}}}};
+    QTest::addRow("one colour") << std::vector{C::Blue, C::Blue, C::Blue}
+                                << std::vector<Piece>{{blue, {{0, 0}, {1, 10}, {2, 20}}}};
+    QTest::addRow("change of colour") << std::vector{C::Blue, C::Blue, C::Green}
+                                      << std::vector<Piece>{{blue, {{0, 0}, {1, 10}}}, {green, {{1, 10}, {2, 20}}}};
+    QTest::addRow("first point alone") << std::vector{C::Red, C::Green, C::Green}
+                                       << std::vector<Piece>{{red, {{0, 0}}}, {green, {{0, 0}, {1, 10}, {2, 20}}}};
+    QTest::addRow("alternating") << std::vector{C::Blue, C::Green, C::Blue}
+                                 << std::vector<Piece>{
+                                        {blue, {{0, 0}}}, {green, {{0, 0}, {1, 10}}}, {blue, {{1, 10}, {2, 20}}}};
+}
+
+void ResultChartTest::segmentTakesTheColorOfItsEndPoint()
+{
+    QFETCH(std::vector<PointColor>, colors);
+    QFETCH(std::vector<Piece>, pieces);
+    ResultChart chart;
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        chart.AddPoint(SeriesId::Series2, double(i), 10.0 * i, colors[i]);
+    }
+    QCOMPARE(PiecesOf(chart.seriesAt(1)), pieces);
+    for (const QLineSeries* line : chart.seriesAt(1).pieces()) {
+        QVERIFY(chart.series().contains(const_cast<QLineSeries*>(line)));
+    }
+}
+
+void ResultChartTest::pointsAreKeptInAscendingX()
+{
+    ResultChart chart;
+    chart.AddPoint(SeriesId::Series1, 3, 30, PointColor::Blue);
+    chart.AddPoint(SeriesId::Series1, 1, 10, PointColor::Blue);
+    chart.AddPoint(SeriesId::Series1, 2, 20, PointColor::Green);
+    chart.AddPoint(SeriesId::Series1, 2, 21, PointColor::Green); // after the point of equal x
+
+    const auto& points = chart.seriesAt(0).points();
+    QCOMPARE(points.size(), std::size_t(4));
+    QCOMPARE((std::vector<double>{points[0].y, points[1].y, points[2].y, points[3].y}),
+        (std::vector<double>{10, 20, 21, 30}));
+    const QColor blue(0, 0, 255);
+    const QColor green(0, 128, 0);
+    QCOMPARE(PiecesOf(chart.seriesAt(0)),
+        (std::vector<Piece>{{blue, {{1, 10}}}, {green, {{1, 10}, {2, 20}, {2, 21}}}, {blue, {{2, 21}, {3, 30}}}}));
+    QCOMPARE(chart.series().size(), 3);
+}
+
+void ResultChartTest::clearingOneSeriesLeavesTheOthers()
+{
+    ResultChart chart;
+    for (int i = 0; i < 3; ++i) {
+        chart.AddPoint(SeriesId::Series1, i, i, PointColor::Blue);
+        chart.AddPoint(SeriesId::Series2, i, i, PointColor::Green);
+        chart.AddPoint(SeriesId::Series3, i, i, PointColor::Red);
+    }
+    chart.ClearPoints(SeriesId::Series2);
+    QVERIFY(chart.seriesAt(1).points().empty());
+    QVERIFY(chart.seriesAt(1).pieces().empty());
+    QCOMPARE(chart.seriesAt(0).points().size(), std::size_t(3));
+    QCOMPARE(chart.seriesAt(2).points().size(), std::size_t(3));
+    QCOMPARE(chart.series().size(), 2);
+
+    chart.AddPoint(SeriesId::Series2, 5, 5, PointColor::Green);
+    QCOMPARE(chart.seriesAt(1).points().size(), std::size_t(1));
+}
+
+void ResultChartTest::axesScaleToThePoints()
+{
+    ResultChart chart;
+    chart.AddPoint(SeriesId::Series1, 0.5, 5.7, PointColor::Blue);
+    chart.AddPoint(SeriesId::Series1, 9.9, 0.3, PointColor::Blue);
+    chart.AddPoint(SeriesId::Series2, 0.5, 2.1, PointColor::Green);
+    chart.AddPoint(SeriesId::Series2, 9.9, 390, PointColor::Green);
+    chart.AddPoint(SeriesId::Series3, 0.5, 20, PointColor::Red);
+
+    const auto covers = [](const QValueAxis& axis, double low, double high) {
+        return axis.min() <= low && axis.max() >= high && axis.max() - axis.min() <= 2 * (high - low);
+    };
+    QVERIFY(covers(chart.bottomAxis(), 0.5, 9.9));
+    QVERIFY(covers(chart.leftAxis(), 0.3, 5.7));
+    QVERIFY(covers(chart.rightAxis(), 2.1, 390));
+
+    // The axes follow the points down as well as up.
+    chart.ClearPoints(SeriesId::Series2);
+    QVERIFY(chart.rightAxis().max() < 390);
+    QVERIFY(chart.rightAxis().min() <= 20 && chart.rightAxis().max() >= 20);
+}
+
+QTEST_MAIN(ResultChartTest)
+#include "result_chart_test.moc"

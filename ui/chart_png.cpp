@@ -1,0 +1,64 @@
+#include "ui/chart_png.h"
+
+#include <QApplication>
+#include <QChartView>
+#include <QImage>
+#include <QString>
+
+#include <clocale>
+#include <memory>
+
+#include "ui/clipboard_pictures.h"
+#include "ui/result_chart.h"
+
+namespace modal::ui {
+
+namespace {
+
+// A QApplication on the offscreen platform, whatever QT_QPA_PLATFORM says:
+// drawing a file needs no display. Qt sets the C locale from the environment
+// when it starts; the caller's locale is put back when the application goes.
+class OffscreenApplication {
+public:
+    OffscreenApplication() : m_savedLocale(std::setlocale(LC_ALL, nullptr))
+    {
+        m_app = std::make_unique<QApplication>(m_argc, m_argv);
+    }
+    ~OffscreenApplication()
+    {
+        m_app.reset();
+        std::setlocale(LC_ALL, m_savedLocale.c_str());
+    }
+
+private:
+    std::string m_savedLocale;
+    char m_name[16] = "modal-synth-cli";
+    char m_option[10] = "-platform";
+    char m_platform[10] = "offscreen";
+    char* m_argv[4] = {m_name, m_option, m_platform, nullptr};
+    int m_argc = 3;
+    std::unique_ptr<QApplication> m_app;
+};
+
+} // namespace
+
+bool WriteChartPng(const std::vector<PlottedPoint>& points, int width, int height, const std::string& path)
+{
+    std::unique_ptr<OffscreenApplication> app;
+    if (QApplication::instance() == nullptr) {
+        app = std::make_unique<OffscreenApplication>();
+    }
+    QImage picture;
+    {
+        auto* chart = new ResultChart;
+        for (const PlottedPoint& p : points) {
+            chart->AddPoint(p.series, p.x, p.y, p.color);
+        }
+        std::unique_ptr<QChartView> view(NewResultChartView(chart));
+        view->resize(width, height);
+        picture = WidgetPicture(*view);
+    }
+    return picture.save(QString::fromStdString(path), "PNG");
+}
+
+} // namespace modal::ui

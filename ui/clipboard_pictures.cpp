@@ -1,0 +1,31 @@
+#include "ui/clipboard_pictures.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+
+namespace modal::ui {
+
+QImage WidgetPicture(QWidget& widget)
+{
+    QImage picture(widget.size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
+}
+
+QImage ClientAreaPicture(QWidget& window)
+{
+    // grab() of a top-level widget covers its client area, without the frame.
+    return window.grab(window.rect()).toImage();
+}
+
+void PutOnClipboard(const QImage& picture)
+{
+    QApplication::clipboard()->setImage(picture);
+}
+
+} // namespace modal::ui

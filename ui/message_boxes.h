@@ -1,0 +1,21 @@
+#pragma once
+
+// The program's message boxes. All of them are captioned with the
+// application title and have a single OK button.
+
+#include <string>
+
+class QWidget;
+
+namespace modal::ui {
+
+inline constexpr char kApplicationTitle[] = "Модальный метод синтеза";
+
+// A message the user must acknowledge: no icon.
+void ShowNoticeBox(QWidget* parent, const std::string& text);
+
+// A fault that ended a command: error icon; the message gets its full stop
+// here, since fault messages end in a letter.
+void ShowErrorBox(QWidget* parent, const std::string& message);
+
+} // namespace modal::ui

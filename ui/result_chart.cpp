@@ -1,0 +1,204 @@
+#include "ui/result_chart.h"
+
+#include <QBrush>
+#include <QChartView>
+#include <QFont>
+#include <QLegend>
+#include <QLineSeries>
+#include <QPen>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace modal::ui {
+
+QColor ToQColor(PointColor color)
+{
+    switch (color) {
+    case PointColor::Blue:
+        return kBlue;
+    case PointColor::Green:
+        return kGreen;
+    case PointColor::Red:
+        return kRed;
+    }
+    return kBlue;
+}
+
+ColoredSeries::ColoredSeries(
+    const QString& name, const QColor& seriesColor, QChart& chart, QValueAxis& xAxis, QValueAxis& yAxis)
+    : QObject(&chart), m_seriesColor(seriesColor), m_chart(chart), m_xAxis(xAxis), m_yAxis(yAxis)
+{
+    setObjectName(name);
+}
+
+void ColoredSeries::Clear()
+{
+    m_points.clear();
+    RemovePieces();
+}
+
+void ColoredSeries::Add(double x, double y, const QColor& color)
+{
+    const auto at =
+        std::upper_bound(m_points.begin(), m_points.end(), x, [](double value, const Point& p) { return value < p.x; });
+    const bool atEnd = at == m_points.end();
+    m_points.insert(at, Point{x, y, color});
+    if (atEnd) {
+        ExtendPieces(m_points.size() - 1);
+        return;
+    }
+    // A point inside the curve changes the pieces around it; redraw them all.
+    RemovePieces();
+    for (std::size_t i = 0; i < m_points.size(); ++i) {
+        ExtendPieces(i);
+    }
+}
+
+void ColoredSeries::RemovePieces()
+{
+    for (QLineSeries* piece : m_pieces) {
+        m_chart.removeSeries(piece);
+        delete piece;
+    }
+    m_pieces.clear();
+}
+
+void ColoredSeries::ExtendPieces(std::size_t i)
+{
+    const Point& point = m_points[i];
+    if (!m_pieces.empty() && m_pieces.back()->color() == point.color) {
+        m_pieces.back()->append(point.x, point.y);
+        return;
+    }
+    auto* piece = new QLineSeries;
+    QPen pen(point.color);
+    pen.setWidth(2);
+    piece->setPen(pen);
+    if (i > 0) {
+        piece->append(m_points[i - 1].x, m_points[i - 1].y);
+    }
+    piece->append(point.x, point.y);
+    m_chart.addSeries(piece);
+    piece->attachAxis(&m_xAxis);
+    piece->attachAxis(&m_yAxis);
+    m_pieces.push_back(piece);
+}
+
+namespace {
+
+constexpr int kTickCount = 6;
+
+QValueAxis* NewAxis(const QString& title)
+{
+    auto* axis = new QValueAxis;
+    axis->setTitleText(title);
+    axis->setLabelFormat(QStringLiteral("%g"));
+    axis->setGridLineVisible(false);
+    axis->setMinorGridLineVisible(false);
+    return axis;
+}
+
+// Fits the axis to the values, widened to round tick values. A single value
+// gets a little room on both sides, since an axis needs a span. The axis is
+// refitted only when the values' span changes: every refit redraws the chart.
+void FitAxis(QValueAxis& axis, ResultChart::Bounds bounds, ResultChart::Bounds& fitted)
+{
+    if (bounds.Empty()) {
+        bounds = {0, 1};
+    } else if (bounds.low == bounds.high) {
+        const double room = bounds.low == 0 ? 1 : std::abs(bounds.low) / 10;
+        bounds = {bounds.low - room, bounds.high + room};
+    }
+    if (bounds.low == fitted.low && bounds.high == fitted.high) {
+        return;
+    }
+    fitted = bounds;
+    axis.setRange(bounds.low, bounds.high);
+    // applyNiceNumbers takes the tick count as a guide and lowers it; start
+    // each fit from the same count, or the labels thin out fit by fit.
+    axis.setTickCount(kTickCount);
+    axis.applyNiceNumbers();
+}
+
+} // namespace
+
+ResultChart::ResultChart()
+    : m_bottomAxis(NewAxis(QStringLiteral("alfa"))), m_leftAxis(NewAxis(QStringLiteral("e(alfa)"))),
+      m_rightAxis(NewAxis(QStringLiteral("u(alfa)")))
+{
+    setObjectName(QStringLiteral("ResultChart"));
+    setBackgroundBrush(Qt::white);
+    setBackgroundRoundness(0);
+    setDropShadowEnabled(false);
+    setPlotAreaBackgroundVisible(false);
+    // The title has a second, empty line that keeps room above the plot.
+    setTitle(QStringLiteral("Зависимость e(alfa)<br>&nbsp;"));
+    legend()->hide();
+    setAnimationOptions(QChart::NoAnimation);
+
+    addAxis(m_bottomAxis, Qt::AlignBottom);
+    addAxis(m_leftAxis, Qt::AlignLeft);
+    addAxis(m_rightAxis, Qt::AlignRight);
+
+    m_series = {
+        new ColoredSeries(QStringLiteral("Series1"), kRed, *this, *m_bottomAxis, *m_leftAxis),
+        new ColoredSeries(QStringLiteral("Series2"), kGreen, *this, *m_bottomAxis, *m_rightAxis),
+        new ColoredSeries(QStringLiteral("Series3"), kYellow, *this, *m_bottomAxis, *m_rightAxis),
+        new ColoredSeries(QStringLiteral("Series4"), kBlue, *this, *m_bottomAxis, *m_leftAxis),
+    };
+    ScaleAxes();
+}
+
+ColoredSeries& ResultChart::Fed(SeriesId series) const
+{
+    switch (series) {
+    case SeriesId::Series1:
+        return *m_series[0];
+    case SeriesId::Series2:
+        return *m_series[1];
+    case SeriesId::Series3:
+        return *m_series[2];
+    }
+    return *m_series[0];
+}
+
+void ResultChart::ClearPoints(SeriesId series)
+{
+    Fed(series).Clear();
+    ScaleAxes();
+}
+
+void ResultChart::AddPoint(SeriesId series, double x, double y, PointColor color)
+{
+    Fed(series).Add(x, y, ToQColor(color));
+    ScaleAxes();
+}
+
+void ResultChart::ScaleAxes()
+{
+    Bounds x;
+    Bounds left;
+    Bounds right;
+    for (const ColoredSeries* series : m_series) {
+        Bounds& y = &series->verticalAxis() == m_leftAxis ? left : right;
+        for (const ColoredSeries::Point& p : series->points()) {
+            x.Include(p.x);
+            y.Include(p.y);
+        }
+    }
+    FitAxis(*m_bottomAxis, x, m_fitted[0]);
+    FitAxis(*m_leftAxis, left, m_fitted[1]);
+    FitAxis(*m_rightAxis, right, m_fitted[2]);
+}
+
+QChartView* NewResultChartView(ResultChart* chart, QWidget* parent)
+{
+    auto* view = new QChartView(chart, parent);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setBackgroundBrush(Qt::white);
+    return view;
+}
+
+} // namespace modal::ui

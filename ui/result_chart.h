@@ -1,0 +1,119 @@
+#pragma once
+
+// The result chart: e(alfa) on the left axis, the peak control u(alfa) and
+// the control limit u0 on the right one, alfa along the bottom.
+//
+// Every point carries a colour, and the segment leading to a point is drawn
+// in that point's colour. Qt Charts colours a line series with one pen, so a
+// series is drawn as a chain of line pieces, one per run of equally coloured
+// points; a piece after the first begins at the last point of the previous
+// piece, so the chain stays unbroken. A sweep feeds each series in one colour,
+// which makes one piece per series, extended point by point.
+
+#include <QChart>
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "model/host.h"
+
+class QChartView;
+class QLineSeries;
+class QWidget;
+class QValueAxis;
+
+namespace modal::ui {
+
+// The colours the program draws with (the classic 16-colour palette).
+QColor ToQColor(PointColor color);
+inline const QColor kRed{0xFF, 0x00, 0x00};
+inline const QColor kGreen{0x00, 0x80, 0x00};
+inline const QColor kBlue{0x00, 0x00, 0xFF};
+inline const QColor kYellow{0xFF, 0xFF, 0x00};
+
+// One series of the chart as the program sees it: its points in ascending x
+// order, each with its colour, and the line pieces that draw them.
+class ColoredSeries : public QObject {
+    Q_OBJECT
+
+public:
+    struct Point {
+        double x;
+        double y;
+        QColor color;
+    };
+
+    ColoredSeries(const QString& name, const QColor& seriesColor, QChart& chart, QValueAxis& xAxis, QValueAxis& yAxis);
+
+    void Clear();
+    // Inserts the point after any points with the same x.
+    void Add(double x, double y, const QColor& color);
+
+    const std::vector<Point>& points() const { return m_points; }
+    const std::vector<QLineSeries*>& pieces() const { return m_pieces; }
+    // The colour of the series itself; every point the program adds brings
+    // its own, so no line is drawn in it.
+    QColor seriesColor() const { return m_seriesColor; }
+    QValueAxis& verticalAxis() const { return m_yAxis; }
+
+private:
+    void RemovePieces();
+    // Draws point i, which follows point i - 1 in x order, on the last piece.
+    void ExtendPieces(std::size_t i);
+
+    QColor m_seriesColor;
+    QChart& m_chart;
+    QValueAxis& m_xAxis;
+    QValueAxis& m_yAxis;
+    std::vector<Point> m_points;
+    std::vector<QLineSeries*> m_pieces;
+};
+
+class ResultChart : public QChart, public PlotSink {
+    Q_OBJECT
+
+public:
+    ResultChart();
+
+    // The span of the values on one axis; empty while low > high.
+    struct Bounds {
+        double low = std::numeric_limits<double>::infinity();
+        double high = -std::numeric_limits<double>::infinity();
+
+        void Include(double v)
+        {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        bool Empty() const { return low > high; }
+    };
+
+    void ClearPoints(SeriesId series) override;
+    void AddPoint(SeriesId series, double x, double y, PointColor color) override;
+
+    // Series1 to Series4, in the chart's order.
+    ColoredSeries& seriesAt(int index) const { return *m_series.at(index); }
+    QValueAxis& bottomAxis() const { return *m_bottomAxis; }
+    QValueAxis& leftAxis() const { return *m_leftAxis; }
+    QValueAxis& rightAxis() const { return *m_rightAxis; }
+
+private:
+    ColoredSeries& Fed(SeriesId series) const;
+    void ScaleAxes();
+
+    QValueAxis* m_bottomAxis;
+    QValueAxis* m_leftAxis;
+    QValueAxis* m_rightAxis;
+    std::vector<ColoredSeries*> m_series;
+    Bounds m_fitted[3]; // the spans the bottom, left and right axes were last fitted to
+};
+
+// A view that shows the chart on white from edge to edge, taking ownership
+// of it.
+QChartView* NewResultChartView(ResultChart* chart, QWidget* parent = nullptr);
+
+} // namespace modal::ui

@@ -1,0 +1,49 @@
+#pragma once
+
+// The window's side of the model's interfaces: the log goes to Memo1, events
+// are processed by Qt, notices become message boxes. The chart takes the
+// points itself (ResultChart).
+
+#include <string>
+
+#include "model/host.h"
+
+class QPlainTextEdit;
+class QWidget;
+
+namespace modal::ui {
+
+class MemoLog : public LogSink {
+public:
+    explicit MemoLog(QPlainTextEdit& memo) : m_memo(memo) { }
+    // Adds the line and scrolls to it, so the newest line shows.
+    void AppendLine(const std::string& line) override;
+
+private:
+    QPlainTextEdit& m_memo;
+};
+
+// Thrown by WindowPump when the window was closed while a command ran; the
+// command's click handler catches it and the command ends without a word.
+// Not a std::exception, so that nothing takes it for a fault.
+struct CommandAbandoned { };
+
+class WindowPump : public EventPump {
+public:
+    explicit WindowPump(const bool& windowClosed) : m_windowClosed(windowClosed) { }
+    void PumpEvents() override;
+
+private:
+    const bool& m_windowClosed;
+};
+
+class BoxNotice : public UserNotice {
+public:
+    explicit BoxNotice(QWidget& parent) : m_parent(parent) { }
+    void ShowMessage(const std::string& text) override;
+
+private:
+    QWidget& m_parent;
+};
+
+} // namespace modal::ui
