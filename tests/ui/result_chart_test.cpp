@@ -1,6 +1,8 @@
 // The result chart on its own: how points become coloured line pieces, and
 // how the series and axes are set up.
 
+#include <QChartView>
+#include <QCoreApplication>
 #include <QLegend>
 #include <QLineSeries>
 #include <QTest>
@@ -44,6 +46,7 @@ private slots:
     void seriesSetUp_data();
     void seriesSetUp();
     void chartSetUp();
+    void titleKeepsAnEmptySecondLine();
     void segmentTakesTheColorOfItsEndPoint_data();
     void segmentTakesTheColorOfItsEndPoint();
     void pointsAreKeptInAscendingX();
@@ -96,6 +99,21 @@ void ResultChartTest::chartSetUp()
     QVERIFY(!line->pointsVisible());
     QVERIFY(!line->pointLabelsVisible());
     QCOMPARE(line->attachedAxes(), QList<QAbstractAxis*>({&chart.bottomAxis(), &chart.leftAxis()}));
+}
+
+void ResultChartTest::titleKeepsAnEmptySecondLine()
+{
+    const auto plotTop = [](ResultChart* chart) {
+        QChartView view(chart);
+        view.resize(742, 337);
+        view.show();
+        QCoreApplication::processEvents();
+        return chart->plotArea().top();
+    };
+    const qreal twoLines = plotTop(new ResultChart);
+    auto* oneLine = new ResultChart;
+    oneLine->setTitle(QStringLiteral("Зависимость e(alfa)"));
+    QVERIFY(plotTop(oneLine) < twoLines);
 }
 
 void ResultChartTest::segmentTakesTheColorOfItsEndPoint_data()
