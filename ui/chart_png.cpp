@@ -54,6 +54,7 @@ bool WriteChartPng(const std::vector<PlottedPoint>& points, int width, int heigh
         for (const PlottedPoint& p : points) {
             chart->AddPoint(p.series, p.x, p.y, p.color);
         }
+        chart->FitAxes();
         std::unique_ptr<QChartView> view(NewResultChartView(chart));
         view->resize(width, height);
         picture = WidgetPicture(*view);

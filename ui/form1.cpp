@@ -133,6 +133,7 @@ void TForm1::Chart1ContextPopup(const QPoint& mousePos)
 
 void TForm1::N1Click()
 {
+    m_chart->FitAxes();
     PutOnClipboard(WidgetPicture(*Chart1));
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace modal::ui {
 
@@ -90,6 +91,19 @@ namespace {
 
 constexpr int kTickCount = 6;
 
+// The span of the values on one axis; empty while low > high.
+struct Bounds {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+
+    void Include(double v)
+    {
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    bool Empty() const { return low > high; }
+};
+
 QValueAxis* NewAxis(const QString& title)
 {
     auto* axis = new QValueAxis;
@@ -100,10 +114,11 @@ QValueAxis* NewAxis(const QString& title)
     return axis;
 }
 
-// Fits the axis to the values, widened to round tick values. A single value
-// gets a little room on both sides, since an axis needs a span. The axis is
-// refitted only when the values' span changes: every refit redraws the chart.
-void FitAxis(QValueAxis& axis, ResultChart::Bounds bounds, ResultChart::Bounds& fitted)
+// Fits the axis to round numbers around the values. A single value gets a
+// little room on both sides, since an axis needs a span. The axis is set
+// only when its round ends change, which a sweep brings about a few times:
+// setting an axis lays out and redraws the whole chart.
+void FitAxis(QValueAxis& axis, Bounds bounds, AxisScale& current)
 {
     if (bounds.Empty()) {
         bounds = {0, 1};
@@ -111,15 +126,13 @@ void FitAxis(QValueAxis& axis, ResultChart::Bounds bounds, ResultChart::Bounds& 
         const double room = bounds.low == 0 ? 1 : std::abs(bounds.low) / 10;
         bounds = {bounds.low - room, bounds.high + room};
     }
-    if (bounds.low == fitted.low && bounds.high == fitted.high) {
+    const AxisScale scale = NiceScale(bounds.low, bounds.high, kTickCount);
+    if (scale == current) {
         return;
     }
-    fitted = bounds;
-    axis.setRange(bounds.low, bounds.high);
-    // applyNiceNumbers takes the tick count as a guide and lowers it; start
-    // each fit from the same count, or the labels thin out fit by fit.
-    axis.setTickCount(kTickCount);
-    axis.applyNiceNumbers();
+    current = scale;
+    axis.setRange(scale.min, scale.max);
+    axis.setTickCount(scale.ticks);
 }
 
 } // namespace
@@ -148,7 +161,9 @@ ResultChart::ResultChart()
         new ColoredSeries(QStringLiteral("Series3"), kYellow, *this, *m_bottomAxis, *m_rightAxis),
         new ColoredSeries(QStringLiteral("Series4"), kBlue, *this, *m_bottomAxis, *m_leftAxis),
     };
-    ScaleAxes();
+    m_fitTimer.setSingleShot(true);
+    connect(&m_fitTimer, &QTimer::timeout, this, &ResultChart::FitAxes);
+    FitAxes();
 }
 
 ColoredSeries& ResultChart::Fed(SeriesId series) const
@@ -167,17 +182,32 @@ ColoredSeries& ResultChart::Fed(SeriesId series) const
 void ResultChart::ClearPoints(SeriesId series)
 {
     Fed(series).Clear();
-    ScaleAxes();
+    PointsChanged();
 }
 
 void ResultChart::AddPoint(SeriesId series, double x, double y, PointColor color)
 {
     Fed(series).Add(x, y, ToQColor(color));
-    ScaleAxes();
+    PointsChanged();
 }
 
-void ResultChart::ScaleAxes()
+void ResultChart::PointsChanged()
 {
+    if (m_fitTimer.isActive()) {
+        return;
+    }
+    const qint64 wait = kFitInterval - m_sinceFit.elapsed();
+    if (wait <= 0) {
+        FitAxes();
+    } else {
+        m_fitTimer.start(int(wait));
+    }
+}
+
+void ResultChart::FitAxes()
+{
+    m_fitTimer.stop();
+    m_sinceFit.start();
     Bounds x;
     Bounds left;
     Bounds right;
@@ -188,9 +218,9 @@ void ResultChart::ScaleAxes()
             y.Include(p.y);
         }
     }
-    FitAxis(*m_bottomAxis, x, m_fitted[0]);
-    FitAxis(*m_leftAxis, left, m_fitted[1]);
-    FitAxis(*m_rightAxis, right, m_fitted[2]);
+    FitAxis(*m_bottomAxis, x, m_scales[0]);
+    FitAxis(*m_leftAxis, left, m_scales[1]);
+    FitAxis(*m_rightAxis, right, m_scales[2]);
 }
 
 QChartView* NewResultChartView(ResultChart* chart, QWidget* parent)

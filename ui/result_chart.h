@@ -12,14 +12,15 @@
 
 #include <QChart>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
-#include <algorithm>
-#include <limits>
 #include <vector>
 
 #include "model/host.h"
+#include "ui/axis_scale.h"
 
 class QChartView;
 class QLineSeries;
@@ -79,21 +80,14 @@ class ResultChart : public QChart, public PlotSink {
 public:
     ResultChart();
 
-    // The span of the values on one axis; empty while low > high.
-    struct Bounds {
-        double low = std::numeric_limits<double>::infinity();
-        double high = -std::numeric_limits<double>::infinity();
-
-        void Include(double v)
-        {
-            low = std::min(low, v);
-            high = std::max(high, v);
-        }
-        bool Empty() const { return low > high; }
-    };
-
     void ClearPoints(SeriesId series) override;
     void AddPoint(SeriesId series, double x, double y, PointColor color) override;
+
+    // Fits the axes to the points now. Otherwise changes of the points are
+    // fitted at most every kFitInterval: refitting an axis lays out the
+    // whole chart, which would cost a fast sweep more than its computing.
+    void FitAxes();
+    static constexpr int kFitInterval = 100; // ms
 
     // Series1 to Series4, in the chart's order.
     ColoredSeries& seriesAt(int index) const { return *m_series.at(index); }
@@ -103,13 +97,15 @@ public:
 
 private:
     ColoredSeries& Fed(SeriesId series) const;
-    void ScaleAxes();
+    void PointsChanged();
 
     QValueAxis* m_bottomAxis;
     QValueAxis* m_leftAxis;
     QValueAxis* m_rightAxis;
     std::vector<ColoredSeries*> m_series;
-    Bounds m_fitted[3]; // the spans the bottom, left and right axes were last fitted to
+    AxisScale m_scales[3]; // of the bottom, left and right axes, as last set
+    QTimer m_fitTimer;
+    QElapsedTimer m_sinceFit;
 };
 
 // A view that shows the chart on white from edge to edge, taking ownership

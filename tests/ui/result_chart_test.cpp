@@ -3,6 +3,7 @@
 
 #include <QChartView>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLegend>
 #include <QLineSeries>
 #include <QTest>
@@ -52,6 +53,7 @@ private slots:
     void pointsAreKeptInAscendingX();
     void clearingOneSeriesLeavesTheOthers();
     void axesScaleToThePoints();
+    void axesAreRefittedAtIntervalsWhilePointsPourIn();
 };
 
 void ResultChartTest::seriesSetUp_data()
@@ -191,23 +193,43 @@ void ResultChartTest::clearingOneSeriesLeavesTheOthers()
 void ResultChartTest::axesScaleToThePoints()
 {
     ResultChart chart;
+    const auto covers = [](const QValueAxis& axis, double low, double high) {
+        return axis.min() <= low && axis.max() >= high && axis.max() - axis.min() <= 2 * (high - low);
+    };
     chart.AddPoint(SeriesId::Series1, 0.5, 5.7, PointColor::Blue);
     chart.AddPoint(SeriesId::Series1, 9.9, 0.3, PointColor::Blue);
     chart.AddPoint(SeriesId::Series2, 0.5, 2.1, PointColor::Green);
     chart.AddPoint(SeriesId::Series2, 9.9, 390, PointColor::Green);
     chart.AddPoint(SeriesId::Series3, 0.5, 20, PointColor::Red);
 
-    const auto covers = [](const QValueAxis& axis, double low, double high) {
-        return axis.min() <= low && axis.max() >= high && axis.max() - axis.min() <= 2 * (high - low);
-    };
-    QVERIFY(covers(chart.bottomAxis(), 0.5, 9.9));
-    QVERIFY(covers(chart.leftAxis(), 0.3, 5.7));
-    QVERIFY(covers(chart.rightAxis(), 2.1, 390));
+    QTRY_VERIFY(covers(chart.bottomAxis(), 0.5, 9.9));
+    QTRY_VERIFY(covers(chart.leftAxis(), 0.3, 5.7));
+    QTRY_VERIFY(covers(chart.rightAxis(), 2.1, 390));
 
     // The axes follow the points down as well as up.
     chart.ClearPoints(SeriesId::Series2);
-    QVERIFY(chart.rightAxis().max() < 390);
-    QVERIFY(chart.rightAxis().min() <= 20 && chart.rightAxis().max() >= 20);
+    QTRY_VERIFY(covers(chart.rightAxis(), 19, 21));
+}
+
+void ResultChartTest::axesAreRefittedAtIntervalsWhilePointsPourIn()
+{
+    ResultChart chart;
+    QTest::qWait(ResultChart::kFitInterval);
+    int refits = 0;
+    connect(&chart.bottomAxis(), &QValueAxis::rangeChanged, this, [&refits] { ++refits; });
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 95; ++i) {
+        const double alfa = 0.5 + 0.1 * i;
+        chart.AddPoint(SeriesId::Series1, alfa, 3 / alfa, PointColor::Blue);
+        chart.AddPoint(SeriesId::Series2, alfa, alfa * alfa, PointColor::Green);
+        chart.AddPoint(SeriesId::Series3, alfa, 20, PointColor::Red);
+    }
+    // Every point moves the bottom axis's span, yet the axis was set once,
+    // for the first point, plus once per interval the burst took.
+    QVERIFY(refits <= 1 + clock.elapsed() / ResultChart::kFitInterval);
+    QTRY_COMPARE(chart.bottomAxis().max(), 10.0);
+    QCOMPARE(chart.bottomAxis().min(), 0.0);
 }
 
 QTEST_MAIN(ResultChartTest)
