@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/plot_table.h"
+#include "cli/png_export.h"
 #include "model/arith.h"
 #include "model/commands.h"
 #include "model/number_text.h"
@@ -21,13 +22,15 @@ constexpr int kExitBadAlfa = 2;
 constexpr int kExitUsage = 64;
 constexpr int kExitCantCreate = 73;
 
-const char* const kUsage = "Usage: modal-synth-cli [--settings FILE] [--csv FILE] sweep\n"
+const char* const kUsage = "Usage: modal-synth-cli [--settings FILE] [--csv FILE] [--png FILE [--size WxH]] sweep\n"
                            "       modal-synth-cli [--settings FILE] alfa TEXT\n"
                            "\n"
                            "  sweep          sweep alfa over the range of the settings and report the optimum\n"
                            "  alfa TEXT      compute the controller coefficients for the alfa in TEXT\n"
                            "  --settings FILE  settings file (default: modal-synth.txt beside this program)\n"
                            "  --csv FILE       also write the plotted points to FILE (sweep only)\n"
+                           "  --png FILE       also draw the chart to FILE as PNG (sweep only)\n"
+                           "  --size WxH       size of that picture in pixels (default: 742x337)\n"
                            "  --help           show this text\n";
 
 class StdoutLog : public modal::LogSink {
@@ -48,6 +51,8 @@ public:
 struct Options {
     std::optional<std::string> settings;
     std::optional<std::string> csv;
+    std::optional<std::string> png;
+    std::optional<modal::cli::ImageSize> pngSize;
     std::string command;
     std::string alfaText;
 };
@@ -61,14 +66,19 @@ std::optional<Options> ParseArguments(int argc, char** argv)
         const std::string arg = argv[i];
         if ((arg == "--settings" || arg == "--csv") && i + 1 < argc) {
             (arg == "--settings" ? options.settings : options.csv) = argv[++i];
+        } else if (arg == "--png" && i + 1 < argc) {
+            options.png = argv[++i];
+        } else if (arg == "--size" && i + 1 < argc) {
+            options.pngSize = modal::cli::ParseImageSize(argv[++i]);
+            if (!options.pngSize) return std::nullopt;
         } else {
             break;
         }
     }
-    if (i >= argc) return std::nullopt;
+    if (i >= argc || (options.pngSize && !options.png)) return std::nullopt;
     options.command = argv[i++];
     if (options.command == "sweep" && i == argc) return options;
-    if (options.command == "alfa" && i + 1 == argc && !options.csv) {
+    if (options.command == "alfa" && i + 1 == argc && !options.csv && !options.png) {
         options.alfaText = argv[i];
         return options;
     }
@@ -133,5 +143,10 @@ int main(int argc, char** argv)
     }
     // What was plotted before a fault is kept, as the lines are.
     if (csv.is_open()) plot.WriteCsv(csv);
+    if (options->png &&
+        !modal::cli::WriteChartPng(plot, options->pngSize.value_or(modal::cli::DefaultChartSize()), *options->png)) {
+        std::cerr << "Cannot write " << *options->png << '\n';
+        if (status == 0) status = kExitCantCreate;
+    }
     return status;
 }

@@ -1,0 +1,99 @@
+// modal-synth-cli --png: the chart of a sweep drawn to a file with no
+// display, as a user runs it.
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "tests/ui/picture_colors.h"
+#include "ui/result_chart.h"
+
+class CliPngTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    // Runs the command line with no display and no Qt platform chosen.
+    int RunCli(const QStringList& arguments, QString* errors = nullptr)
+    {
+        QProcess cli;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        cli.setProcessEnvironment(environment);
+        cli.start(QStringLiteral(MODAL_CLI_PATH),
+            QStringList{QStringLiteral("--settings"), QStringLiteral(MODAL_BUNDLED_SETTINGS)} + arguments);
+        if (!cli.waitForFinished(120000)) {
+            return -1;
+        }
+        if (errors != nullptr) {
+            *errors = QString::fromUtf8(cli.readAllStandardError());
+        }
+        return cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+    }
+
+private slots:
+    void drawsTheSweep_data();
+    void drawsTheSweep();
+    void refusesWrongSizes_data();
+    void refusesWrongSizes();
+    void reportsAFileItCannotWrite();
+};
+
+void CliPngTest::drawsTheSweep_data()
+{
+    QTest::addColumn<QStringList>("sizeOption");
+    QTest::addColumn<QSize>("size");
+    QTest::addRow("window size") << QStringList() << QSize(742, 337);
+    QTest::addRow("--size") << QStringList{"--size", "1024x600"} << QSize(1024, 600);
+}
+
+void CliPngTest::drawsTheSweep()
+{
+    QFETCH(QStringList, sizeOption);
+    QFETCH(QSize, size);
+    const QString path = m_dir.filePath(QStringLiteral("chart.png"));
+    QFile::remove(path);
+
+    QCOMPARE(RunCli(QStringList{"--png", path} + sizeOption + QStringList{"sweep"}), 0);
+
+    QImage picture;
+    QVERIFY(picture.load(path, "PNG"));
+    QCOMPARE(picture.size(), size);
+    QVERIFY(IsWhite(picture.pixel(0, 0)));
+    QVERIFY(CountPixels(picture, modal::ui::kBlue) > 100);
+    QVERIFY(CountPixels(picture, modal::ui::kGreen) > 100);
+    QVERIFY(CountPixels(picture, modal::ui::kRed) > 100);
+}
+
+void CliPngTest::refusesWrongSizes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addRow("no x") << QStringList{"--png", "c.png", "--size", "742", "sweep"};
+    QTest::addRow("zero width") << QStringList{"--png", "c.png", "--size", "0x337", "sweep"};
+    QTest::addRow("negative height") << QStringList{"--png", "c.png", "--size", "742x-1", "sweep"};
+    QTest::addRow("trailing text") << QStringList{"--png", "c.png", "--size", "742x337px", "sweep"};
+    QTest::addRow("size without png") << QStringList{"--size", "742x337", "sweep"};
+    QTest::addRow("png with alfa") << QStringList{"--png", "c.png", "alfa", "2"};
+}
+
+void CliPngTest::refusesWrongSizes()
+{
+    QFETCH(QStringList, arguments);
+    QCOMPARE(RunCli(arguments), 64);
+}
+
+void CliPngTest::reportsAFileItCannotWrite()
+{
+    const QString path = m_dir.filePath(QStringLiteral("missing-folder/chart.png"));
+    QString errors;
+    QCOMPARE(RunCli({"--png", path, "sweep"}, &errors), 73);
+    QCOMPARE(errors, QStringLiteral("Cannot write %1\n").arg(path));
+}
+
+QTEST_GUILESS_MAIN(CliPngTest)
+#include "cli_png_test.moc"
