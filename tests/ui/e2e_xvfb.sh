@@ -5,7 +5,8 @@
 # them back from the clipboard with xclip, as another program would.
 #
 # Usage: e2e_xvfb.sh PROGRAM SETTINGS [WINDOW_PNG]
-# WINDOW_PNG, if given, keeps the window picture (the README's screenshot).
+# WINDOW_PNG, if given, receives a screenshot of the window after the sweep
+# (the README's).
 set -euo pipefail
 
 program=$1
@@ -78,6 +79,10 @@ log_has_report() {
 wait_for 120 log_has_report || fail "no report in the log after 120 s; log so far: $(cat "$work/log.txt")"
 grep -q '^Выполняю расчет\.\.\.$' "$work/log.txt" || fail "the log lacks the start line"
 xdotool key ctrl+End # leave the log unselected, as the user would see it
+if [ -n "$keep_window_png" ]; then
+    sleep 0.5 # let the window repaint
+    import -window "$window" "$keep_window_png"
+fi
 
 window_x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
 window_y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
@@ -119,7 +124,6 @@ check_clipboard_picture "$work/chart.png" 742x337
 
 choose_from_menu 2 # N2: the window
 check_clipboard_picture "$work/window.png" 742x600
-[ -z "$keep_window_png" ] || cp "$work/window.png" "$keep_window_png"
 
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(cat "$work/app.log")"
 echo "PASS: sweep logged, chart 742x337 and window 742x600 read back as image/png"
