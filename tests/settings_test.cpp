@@ -12,9 +12,6 @@ namespace {
 using test::RecordingHost;
 using test::TempDir;
 
-const char* const kCompleteFile =
-    "[Data]\nx1=1\nf0=0\nKu=0.5\nKf=0\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\ntay2=0.002\n"
-    "[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.1\n[Model]\nfactor=10\ntfinite=10\n";
 
 std::string WithCommas(std::string text)
 {
@@ -59,7 +56,7 @@ class CompleteFile : public testing::TestWithParam<LocaleCase> { };
 TEST_P(CompleteFile, ReadsEveryValueInTheSystemFormat)
 {
     TempDir dir;
-    const std::string text = GetParam().commaFile ? WithCommas(kCompleteFile) : kCompleteFile;
+    const std::string text = GetParam().commaFile ? WithCommas(test::kBundledExample) : test::kBundledExample;
     RecordingHost rec(dir.Write("s.txt", text), GetParam().separator);
     TModelState state;
     LoadSettings(state, rec.host);

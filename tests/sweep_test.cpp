@@ -80,9 +80,7 @@ TEST(BuildChart, RunsWhatSinglePrecisionAccumulationGives)
 TEST(BuildChart, TheBundledExampleStopsAtTheFirstExceedance)
 {
     TempDir dir;
-    RecordingHost rec(dir.Write("s.txt",
-        "[Data]\nx1=1\nf0=0\nKu=0.5\nKf=0\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\n"
-        "tay2=0.002\n[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.1\n[Model]\nfactor=10\ntfinite=10\n"));
+    RecordingHost rec(dir.Write("s.txt", test::kBundledExample));
     TModelState state;
     BuildChart(state, rec.host);
     EXPECT_EQ(rec.pumps, 95);

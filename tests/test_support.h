@@ -17,6 +17,11 @@
 
 namespace modal::test {
 
+// The example settings shipped with the program.
+inline const char* const kBundledExample =
+    "[Data]\nx1=1\nf0=0\nKu=0.5\nKf=0\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\ntay2=0.002\n"
+    "[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.1\n[Model]\nfactor=10\ntfinite=10\n";
+
 class TempDir {
 public:
     TempDir()
