@@ -12,7 +12,6 @@ namespace {
 using test::RecordingHost;
 using test::TempDir;
 
-
 std::string WithCommas(std::string text)
 {
     for (char& c : text) {
