@@ -63,9 +63,8 @@ void ChartPngTest::writesTheChart()
     QVERIFY(picture.load(path, "PNG"));
     QCOMPARE(picture.size(), size);
     QVERIFY(IsWhite(picture.pixel(0, 0)));
-    QVERIFY(CountPixels(picture, modal::ui::kBlue) > 100);
-    QVERIFY(CountPixels(picture, modal::ui::kGreen) > 100);
-    QVERIFY(CountPixels(picture, modal::ui::kRed) > 100);
+    const QStringList missing = CurvesMissing(picture);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
 }
 
 void ChartPngTest::reportsAFileItCannotWrite()

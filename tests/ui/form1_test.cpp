@@ -455,9 +455,8 @@ void Form1Test::chartPictureShowsTheCurvesInTheirColors()
     QCOMPARE(chart.size(), QSize(742, 337));
     QVERIFY(IsWhite(chart.pixel(0, 0)));
     QVERIFY(IsWhite(chart.pixel(741, 336)));
-    QVERIFY(CountPixels(chart, modal::ui::kBlue) > 100); // e(alfa)
-    QVERIFY(CountPixels(chart, modal::ui::kGreen) > 100); // u(alfa)
-    QVERIFY(CountPixels(chart, modal::ui::kRed) > 100); // u0
+    const QStringList missing = CurvesMissing(chart);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     QCOMPARE(CountPixels(chart, modal::ui::kYellow), 0); // Series3's own colour is never drawn
 }
 

@@ -4,6 +4,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QStringList>
+
+#include "ui/result_chart.h"
 
 inline int CountPixels(const QImage& picture, const QColor& color)
 {
@@ -22,4 +25,15 @@ inline int CountPixels(const QImage& picture, const QColor& color)
 inline bool IsWhite(QRgb pixel)
 {
     return (pixel & 0x00FFFFFFu) == 0x00FFFFFFu;
+}
+
+// The sweep's three curves, each in its point colour, that a picture of the
+// chart does not show: blue e(alfa), green u(alfa), red u0.
+inline QStringList CurvesMissing(const QImage& picture)
+{
+    QStringList missing;
+    if (CountPixels(picture, modal::ui::kBlue) <= 100) missing << QStringLiteral("blue e(alfa)");
+    if (CountPixels(picture, modal::ui::kGreen) <= 100) missing << QStringLiteral("green u(alfa)");
+    if (CountPixels(picture, modal::ui::kRed) <= 100) missing << QStringLiteral("red u0");
+    return missing;
 }
