@@ -4,7 +4,10 @@
 // world. The window implements them on its widgets, the command line on
 // stdout, and the tests on plain containers.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace modal {
 
@@ -41,6 +44,53 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;
 };
 
+// What loading the settings noticed that the user should hear of. Findings
+// never change a value or a log line; they are reported beside them.
+enum class FindingKind {
+    FileMissing, // no settings file (or something that is not a regular file)
+    NotANumber, // a key is present but its value does not read as a number
+    IntegerNotWhole, // an integer key given a fraction or an exponent
+    UnknownSection, // a section the program does not know (likely a typo)
+    UnknownKey, // a key the program does not know in a known section
+    Repeated, // a section or key given twice; the first is used
+};
+
+struct SettingsFinding {
+    FindingKind kind;
+    std::string text; // one line in English, naming the key, the text and what was used
+};
+
+// Where a value the program uses came from.
+enum class ValueOrigin { File, Override, Default };
+
+class SettingsObserver {
+public:
+    virtual ~SettingsObserver() = default;
+    // The file the load read; found is false when it was missing.
+    virtual void SettingsFileRead(const std::string& path, bool found) = 0;
+    // One of the fourteen values, as it was stored.
+    virtual void ValueRead(std::string_view section, std::string_view key, ValueOrigin origin) = 0;
+    virtual void Finding(const SettingsFinding& finding) = 0;
+};
+
+// A value given for one run in place of the settings file's (SECTION.KEY=VALUE).
+struct SettingOverride {
+    std::string section;
+    std::string key;
+    std::string value; // read by the same rules as the file's text
+};
+
+class SweepProgress {
+public:
+    virtual ~SweepProgress() = default;
+    // runsPlanned: the alfas from alfa1 below alfa2 as the sweep steps them,
+    // or -1 when the step never reaches alfa2; stepsPerRun: Euler steps of a
+    // completed run.
+    virtual void SweepStarted(std::int64_t runsPlanned, std::int64_t stepsPerRun) = 0;
+    // After each run the sweep has taken, before the events are pumped.
+    virtual void RunDone(float alfa, std::int64_t runsDone) = 0;
+};
+
 // Everything a command needs besides the process-wide values: where the
 // settings live, how numbers are written on this system, and the sinks.
 struct ModelHost {
@@ -50,6 +100,10 @@ struct ModelHost {
     PlotSink* plot = nullptr;
     EventPump* pump = nullptr;
     UserNotice* notice = nullptr;
+    SettingsObserver* settings = nullptr;
+    SweepProgress* progress = nullptr;
+    std::vector<SettingOverride> overrides;
+    int jobs = 1; // threads the sweep may use; 1 runs everything on the caller's
 };
 
 } // namespace modal

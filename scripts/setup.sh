@@ -5,7 +5,10 @@ set -euo pipefail
 packages=(
     g++ cmake make pkg-config
     libgtest-dev libbenchmark-dev
-    qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
+    qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev qt6-svg-dev
+    libeigen3-dev nlohmann-json3-dev libcli11-dev
+    clang-14 libclang-rt-14-dev libfuzzer-14-dev
+    desktop-file-utils appstream man-db dpkg-dev file
     fonts-dejavu-core
     xvfb x11-utils xdotool xclip imagemagick
     locales
