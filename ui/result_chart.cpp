@@ -37,54 +37,118 @@ ColoredSeries::ColoredSeries(
 void ColoredSeries::Clear()
 {
     m_points.clear();
-    RemovePieces();
+    RemovePieces(0);
+    m_drawn = true;
 }
 
 void ColoredSeries::Add(double x, double y, const QColor& color)
 {
     const auto at =
         std::upper_bound(m_points.begin(), m_points.end(), x, [](double value, const Point& p) { return value < p.x; });
-    const bool atEnd = at == m_points.end();
     m_points.insert(at, Point{x, y, color});
-    if (atEnd) {
-        ExtendPieces(m_points.size() - 1);
-        return;
-    }
-    // A point inside the curve changes the pieces around it; redraw them all.
-    RemovePieces();
-    for (std::size_t i = 0; i < m_points.size(); ++i) {
-        ExtendPieces(i);
+    m_drawn = false;
+}
+
+void ColoredSeries::RemovePieces(std::size_t from)
+{
+    while (m_pieces.size() > from) {
+        m_chart.removeSeries(m_pieces.back());
+        delete m_pieces.back();
+        m_pieces.pop_back();
     }
 }
 
-void ColoredSeries::RemovePieces()
+QLineSeries* ColoredSeries::NewPiece(const QColor& color)
 {
-    for (QLineSeries* piece : m_pieces) {
-        m_chart.removeSeries(piece);
-        delete piece;
-    }
-    m_pieces.clear();
-}
-
-void ColoredSeries::ExtendPieces(std::size_t i)
-{
-    const Point& point = m_points[i];
-    if (!m_pieces.empty() && m_pieces.back()->color() == point.color) {
-        m_pieces.back()->append(point.x, point.y);
-        return;
-    }
     auto* piece = new QLineSeries;
-    QPen pen(point.color);
+    QPen pen(color);
     pen.setWidth(2);
     piece->setPen(pen);
-    if (i > 0) {
-        piece->append(m_points[i - 1].x, m_points[i - 1].y);
-    }
-    piece->append(point.x, point.y);
     m_chart.addSeries(piece);
     piece->attachAxis(&m_xAxis);
     piece->attachAxis(&m_yAxis);
-    m_pieces.push_back(piece);
+    return piece;
+}
+
+QList<QPointF> ColoredSeries::DrawnPoints(std::size_t first, std::size_t last) const
+{
+    QList<QPointF> drawn;
+    const auto take = [&](std::size_t i) { drawn.append(QPointF(m_points[i].x, m_points[i].y)); };
+    if (last - first < 4 * kColumns) {
+        drawn.reserve(qsizetype(last - first + 1));
+        for (std::size_t i = first; i <= last; ++i) {
+            take(i);
+        }
+        return drawn;
+    }
+    const double low = m_points.front().x;
+    const double span = m_points.back().x - low;
+    const auto column = [&](std::size_t i) {
+        return span > 0 ? std::min(std::size_t((m_points[i].x - low) / span * kColumns), kColumns - 1) : 0;
+    };
+    std::size_t begin = first;
+    while (begin <= last) {
+        // The points of one column, and the least and greatest among them,
+        // taken in their own order so that the line runs through them as
+        // the full curve does.
+        const std::size_t c = column(begin);
+        std::size_t end = begin;
+        std::size_t least = begin;
+        std::size_t greatest = begin;
+        while (end + 1 <= last && column(end + 1) == c) {
+            ++end;
+            if (m_points[end].y < m_points[least].y) {
+                least = end;
+            }
+            if (m_points[end].y > m_points[greatest].y) {
+                greatest = end;
+            }
+        }
+        std::size_t kept[4] = {begin, std::min(least, greatest), std::max(least, greatest), end};
+        std::size_t previous = last + 1;
+        for (std::size_t i : kept) {
+            if (i != previous) {
+                take(i);
+                previous = i;
+            }
+        }
+        begin = end + 1;
+    }
+    return drawn;
+}
+
+void ColoredSeries::Draw()
+{
+    if (m_drawn) {
+        return;
+    }
+    m_drawn = true;
+    // Each run of equally coloured points makes a piece; pieces whose colour
+    // stays keep their line series, so that only what changed is laid out.
+    std::size_t index = 0;
+    std::size_t first = 0;
+    while (first < m_points.size()) {
+        const QColor& color = m_points[first].color;
+        std::size_t last = first;
+        while (last + 1 < m_points.size() && m_points[last + 1].color == color) {
+            ++last;
+        }
+        // A piece after the first begins at the last point of the previous one.
+        const QList<QPointF> drawn = DrawnPoints(first == 0 ? 0 : first - 1, last);
+        if (index < m_pieces.size() && m_pieces[index]->pen().color() != color) {
+            RemovePieces(index);
+        }
+        if (index == m_pieces.size()) {
+            m_pieces.push_back(NewPiece(color));
+        }
+        QLineSeries* piece = m_pieces[index];
+        if (piece->points() != drawn) {
+            piece->replace(drawn);
+        }
+        ++index;
+        first = last + 1;
+    }
+    RemovePieces(index);
 }
 
 namespace {
@@ -208,6 +272,9 @@ void ResultChart::FitAxes()
 {
     m_fitTimer.stop();
     m_sinceFit.start();
+    for (ColoredSeries* series : m_series) {
+        series->Draw();
+    }
     Bounds x;
     Bounds left;
     Bounds right;

@@ -8,7 +8,15 @@
 // series is drawn as a chain of line pieces, one per run of equally coloured
 // points; a piece after the first begins at the last point of the previous
 // piece, so the chain stays unbroken. A sweep feeds each series in one colour,
-// which makes one piece per series, extended point by point.
+// which makes one piece per series.
+//
+// Points are kept in the series' own store and reach the line pieces in
+// batches (Draw): a line series lays out all its points whenever one is
+// added, so handing them over one by one would cost the square of their
+// number. A piece of many points is thinned to the first, least, greatest
+// and last point of each of kColumns columns across the series' x span:
+// far more columns than a chart has pixels, so every peak and every colour
+// change is drawn as it was, from a few thousand points at most.
 
 #include <QChart>
 #include <QColor>
@@ -51,10 +59,17 @@ public:
     ColoredSeries(const QString& name, const QColor& seriesColor, QChart& chart, QValueAxis& xAxis, QValueAxis& yAxis);
 
     void Clear();
-    // Inserts the point after any points with the same x.
+    // Inserts the point after any points with the same x. It is drawn at
+    // the next Draw.
     void Add(double x, double y, const QColor& color);
+    // Hands the points added since the last call to the line pieces.
+    void Draw();
 
+    static constexpr std::size_t kColumns = 2048;
+
+    // Every point added, in ascending x order.
     const std::vector<Point>& points() const { return m_points; }
+    // The line pieces as of the last Draw.
     const std::vector<QLineSeries*>& pieces() const { return m_pieces; }
     // The colour of the series itself; every point the program adds brings
     // its own, so no line is drawn in it.
@@ -62,9 +77,10 @@ public:
     QValueAxis& verticalAxis() const { return m_yAxis; }
 
 private:
-    void RemovePieces();
-    // Draws point i, which follows point i - 1 in x order, on the last piece.
-    void ExtendPieces(std::size_t i);
+    void RemovePieces(std::size_t from);
+    QLineSeries* NewPiece(const QColor& color);
+    // The points of m_points[first..last] a piece draws.
+    QList<QPointF> DrawnPoints(std::size_t first, std::size_t last) const;
 
     QColor m_seriesColor;
     QChart& m_chart;
@@ -72,6 +88,7 @@ private:
     QValueAxis& m_yAxis;
     std::vector<Point> m_points;
     std::vector<QLineSeries*> m_pieces;
+    bool m_drawn = true; // the pieces show every point of the store
 };
 
 class ResultChart : public QChart, public PlotSink {
@@ -83,9 +100,10 @@ public:
     void ClearPoints(SeriesId series) override;
     void AddPoint(SeriesId series, double x, double y, PointColor color) override;
 
-    // Fits the axes to the points now. Otherwise changes of the points are
-    // fitted at most every kFitInterval: refitting an axis lays out the
-    // whole chart, which would cost a fast sweep more than its computing.
+    // Draws the points added so far and fits the axes to them now. Otherwise
+    // changes of the points are drawn and fitted at most every kFitInterval:
+    // drawing lays out the whole chart, which would cost a fast sweep more
+    // than its computing. Call it before taking a picture of the chart.
     void FitAxes();
     static constexpr int kFitInterval = 100; // ms
 

@@ -1,17 +1,21 @@
 // The bundled example sweep in the window against the same sweep as the
 // command line runs it: what drawing the chart and the log while sweeping
-// costs on top of the computing.
+// costs on top of the computing. Argument 0 is the bundled settings (95
+// alfas), 1 the same with alfastep=0.001 (9 500 alfas, half a minute each).
 //
-//   build/bin/window_sweep_bench
+//   build/bin/window_sweep_bench --benchmark_filter=/0
+//   build/bin/window_sweep_bench --benchmark_filter=/1
 //
-// The ratio of the two "min" lines is the window's cost over the command
-// line's.
+// The ratio of the two "min" lines of an argument is the window's cost over
+// the command line's.
 // The window runs on the offscreen platform unless QT_QPA_PLATFORM says
 // otherwise; it is shown, so every pause for events repaints what changed.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 
 #include <algorithm>
@@ -31,13 +35,35 @@ public:
     std::ostringstream out;
 };
 
+// The bundled settings, or a copy of them with the fine step in the temporary
+// folder.
+std::string SettingsFor(std::int64_t fine)
+{
+    if (fine == 0) {
+        return MODAL_BUNDLED_SETTINGS;
+    }
+    const QString path = QDir::temp().filePath(QStringLiteral("window_sweep_bench_fine.txt"));
+    QFile bundled(QStringLiteral(MODAL_BUNDLED_SETTINGS));
+    QFile copy(path);
+    if (!bundled.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qFatal("cannot prepare %s", qPrintable(path));
+    }
+    QByteArray text = bundled.readAll();
+    text.replace("alfastep=0.1", "alfastep=0.001");
+    if (copy.write(text) != text.size() || !copy.flush()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    return path.toStdString();
+}
+
 void BM_CommandLineSweep(benchmark::State& state)
 {
+    const std::string settings = SettingsFor(state.range(0));
     for (auto _ : state) {
         StreamLog log;
         modal::cli::PlotTable plot;
         modal::ModelHost host;
-        host.settingsPath = MODAL_BUNDLED_SETTINGS;
+        host.settingsPath = settings;
         host.log = &log;
         host.plot = &plot;
         modal::TModelState model;
@@ -48,7 +74,7 @@ void BM_CommandLineSweep(benchmark::State& state)
 
 void BM_WindowSweep(benchmark::State& state)
 {
-    modal::ui::TForm1 form(MODAL_BUNDLED_SETTINGS, ".");
+    modal::ui::TForm1 form(SettingsFor(state.range(0)), ".");
     form.show();
     QApplication::processEvents();
     auto* button1 = form.findChild<QPushButton*>(QStringLiteral("Button1"));
@@ -68,14 +94,30 @@ double Least(const std::vector<double>& times)
 
 BENCHMARK(BM_CommandLineSweep)
     ->Unit(benchmark::kMillisecond)
+    ->Arg(0)
     ->Iterations(2)
     ->Repetitions(12)
     ->ComputeStatistics("min", Least)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_WindowSweep)
     ->Unit(benchmark::kMillisecond)
+    ->Arg(0)
     ->Iterations(2)
     ->Repetitions(12)
+    ->ComputeStatistics("min", Least)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_CommandLineSweep)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", Least)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_WindowSweep)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(3)
     ->ComputeStatistics("min", Least)
     ->ReportAggregatesOnly();
 

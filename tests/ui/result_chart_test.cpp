@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QValueAxis>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ui/result_chart.h"
@@ -54,6 +56,9 @@ private slots:
     void clearingOneSeriesLeavesTheOthers();
     void axesScaleToThePoints();
     void axesAreRefittedAtIntervalsWhilePointsPourIn();
+    void pointsReachThePiecesInBatches();
+    void manyPointsAreThinnedKeepingEveryPeakAndColourChange();
+    void drawingIsLinearInThePoints();
 };
 
 void ResultChartTest::seriesSetUp_data()
@@ -97,6 +102,7 @@ void ResultChartTest::chartSetUp()
 
     chart.AddPoint(SeriesId::Series1, 1, 2, PointColor::Blue);
     chart.AddPoint(SeriesId::Series1, 2, 3, PointColor::Blue);
+    chart.FitAxes();
     QLineSeries* line = chart.seriesAt(0).pieces().front();
     QVERIFY(!line->pointsVisible());
     QVERIFY(!line->pointLabelsVisible());
@@ -146,6 +152,7 @@ void ResultChartTest::segmentTakesTheColorOfItsEndPoint()
     for (std::size_t i = 0; i < colors.size(); ++i) {
         chart.AddPoint(SeriesId::Series2, double(i), 10.0 * i, colors[i]);
     }
+    chart.FitAxes();
     QCOMPARE(PiecesOf(chart.seriesAt(1)), pieces);
     for (const QLineSeries* line : chart.seriesAt(1).pieces()) {
         QVERIFY(chart.series().contains(const_cast<QLineSeries*>(line)));
@@ -159,6 +166,7 @@ void ResultChartTest::pointsAreKeptInAscendingX()
     chart.AddPoint(SeriesId::Series1, 1, 10, PointColor::Blue);
     chart.AddPoint(SeriesId::Series1, 2, 20, PointColor::Green);
     chart.AddPoint(SeriesId::Series1, 2, 21, PointColor::Green); // after the point of equal x
+    chart.FitAxes();
 
     const auto& points = chart.seriesAt(0).points();
     QCOMPARE(points.size(), std::size_t(4));
@@ -179,6 +187,7 @@ void ResultChartTest::clearingOneSeriesLeavesTheOthers()
         chart.AddPoint(SeriesId::Series2, i, i, PointColor::Green);
         chart.AddPoint(SeriesId::Series3, i, i, PointColor::Red);
     }
+    chart.FitAxes();
     chart.ClearPoints(SeriesId::Series2);
     QVERIFY(chart.seriesAt(1).points().empty());
     QVERIFY(chart.seriesAt(1).pieces().empty());
@@ -230,6 +239,90 @@ void ResultChartTest::axesAreRefittedAtIntervalsWhilePointsPourIn()
     QVERIFY(refits <= 1 + clock.elapsed() / ResultChart::kFitInterval);
     QTRY_COMPARE(chart.bottomAxis().max(), 10.0);
     QCOMPARE(chart.bottomAxis().min(), 0.0);
+}
+
+void ResultChartTest::pointsReachThePiecesInBatches()
+{
+    ResultChart chart;
+    QTest::qWait(ResultChart::kFitInterval);
+    chart.AddPoint(SeriesId::Series1, 0, 0, PointColor::Blue);
+    QCOMPARE(chart.seriesAt(0).pieces().size(), std::size_t(1)); // the first point shows at once
+    QLineSeries* line = chart.seriesAt(0).pieces().front();
+    int updates = 0;
+    connect(line, &QXYSeries::pointAdded, this, [&updates] { ++updates; });
+    connect(line, &QXYSeries::pointsReplaced, this, [&updates] { ++updates; });
+    for (int i = 1; i <= 1000; ++i) {
+        chart.AddPoint(SeriesId::Series1, i, i, PointColor::Blue);
+    }
+    QVERIFY(updates <= 1);
+    QTRY_COMPARE(line->count(), 1001);
+    QVERIFY(updates <= 2);
+}
+
+void ResultChartTest::manyPointsAreThinnedKeepingEveryPeakAndColourChange()
+{
+    ResultChart chart;
+    constexpr int kCount = 200000;
+    constexpr int kGreenFrom = 100000;
+    constexpr int kGreenTo = 100010;
+    for (int i = 0; i < kCount; ++i) {
+        const double y = i == 123457 ? 50 : i == 77777 ? -50 : std::sin(i * 0.01);
+        const PointColor color = i >= kGreenFrom && i <= kGreenTo ? PointColor::Green : PointColor::Blue;
+        chart.AddPoint(SeriesId::Series1, i * 0.001, y, color);
+    }
+    chart.FitAxes();
+    const ColoredSeries& series = chart.seriesAt(0);
+    const std::vector<Piece> pieces = PiecesOf(series);
+    QCOMPARE(pieces.size(), std::size_t(3));
+    QCOMPARE(pieces[0].color, QColor(0, 0, 255));
+    QCOMPARE(pieces[1].color, QColor(0, 128, 0));
+    QCOMPARE(pieces[2].color, QColor(0, 0, 255));
+    // The short piece is drawn whole, from the last blue point before it.
+    QCOMPARE(pieces[1].points.size(), kGreenTo - kGreenFrom + 2);
+    QCOMPARE(pieces[1].points.front(), QPointF((kGreenFrom - 1) * 0.001, std::sin((kGreenFrom - 1) * 0.01)));
+    QCOMPARE(pieces[0].points.back(), pieces[1].points.front());
+    QCOMPARE(pieces[1].points.back(), pieces[2].points.front());
+    QCOMPARE(pieces[2].points.back(), QPointF((kCount - 1) * 0.001, std::sin((kCount - 1) * 0.01)));
+
+    double least = 0;
+    double greatest = 0;
+    std::size_t next = 0; // drawn points are points of the store, in its order
+    for (const Piece& piece : pieces) {
+        QVERIFY(piece.points.size() <= qsizetype(4 * ColoredSeries::kColumns));
+        for (const QPointF& p : piece.points) {
+            least = std::min(least, p.y());
+            greatest = std::max(greatest, p.y());
+            while (next < series.points().size() && QPointF(series.points()[next].x, series.points()[next].y) != p) {
+                ++next;
+            }
+            QVERIFY(next < series.points().size());
+        }
+        next = std::max<std::size_t>(next, 1) - 1;
+    }
+    QCOMPARE(least, -50.0);
+    QCOMPARE(greatest, 50.0);
+}
+
+void ResultChartTest::drawingIsLinearInThePoints()
+{
+    // Drawn point by point, a million points would take hours; the bound is
+    // far above what batches need.
+    auto* chart = new ResultChart;
+    QChartView view(chart);
+    view.resize(742, 337);
+    view.show();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 1000000; ++i) {
+        chart->AddPoint(SeriesId::Series1, i, (i % 1000) * 0.001, PointColor::Blue);
+        if (i % 1000 == 0) {
+            QCoreApplication::processEvents();
+        }
+    }
+    chart->FitAxes();
+    QCoreApplication::processEvents();
+    QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(chart->seriesAt(0).points().size(), std::size_t(1000000));
 }
 
 QTEST_MAIN(ResultChartTest)
