@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QFile>
+#include <QIcon>
 
 #include <exception>
 
@@ -10,6 +12,13 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("modal-synth"));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(modal::ui::kApplicationTitle));
+    QGuiApplication::setDesktopFileName(QStringLiteral("modal-synth"));
+    const QString icon = QStringLiteral(":/icons/modal-synth.svg");
+    if (QFile::exists(icon)) {
+        QApplication::setWindowIcon(QIcon(icon));
+    }
     try {
         modal::ui::TForm1 form(modal::SettingsPath(modal::ExecutablePath()), modal::SystemDecimalSeparator());
         form.show();

@@ -19,7 +19,7 @@ QImage WidgetPicture(QWidget& widget)
 
 QImage ClientAreaPicture(QWidget& window)
 {
-    // grab() of a top-level widget covers its client area, without the frame.
+    // grab() shows the widget as it is on the screen, without a window frame.
     return window.grab(window.rect()).toImage();
 }
 

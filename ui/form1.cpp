@@ -1,21 +1,32 @@
 #include "ui/form1.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QChartView>
 #include <QCloseEvent>
 #include <QFont>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QThread>
 
 #include <exception>
 
 #include "model/commands.h"
 #include "ui/clipboard_pictures.h"
+#include "ui/file_commands.h"
+#include "ui/main_menu.h"
 #include "ui/message_boxes.h"
 #include "ui/result_chart.h"
+#include "ui/settings_status.h"
+#include "ui/sweep_progress_bar.h"
+#include "ui/window_placement.h"
 
 namespace modal::ui {
 
@@ -23,28 +34,58 @@ namespace {
 
 // The form is laid out in pixels at 96 dpi. Chart1 spans the width at the
 // top and Memo1 at the bottom; both keep their heights when the window is
-// resized, while the buttons and the alfa field stay where they are.
+// resized, while the buttons and the alfa field stay where they are. Below
+// the designed height Memo1 would cover the buttons, and below the right
+// edge of Edit1 (plus the margin left of Button1) the field would be cut.
 constexpr int kClientWidth = 742;
 constexpr int kClientHeight = 600;
 constexpr int kChartHeight = 337;
 constexpr int kMemoHeight = 223;
+constexpr int kMinClientWidth = 304 + 121 + 8;
+
+// The client area: the form's components at their designed places.
+class ClientArea : public QWidget {
+public:
+    explicit ClientArea(std::function<void()> resized) : m_resized(std::move(resized))
+    {
+        setObjectName(QStringLiteral("ClientArea"));
+        setMinimumSize(kMinClientWidth, kClientHeight);
+    }
+    QSize sizeHint() const override { return {kClientWidth, kClientHeight}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        m_resized();
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    std::function<void()> m_resized;
+};
 
 } // namespace
 
 TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSeparator, QWidget* parent)
-    : QWidget(parent), m_chart(new ResultChart), Chart1(NewResultChartView(m_chart, this)),
-      Button1(new QPushButton(QStringLiteral("Построить график"), this)),
-      Button2(new QPushButton(QStringLiteral("Рассчитать параметры"), this)), Edit1(new QLineEdit(this)),
-      Memo1(new QPlainTextEdit(this)), PopupMenu1(new QMenu(this)),
+    : QMainWindow(parent), m_client(new ClientArea([this] { PlaceAlignedComponents(); })), m_chart(new ResultChart),
+      Chart1(NewResultChartView(m_chart, m_client)),
+      Button1(new QPushButton(QStringLiteral("Построить график"), m_client)),
+      Button2(new QPushButton(QStringLiteral("Рассчитать параметры"), m_client)), Edit1(new QLineEdit(m_client)),
+      Memo1(new QPlainTextEdit(m_client)), PopupMenu1(new QMenu(this)),
       N1(PopupMenu1->addAction(QStringLiteral("Скопировать график в буфер"))),
-      N2(PopupMenu1->addAction(QStringLiteral("Скопировать окно в буфер"))), m_log(*Memo1), m_pump(m_closed),
-      m_notice(*this)
+      N2(PopupMenu1->addAction(QStringLiteral("Скопировать окно в буфер"))), m_menu(new MainMenu(N1, N2, this)),
+      m_settingsStatus(new SettingsStatus), m_progress(new SweepProgressBar), m_log(*Memo1),
+      m_pump(m_closed, m_stopRequested), m_notice(*this)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Модальный метод ситеза"));
     QFont font(QStringLiteral("Sans Serif"), 8);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
+    setCentralWidget(m_client);
+    setMenuBar(m_menu);
+    statusBar()->addWidget(m_settingsStatus, 1);
+    statusBar()->addPermanentWidget(m_progress);
 
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -70,9 +111,21 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TForm1::Button2Click);
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, &TForm1::Button1Click);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &TForm1::StopSweeps);
+    connect(m_progress, &SweepProgressBar::stopClicked, this, &TForm1::StopSweeps);
     connect(Chart1, &QWidget::customContextMenuRequested, this, &TForm1::Chart1ContextPopup);
     connect(N1, &QAction::triggered, this, &TForm1::N1Click);
     connect(N2, &QAction::triggered, this, &TForm1::N2Click);
+    connect(m_menu->openSettings(), &QAction::triggered, this,
+        [this] { OpenSettingsInEditor(this, QString::fromStdString(m_host.settingsPath)); });
+    connect(m_menu->chooseSettings(), &QAction::triggered, this, &TForm1::ChooseSettings);
+    connect(m_menu->saveChart(), &QAction::triggered, this, [this] { SaveChartAs(this, *Chart1, *m_chart); });
+    connect(m_menu->savePoints(), &QAction::triggered, this, [this] { SavePointsAs(this, *m_chart); });
+    connect(m_menu->quit(), &QAction::triggered, this, &QWidget::close);
+    connect(m_menu->about(), &QAction::triggered, this,
+        [this] { QMessageBox::about(this, QStringLiteral("О программе"), AboutText()); });
 
     m_host.settingsPath = settingsPath;
     m_host.decimalSeparator = decimalSeparator;
@@ -80,28 +133,37 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     m_host.plot = m_chart;
     m_host.pump = &m_pump;
     m_host.notice = &m_notice;
+    m_host.settings = m_settingsStatus;
+    m_host.progress = m_progress;
+    m_host.jobs = std::max(1, QThread::idealThreadCount());
 
     move(252, 362);
-    resize(kClientWidth, kClientHeight);
-    PlaceAlignedComponents();
+    resize(sizeHint());
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
     m_closed = true;
-    QWidget::closeEvent(event);
+    QMainWindow::closeEvent(event);
 }
 
-void TForm1::resizeEvent(QResizeEvent* event)
+void TForm1::showEvent(QShowEvent* event)
 {
-    PlaceAlignedComponents();
-    QWidget::resizeEvent(event);
+    QMainWindow::showEvent(event);
+    if (m_placed || screen() == nullptr) {
+        return;
+    }
+    m_placed = true;
+    const QPoint place = PlacedOnScreen(frameGeometry(), screen()->availableGeometry());
+    if (place != frameGeometry().topLeft()) {
+        move(place);
+    }
 }
 
 void TForm1::PlaceAlignedComponents()
 {
-    Chart1->setGeometry(0, 0, width(), kChartHeight);
-    Memo1->setGeometry(0, height() - kMemoHeight, width(), kMemoHeight);
+    Chart1->setGeometry(0, 0, m_client->width(), kChartHeight);
+    Memo1->setGeometry(0, m_client->height() - kMemoHeight, m_client->width(), kMemoHeight);
 }
 
 void TForm1::RunCommand(const std::function<void()>& command)
@@ -109,7 +171,8 @@ void TForm1::RunCommand(const std::function<void()>& command)
     try {
         command();
     } catch (const CommandAbandoned&) {
-        // The window is closing; the program ends when this handler returns.
+        // Stopped, or the window is closing (the program ends when this
+        // handler returns): the command ends without a word.
     } catch (const std::exception& fault) {
         ShowErrorBox(this, fault.what());
     }
@@ -117,13 +180,43 @@ void TForm1::RunCommand(const std::function<void()>& command)
 
 void TForm1::Button1Click()
 {
+    if (m_stopRequested || m_closed) {
+        return;
+    }
+    if (m_sweepDepth >= kMaxNestedSweeps) {
+        statusBar()->showMessage(
+            QStringLiteral("Уже выполняются %1 вложенных расчета; новый расчет не начат").arg(m_sweepDepth), 5000);
+        return;
+    }
+    ++m_sweepDepth;
+    m_progress->Begin();
     RunCommand([this] { BuildChart(m_state, m_host); });
+    m_progress->End();
+    if (--m_sweepDepth == 0) {
+        m_stopRequested = false;
+    }
 }
 
 void TForm1::Button2Click()
 {
     const std::string alfaText = Edit1->text().toStdString();
     RunCommand([this, &alfaText] { CalcParameters(m_state, m_host, alfaText); });
+}
+
+void TForm1::StopSweeps()
+{
+    if (m_sweepDepth > 0) {
+        m_stopRequested = true;
+    }
+}
+
+void TForm1::ChooseSettings()
+{
+    const QString path = ChooseSettingsFile(this, QString::fromStdString(m_host.settingsPath));
+    if (!path.isEmpty()) {
+        m_host.settingsPath = path.toStdString();
+        statusBar()->showMessage(QStringLiteral("Следующие команды читают настройки из %1").arg(path), 5000);
+    }
 }
 
 void TForm1::Chart1ContextPopup(const QPoint& mousePos)
@@ -139,7 +232,8 @@ void TForm1::N1Click()
 
 void TForm1::N2Click()
 {
-    PutOnClipboard(ClientAreaPicture(*this));
+    m_chart->FitAxes();
+    PutOnClipboard(ClientAreaPicture(*m_client));
 }
 
 } // namespace modal::ui

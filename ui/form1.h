@@ -1,15 +1,18 @@
 #pragma once
 
 // The main window: the result chart on top, the two command buttons and the
-// alfa field under it, the message log at the bottom. The window owns the
+// alfa field under it, the message log at the bottom, all in the 742 x 600
+// client area as the form lays them out; the menu bar above it and the status
+// bar (settings file, findings, sweep progress) below it. The window owns the
 // program's values (TModelState) and hands them, with itself as host, to the
 // model's commands, which run inside the click handlers on the UI thread.
 //
 // A sweep processes pending events after every alfa, so the window stays
 // usable while it runs: a command clicked meanwhile runs to its end inside
-// the sweep, and closing the window abandons the sweep at its next pause.
+// the sweep (sweeps nest kMaxNestedSweeps deep at most), Stop or Esc ends
+// every running sweep at its next pause, and closing the window abandons them.
 
-#include <QWidget>
+#include <QMainWindow>
 
 #include <functional>
 #include <string>
@@ -27,9 +30,12 @@ class QPushButton;
 
 namespace modal::ui {
 
+class MainMenu;
 class ResultChart;
+class SettingsStatus;
+class SweepProgressBar;
 
-class TForm1 : public QWidget {
+class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -37,9 +43,13 @@ public:
     // decimalSeparator: the one the settings file and Edit1 are written with.
     TForm1(const std::string& settingsPath, const std::string& decimalSeparator, QWidget* parent = nullptr);
 
+    static constexpr int kMaxNestedSweeps = 4;
+
+    const std::string& settingsPath() const { return m_host.settingsPath; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Button1Click();
@@ -48,12 +58,15 @@ private:
     void N1Click();
     void N2Click();
 
+    void StopSweeps();
+    void ChooseSettings();
     void PlaceAlignedComponents();
 
     // Runs a command of the model; a fault that ends it is shown in the
     // error box, and the window goes on.
     void RunCommand(const std::function<void()>& command);
 
+    QWidget* m_client;
     ResultChart* m_chart;
     QChartView* Chart1;
     QPushButton* Button1;
@@ -63,8 +76,14 @@ private:
     QMenu* PopupMenu1;
     QAction* N1;
     QAction* N2;
+    MainMenu* m_menu;
+    SettingsStatus* m_settingsStatus;
+    SweepProgressBar* m_progress;
 
     bool m_closed = false;
+    bool m_stopRequested = false;
+    bool m_placed = false;
+    int m_sweepDepth = 0;
     MemoLog m_log;
     WindowPump m_pump;
     BoxNotice m_notice;

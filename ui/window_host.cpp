@@ -19,7 +19,7 @@ void MemoLog::AppendLine(const std::string& line)
 void WindowPump::PumpEvents()
 {
     QCoreApplication::processEvents();
-    if (m_windowClosed) {
+    if (m_windowClosed || m_stopRequested) {
         throw CommandAbandoned{};
     }
 }

@@ -23,18 +23,23 @@ private:
     QPlainTextEdit& m_memo;
 };
 
-// Thrown by WindowPump when the window was closed while a command ran; the
-// command's click handler catches it and the command ends without a word.
+// Thrown by WindowPump when the window was closed, or the user stopped the
+// sweeps, while a command ran; the command's click handler catches it and the
+// command ends without a word.
 // Not a std::exception, so that nothing takes it for a fault.
 struct CommandAbandoned { };
 
 class WindowPump : public EventPump {
 public:
-    explicit WindowPump(const bool& windowClosed) : m_windowClosed(windowClosed) { }
+    WindowPump(const bool& windowClosed, const bool& stopRequested)
+        : m_windowClosed(windowClosed), m_stopRequested(stopRequested)
+    {
+    }
     void PumpEvents() override;
 
 private:
     const bool& m_windowClosed;
+    const bool& m_stopRequested;
 };
 
 class BoxNotice : public UserNotice {

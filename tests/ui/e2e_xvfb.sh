@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The desktop program as a user meets it, on a private Xvfb server: start it
-# beside its settings file, click "Построить график", wait for the report in
+# beside its settings file, press F5 ("Построить график"), wait for the report in
 # the log, then take both pictures from the chart's context menu and read
 # them back from the clipboard with xclip, as another program would.
 #
@@ -65,8 +65,10 @@ app_pid=$!
 find_window() { window=$(xdotool search --onlyvisible --name '^Модальный метод ситеза$' 2>/dev/null | head -n 1) && [ -n "$window" ]; }
 wait_for 20 find_window || fail "the window did not show: $(cat "$work/app.log")"
 
-# Positions below are in the window's client area, from the form's layout.
-xdotool mousemove --window "$window" 76 356 click 1 # Button1
+# F5 runs Button1's command. Positions below are in the window, whose menu
+# bar puts the form's client area a little lower; the points chosen lie
+# within their components either way.
+xdotool windowfocus --sync "$window" key F5
 
 # The log is read through the clipboard: select all of Memo1 and copy.
 log_has_report() {

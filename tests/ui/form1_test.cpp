@@ -6,34 +6,76 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
+#include "model/version.h"
 #include "tests/ui/box_catcher.h"
 #include "tests/ui/picture_colors.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
 #include "ui/result_chart.h"
+#include "ui/settings_status.h"
+#include "ui/sweep_progress_bar.h"
+#include "ui/window_placement.h"
 
 using modal::ui::ColoredSeries;
 using modal::ui::ResultChart;
+using modal::ui::SettingsStatus;
+using modal::ui::SweepProgressBar;
 using modal::ui::TForm1;
 
 namespace {
 
 const QString kFourByStep = QStringLiteral("[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n");
+// Four quick alfas, so that many sweeps can run in a test.
+const QByteArray kFourQuick = "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n[Model]\ntfinite=0.01\n";
+// Far more alfas than a test waits for.
+const QByteArray kEndless = "[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.00001\n[Data]\nu0=1000\n[Model]\ntfinite=0.01\n";
+
+const QString kStarted = QStringLiteral("Выполняю расчет...");
+const QString kReported = QStringLiteral("Для оптимальной степени устойчивости");
+
+// Calls answer with the modal widget of type T when one shows, every few
+// milliseconds while the object lives.
+template <typename T> class ModalAnswer : public QObject {
+public:
+    explicit ModalAnswer(std::function<void(T*)> answer) : m_answer(std::move(answer))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
+                ++m_answered;
+                m_answer(modal);
+            }
+        });
+        m_timer.start(5);
+    }
+    int answered() const { return m_answered; }
+
+private:
+    std::function<void(T*)> m_answer;
+    QTimer m_timer;
+    int m_answered = 0;
+};
 
 } // namespace
 
@@ -81,6 +123,14 @@ private:
 
     void Click(const char* button) { QTest::mouseClick(Component<QPushButton>(button), Qt::LeftButton); }
 
+    QWidget* ClientArea() const { return m_form->centralWidget(); }
+
+    void Activate()
+    {
+        QApplication::setActiveWindow(m_form.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    }
+
     // Runs the command line on the same settings file: its log lines, and
     // the plotted points as the rows alfa, e, umax, u0 of its table.
     void RunCommandLine(QStringList& lines, QList<QStringList>& rows)
@@ -124,6 +174,30 @@ private slots:
     void clipboardPictures_data();
     void clipboardPictures();
     void chartPictureShowsTheCurvesInTheirColors();
+
+    void menuAndStatusBarsLeaveTheClientAreaAlone();
+    void minimumSizeKeepsTheComponentsApart();
+    void placedOnTheScreen_data();
+    void placedOnTheScreen();
+    void keysRunTheCommands_data();
+    void keysRunTheCommands();
+    void stoppingEndsTheSweepsWithoutAReport_data();
+    void stoppingEndsTheSweepsWithoutAReport();
+    void nestedSweepsAreBounded();
+    void progressShowsTheEstimate();
+    void statusShowsTheSettingsFileAndFindings();
+    void saveActionsWriteFiles_data();
+    void saveActionsWriteFiles();
+    void openSettingsInEditor_data();
+    void openSettingsInEditor();
+    void aboutNamesTheVersionAndLicence();
+
+public slots:
+    // Stands in for the desktop's handler of file URLs.
+    void OpenUrl(const QUrl& url) { m_opened << url; }
+
+private:
+    QList<QUrl> m_opened;
 };
 
 void Form1Test::layout_data()
@@ -147,12 +221,13 @@ void Form1Test::layout()
 
     QCOMPARE(m_form->objectName(), QStringLiteral("Form1"));
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Модальный метод ситеза"));
-    QCOMPARE(m_form->size(), QSize(742, 600));
+    QCOMPARE(ClientArea()->size(), QSize(742, 600));
     QCOMPARE(m_form->font().pointSize(), 8);
     QCOMPARE(m_form->font().styleHint(), QFont::SansSerif);
 
     auto* widget = m_form->findChild<QWidget*>(name);
     QVERIFY(widget != nullptr);
+    QCOMPARE(widget->parentWidget(), ClientArea());
     QCOMPARE(widget->geometry(), geometry);
     QCOMPARE(widget->font().pointSize(), 8);
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
@@ -166,7 +241,8 @@ void Form1Test::layout()
 void Form1Test::keepsTheDesignedLayoutWhenResized()
 {
     OpenForm("");
-    m_form->resize(900, 700);
+    m_form->resize(m_form->size() + QSize(900 - 742, 700 - 600));
+    QCOMPARE(ClientArea()->size(), QSize(900, 700));
     QCOMPARE(Component<QChartView>("Chart1")->geometry(), QRect(0, 0, 900, 337));
     QCOMPARE(Component<QPlainTextEdit>("Memo1")->geometry(), QRect(0, 477, 900, 223));
     QCOMPARE(Component<QPushButton>("Button1")->geometry(), QRect(8, 344, 137, 25));
@@ -458,6 +534,393 @@ void Form1Test::chartPictureShowsTheCurvesInTheirColors()
     const QStringList missing = CurvesMissing(chart);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     QCOMPARE(CountPixels(chart, modal::ui::kYellow), 0); // Series3's own colour is never drawn
+}
+
+void Form1Test::menuAndStatusBarsLeaveTheClientAreaAlone()
+{
+    OpenForm("");
+    QMenuBar* menu = m_form->menuBar();
+    QStatusBar* status = m_form->statusBar();
+    QVERIFY(menu->isVisible());
+    QVERIFY(status->isVisible());
+    QVERIFY(menu->geometry().bottom() < ClientArea()->geometry().top());
+    QVERIFY(status->geometry().top() > ClientArea()->geometry().bottom());
+    QStringList titles;
+    for (QAction* item : menu->actions()) {
+        titles << item->text();
+    }
+    QCOMPARE(titles, QStringList({"&Файл", "&Правка", "&Справка"}));
+    // Edit holds the chart menu's own two commands.
+    const QList<QAction*> edit = menu->actions()[1]->menu()->actions();
+    QCOMPARE(edit, (QList<QAction*>{Component<QAction>("N1"), Component<QAction>("N2")}));
+    QCOMPARE(Component<QAction>("Quit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    // N2 still pictures the client area alone.
+    Component<QAction>("N2")->trigger();
+    QCOMPARE(QApplication::clipboard()->image().size(), QSize(742, 600));
+}
+
+void Form1Test::minimumSizeKeepsTheComponentsApart()
+{
+    OpenForm("");
+    m_form->resize(m_form->minimumSizeHint().expandedTo(m_form->minimumSize()));
+    m_form->resize(1, 1); // the window keeps its minimum
+    QVERIFY(ClientArea()->width() < 742);
+    const QStringList names{"Chart1", "Button1", "Button2", "Edit1", "Memo1"};
+    for (int i = 0; i < names.size(); ++i) {
+        const QRect a = Component<QWidget>(names[i].toLatin1().constData())->geometry();
+        QVERIFY2(ClientArea()->rect().contains(a), qPrintable(names[i]));
+        for (int j = i + 1; j < names.size(); ++j) {
+            const QRect b = Component<QWidget>(names[j].toLatin1().constData())->geometry();
+            QVERIFY2(!a.intersects(b), qPrintable(names[i] + " over " + names[j]));
+        }
+    }
+}
+
+void Form1Test::placedOnTheScreen_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("place");
+    const QRect screen(0, 0, 1280, 1024);
+    QTest::addRow("fits at the form's place")
+        << QRect(252, 362, 750, 680) << QRect(0, 0, 1920, 1080) << QPoint(252, 362);
+    QTest::addRow("taller than the room below") << QRect(252, 362, 750, 680) << screen << QPoint(252, 344);
+    QTest::addRow("below the screen") << QRect(252, 362, 750, 680) << QRect(0, 0, 1024, 768) << QPoint(252, 88);
+    QTest::addRow("right of a screen beside")
+        << QRect(252, 362, 750, 680) << QRect(-1280, 0, 1280, 1024) << QPoint(-750, 344);
+    QTest::addRow("larger than the screen") << QRect(252, 362, 750, 680) << QRect(0, 24, 640, 480) << QPoint(0, 24);
+}
+
+void Form1Test::placedOnTheScreen()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, place);
+    QCOMPARE(modal::ui::PlacedOnScreen(frame, screen), place);
+    // The window itself: on the screen whatever its size.
+    OpenForm("");
+    QVERIFY(m_form->screen()->availableGeometry().contains(m_form->frameGeometry().topLeft()));
+}
+
+void Form1Test::keysRunTheCommands_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("lastLine");
+    QTest::addRow("Enter in Edit1") << "Edit1" << int(Qt::Key_Return)
+                                    << "Для степени устойчивости alfa=2.00000 Ke=8.00000 b2=0.62500 b1=0.25000";
+    QTest::addRow("keypad Enter in Edit1")
+        << "Edit1" << int(Qt::Key_Enter) << "Для степени устойчивости alfa=2.00000 Ke=8.00000 b2=0.62500 b1=0.25000";
+    QTest::addRow("F5 in Memo1") << "Memo1" << int(Qt::Key_F5)
+                                 << "Для оптимальной степени устойчивости alfaопт=2.00000 Ke=8.00000 "
+                                    "b2=0.6250000000 b1=0.2500000298";
+}
+
+void Form1Test::keysRunTheCommands()
+{
+    QFETCH(QString, widget);
+    QFETCH(int, key);
+    QFETCH(QString, lastLine);
+    OpenForm(kFourByStep.toUtf8());
+    Activate();
+    Component<QLineEdit>("Edit1")->setText(QStringLiteral("2"));
+    auto* target = Component<QWidget>(widget.toLatin1().constData());
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(MemoLines().value(MemoLines().size() - 1), lastLine);
+}
+
+void Form1Test::stoppingEndsTheSweepsWithoutAReport_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("depth");
+    QTest::addRow("Stop button") << "Stop" << 1;
+    QTest::addRow("Esc") << "Esc" << 1;
+    QTest::addRow("Stop in a nested sweep") << "Stop" << 2;
+}
+
+void Form1Test::stoppingEndsTheSweepsWithoutAReport()
+{
+    QFETCH(QString, how);
+    QFETCH(int, depth);
+    OpenForm(kEndless);
+    Activate();
+    BoxCatcher catcher;
+    auto* progress = Component<SweepProgressBar>("SweepProgress");
+    bool progressShown = false;
+    // At the sweep's first pauses: start the nested sweeps, then stop once
+    // some runs are done. The click is posted, since a timer does not fire
+    // again while its own handler runs.
+    int pauses = 0;
+    QTimer stopper;
+    connect(&stopper, &QTimer::timeout, this, [&] {
+        ++pauses;
+        if (pauses < depth) {
+            QMetaObject::invokeMethod(Component<QPushButton>("Button1"), "click", Qt::QueuedConnection);
+        } else if (pauses == depth + 5) {
+            progressShown = progress->isVisible();
+            if (how == QLatin1String("Esc")) {
+                QTest::keyClick(Component<QWidget>("Memo1"), Qt::Key_Escape);
+            } else {
+                Click("StopButton");
+            }
+        }
+    });
+    stopper.start(1);
+
+    Click("Button1");
+    stopper.stop();
+
+    QVERIFY(progressShown);
+    QVERIFY(m_form->isVisible());
+    QVERIFY(!progress->isVisible());
+    const QStringList lines = MemoLines();
+    QCOMPARE(lines.count(kStarted), depth);
+    QCOMPARE(lines.filter(kReported).size(), 0);
+    QCOMPARE(lines.last(), kStarted);
+    const std::size_t plotted = Chart().seriesAt(0).points().size();
+    QVERIFY(plotted > 0 && plotted < 100000);
+    QVERIFY(catcher.boxes().empty());
+
+    // The next sweep runs to its report.
+    WriteSettings(kFourQuick);
+    Click("Button1");
+    QVERIFY(MemoLines().last().startsWith(kReported));
+}
+
+void Form1Test::nestedSweepsAreBounded()
+{
+    OpenForm(kFourQuick);
+    // A thousand clicks wait at the sweep's first pause; each that runs
+    // starts a sweep inside the one that took it.
+    QTimer::singleShot(0, this, [this] {
+        for (int i = 0; i < 1000; ++i) {
+            QMetaObject::invokeMethod(Component<QPushButton>("Button1"), "click", Qt::QueuedConnection);
+        }
+    });
+
+    Click("Button1");
+    QTRY_VERIFY(MemoLines().count(kStarted) == MemoLines().filter(kReported).size());
+
+    int depth = 0;
+    int deepest = 0;
+    for (const QString& line : MemoLines()) {
+        depth += line == kStarted ? 1 : line.startsWith(kReported) ? -1 : 0;
+        deepest = std::max(deepest, depth);
+    }
+    QCOMPARE(deepest, TForm1::kMaxNestedSweeps);
+    QCOMPARE(depth, 0);
+    QVERIFY(m_form->statusBar()->currentMessage().contains(QString::number(TForm1::kMaxNestedSweeps)));
+    // The window goes on.
+    Click("Button1");
+    QVERIFY(MemoLines().last().startsWith(kReported));
+}
+
+void Form1Test::progressShowsTheEstimate()
+{
+    SweepProgressBar progress;
+    QVERIFY(progress.isHidden());
+    progress.Begin();
+    QVERIFY(!progress.isHidden());
+    QCOMPARE(progress.percent(), -1);
+
+    progress.SweepStarted(200, 100000);
+    QTest::qWait(20);
+    progress.RunDone(1.25f, 50);
+    QCOMPARE(progress.percent(), 25);
+    const QString estimate = progress.estimate();
+    QVERIFY2(estimate.contains(QStringLiteral("alfa=1.250")), qPrintable(estimate));
+    QVERIFY2(estimate.contains(QStringLiteral("50 из 200")), qPrintable(estimate));
+    QVERIFY2(estimate.contains(QStringLiteral("прошло 0:00")), qPrintable(estimate));
+    QVERIFY2(estimate.contains(QStringLiteral("осталось ~0:00")), qPrintable(estimate));
+
+    // A nested sweep whose end is not in sight, then the outer one again.
+    progress.Begin();
+    progress.SweepStarted(-1, 100000);
+    progress.RunDone(0.5f, 3);
+    QCOMPARE(progress.percent(), -1);
+    QVERIFY2(progress.estimate().startsWith(QStringLiteral("Вложенный расчет 2: ")), qPrintable(progress.estimate()));
+    QVERIFY(progress.estimate().contains(QStringLiteral("3 из ?")));
+    QVERIFY(!progress.estimate().contains(QStringLiteral("осталось")));
+    progress.End();
+    QCOMPARE(progress.percent(), 25);
+    progress.End();
+    QVERIFY(progress.isHidden());
+    QVERIFY(progress.estimate().isEmpty());
+}
+
+void Form1Test::statusShowsTheSettingsFileAndFindings()
+{
+    SettingsStatus status;
+    auto* count = status.findChild<QPushButton*>(QStringLiteral("FindingsButton"));
+    QVERIFY(count != nullptr);
+    QVERIFY(!count->isEnabled());
+
+    status.SettingsFileRead("/home/user/.config/modal-synth/modal-synth.txt", false);
+    QCOMPARE(
+        status.fileText(), QStringLiteral("Файл настроек не найден: /home/user/.config/modal-synth/modal-synth.txt"));
+    status.Finding({modal::FindingKind::FileMissing, "no settings file"});
+    QCOMPARE(count->text(), QStringLiteral("Замечаний: 1"));
+
+    // The next load starts afresh.
+    status.SettingsFileRead("/tmp/s.txt", true);
+    QCOMPARE(status.fileText(), QStringLiteral("Настройки: /tmp/s.txt"));
+    QCOMPARE(count->text(), QStringLiteral("Замечаний: 0"));
+    status.Finding({modal::FindingKind::UnknownKey, "Data.Kuu: unknown key"});
+    status.Finding({modal::FindingKind::NotANumber, "x1: \"0.5\" is not a number"});
+    QCOMPARE(count->text(), QStringLiteral("Замечаний: 2"));
+    QVERIFY(count->isEnabled());
+
+    BoxCatcher catcher;
+    QTest::mouseClick(count, Qt::LeftButton);
+    QCOMPARE(catcher.boxes().size(), std::size_t(1));
+    QCOMPARE(catcher.boxes().front().text,
+        QStringLiteral("Замечания к файлу настроек:\nData.Kuu: unknown key\nx1: \"0.5\" is not a number"));
+}
+
+void Form1Test::saveActionsWriteFiles_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("written"); // the file name the window writes
+    QTest::addRow("chart as PNG") << "SaveChart"
+                                  << "chart.png"
+                                  << "chart.png";
+    QTest::addRow("chart as SVG") << "SaveChart"
+                                  << "chart.svg"
+                                  << "chart.svg";
+    QTest::addRow("chart without suffix") << "SaveChart"
+                                          << "chart"
+                                          << "chart.png";
+    QTest::addRow("points as CSV") << "SavePoints"
+                                   << "points-window.csv"
+                                   << "points-window.csv";
+    QTest::addRow("into a missing folder") << "SavePoints"
+                                           << "missing/points.csv" << QString();
+}
+
+void Form1Test::saveActionsWriteFiles()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, file);
+    QFETCH(QString, written);
+    QFile bundled(QStringLiteral(MODAL_BUNDLED_SETTINGS));
+    QVERIFY(bundled.open(QIODevice::ReadOnly));
+    OpenForm(bundled.readAll());
+    Click("Button1");
+    BoxCatcher catcher;
+    ModalAnswer<QFileDialog> dialog([this, file](QFileDialog* d) {
+        d->selectFile(m_dir.filePath(file));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+
+    Component<QAction>(action.toLatin1().constData())->trigger();
+
+    QCOMPARE(dialog.answered(), 1);
+    if (written.isEmpty()) {
+        QCOMPARE(catcher.boxes().size(), std::size_t(1));
+        QVERIFY2(catcher.boxes().front().text.startsWith(QStringLiteral("Не удалось сохранить ")),
+            qPrintable(catcher.boxes().front().text));
+        QVERIFY(!QFile::exists(m_dir.filePath(file)));
+        return;
+    }
+    QVERIFY(catcher.boxes().empty());
+    QFile saved(m_dir.filePath(written));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    if (written.endsWith(QLatin1String(".png"))) {
+        const QImage picture = QImage::fromData(bytes, "PNG");
+        QCOMPARE(picture.size(), QSize(742, 337));
+        const QStringList missing = CurvesMissing(picture);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+    } else if (written.endsWith(QLatin1String(".svg"))) {
+        QVERIFY(bytes.contains("<svg"));
+        QVERIFY(bytes.contains("</svg>"));
+        QVERIFY(bytes.contains("<path") || bytes.contains("<polyline"));
+    } else {
+        // The same table the command line writes for the same settings.
+        QStringList cliLines;
+        QList<QStringList> rows;
+        RunCommandLine(cliLines, rows);
+        QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.takeFirst(), QStringLiteral("alfa,e,umax,u0"));
+        QCOMPARE(lines.size(), rows.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(lines[i], rows[i].join(QLatin1Char(',')));
+        }
+    }
+}
+
+void Form1Test::openSettingsInEditor_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("create");
+    QTest::addRow("existing file") << true << false;
+    QTest::addRow("missing file, created") << false << true;
+    QTest::addRow("missing file, declined") << false << false;
+}
+
+void Form1Test::openSettingsInEditor()
+{
+    QFETCH(bool, exists);
+    QFETCH(bool, create);
+    OpenForm("[Data]\nu0=5\n");
+    const QString path =
+        m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')) +
+            QStringLiteral("/modal-synth.txt"));
+    if (exists) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Data]\nu0=5\n");
+    }
+    if (exists) {
+        // Another settings file for this session.
+        ModalAnswer<QFileDialog> chooser([path](QFileDialog* d) {
+            d->selectFile(path);
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        Component<QAction>("ChooseSettings")->trigger();
+        QCOMPARE(chooser.answered(), 1);
+    } else {
+        // The chooser opens existing files only; the window is given the path.
+        m_form = std::make_unique<TForm1>(path.toStdString(), ".");
+        m_form->show();
+    }
+    QCOMPARE(QString::fromStdString(m_form->settingsPath()), path);
+
+    m_opened.clear();
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "OpenUrl");
+    QStringList questions;
+    ModalAnswer<QMessageBox> answer([&questions, create](QMessageBox* box) {
+        questions << box->text();
+        box->button(create ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    Component<QAction>("OpenSettings")->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+    QCOMPARE(questions.size(), exists ? 0 : 1);
+    QCOMPARE(m_opened, exists || create ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{});
+    QFile file(path);
+    QCOMPARE(file.exists(), exists || create);
+    if (create) {
+        QFile bundled(QStringLiteral(MODAL_BUNDLED_SETTINGS));
+        QVERIFY(bundled.open(QIODevice::ReadOnly));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bundled.readAll());
+    }
+}
+
+void Form1Test::aboutNamesTheVersionAndLicence()
+{
+    OpenForm("");
+    BoxCatcher catcher;
+    Component<QAction>("About")->trigger();
+    QCOMPARE(catcher.boxes().size(), std::size_t(1));
+    const QString text = catcher.boxes().front().text;
+    QVERIFY(text.contains(QString::fromLatin1(modal::kVersion)));
+    QVERIFY(text.contains(QStringLiteral("MIT")));
+    QVERIFY(text.contains(QStringLiteral("alfa")));
 }
 
 QTEST_MAIN(Form1Test)

@@ -1,0 +1,186 @@
+#include "ui/file_commands.h"
+
+#include <QBuffer>
+#include <QChartView>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+#include <QUrl>
+
+#include <algorithm>
+#include <string>
+
+#include "model/log_format.h"
+#include "ui/clipboard_pictures.h"
+#include "ui/message_boxes.h"
+#include "ui/result_chart.h"
+
+namespace modal::ui {
+
+namespace {
+
+void ShowFailure(QWidget* parent, const QString& text)
+{
+    // The error box adds the full stop.
+    QString message = text;
+    while (message.endsWith(QLatin1Char('.'))) {
+        message.chop(1);
+    }
+    ShowErrorBox(parent, message.toStdString());
+}
+
+void SaveOrComplain(QWidget* parent, const QString& path, const QByteArray& bytes)
+{
+    QString error;
+    if (!SaveFileAtomically(path, bytes, error)) {
+        ShowFailure(parent, QStringLiteral("Не удалось сохранить %1: %2").arg(QDir::toNativeSeparators(path), error));
+    }
+}
+
+} // namespace
+
+bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString& error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QByteArray ChartPicture(QChartView& view, ResultChart& chart, bool svg)
+{
+    chart.FitAxes();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!svg) {
+        WidgetPicture(view).save(&buffer, "PNG");
+        return bytes;
+    }
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(view.size());
+    generator.setViewBox(QRect(QPoint(), view.size()));
+    generator.setTitle(chart.title().section(QStringLiteral("<br>"), 0, 0));
+    QPainter painter(&generator);
+    painter.fillRect(QRect(QPoint(), view.size()), Qt::white);
+    // The view's own render draws the scene as shapes, which keeps the
+    // curves as vector paths.
+    view.render(&painter, QRectF(QPoint(), view.size()), QRect(QPoint(), view.size()));
+    painter.end();
+    return bytes;
+}
+
+QByteArray PointsCsv(const ResultChart& chart)
+{
+    const auto& e = chart.seriesAt(0).points();
+    const auto& umax = chart.seriesAt(1).points();
+    const auto& u0 = chart.seriesAt(2).points();
+    const std::size_t rows = std::max({e.size(), umax.size(), u0.size()});
+    const auto cell = [](const std::vector<ColoredSeries::Point>& points, std::size_t i, bool x) {
+        if (i >= points.size()) {
+            return std::string();
+        }
+        return ShortestText(float(x ? points[i].x : points[i].y));
+    };
+    std::string text = "alfa,e,umax,u0\n";
+    for (std::size_t i = 0; i < rows; ++i) {
+        const auto& xs = i < e.size() ? e : i < umax.size() ? umax : u0;
+        text +=
+            cell(xs, i, true) + ',' + cell(e, i, false) + ',' + cell(umax, i, false) + ',' + cell(u0, i, false) + '\n';
+    }
+    return QByteArray::fromStdString(text);
+}
+
+void SaveChartAs(QWidget* parent, QChartView& view, ResultChart& chart)
+{
+    const QString png = QStringLiteral("Рисунок PNG (*.png)");
+    const QString svg = QStringLiteral("Рисунок SVG (*.svg)");
+    QString filter = png;
+    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить график"),
+        QDir::home().filePath(QStringLiteral("modal-synth.png")), png + QStringLiteral(";;") + svg, &filter,
+        QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty()) {
+        return;
+    }
+    QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("png") && suffix != QLatin1String("svg")) {
+        suffix = filter == svg ? QStringLiteral("svg") : QStringLiteral("png");
+        path += QLatin1Char('.') + suffix;
+    }
+    SaveOrComplain(parent, path, ChartPicture(view, chart, suffix == QLatin1String("svg")));
+}
+
+void SavePointsAs(QWidget* parent, const ResultChart& chart)
+{
+    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить точки графика"),
+        QDir::home().filePath(QStringLiteral("modal-synth.csv")), QStringLiteral("Таблица CSV (*.csv)"), nullptr,
+        QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty()) {
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".csv");
+    }
+    SaveOrComplain(parent, path, PointsCsv(chart));
+}
+
+QByteArray ExampleSettings()
+{
+    QFile example(QStringLiteral(":/modal-synth/modal-synth.txt"));
+    return example.open(QIODevice::ReadOnly) ? example.readAll() : QByteArray();
+}
+
+void OpenSettingsInEditor(QWidget* parent, const QString& path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!QFileInfo(path).isFile()) {
+        QMessageBox ask(QMessageBox::Question, QString::fromUtf8(kApplicationTitle),
+            QStringLiteral("Файл настроек %1 не найден. Создать его из примера?").arg(shown),
+            QMessageBox::Yes | QMessageBox::No, parent);
+        ask.setDefaultButton(QMessageBox::Yes);
+        if (ask.exec() != QMessageBox::Yes) {
+            return;
+        }
+        QString error;
+        const QByteArray example = ExampleSettings();
+        if (example.isEmpty()) {
+            error = QStringLiteral("пример не встроен в программу");
+        } else if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+            error = QStringLiteral("не удалось создать папку %1")
+                        .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+        }
+        if (!error.isEmpty() || !SaveFileAtomically(path, example, error)) {
+            ShowFailure(parent, QStringLiteral("Не удалось создать %1: %2").arg(shown, error));
+            return;
+        }
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()))) {
+        ShowFailure(parent, QStringLiteral("Не удалось открыть %1 в текстовом редакторе").arg(shown));
+    }
+}
+
+QString ChooseSettingsFile(QWidget* parent, const QString& current)
+{
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Выбрать файл настроек"), current,
+        QStringLiteral("Файлы настроек (*.txt);;Все файлы (*)"), nullptr, QFileDialog::DontUseNativeDialog);
+}
+
+} // namespace modal::ui

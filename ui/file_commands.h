@@ -1,0 +1,40 @@
+#pragma once
+
+// The File menu's work: saving the chart and its points, and the settings
+// file the user keeps. Every file is written completely or not at all
+// (QSaveFile); a failure is shown in the error box with the system's reason.
+
+#include <QByteArray>
+#include <QString>
+
+class QChartView;
+class QWidget;
+
+namespace modal::ui {
+
+class ResultChart;
+
+// Writes the bytes to path through a temporary file renamed over it when
+// complete; on failure the target is as it was and error says why.
+bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString& error);
+
+// The chart as the view shows it, as PNG or SVG (by the file name's suffix).
+QByteArray ChartPicture(QChartView& view, ResultChart& chart, bool svg);
+// Header alfa,e,umax,u0 and one row per alfa plotted; each value reads back
+// to the float the sweep computed.
+QByteArray PointsCsv(const ResultChart& chart);
+
+// Asks for a file name and saves; the dialogs are children of parent.
+void SaveChartAs(QWidget* parent, QChartView& view, ResultChart& chart);
+void SavePointsAs(QWidget* parent, const ResultChart& chart);
+
+// Opens the settings file in the desktop's editor for text files; a missing
+// file is first offered to be created from the bundled example.
+void OpenSettingsInEditor(QWidget* parent, const QString& path);
+// The file the user picks, or an empty string.
+QString ChooseSettingsFile(QWidget* parent, const QString& current);
+
+// The bundled example settings (a Qt resource).
+QByteArray ExampleSettings();
+
+} // namespace modal::ui

@@ -1,0 +1,57 @@
+#include "ui/main_menu.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+
+#include "model/version.h"
+
+namespace modal::ui {
+
+namespace {
+
+QAction* AddAction(QMenu* menu, const char* name, const QString& text)
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+} // namespace
+
+MainMenu::MainMenu(QAction* copyChart, QAction* copyWindow, QWidget* parent) : QMenuBar(parent)
+{
+    setObjectName(QStringLiteral("MainMenu"));
+    QMenu* file = addMenu(QStringLiteral("&Файл"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    m_openSettings = AddAction(file, "OpenSettings", QStringLiteral("&Открыть файл настроек в редакторе"));
+    m_chooseSettings = AddAction(file, "ChooseSettings", QStringLiteral("&Выбрать другой файл настроек..."));
+    file->addSeparator();
+    m_saveChart = AddAction(file, "SaveChart", QStringLiteral("Сохранить &график (PNG, SVG)..."));
+    m_savePoints = AddAction(file, "SavePoints", QStringLiteral("Сохранить &точки (CSV)..."));
+    file->addSeparator();
+    m_quit = AddAction(file, "Quit", QStringLiteral("В&ыход"));
+    m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* edit = addMenu(QStringLiteral("&Правка"));
+    edit->setObjectName(QStringLiteral("EditMenu"));
+    edit->addAction(copyChart);
+    edit->addAction(copyWindow);
+
+    QMenu* help = addMenu(QStringLiteral("&Справка"));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    m_about = AddAction(help, "About", QStringLiteral("&О программе"));
+}
+
+QString AboutText()
+{
+    return QStringLiteral("Модальный метод синтеза, версия %1\n\n"
+                          "Для объекта третьего порядка с измерительной цепью программа подбирает коэффициенты "
+                          "регулятора Ke, b2, b1 модальным методом: перебирает степень устойчивости alfa, "
+                          "моделирует переходный процесс и выбирает alfa с наименьшей интегральной ошибкой, "
+                          "при которой управление не превышает u0.\n\n"
+                          "Распространяется по лицензии MIT.")
+        .arg(QString::fromLatin1(kVersion));
+}
+
+} // namespace modal::ui

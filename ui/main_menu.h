@@ -1,0 +1,38 @@
+#pragma once
+
+// The window's menu bar. It only holds the actions; the window connects them.
+
+#include <QMenuBar>
+
+class QAction;
+
+namespace modal::ui {
+
+class MainMenu : public QMenuBar {
+    Q_OBJECT
+
+public:
+    // copyChart and copyWindow are the chart's context-menu items, shared
+    // with the Edit menu.
+    MainMenu(QAction* copyChart, QAction* copyWindow, QWidget* parent = nullptr);
+
+    QAction* openSettings() const { return m_openSettings; }
+    QAction* chooseSettings() const { return m_chooseSettings; }
+    QAction* saveChart() const { return m_saveChart; }
+    QAction* savePoints() const { return m_savePoints; }
+    QAction* quit() const { return m_quit; }
+    QAction* about() const { return m_about; }
+
+private:
+    QAction* m_openSettings;
+    QAction* m_chooseSettings;
+    QAction* m_saveChart;
+    QAction* m_savePoints;
+    QAction* m_quit;
+    QAction* m_about;
+};
+
+// The text of the About box.
+QString AboutText();
+
+} // namespace modal::ui

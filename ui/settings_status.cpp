@@ -1,0 +1,70 @@
+#include "ui/settings_status.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "ui/message_boxes.h"
+
+namespace modal::ui {
+
+SettingsStatus::SettingsStatus(QWidget* parent)
+    : QWidget(parent), m_file(new QLabel(this)), m_count(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("SettingsStatus"));
+    m_file->setObjectName(QStringLiteral("SettingsFile"));
+    // A long path must not widen the window; the label shows what fits and
+    // the tooltip the rest.
+    m_file->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_count->setObjectName(QStringLiteral("FindingsButton"));
+    m_count->setFlat(true);
+    m_count->setFocusPolicy(Qt::NoFocus);
+    m_count->setToolTip(QStringLiteral("Показать замечания к файлу настроек"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_count);
+    layout->addWidget(m_file, 1);
+    connect(m_count, &QPushButton::clicked, this, &SettingsStatus::ShowFindings);
+    ShowCount();
+}
+
+void SettingsStatus::SettingsFileRead(const std::string& path, bool found)
+{
+    const QString name = QString::fromStdString(path);
+    m_file->setText(
+        found ? QStringLiteral("Настройки: %1").arg(name) : QStringLiteral("Файл настроек не найден: %1").arg(name));
+    m_file->setToolTip(name);
+    m_findings.clear();
+    ShowCount();
+}
+
+void SettingsStatus::ValueRead(std::string_view, std::string_view, ValueOrigin)
+{
+}
+
+void SettingsStatus::Finding(const SettingsFinding& finding)
+{
+    m_findings << QString::fromStdString(finding.text);
+    ShowCount();
+}
+
+QString SettingsStatus::fileText() const
+{
+    return m_file->text();
+}
+
+void SettingsStatus::ShowCount()
+{
+    m_count->setText(QStringLiteral("Замечаний: %1").arg(m_findings.size()));
+    m_count->setEnabled(!m_findings.isEmpty());
+}
+
+void SettingsStatus::ShowFindings()
+{
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle),
+        QStringLiteral("Замечания к файлу настроек:\n") + m_findings.join(QLatin1Char('\n')), QMessageBox::Ok, this);
+    box.exec();
+}
+
+} // namespace modal::ui

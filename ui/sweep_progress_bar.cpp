@@ -1,0 +1,137 @@
+#include "ui/sweep_progress_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace modal::ui {
+
+namespace {
+
+// h:mm:ss, or m:ss under an hour.
+QString Duration(qint64 ms)
+{
+    const qint64 seconds = ms / 1000;
+    const QString minutesSeconds = QStringLiteral("%1:%2")
+                                       .arg(seconds / 60 % 60, seconds >= 3600 ? 2 : 1, 10, QLatin1Char('0'))
+                                       .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return seconds >= 3600 ? QStringLiteral("%1:%2").arg(seconds / 3600).arg(minutesSeconds) : minutesSeconds;
+}
+
+} // namespace
+
+SweepProgressBar::SweepProgressBar(QWidget* parent)
+    : QWidget(parent), m_bar(new QProgressBar(this)), m_estimate(new QLabel(this)),
+      m_stop(new QPushButton(QStringLiteral("Стоп"), this))
+{
+    setObjectName(QStringLiteral("SweepProgress"));
+    m_bar->setObjectName(QStringLiteral("SweepProgressBar"));
+    m_bar->setTextVisible(false);
+    m_bar->setFixedWidth(120);
+    m_estimate->setObjectName(QStringLiteral("SweepEstimate"));
+    m_stop->setObjectName(QStringLiteral("StopButton"));
+    m_stop->setToolTip(QStringLiteral("Остановить расчет (Esc)"));
+    m_stop->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_estimate);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_stop);
+    connect(m_stop, &QPushButton::clicked, this, &SweepProgressBar::stopClicked);
+    hide();
+}
+
+void SweepProgressBar::Begin()
+{
+    m_sweeps.emplace_back();
+    m_sweeps.back().clock.start();
+    Redraw();
+}
+
+void SweepProgressBar::End()
+{
+    if (!m_sweeps.empty()) {
+        m_sweeps.pop_back();
+    }
+    Redraw();
+}
+
+void SweepProgressBar::SweepStarted(std::int64_t runsPlanned, std::int64_t /*stepsPerRun*/)
+{
+    if (m_sweeps.empty()) {
+        Begin();
+    }
+    Sweep& sweep = m_sweeps.back();
+    sweep.planned = runsPlanned;
+    sweep.done = 0;
+    sweep.started = true;
+    sweep.clock.start();
+    Redraw();
+}
+
+void SweepProgressBar::RunDone(float alfa, std::int64_t runsDone)
+{
+    if (m_sweeps.empty()) {
+        return;
+    }
+    Sweep& sweep = m_sweeps.back();
+    sweep.alfa = alfa;
+    sweep.done = runsDone;
+    if (!m_sinceRedraw.isValid() || m_sinceRedraw.elapsed() >= kRedrawInterval ||
+        (sweep.planned > 0 && runsDone >= sweep.planned)) {
+        Redraw();
+    }
+}
+
+int SweepProgressBar::percent() const
+{
+    if (m_sweeps.empty() || m_sweeps.back().planned <= 0) {
+        return -1;
+    }
+    const Sweep& sweep = m_sweeps.back();
+    return int(std::min<std::int64_t>(100, sweep.done * 100 / sweep.planned));
+}
+
+QString SweepProgressBar::estimate() const
+{
+    if (m_sweeps.empty()) {
+        return {};
+    }
+    const Sweep& sweep = m_sweeps.back();
+    QString text = m_sweeps.size() > 1 ? QStringLiteral("Вложенный расчет %1: ").arg(m_sweeps.size()) : QString();
+    if (!sweep.started) {
+        return text + QStringLiteral("расчет...");
+    }
+    const qint64 elapsed = sweep.clock.elapsed();
+    const QString planned = sweep.planned >= 0 ? QString::number(sweep.planned) : QStringLiteral("?");
+    text +=
+        QStringLiteral("alfa=%1, прогонов %2 из %3, прошло %4")
+            .arg(QString::number(double(sweep.alfa), 'f', 3), QString::number(sweep.done), planned, Duration(elapsed));
+    if (sweep.planned >= 0 && sweep.done > 0) {
+        const qint64 left = qint64(double(elapsed) / double(sweep.done) * double(sweep.planned - sweep.done));
+        text += QStringLiteral(", осталось ~%1").arg(Duration(std::max<qint64>(left, 0)));
+    }
+    return text;
+}
+
+void SweepProgressBar::Redraw()
+{
+    m_sinceRedraw.start();
+    setVisible(!m_sweeps.empty());
+    if (m_sweeps.empty()) {
+        return;
+    }
+    const int value = percent();
+    if (value < 0) {
+        m_bar->setRange(0, 0); // busy: the number of runs is not known
+    } else {
+        m_bar->setRange(0, 100);
+        m_bar->setValue(value);
+    }
+    m_estimate->setText(estimate());
+}
+
+} // namespace modal::ui
