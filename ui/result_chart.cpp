@@ -43,10 +43,16 @@ void ColoredSeries::Clear()
 
 void ColoredSeries::Add(double x, double y, const QColor& color)
 {
+    m_drawn = false;
+    // A sweep adds in ascending x; searching a million points for each one
+    // would cost more than the sweep.
+    if (m_points.empty() || !(x < m_points.back().x)) {
+        m_points.push_back(Point{x, y, color});
+        return;
+    }
     const auto at =
         std::upper_bound(m_points.begin(), m_points.end(), x, [](double value, const Point& p) { return value < p.x; });
     m_points.insert(at, Point{x, y, color});
-    m_drawn = false;
 }
 
 void ColoredSeries::RemovePieces(std::size_t from)
