@@ -85,7 +85,7 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     setCentralWidget(m_client);
     setMenuBar(m_menu);
     statusBar()->addWidget(m_settingsStatus, 1);
-    statusBar()->addPermanentWidget(m_progress);
+    statusBar()->addPermanentWidget(m_progress, 2);
 
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -76,11 +76,12 @@ QLineSeries* ColoredSeries::NewPiece(const QColor& color)
     return piece;
 }
 
-QList<QPointF> ColoredSeries::DrawnPoints(std::size_t first, std::size_t last) const
+QList<QPointF> ColoredSeries::DrawnPoints(std::size_t first, std::size_t last, std::size_t columns) const
 {
     QList<QPointF> drawn;
     const auto take = [&](std::size_t i) { drawn.append(QPointF(m_points[i].x, m_points[i].y)); };
-    if (last - first < 4 * kColumns) {
+    // A smooth curve keeps two points to a column; only a longer piece gains.
+    if (last - first < 2 * columns) {
         drawn.reserve(qsizetype(last - first + 1));
         for (std::size_t i = first; i <= last; ++i) {
             take(i);
@@ -90,7 +91,7 @@ QList<QPointF> ColoredSeries::DrawnPoints(std::size_t first, std::size_t last) c
     const double low = m_points.front().x;
     const double span = m_points.back().x - low;
     const auto column = [&](std::size_t i) {
-        return span > 0 ? std::min(std::size_t((m_points[i].x - low) / span * kColumns), kColumns - 1) : 0;
+        return span > 0 ? std::min(std::size_t((m_points[i].x - low) / span * double(columns)), columns - 1) : 0;
     };
     std::size_t begin = first;
     while (begin <= last) {
@@ -123,12 +124,13 @@ QList<QPointF> ColoredSeries::DrawnPoints(std::size_t first, std::size_t last) c
     return drawn;
 }
 
-void ColoredSeries::Draw()
+void ColoredSeries::Draw(std::size_t columns)
 {
-    if (m_drawn) {
+    if (m_drawn && columns == m_columns) {
         return;
     }
     m_drawn = true;
+    m_columns = columns;
     // Each run of equally coloured points makes a piece; pieces whose colour
     // stays keep their line series, so that only what changed is laid out.
     std::size_t index = 0;
@@ -140,7 +142,7 @@ void ColoredSeries::Draw()
             ++last;
         }
         // A piece after the first begins at the last point of the previous one.
-        const QList<QPointF> drawn = DrawnPoints(first == 0 ? 0 : first - 1, last);
+        const QList<QPointF> drawn = DrawnPoints(first == 0 ? 0 : first - 1, last, columns);
         if (index < m_pieces.size() && m_pieces[index]->pen().color() != color) {
             RemovePieces(index);
         }
@@ -233,6 +235,12 @@ ResultChart::ResultChart()
     };
     m_fitTimer.setSingleShot(true);
     connect(&m_fitTimer, &QTimer::timeout, this, &ResultChart::FitAxes);
+    // A wider plot draws long pieces with more columns, at the next fit.
+    connect(this, &QChart::plotAreaChanged, this, [this] {
+        if (columns() != m_columns) {
+            PointsChanged();
+        }
+    });
     FitAxes();
 }
 
@@ -274,12 +282,18 @@ void ResultChart::PointsChanged()
     }
 }
 
+std::size_t ResultChart::columns() const
+{
+    return std::max(kMinColumns, 2 * std::size_t(std::max(0.0, plotArea().width())));
+}
+
 void ResultChart::FitAxes()
 {
     m_fitTimer.stop();
     m_sinceFit.start();
+    m_columns = columns();
     for (ColoredSeries* series : m_series) {
-        series->Draw();
+        series->Draw(m_columns);
     }
     Bounds x;
     Bounds left;

@@ -14,9 +14,9 @@
 // batches (Draw): a line series lays out all its points whenever one is
 // added, so handing them over one by one would cost the square of their
 // number. A piece of many points is thinned to the first, least, greatest
-// and last point of each of kColumns columns across the series' x span:
-// far more columns than a chart has pixels, so every peak and every colour
-// change is drawn as it was, from a few thousand points at most.
+// and last point of each of a number of columns across the series' x span:
+// two columns to a pixel of the plot (kMinColumns at least), so every peak
+// and every colour change is drawn as it was, from a few thousand points.
 
 #include <QChart>
 #include <QColor>
@@ -62,10 +62,9 @@ public:
     // Inserts the point after any points with the same x. It is drawn at
     // the next Draw.
     void Add(double x, double y, const QColor& color);
-    // Hands the points added since the last call to the line pieces.
-    void Draw();
-
-    static constexpr std::size_t kColumns = 2048;
+    // Hands the points to the line pieces, thinned to the columns given,
+    // when points were added since the last call or columns differ.
+    void Draw(std::size_t columns);
 
     // Every point added, in ascending x order.
     const std::vector<Point>& points() const { return m_points; }
@@ -80,7 +79,7 @@ private:
     void RemovePieces(std::size_t from);
     QLineSeries* NewPiece(const QColor& color);
     // The points of m_points[first..last] a piece draws.
-    QList<QPointF> DrawnPoints(std::size_t first, std::size_t last) const;
+    QList<QPointF> DrawnPoints(std::size_t first, std::size_t last, std::size_t columns) const;
 
     QColor m_seriesColor;
     QChart& m_chart;
@@ -89,6 +88,7 @@ private:
     std::vector<Point> m_points;
     std::vector<QLineSeries*> m_pieces;
     bool m_drawn = true; // the pieces show every point of the store
+    std::size_t m_columns = 0; // as last drawn
 };
 
 class ResultChart : public QChart, public PlotSink {
@@ -107,6 +107,11 @@ public:
     void FitAxes();
     static constexpr int kFitInterval = 100; // ms
 
+    // The columns a long piece is thinned to: two to a pixel of the plot
+    // area, and never fewer than kMinColumns (as before the chart is shown).
+    std::size_t columns() const;
+    static constexpr std::size_t kMinColumns = 1024;
+
     // Series1 to Series4, in the chart's order.
     ColoredSeries& seriesAt(int index) const { return *m_series.at(index); }
     QValueAxis& bottomAxis() const { return *m_bottomAxis; }
@@ -124,6 +129,7 @@ private:
     AxisScale m_scales[3]; // of the bottom, left and right axes, as last set
     QTimer m_fitTimer;
     QElapsedTimer m_sinceFit;
+    std::size_t m_columns = 0; // long pieces are drawn with, as of the last fit
 };
 
 // A view that shows the chart on white from edge to edge, taking ownership

@@ -32,6 +32,9 @@ SweepProgressBar::SweepProgressBar(QWidget* parent)
     m_bar->setTextVisible(false);
     m_bar->setFixedWidth(120);
     m_estimate->setObjectName(QStringLiteral("SweepEstimate"));
+    // The estimate takes the room there is rather than widening the window
+    // while a sweep runs; the tooltip holds all of it.
+    m_estimate->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_stop->setObjectName(QStringLiteral("StopButton"));
     m_stop->setToolTip(QStringLiteral("Остановить расчет (Esc)"));
     m_stop->setFocusPolicy(Qt::NoFocus);
@@ -132,6 +135,7 @@ void SweepProgressBar::Redraw()
         m_bar->setValue(value);
     }
     m_estimate->setText(estimate());
+    m_estimate->setToolTip(m_estimate->text());
 }
 
 } // namespace modal::ui

@@ -288,7 +288,7 @@ void ResultChartTest::manyPointsAreThinnedKeepingEveryPeakAndColourChange()
     double greatest = 0;
     std::size_t next = 0; // drawn points are points of the store, in its order
     for (const Piece& piece : pieces) {
-        QVERIFY(piece.points.size() <= qsizetype(4 * ColoredSeries::kColumns));
+        QVERIFY(piece.points.size() <= qsizetype(4 * chart.columns()));
         for (const QPointF& p : piece.points) {
             least = std::min(least, p.y());
             greatest = std::max(greatest, p.y());
