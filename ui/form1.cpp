@@ -16,7 +16,9 @@
 #include <QStatusBar>
 #include <QThread>
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "model/commands.h"
 #include "ui/clipboard_pictures.h"
