@@ -156,7 +156,6 @@ std::string PoleText(const std::complex<double>& pole)
     return text;
 }
 
-
 } // namespace
 
 void ComputePoles(const TModelParams& p, const TControllerCoeffs& c, TResponse& r)

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QValueAxis>
 
 #include <cmath>
@@ -130,6 +131,7 @@ private slots:
     void emptyChartTakesEdit1();
     void enterRecomputesWithTheSettingsReadAfresh();
     void faultShowsTheErrorBox();
+    void worksDuringASweep();
     void savesPictureAndTrajectory();
     void chartKeepsEveryPeakWithinTwoPointsPerColumn();
     void rendersPng();
@@ -225,6 +227,25 @@ void DesignCheckTest::faultShowsTheErrorBox()
     QCOMPARE(boxes.boxes()[0].text, QStringLiteral("Floating point division by zero."));
     QCOMPARE(boxes.boxes()[0].icon, QMessageBox::Critical);
     QVERIFY(!Check()->response());
+}
+
+void DesignCheckTest::worksDuringASweep()
+{
+    OpenForm(kSettings);
+    Sweep();
+    const Snapshot alone = Take();
+
+    OpenForm(kSettings);
+    // The sweep processes events after each alfa: the first pause opens the
+    // check for the one alfa plotted so far.
+    std::optional<float> checked;
+    QTimer::singleShot(0, m_form.get(), [&] {
+        QTest::mouseDClick(ChartView().viewport(), Qt::LeftButton, {}, QPoint(300, 150));
+        if (Check() != nullptr && Check()->response()) checked = Check()->response()->alfa;
+    });
+    Sweep();
+    QCOMPARE(checked, std::optional<float>(1));
+    QVERIFY(Take() == alone);
 }
 
 void DesignCheckTest::savesPictureAndTrajectory()
