@@ -203,9 +203,11 @@ TResponse ComputeResponse(const TModelParams& params, float alfa)
     r.coeffs = state.coeffs;
     r.u0 = params.u0;
     const RunConstants k = RunConstants::From(params, state.coeffs);
-    // A completed run of the bundled settings has about 10^5 steps.
+    // Room for the steps a completed run of ordinary settings makes (about
+    // 10^5 with the bundled ones); longer runs grow the vectors as they go,
+    // and a run that diverges early does not hold a large block for nothing.
     if (params.dt > 0 && params.tfinite > 0) {
-        const double expected = std::min(1e7, static_cast<double>(params.tfinite) / params.dt + 2);
+        const double expected = std::min(262144.0, static_cast<double>(params.tfinite) / params.dt + 2);
         const auto reserve = static_cast<std::size_t>(expected);
         r.trajectory.t.reserve(reserve);
         r.trajectory.q.reserve(reserve);

@@ -53,7 +53,6 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
       m_menu(new QMenu(this))
 {
     setObjectName(QStringLiteral("DesignCheck"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     m_alfaEdit->setObjectName(QStringLiteral("alfaEdit"));
     m_alfaEdit->setMaximumWidth(160);
     m_chartView->setObjectName(QStringLiteral("responseChart"));
