@@ -7,8 +7,7 @@
 
 namespace modal {
 
-RunsAhead::RunsAhead(int threads)
-    : m_window(2 * static_cast<std::size_t>(threads))
+RunsAhead::RunsAhead(int threads) : m_window(2 * static_cast<std::size_t>(threads))
 {
     m_threads.reserve(static_cast<std::size_t>(threads));
     for (int i = 0; i < threads; ++i) {
@@ -22,7 +21,8 @@ RunsAhead::~RunsAhead()
         std::lock_guard lock(m_mutex);
         m_cancel.request_stop();
     }
-    for (auto& thread : m_threads) thread.request_stop();
+    for (auto& thread : m_threads)
+        thread.request_stop();
     m_threads.clear();
 }
 
