@@ -524,6 +524,9 @@ TEST(BuildChart, StoppedFromTheEventPumpLeavesNoWorkRunning)
         if (rec.pumps == 2) throw Stop{};
     };
     TModelState state;
+    // A runtime may start threads of its own with the first thread (the
+    // thread sanitizer does): let it, before counting.
+    std::thread([] {}).join();
     const std::size_t before = ThreadsOfThisProcess();
     EXPECT_THROW(BuildChart(state, rec.host), Stop);
     EXPECT_EQ(rec.pumps, 2);
