@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     std::int64_t steps = 0;
     const auto points = modal::bench::FloorSweep(state.params, steps);
     const modal::bench::Point last = points.empty() ? modal::bench::Point{0, 0, 0} : points.back();
-    std::printf("runs %zu, steps %lld, last alfa=%.9g e=%.9g umax=%.9g\n", points.size(),
-        static_cast<long long>(steps), last.alfa, last.e, last.umax);
+    std::printf("runs %zu, steps %lld, last alfa=%.9g e=%.9g umax=%.9g\n", points.size(), static_cast<long long>(steps),
+        last.alfa, last.e, last.umax);
     return 0;
 }
