@@ -1,6 +1,7 @@
 #include "model/runs_ahead.h"
 
 #include <cstring>
+#include <system_error>
 
 #include "model/arith.h"
 #include "model/run_kernel.h"
@@ -11,7 +12,13 @@ RunsAhead::RunsAhead(int threads) : m_window(2 * static_cast<std::size_t>(thread
 {
     m_threads.reserve(static_cast<std::size_t>(threads));
     for (int i = 0; i < threads; ++i) {
-        m_threads.emplace_back([this](std::stop_token stop) { Work(stop); });
+        try {
+            m_threads.emplace_back([this](std::stop_token stop) { Work(stop); });
+        } catch (const std::system_error&) {
+            // Fewer threads (none at worst: every run is then the caller's)
+            // only make the sweep slower, never different.
+            break;
+        }
     }
 }
 
