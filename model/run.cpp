@@ -68,6 +68,13 @@ std::optional<RunOutcome> StepsOf(RunProgress& g, const RunConstants& k, float t
 
 constexpr std::int64_t kUnlimited = INT64_MAX;
 
+// The checked steps to the run's end, kept out of line: the fast path's
+// loop stays small.
+[[gnu::noinline]] RunOutcome CheckedToTheEnd(RunProgress& g, const RunConstants& k, float tfinite)
+{
+    return *StepsOf<true>(g, k, tfinite, kUnlimited);
+}
+
 RunOutcome Finish(const RunProgress& g, RunOutcome outcome, float x1, TRunResult& result)
 {
     if (outcome == RunOutcome::Completed) {
@@ -76,26 +83,6 @@ RunOutcome Finish(const RunProgress& g, RunOutcome outcome, float x1, TRunResult
         result.steps = g.steps;
     }
     return outcome;
-}
-
-} // namespace
-
-RunConstants RunConstants::From(const TModelParams& p, const TControllerCoeffs& c)
-{
-    RunConstants k;
-    k.Ku = X(p.Ku);
-    k.a1 = X(p.a1);
-    k.a2 = X(p.a2);
-    k.tay1 = X(p.tay1);
-    k.tay2 = X(p.tay2);
-    k.dt = X(p.dt);
-    k.dt2 = k.dt * k.dt;
-    k.Ke = X(c.Ke);
-    k.b1 = X(c.b1);
-    k.b2 = X(c.b2);
-    k.divisorsNonZero = p.a2 != 0 && p.tay1 != 0 && p.tay2 != 0 && p.dt != 0;
-    k.invA2 = k.divisorsNonZero ? 1 / k.a2 : 0;
-    return k;
 }
 
 // The fast path runs the steps unchecked, a block at a time, and runs a
@@ -128,40 +115,76 @@ RunConstants RunConstants::From(const TModelParams& p, const TControllerCoeffs& 
 //    ends the time loop (Completed). So the non-finite check must come
 //    before the block's outcome is used: the outcome of a faulted block is
 //    never the run's.
-std::optional<RunOutcome> RunSteps(RunProgress& g, const RunConstants& k, float tfinite, std::stop_token stop)
+template <bool Stoppable>
+std::optional<RunOutcome> FastSteps(RunProgress& g, const RunConstants& k, float tfinite, const std::stop_token& stop)
 {
-    if (!k.divisorsNonZero) return StepsOf<true>(g, k, tfinite, kUnlimited);
+    if (!k.divisorsNonZero) return CheckedToTheEnd(g, k, tfinite);
     for (;;) {
-        if (stop.stop_requested()) return std::nullopt;
+        if constexpr (Stoppable) {
+            if (stop.stop_requested()) return std::nullopt;
+        }
         const RunProgress start = g;
         std::optional<RunOutcome> outcome = StepsOf<false>(g, k, tfinite, kBlockSteps);
         if (!AllFinite(g.s)) {
             g = start;
-            outcome = StepsOf<true>(g, k, tfinite, kUnlimited);
+            outcome = CheckedToTheEnd(g, k, tfinite);
         }
         if (outcome) return outcome;
     }
 }
 
-RunOutcome RunStepsAlwaysChecked(RunProgress& g, const RunConstants& k, float tfinite)
+} // namespace
+
+RunConstants RunConstants::From(const TModelParams& p, const TControllerCoeffs& c)
 {
-    return *StepsOf<true>(g, k, tfinite, kUnlimited);
+    RunConstants k;
+    k.Ku = X(p.Ku);
+    k.a1 = X(p.a1);
+    k.a2 = X(p.a2);
+    k.tay1 = X(p.tay1);
+    k.tay2 = X(p.tay2);
+    k.dt = X(p.dt);
+    k.dt2 = k.dt * k.dt;
+    k.Ke = X(c.Ke);
+    k.b1 = X(c.b1);
+    k.b2 = X(c.b2);
+    k.divisorsNonZero = p.a2 != 0 && p.tay1 != 0 && p.tay2 != 0 && p.dt != 0;
+    k.invA2 = k.divisorsNonZero ? 1 / k.a2 : 0;
+    return k;
 }
 
+std::optional<RunOutcome> RunSteps(RunProgress& g, const RunConstants& k, float tfinite, std::stop_token stop)
+{
+    return FastSteps<true>(g, k, tfinite, stop);
+}
+
+RunOutcome RunStepsAlwaysChecked(RunProgress& g, const RunConstants& k, float tfinite)
+{
+    return CheckedToTheEnd(g, k, tfinite);
+}
+
+// Both keep the run's progress and constants local, where the compiler
+// knows that nothing else sees them: measurably faster than stepping through
+// the caller's memory.
 std::optional<RunOutcome> RunModelUnlessStopped(
     TModelState& state, float alfa, TRunResult& result, std::stop_token stop)
 {
     ComputeCoefficients(state, alfa);
     const TModelParams& p = state.params;
+    const RunConstants k = RunConstants::From(p, state.coeffs);
     RunProgress g;
-    const std::optional<RunOutcome> outcome = RunSteps(g, RunConstants::From(p, state.coeffs), p.tfinite, stop);
+    const std::optional<RunOutcome> outcome = FastSteps<true>(g, k, p.tfinite, stop);
     if (!outcome) return std::nullopt;
     return Finish(g, *outcome, p.x1, result);
 }
 
 RunOutcome RunModel(TModelState& state, float alfa, TRunResult& result)
 {
-    return *RunModelUnlessStopped(state, alfa, result, {});
+    ComputeCoefficients(state, alfa);
+    const TModelParams& p = state.params;
+    const RunConstants k = RunConstants::From(p, state.coeffs);
+    RunProgress g;
+    return Finish(g, *FastSteps<false>(g, k, p.tfinite, {}), p.x1, result);
 }
 
 RunOutcome RunModelAlwaysChecked(const TModelParams& p, const TControllerCoeffs& c, TRunResult& result)
