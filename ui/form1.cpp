@@ -24,6 +24,7 @@
 #include "ui/clipboard_pictures.h"
 #include "ui/file_commands.h"
 #include "ui/main_menu.h"
+#include "ui/design_check_launcher.h"
 #include "ui/message_boxes.h"
 #include "ui/result_chart.h"
 #include "ui/settings_status.h"
@@ -138,6 +139,8 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     m_host.settings = m_settingsStatus;
     m_host.progress = m_progress;
     m_host.jobs = std::max(1, QThread::idealThreadCount());
+    // The design check hooks into the chart and its menu; the form owns it.
+    new DesignCheckLauncher(*m_chart, *Chart1, *PopupMenu1, *Edit1, settingsPath, decimalSeparator, *this);
 
     move(252, 362);
     resize(sizeHint());

@@ -46,6 +46,8 @@ public:
     static constexpr int kMaxNestedSweeps = 4;
 
     const std::string& settingsPath() const { return m_host.settingsPath; }
+    // The values the commands share, for checks that nothing else changes them.
+    const TModelState& modelState() const { return m_state; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
