@@ -22,9 +22,9 @@
 
 #include "model/commands.h"
 #include "ui/clipboard_pictures.h"
+#include "ui/design_check_launcher.h"
 #include "ui/file_commands.h"
 #include "ui/main_menu.h"
-#include "ui/design_check_launcher.h"
 #include "ui/message_boxes.h"
 #include "ui/result_chart.h"
 #include "ui/settings_status.h"

@@ -648,6 +648,7 @@ void Form1Test::stoppingEndsTheSweepsWithoutAReport()
     BoxCatcher catcher;
     auto* progress = Component<SweepProgressBar>("SweepProgress");
     bool progressShown = false;
+    QString estimate;
     // At the sweep's first pauses: start the nested sweeps, then stop once
     // some runs are done. The click is posted, since a timer does not fire
     // again while its own handler runs.
@@ -659,6 +660,7 @@ void Form1Test::stoppingEndsTheSweepsWithoutAReport()
             QMetaObject::invokeMethod(Component<QPushButton>("Button1"), "click", Qt::QueuedConnection);
         } else if (pauses == depth + 5) {
             progressShown = progress->isVisible();
+            estimate = progress->estimate();
             if (how == QLatin1String("Esc")) {
                 QTest::keyClick(Component<QWidget>("Memo1"), Qt::Key_Escape);
             } else {
@@ -672,6 +674,10 @@ void Form1Test::stoppingEndsTheSweepsWithoutAReport()
     stopper.stop();
 
     QVERIFY(progressShown);
+    // The sweep reported its plan and its runs.
+    const QString nested = depth > 1 ? QStringLiteral("Вложенный расчет %1: ").arg(depth) : QString();
+    QVERIFY2(estimate.startsWith(nested + QStringLiteral("alfa=0.500")), qPrintable(estimate));
+    QVERIFY2(estimate.contains(QStringLiteral("прогонов ")), qPrintable(estimate));
     QVERIFY(m_form->isVisible());
     QVERIFY(!progress->isVisible());
     const QStringList lines = MemoLines();
