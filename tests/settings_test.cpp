@@ -1,6 +1,12 @@
 #include "model/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "model/arith.h"
 #include "model/commands.h"
@@ -194,6 +200,97 @@ TEST(Settings, OverflowKeepsTheFieldAndLeavesLaterOnesUnread)
     EXPECT_EQ(state.params.Kf, 42.0f); // the faulting field keeps its value
     EXPECT_EQ(state.params.u0, 43.0f); // not read
 }
+
+// Runs a check in a child process under an address-space and a time limit,
+// so that a reader that runs away fails the test instead of the machine.
+bool PassesInChild(const std::function<bool()>& check, rlim_t addressSpace, unsigned seconds)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit limit{addressSpace, addressSpace};
+        setrlimit(RLIMIT_AS, &limit);
+        alarm(seconds);
+        bool passed = false;
+        try {
+            passed = check();
+        } catch (...) {
+        }
+        _exit(passed ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+constexpr rlim_t k512MB = rlim_t{512} << 20;
+
+TEST(BoundedReading, LongSectionNameThenManyLinesFitsIn512MB)
+{
+    TempDir dir;
+    std::string text = "[Data]\nKu=0.5\n[" + std::string(20000, 'S') + "]\n";
+    for (int i = 0; i < 50000; ++i)
+        text += "k=1\n";
+    text += "[Model]\ntfinite=3\n";
+    const std::string path = dir.Write("long.txt", text);
+    EXPECT_TRUE(PassesInChild(
+        [&] {
+            RecordingHost rec(path);
+            TModelState state;
+            LoadSettings(state, rec.host);
+            return state.params.Ku == 0.5f && state.params.tfinite == 3.0f;
+        },
+        k512MB, 60));
+}
+
+TEST(BoundedReading, ValuesAcrossChunkBoundariesAndAfterHugeLines)
+{
+    TempDir dir;
+    // Values land on every offset around the reader's 64 KiB chunks, after a
+    // line and a value far longer than any that is kept.
+    std::string text = "[Data]\njunk" + std::string(300000, 'j') + "\nKf=0.25" + std::string(100000, '0') + "\n";
+    text += std::string(65536 - text.size() % 65536 - 3, '\n') + "Ku=0.5\n";
+    text += std::string(65536 - text.size() % 65536 - 5, '\n') + "u0  =  \"20\"  \r\n";
+    text += "[Model]\r" + std::string(65536 - text.size() % 65536 - 2, ' ') + "tfinite=3";
+    RecordingHost rec(dir.Write("s.txt", text));
+    TModelState state;
+    LoadSettings(state, rec.host);
+    EXPECT_EQ(state.params.Ku, 0.5f);
+    EXPECT_EQ(state.params.u0, 20.0f);
+    EXPECT_EQ(state.params.tfinite, 3.0f);
+    EXPECT_EQ(state.params.Kf, 0.25f);
+}
+
+struct NotAFileCase {
+    const char* name;
+    std::function<std::string(const TempDir&)> make;
+};
+
+class NotARegularFile : public testing::TestWithParam<NotAFileCase> { };
+
+TEST_P(NotARegularFile, ReadsAsMissingAtOnce)
+{
+    TempDir dir;
+    const std::string path = GetParam().make(dir);
+    EXPECT_TRUE(PassesInChild(
+        [&] {
+            RecordingHost rec(path);
+            TModelState state;
+            LoadSettings(state, rec.host);
+            return state.params.Ku == 0.1f && rec.lines.size() == 4;
+        },
+        k512MB, 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotARegularFile,
+    testing::Values(NotAFileCase{"FifoWithoutWriter",
+                        [](const TempDir& dir) {
+                            const std::string path = (dir.path() / "fifo.txt").string();
+                            mkfifo(path.c_str(), 0600);
+                            return path;
+                        }},
+        NotAFileCase{"DevZero", [](const TempDir&) { return std::string("/dev/zero"); }},
+        NotAFileCase{"Folder", [](const TempDir& dir) { return dir.path().string(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsPathRule, ReplacesTheExtension)
 {
