@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "model/number_text.h"
+
 namespace modal {
 
 namespace {
@@ -39,6 +41,26 @@ bool SameName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() &&
         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+// A name or value as a finding shows it: control characters escaped, and
+// "..." after one that was cut.
+std::string ShownText(std::string_view text, bool cut)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    if (cut) shown += "...";
+    return shown;
 }
 
 // A run of text with the blanks around it removed, of which only the first
@@ -94,24 +116,8 @@ public:
         return std::string(std::string_view(m_kept).substr(0, std::min(m_length, kMaxValueLength)));
     }
 
-    // The text as a finding shows it: control characters escaped, a long one cut.
-    std::string Shown() const
-    {
-        std::string shown;
-        for (const char c : m_kept) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 || byte == 0x7F) {
-                static const char kHex[] = "0123456789ABCDEF";
-                shown += "\\x";
-                shown += kHex[byte >> 4];
-                shown += kHex[byte & 0xF];
-            } else {
-                shown += c;
-            }
-        }
-        if (!complete()) shown += "...";
-        return shown;
-    }
+    // The text as a finding shows it.
+    std::string Shown() const { return ShownText(m_kept, !complete()); }
 
 private:
     std::size_t m_cap;
@@ -335,6 +341,11 @@ private:
     TrimmedText m_value;
 };
 
+std::string CannotRead(int error)
+{
+    return std::string("cannot be read: ") + std::strerror(error);
+}
+
 // Reads up to `size` bytes, fewer only at the end of the file; -1 on an error.
 ssize_t ReadFull(int fd, char* buffer, std::size_t size)
 {
@@ -358,21 +369,21 @@ ProfileFile::ProfileFile(const std::string& path, std::span<const SettingKey> wa
     // checked again, since the name may point elsewhere by then.
     struct stat info { };
     if (stat(path.c_str(), &info) != 0) {
-        m_whyNotFound = errno == ENOENT || errno == ENOTDIR ? "not found" : std::strerror(errno);
+        m_whyNotFound = errno == ENOENT || errno == ENOTDIR ? "not found" : CannotRead(errno);
         return;
     }
     if (!S_ISREG(info.st_mode)) {
-        m_whyNotFound = "not a regular file";
+        m_whyNotFound = "is not a regular file";
         return;
     }
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        m_whyNotFound = std::strerror(errno);
+        m_whyNotFound = CannotRead(errno);
         return;
     }
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
-        m_whyNotFound = "not a regular file";
+        m_whyNotFound = "is not a regular file";
         return;
     }
 
@@ -387,7 +398,7 @@ ProfileFile::ProfileFile(const std::string& path, std::span<const SettingKey> wa
             // Half a file is not read at all: the defaults apply, as for a missing one.
             m_values.assign(wanted.size(), std::nullopt);
             m_findings.clear();
-            m_whyNotFound = std::strerror(error);
+            m_whyNotFound = CannotRead(error);
             return;
         }
         std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
@@ -409,12 +420,104 @@ std::optional<std::string> ProfileFile::ReadString(std::string_view section, std
     return std::nullopt;
 }
 
+bool SameSettingName(std::string_view a, std::string_view b)
+{
+    return SameName(a, b);
+}
+
 std::string ValueText(std::string_view raw)
 {
     TrimmedText text(kMaxValueLength + 1);
     for (const char c : raw)
         text.Add(c);
     return text.Value();
+}
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string Replaced(std::string_view text, std::string_view from, std::string_view to)
+{
+    std::string result;
+    for (std::size_t i = 0; i < text.size();) {
+        if (!from.empty() && text.substr(i, from.size()) == from) {
+            result += to;
+            i += from.size();
+        } else {
+            result += text[i++];
+        }
+    }
+    return result;
+}
+
+bool IsDecimalInteger(std::string_view text)
+{
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+std::optional<ValueProblem> CheckValue(const SettingKey& key, std::string_view text, std::string_view decimalSeparator)
+{
+    constexpr std::size_t kShownLength = 64;
+    const std::string shown = Quoted(ShownText(text.substr(0, kShownLength), text.size() > kShownLength));
+    const std::string_view other = decimalSeparator == "," ? "." : ",";
+    if (key.integer) {
+        if (ParseInteger(text)) return std::nullopt;
+        if (IsDecimalInteger(text))
+            return ValueProblem{FindingKind::NotANumber, shown + " is outside the 32-bit range", ""};
+        if (ParseReal(text, decimalSeparator, false) || ParseReal(text, other, false)) {
+            return ValueProblem{
+                FindingKind::IntegerNotWhole, shown + " is not a whole number (it has a fraction or an exponent)", ""};
+        }
+        return ValueProblem{FindingKind::NotANumber, shown + " is not a number", ""};
+    }
+    if (ParseReal(text, decimalSeparator, false)) return std::nullopt;
+    ValueProblem problem{FindingKind::NotANumber,
+        shown + " is not a number in this system's format (decimal separator " + Quoted(decimalSeparator) + ")", ""};
+    if (ParseReal(text, other, false)) {
+        const std::string rewritten = Replaced(text, other, decimalSeparator);
+        problem.hint = "with " + Quoted(decimalSeparator) + " it would read as " +
+            ShownText(std::string_view(rewritten).substr(0, kShownLength), rewritten.size() > kShownLength);
+    }
+    return problem;
+}
+
+std::optional<SettingOverride> ParseOverride(
+    std::string_view text, std::string_view decimalSeparator, std::string& error)
+{
+    const std::size_t eq = text.find('=');
+    const std::string_view name = TrimBlanks(text.substr(0, eq));
+    const std::size_t dot = name.find('.');
+    if (eq == std::string_view::npos || dot == std::string_view::npos) {
+        error = Quoted(ShownText(text, false)) + " is not SECTION.KEY=VALUE";
+        return std::nullopt;
+    }
+    const std::string_view section = TrimBlanks(name.substr(0, dot));
+    const std::string_view keyName = TrimBlanks(name.substr(dot + 1));
+    const auto key = std::find_if(kSettingKeys.begin(), kSettingKeys.end(),
+        [&](const SettingKey& k) { return SameName(k.section, section) && SameName(k.key, keyName); });
+    if (key == kSettingKeys.end()) {
+        error = "unknown setting " + Quoted(ShownText(name, false));
+        return std::nullopt;
+    }
+    std::string value = ValueText(text.substr(eq + 1));
+    const std::string canonical = std::string(key->section) + "." + key->key;
+    if (const auto problem = CheckValue(*key, value, decimalSeparator)) {
+        error = canonical + ": " + problem->text;
+        if (!problem->hint.empty()) error += "; " + problem->hint;
+        return std::nullopt;
+    }
+    return SettingOverride{key->section, key->key, std::move(value)};
 }
 
 std::string ExecutablePath()

@@ -31,7 +31,8 @@ public:
     // without waiting on it, and so is a file that cannot be read.
     explicit ProfileFile(const std::string& path, std::span<const SettingKey> wanted = kSettingKeys);
 
-    // Whether a regular file was read; when not, why (one short phrase).
+    // Whether a regular file was read; when not, why ("not found", "is not a
+    // regular file", "cannot be read: <reason>").
     bool found() const { return m_found; }
     const std::string& whyNotFound() const { return m_whyNotFound; }
 
@@ -50,9 +51,29 @@ private:
     std::string m_whyNotFound;
 };
 
+// Whether two section or key names are the same, regardless of letter case.
+bool SameSettingName(std::string_view a, std::string_view b);
+
 // The text of a value as the file gives it: spaces around it removed, a pair
 // of matching quotes around it removed, and cut at 2047 characters.
 std::string ValueText(std::string_view raw);
+
+// What is wrong with a key's text under the file's rules: the problem
+// ("\"0.5\" is not a number in this system's format (decimal separator \",\")")
+// and, when the text would read with the other decimal separator, a hint
+// ("with \",\" it would read as 0,5"). Nothing when the text reads.
+struct ValueProblem {
+    FindingKind kind;
+    std::string text;
+    std::string hint; // empty when there is none
+};
+std::optional<ValueProblem> CheckValue(const SettingKey& key, std::string_view text, std::string_view decimalSeparator);
+
+// Parses SECTION.KEY=VALUE: one of the known keys (names in any letter case)
+// with a value that reads under the settings file's rules for that key. On
+// failure returns nothing and sets error to one line naming what was wrong.
+std::optional<SettingOverride> ParseOverride(
+    std::string_view text, std::string_view decimalSeparator, std::string& error);
 
 // The running executable's full path.
 std::string ExecutablePath();

@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 
 #include "model/arith.h"
 #include "model/commands.h"
+#include "model/settings_keys.h"
 #include "test_support.h"
 
 namespace modal {
@@ -17,6 +19,25 @@ namespace {
 
 using test::RecordingHost;
 using test::TempDir;
+
+// Records what a load tells its observer.
+class ObservedLoad : public SettingsObserver {
+public:
+    ObservedLoad(RecordingHost& rec) { rec.host.settings = this; }
+
+    void SettingsFileRead(const std::string& path, bool found) override { files.emplace_back(path, found); }
+    void ValueRead(std::string_view section, std::string_view key, ValueOrigin origin) override
+    {
+        values.push_back(std::string(section) + "." + std::string(key));
+        origins.push_back(origin);
+    }
+    void Finding(const SettingsFinding& finding) override { findings.emplace_back(finding.kind, finding.text); }
+
+    std::vector<std::pair<std::string, bool>> files;
+    std::vector<std::string> values;
+    std::vector<ValueOrigin> origins;
+    std::vector<std::pair<FindingKind, std::string>> findings;
+};
 
 std::string WithCommas(std::string text)
 {
@@ -278,9 +299,13 @@ TEST_P(NotARegularFile, ReadsAsMissingAtOnce)
     EXPECT_TRUE(PassesInChild(
         [&] {
             RecordingHost rec(path);
+            ObservedLoad observed(rec);
             TModelState state;
             LoadSettings(state, rec.host);
-            return state.params.Ku == 0.1f && rec.lines.size() == 4;
+            const std::pair<FindingKind, std::string> missing{FindingKind::FileMissing,
+                "settings file \"" + path + "\" is not a regular file; the defaults are used"};
+            return state.params.Ku == 0.1f && rec.lines.size() == 4 && observed.findings.size() == 1 &&
+                observed.findings[0] == missing;
         },
         k512MB, 10));
 }
@@ -295,6 +320,133 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotARegularFile,
         NotAFileCase{"DevZero", [](const TempDir&) { return std::string("/dev/zero"); }},
         NotAFileCase{"Folder", [](const TempDir& dir) { return dir.path().string(); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct FindingCase {
+    const char* name;
+    const char* file; // nullptr: no file at all
+    const char* separator;
+    std::vector<std::pair<FindingKind, std::string>> expected; // "<path>" stands for the file's path
+};
+
+class SettingsFindings : public testing::TestWithParam<FindingCase> { };
+
+TEST_P(SettingsFindings, NameWhatIsWrong)
+{
+    const FindingCase& c = GetParam();
+    TempDir dir;
+    const std::string path = c.file ? dir.Write("s.txt", c.file) : (dir.path() / "absent.txt").string();
+    RecordingHost rec(path, c.separator);
+    ObservedLoad observed(rec);
+    TModelState state;
+    LoadSettings(state, rec.host);
+    auto expected = c.expected;
+    for (auto& [kind, text] : expected) {
+        if (const auto at = text.find("<path>"); at != std::string::npos) text.replace(at, 6, path);
+    }
+    EXPECT_EQ(observed.findings, expected);
+    EXPECT_EQ(observed.files, (std::vector<std::pair<std::string, bool>>{{path, c.file != nullptr}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsFindings,
+    testing::Values(FindingCase{"FileMissing", nullptr, ".",
+                        {{FindingKind::FileMissing, "settings file \"<path>\" not found; the defaults are used"}}},
+        FindingCase{"PointUnderCommaWithHint", "[Data]\nx1=0.5\n", ",",
+            {{FindingKind::NotANumber,
+                "x1: \"0.5\" is not a number in this system's format (decimal separator \",\"); the default 0.1 is "
+                "used; "
+                "with \",\" it would read as 0,5"}}},
+        FindingCase{"CommaUnderPointWithHint", "[L2P]\ntay2=1,5e-3\n", ".",
+            {{FindingKind::NotANumber,
+                "tay2: \"1,5e-3\" is not a number in this system's format (decimal separator \".\"); the default "
+                "0.002 is used; with \".\" it would read as 1.5e-3"}}},
+        FindingCase{"NotANumberWithoutHint", "[Data]\nKu=half\nu0=\n", ".",
+            {{FindingKind::NotANumber,
+                 "Ku: \"half\" is not a number in this system's format (decimal separator \".\"); the default 0.1 is "
+                 "used"},
+                {FindingKind::NotANumber,
+                    "u0: \"\" is not a number in this system's format (decimal separator \".\"); the default 0.1 is "
+                    "used"}}},
+        FindingCase{"UnknownKey", "[Data]\nKuu=0.5\nkuu=1\n", ".",
+            {{FindingKind::UnknownKey, "unknown key \"Kuu\" in [Data] (a typo?); it is ignored"}}},
+        FindingCase{"UnknownSection", "[Dta]\nKu=0.5\n[Model]\n[dta]\n", ".",
+            {{FindingKind::UnknownSection, "unknown section [Dta] (a typo?); its lines are ignored"}}},
+        FindingCase{"KeyBeforeAnySection", "Ku=0.5\n; a comment=1\n[Data]\n", ".",
+            {{FindingKind::UnknownKey, "\"Ku\" stands before any section; it is ignored"}}},
+        FindingCase{"FractionInIntegerKey", "[Model]\ntfinite=2,5\nfactor=1e1\n", ",",
+            {{FindingKind::IntegerNotWhole,
+                 "factor: \"1e1\" is not a whole number (it has a fraction or an exponent); the default 10 is used"},
+                {FindingKind::IntegerNotWhole,
+                    "tfinite: \"2,5\" is not a whole number (it has a fraction or an exponent); the default 10 is "
+                    "used"}}},
+        FindingCase{"IntegerOutOfRange", "[Model]\nfactor=4294967296\n", ".",
+            {{FindingKind::NotANumber, "factor: \"4294967296\" is outside the 32-bit range; the default 10 is used"}}},
+        FindingCase{"RepeatedSection", "[Data]\nKu=2\n[Data]\nx1=5\n", ".",
+            {{FindingKind::Repeated, "[Data] appears twice; the first is used"}}},
+        FindingCase{"RepeatedKeyThrice", "[Data]\nKu=1\nKU=2\n[L1P]\n[data]\nKu=3\n[Data]\nku=4\n[DATA]\n", ".",
+            {{FindingKind::Repeated, "Ku appears twice in [Data]; the first is used"},
+                {FindingKind::Repeated, "[Data] appears 4 times; the first is used"}}},
+        FindingCase{"CleanFile", test::kBundledExample, ".", {}},
+        FindingCase{"CleanFileWithCommas", "[Data]\nKu=0,5\n[Model]\nfactor=$14\n", ",", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsFindings, ChangeNoValueAndNoLogLine)
+{
+    TempDir dir;
+    const std::string path = dir.Write(
+        "s.txt", "x=1\n[Data]\nKu=0.5\nKu=7\nx1=half\nKuu=1\n[Dta]\n[Model]\ntfinite=2.5\nfactor=$14\n[Data]\nu0=9\n");
+    RecordingHost plain(path, ",");
+    RecordingHost observed(path, ",");
+    ObservedLoad observer(observed);
+    TModelState plainState;
+    TModelState observedState;
+    LoadSettings(plainState, plain.host);
+    LoadSettings(observedState, observed.host);
+    EXPECT_EQ(observer.findings.size(), 8u);
+    EXPECT_EQ(observed.lines, plain.lines);
+    EXPECT_EQ(std::memcmp(&observedState.params, &plainState.params, sizeof plainState.params), 0);
+}
+
+TEST(SettingsFindings, ManyUnknownNamesAreCountedNotListed)
+{
+    TempDir dir;
+    std::string text = "[Data]\n";
+    for (int i = 0; i < 1000; ++i)
+        text += "key" + std::to_string(i) + "=1\n";
+    RecordingHost rec(dir.Write("s.txt", text));
+    ObservedLoad observed(rec);
+    TModelState state;
+    LoadSettings(state, rec.host);
+    ASSERT_EQ(observed.findings.size(), 51u);
+    EXPECT_EQ(observed.findings[49].second, "unknown key \"key49\" in [Data] (a typo?); it is ignored");
+    EXPECT_EQ(observed.findings[50].second, "950 more lines with unknown or repeated names are not listed");
+}
+
+TEST(SettingsOrigins, EachValueIsReportedAsStoredWithWhereItCameFrom)
+{
+    TempDir dir;
+    RecordingHost rec(dir.Write("s.txt", "[Data]\nx1=2\nKu=bad\n[Model]\ntfinite=$10\n"));
+    ObservedLoad observed(rec);
+    TModelState state;
+    LoadSettings(state, rec.host);
+    std::vector<std::string> keys;
+    for (const SettingKey& k : kSettingKeys)
+        keys.push_back(std::string(k.section) + "." + k.key);
+    EXPECT_EQ(observed.values, keys);
+    std::vector<ValueOrigin> origins(kSettingKeys.size(), ValueOrigin::Default);
+    origins[0] = ValueOrigin::File; // x1
+    origins[13] = ValueOrigin::File; // tfinite
+    EXPECT_EQ(observed.origins, origins);
+}
+
+TEST(SettingsOrigins, AFaultEndsTheReportsWithTheFaultingValue)
+{
+    TempDir dir;
+    RecordingHost rec(dir.Write("s.txt", "[Data]\nKf=1e39\n"));
+    ObservedLoad observed(rec);
+    TModelState state;
+    EXPECT_THROW(LoadSettings(state, rec.host), ArithmeticFault);
+    EXPECT_EQ(observed.values, (std::vector<std::string>{"Data.x1", "Data.f0", "Data.Ku"}));
+}
 
 TEST(SettingsPathRule, ReplacesTheExtension)
 {
