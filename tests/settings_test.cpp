@@ -448,6 +448,105 @@ TEST(SettingsOrigins, AFaultEndsTheReportsWithTheFaultingValue)
     EXPECT_EQ(observed.values, (std::vector<std::string>{"Data.x1", "Data.f0", "Data.Ku"}));
 }
 
+struct OverrideCase {
+    const char* name;
+    const char* file;
+    const char* override;
+    const char* editedFile; // the same change made in the file
+    std::size_t key; // index into kSettingKeys of the key changed
+};
+
+class SettingsOverride : public testing::TestWithParam<OverrideCase> { };
+
+TEST_P(SettingsOverride, ActsAsTheSameEditOfTheFile)
+{
+    const OverrideCase& c = GetParam();
+    TempDir dir;
+    std::string error;
+    const auto parsed = ParseOverride(c.override, ",", error);
+    ASSERT_TRUE(parsed) << error;
+
+    RecordingHost overridden(dir.Write("s.txt", c.file), ",");
+    overridden.host.overrides.push_back(*parsed);
+    ObservedLoad observed(overridden);
+    RecordingHost edited(dir.Write("edited.txt", c.editedFile), ",");
+    TModelState overriddenState;
+    TModelState editedState;
+    LoadSettings(overriddenState, overridden.host);
+    LoadSettings(editedState, edited.host);
+
+    EXPECT_EQ(overridden.lines, edited.lines);
+    EXPECT_EQ(std::memcmp(&overriddenState.params, &editedState.params, sizeof editedState.params), 0);
+    ASSERT_EQ(observed.origins.size(), kSettingKeys.size());
+    EXPECT_EQ(observed.origins[c.key], ValueOrigin::Override);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsOverride,
+    testing::Values(OverrideCase{"ReplacesTheFilesValue", "[Data]\nx1=1\nKu=0,5\nu0=20\n", "Data.Ku=0,25",
+                        "[Data]\nx1=1\nKu=0,25\nu0=20\n", 2},
+        OverrideCase{"NamesInAnyCaseAndQuotes", "[Data]\nu0=20\n", " data . U0 = \"3,5\" ", "[Data]\nu0=3,5\n", 4},
+        OverrideCase{
+            "KeyAbsentFromTheFile", "[Data]\nKu=0,5\n", "L2P.tay1=0,002", "[Data]\nKu=0,5\n[L2P]\ntay1=0,002\n", 7},
+        OverrideCase{"NoFileAtAll", "", "Model.factor=$14", "[Model]\nfactor=$14\n", 12},
+        OverrideCase{"IntegerKey", "[Model]\ntfinite=2,5\n", "Model.tfinite=3", "[Model]\ntfinite=3\n", 13}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsOverride, LaterOverrideOfAKeyWins)
+{
+    TempDir dir;
+    RecordingHost rec(dir.Write("s.txt", "[Data]\nKu=2\n"));
+    rec.host.overrides = {{"Data", "Ku", "3"}, {"Data", "Ku", "4"}};
+    TModelState state;
+    LoadSettings(state, rec.host);
+    EXPECT_EQ(state.params.Ku, 4.0f);
+}
+
+struct OverrideErrorCase {
+    const char* name;
+    const char* text;
+    const char* separator;
+    const char* error;
+};
+
+class OverrideError : public testing::TestWithParam<OverrideErrorCase> { };
+
+TEST_P(OverrideError, NamesWhatIsWrong)
+{
+    std::string error;
+    EXPECT_FALSE(ParseOverride(GetParam().text, GetParam().separator, error));
+    EXPECT_EQ(error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OverrideError,
+    testing::Values(OverrideErrorCase{"UnknownKey", "Data.Kuu=1", ".", "unknown setting \"Data.Kuu\""},
+        OverrideErrorCase{"KeyInOtherSection", "L1P.Ku=1", ".", "unknown setting \"L1P.Ku\""},
+        OverrideErrorCase{"PointUnderComma", "Data.Ku=0.5", ",",
+            "Data.Ku: \"0.5\" is not a number in this system's format (decimal separator \",\"); with \",\" it would "
+            "read as 0,5"},
+        OverrideErrorCase{"NotANumber", "alfa.ALFA1=x", ".",
+            "alfa.alfa1: \"x\" is not a number in this system's format (decimal separator \".\")"},
+        OverrideErrorCase{"EmptyValue", "Data.Ku=", ".",
+            "Data.Ku: \"\" is not a number in this system's format (decimal separator \".\")"},
+        OverrideErrorCase{"FractionInIntegerKey", "Model.tfinite=2.5", ".",
+            "Model.tfinite: \"2.5\" is not a whole number (it has a fraction or an exponent)"},
+        OverrideErrorCase{"NoEquals", "Data.Ku", ".", "\"Data.Ku\" is not SECTION.KEY=VALUE"},
+        OverrideErrorCase{"NoSection", "Ku=0.5", ".", "\"Ku=0.5\" is not SECTION.KEY=VALUE"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsOverride, UnknownOneGivenToTheLoaderIsAFinding)
+{
+    TempDir dir;
+    RecordingHost rec(dir.Write("s.txt", "[Data]\nKu=2\n"));
+    rec.host.overrides = {{"Data", "Kuu", "3"}};
+    ObservedLoad observed(rec);
+    TModelState state;
+    LoadSettings(state, rec.host);
+    EXPECT_EQ(state.params.Ku, 2.0f);
+    EXPECT_EQ(observed.findings,
+        (std::vector<std::pair<FindingKind, std::string>>{
+            {FindingKind::UnknownKey, "unknown setting \"Data.Kuu\" given as an override; it is ignored"}}));
+}
+
 TEST(SettingsPathRule, ReplacesTheExtension)
 {
     EXPECT_EQ(SettingsPath("/opt/tool/model.exe"), "/opt/tool/model.txt");
