@@ -92,11 +92,14 @@ public:
             ++m_blankCount;
             return;
         }
-        m_length += m_blankCount + 1;
-        m_kept += m_blanks;
-        m_blanks.clear();
-        m_blankCount = 0;
-        if (m_kept.size() < m_cap) m_kept += c;
+        if (m_blankCount > 0) {
+            m_length += m_blankCount;
+            m_kept += m_blanks;
+            m_blanks.clear();
+            m_blankCount = 0;
+        }
+        ++m_length;
+        if (m_kept.size() < m_cap) m_kept.push_back(c);
         m_last = c;
     }
 
@@ -157,6 +160,11 @@ public:
                     m_sections.begin(), m_sections.end(), [&](std::string_view s) { return s == k.section; })) {
                 m_sections.emplace_back(k.section);
             }
+        }
+        for (const SettingKey& k : wanted) {
+            m_keyNames.emplace_back(k.key);
+            m_keySection.push_back(static_cast<int>(
+                std::find(m_sections.begin(), m_sections.end(), std::string_view(k.section)) - m_sections.begin()));
         }
         m_sectionCount.assign(m_sections.size(), 0);
         m_sectionRepeat.assign(m_sections.size(), kNone);
@@ -220,6 +228,16 @@ public:
     {
         const char eol = '\n';
         Feed(&eol, 1);
+        for (std::size_t s = 0; s < m_sections.size(); ++s) {
+            if (m_sectionRepeat[s] == kNone) continue;
+            m_findings[m_sectionRepeat[s]].text =
+                "[" + m_sections[s] + "] appears " + Times(m_sectionCount[s]) + "; the first is used";
+        }
+        for (std::size_t i = 0; i < m_wanted.size(); ++i) {
+            if (m_keyRepeat[i] == kNone) continue;
+            m_findings[m_keyRepeat[i]].text = std::string(m_wanted[i].key) + " appears " + Times(m_keyCount[i]) +
+                " in [" + m_sections[static_cast<std::size_t>(m_keySection[i])] + "]; the first is used";
+        }
         if (m_unlisted > 0) {
             m_findings.push_back({m_unlistedKind,
                 std::to_string(m_unlisted) + " more lines with unknown or repeated names are not listed"});
@@ -238,9 +256,11 @@ private:
             std::find_if(m_sections.begin(), m_sections.end(), [&](std::string_view s) { return m_name.Is(s); });
         if (known == m_sections.end()) {
             m_section = kIgnoredSection;
-            if (FirstMention(kIgnoredSection)) {
-                Add(FindingKind::UnknownSection,
-                    "unknown section [" + m_name.Shown() + "] (a typo?); its lines are ignored");
+            // The text is built only for a finding that is listed, so that
+            // millions of unknown names cost no more than counting them.
+            if (FirstMention(kIgnoredSection) && Listed(FindingKind::UnknownSection)) {
+                m_findings.push_back({FindingKind::UnknownSection,
+                    "unknown section [" + m_name.Shown() + "] (a typo?); its lines are ignored"});
             }
             return;
         }
@@ -248,8 +268,7 @@ private:
         // The first section of a name is the one used, even when it holds nothing.
         m_section = ++m_sectionCount[s] == 1 ? static_cast<int>(s) : kIgnoredSection;
         if (m_sectionCount[s] > 1) {
-            Repeated(m_sectionRepeat[s],
-                "[" + m_sections[s] + "] appears " + Times(m_sectionCount[s]) + "; the first is used");
+            Repeated(m_sectionRepeat[s]);
         }
     }
 
@@ -257,27 +276,26 @@ private:
     {
         if (m_section == kIgnoredSection) return State::Skip;
         if (m_section == kNoSection) {
-            if (FirstMention(kNoSection)) {
-                Add(FindingKind::UnknownKey, Quoted(m_name.Shown()) + " stands before any section; it is ignored");
+            if (FirstMention(kNoSection) && Listed(FindingKind::UnknownKey)) {
+                m_findings.push_back(
+                    {FindingKind::UnknownKey, Quoted(m_name.Shown()) + " stands before any section; it is ignored"});
             }
             return State::Skip;
         }
         const std::string& section = m_sections[static_cast<std::size_t>(m_section)];
         for (std::size_t i = 0; i < m_wanted.size(); ++i) {
-            if (m_wanted[i].section != section || !m_name.Is(m_wanted[i].key)) continue;
+            if (m_keySection[i] != m_section || !m_name.Is(m_keyNames[i])) continue;
             if (++m_keyCount[i] == 1) {
                 m_wantedIndex = i;
                 m_value.Clear();
                 return State::Value;
             }
-            Repeated(m_keyRepeat[i],
-                std::string(m_wanted[i].key) + " appears " + Times(m_keyCount[i]) + " in [" + section +
-                    "]; the first is used");
+            Repeated(m_keyRepeat[i]);
             return State::Skip;
         }
-        if (FirstMention(m_section)) {
-            Add(FindingKind::UnknownKey,
-                "unknown key " + Quoted(m_name.Shown()) + " in [" + section + "] (a typo?); it is ignored");
+        if (FirstMention(m_section) && Listed(FindingKind::UnknownKey)) {
+            m_findings.push_back({FindingKind::UnknownKey,
+                "unknown key " + Quoted(m_name.Shown()) + " in [" + section + "] (a typo?); it is ignored"});
         }
         return State::Skip;
     }
@@ -297,23 +315,21 @@ private:
         return true;
     }
 
-    void Repeated(std::size_t& finding, std::string text)
+    // The finding of a repeated name is written at the end, when its count is known.
+    void Repeated(std::size_t& finding)
     {
-        if (finding != kNone) {
-            m_findings[finding].text = std::move(text);
-        } else if (Add(FindingKind::Repeated, std::move(text))) {
+        if (finding == kNone && Listed(FindingKind::Repeated)) {
+            m_findings.push_back({FindingKind::Repeated, {}});
             finding = m_findings.size() - 1;
         }
     }
 
-    bool Add(FindingKind kind, std::string text)
+    // Whether one more finding may be listed; counts those that may not.
+    bool Listed(FindingKind kind)
     {
-        if (m_findings.size() >= kMaxListed) {
-            if (m_unlisted++ == 0) m_unlistedKind = kind;
-            return false;
-        }
-        m_findings.push_back({kind, std::move(text)});
-        return true;
+        if (m_findings.size() < kMaxListed) return true;
+        if (m_unlisted++ == 0) m_unlistedKind = kind;
+        return false;
     }
 
     struct Mention {
@@ -326,6 +342,8 @@ private:
     std::vector<std::optional<std::string>>& m_values;
     std::vector<SettingsFinding>& m_findings;
     std::vector<std::string> m_sections; // the wanted keys' sections
+    std::vector<std::string_view> m_keyNames; // measured once, not on every line
+    std::vector<int> m_keySection; // of each wanted key, as an index into m_sections
     std::vector<int> m_sectionCount;
     std::vector<std::size_t> m_sectionRepeat; // the finding that counts a section's copies
     std::vector<int> m_keyCount;
