@@ -226,14 +226,30 @@ TEST(Settings, OverflowKeepsTheFieldAndLeavesLaterOnesUnread)
     EXPECT_EQ(state.params.u0, 43.0f); // not read
 }
 
-// Runs a check in a child process under an address-space and a time limit,
-// so that a reader that runs away fails the test instead of the machine.
-bool PassesInChild(const std::function<bool()>& check, rlim_t addressSpace, unsigned seconds)
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Runs a check in a child process under a memory and a time limit, so that a
+// reader that runs away fails the test instead of the machine. The address
+// space is limited where it can be (AddressSanitizer reserves terabytes of
+// it); the child's peak resident size is checked in every build.
+bool PassesInChild(const std::function<bool()>& check, rlim_t memory, unsigned seconds)
 {
     const pid_t pid = fork();
     if (pid == 0) {
-        const rlimit limit{addressSpace, addressSpace};
-        setrlimit(RLIMIT_AS, &limit);
+        if (!kAddressSanitizer) {
+            const rlimit limit{memory, memory};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         alarm(seconds);
         bool passed = false;
         try {
@@ -243,8 +259,10 @@ bool PassesInChild(const std::function<bool()>& check, rlim_t addressSpace, unsi
         _exit(passed ? 0 : 1);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const auto peakBytes = static_cast<rlim_t>(usage.ru_maxrss) * 1024;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && peakBytes < memory;
 }
 
 constexpr rlim_t k512MB = rlim_t{512} << 20;
