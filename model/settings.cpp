@@ -141,7 +141,7 @@ std::string Quoted(std::string_view text)
     return quoted;
 }
 
-std::string Times(int count)
+std::string Times(std::size_t count)
 {
     return count == 2 ? std::string("twice") : std::to_string(count) + " times";
 }
@@ -344,9 +344,9 @@ private:
     std::vector<std::string> m_sections; // the wanted keys' sections
     std::vector<std::string_view> m_keyNames; // measured once, not on every line
     std::vector<int> m_keySection; // of each wanted key, as an index into m_sections
-    std::vector<int> m_sectionCount;
+    std::vector<std::size_t> m_sectionCount; // wide enough for any file
     std::vector<std::size_t> m_sectionRepeat; // the finding that counts a section's copies
-    std::vector<int> m_keyCount;
+    std::vector<std::size_t> m_keyCount;
     std::vector<std::size_t> m_keyRepeat;
     std::vector<Mention> m_mentions;
     std::size_t m_unlisted = 0;
