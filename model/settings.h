@@ -28,7 +28,8 @@ class ProfileFile {
 public:
     // Reads the file, keeping the values of the wanted keys. Anything that
     // is not a regular file (a FIFO, a device, a folder) is taken as missing
-    // without waiting on it, and so is a file that cannot be read.
+    // without waiting on it, and so is a file that cannot be read. The
+    // wanted list must outlive the reader.
     explicit ProfileFile(const std::string& path, std::span<const SettingKey> wanted = kSettingKeys);
 
     // Whether a regular file was read; when not, why ("not found", "is not a
