@@ -11,8 +11,9 @@
 //   all agrees as well;
 // - the whole sweep on one thread against the sweep on two: the same log,
 //   points, progress, final values and fault, both when it runs to its end
-//   and when the event pump stops it by throwing after a few alfas (the
-//   exception must come through untouched).
+//   and when, at one of its event pumps, the user stops it (the exception
+//   must come through untouched), types an alfa and asks for its
+//   coefficients, or starts another sweep inside it.
 
 #include <algorithm>
 #include <cstdint>
@@ -89,8 +90,18 @@ void CompareRuns(const TModelState& loaded, float alfa)
 
 struct StopSweep { };
 
+// What the event pump does at one pump of the sweep, as the user might do
+// while it runs: stop it, type an alfa and ask for its coefficients, or start
+// a sweep inside it.
+struct PumpAction {
+    enum Kind { None, Stop, AlfaTyped, SweepClicked } kind = None;
+    int atPump = -1;
+    std::string alfaText;
+};
+
 struct Sweep {
     std::optional<FaultKind> fault;
+    std::optional<FaultKind> nestedFault; // ended the command started from the pump
     bool stopped = false;
     std::vector<std::string> lines;
     std::vector<test::PlottedPoint> points;
@@ -101,17 +112,30 @@ struct Sweep {
     bool operator==(const Sweep&) const = default;
 };
 
-Sweep RunSweep(const std::string& path, int jobs, int stopAtPump)
+Sweep RunSweep(const std::string& path, int jobs, const PumpAction& action)
 {
     test::RecordingHost rec(path, ".");
     ProgressRecorder progress;
     rec.host.progress = &progress;
     rec.host.jobs = jobs;
-    rec.onPump = [&] {
-        if (rec.pumps == stopAtPump) throw StopSweep{};
-    };
     TModelState state;
     Sweep s;
+    rec.onPump = [&] {
+        if (rec.pumps != action.atPump) return;
+        switch (action.kind) {
+        case PumpAction::None:
+            break;
+        case PumpAction::Stop:
+            throw StopSweep{};
+        case PumpAction::AlfaTyped:
+            // The window shows a fault of the nested command and goes on.
+            s.nestedFault = FaultOf([&] { CalcParameters(state, rec.host, action.alfaText); });
+            break;
+        case PumpAction::SweepClicked:
+            s.nestedFault = FaultOf([&] { BuildChart(state, rec.host); });
+            break;
+        }
+    };
     try {
         s.fault = FaultOf([&] { BuildChart(state, rec.host); });
     } catch (const StopSweep&) {
@@ -125,16 +149,22 @@ Sweep RunSweep(const std::string& path, int jobs, int stopAtPump)
     s.pumps = rec.pumps;
 
     const std::string where = " (jobs " + std::to_string(jobs) + ")";
-    Expect(!s.stopped || s.pumps == stopAtPump, "a sweep ended as stopped without being stopped" + where);
-    Expect(s.pumps <= static_cast<int>(kMaxRuns), "the sweep made more runs than its settings allow" + where);
-    if (!s.starts.empty()) {
+    Expect(s.stopped == (action.kind == PumpAction::Stop && s.pumps >= action.atPump),
+        "the stop from the event pump did not come through as it was thrown" + where);
+    // A command from the pump may move alfaCur back to alfa1 or start a
+    // sweep of its own, each of at most the same runs.
+    const int maxPumps = static_cast<int>(kMaxRuns) * (action.kind == PumpAction::SweepClicked ? 3 : 2);
+    Expect(s.pumps <= maxPumps, "the sweep made more runs than its settings allow" + where);
+    if (!s.starts.empty() && action.kind != PumpAction::SweepClicked) {
         Expect(s.starts.size() == 1, "a sweep started more than once" + where);
         Expect(s.runs.size() == static_cast<std::size_t>(s.pumps), "progress runs and event pumps differ" + where);
         for (std::size_t i = 0; i < s.runs.size(); ++i) {
             Expect(s.runs[i].runsDone == static_cast<std::int64_t>(i + 1), "progress does not count runs" + where);
         }
         const std::int64_t planned = s.starts[0].runsPlanned;
-        Expect(planned < 0 || static_cast<std::int64_t>(s.runs.size()) <= planned, "more runs than planned" + where);
+        Expect(
+            planned < 0 || action.kind == PumpAction::AlfaTyped || static_cast<std::int64_t>(s.runs.size()) <= planned,
+            "more runs than planned" + where);
     }
     return s;
 }
@@ -152,7 +182,12 @@ std::string SettingsText(const TModelParams& p, std::int64_t tfinite)
 // A settings file for a capped sweep: the input itself when it is within the
 // caps, else the same values with alfa2 brought down to the sixth alfa and
 // tay1 raised so that tfinite takes about 2000 steps.
-std::optional<std::string> CappedSettingsFile(const std::string& inputPath, const TModelParams& loaded)
+struct CappedSettings {
+    std::string path;
+    TModelParams params; // as the sweep loads them
+};
+
+std::optional<CappedSettings> CappedSettingsFile(const std::string& inputPath, const TModelParams& loaded)
 {
     TModelParams p = loaded;
     bool changed = false;
@@ -174,7 +209,67 @@ std::optional<std::string> CappedSettingsFile(const std::string& inputPath, cons
     TModelState state;
     if (FaultOf([&] { LoadSettings(state, rec.host); })) return std::nullopt;
     if (!StepsCapped(state.params) || SweepAlfas(state.params, kMaxRuns + 1).size() > kMaxRuns) return std::nullopt;
-    return path;
+    return CappedSettings{path, state.params};
+}
+
+constexpr const char* kActionNames[] = {"nothing", "a stop", "an alfa typed", "a sweep clicked"};
+
+// Which interruption, at which pump: from a hash of the input, so that one
+// input always does the same. A typed alfa is one of the sweep's own or the
+// midpoint of two, so that what follows stays within the caps.
+PumpAction ChooseAction(std::string_view input, const TModelParams& params)
+{
+    std::uint64_t h = 1469598103934665603u;
+    for (const char c : input)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    PumpAction action;
+    action.kind = static_cast<PumpAction::Kind>(1 + h % 3);
+    h /= 3;
+    action.atPump = 1 + static_cast<int>(h % kMaxRuns);
+    h /= kMaxRuns;
+    const std::vector<float> alfas = SweepAlfas(params, kMaxRuns);
+    if (alfas.empty()) return action;
+    const std::size_t i = h % alfas.size();
+    float alfa = alfas[i];
+    if (h / alfas.size() % 2 == 1 && i + 1 < alfas.size()) {
+        alfa = static_cast<float>((static_cast<double>(alfas[i]) + alfas[i + 1]) / 2);
+    }
+    action.alfaText = ShortestText(alfa);
+    return action;
+}
+
+// The input is a settings file; inputs whose load faults end here, as the
+// settings target covers them.
+void FuzzOne(std::string_view input)
+{
+    const std::string inputPath = WriteScratchFile("sweep.txt", input);
+    test::RecordingHost rec(inputPath, ".");
+    TModelState loaded;
+    if (FaultOf([&] { LoadSettings(loaded, rec.host); })) return;
+
+    TModelState shortRuns = loaded;
+    TModelParams& p = shortRuns.params;
+    if (p.dt > 0) {
+        const double cap = kMaxStepsPerRun * p.dt;
+        if (p.tfinite > cap) p.tfinite = static_cast<float>(cap);
+    } else if (p.dt < 0) {
+        p.tfinite = std::min(p.tfinite, 0.0f);
+    }
+    for (const float alfa : SweepAlfas(p, kMaxRuns))
+        CompareRuns(shortRuns, alfa);
+
+    const std::optional<CappedSettings> capped = CappedSettingsFile(inputPath, loaded.params);
+    if (!capped) return;
+    const Sweep one = RunSweep(capped->path, 1, {});
+    const Sweep two = RunSweep(capped->path, 2, {});
+    Expect(one == two, "the sweep on two threads differs from the sweep on one");
+
+    const PumpAction action = ChooseAction(input, capped->params);
+    const Sweep oneInterrupted = RunSweep(capped->path, 1, action);
+    const Sweep twoInterrupted = RunSweep(capped->path, 2, action);
+    Expect(oneInterrupted == twoInterrupted,
+        std::string("with ") + kActionNames[action.kind] + " at pump " + std::to_string(action.atPump) +
+            " the sweep on two threads differs from the one on one");
 }
 
 } // namespace
@@ -182,33 +277,6 @@ std::optional<std::string> CappedSettingsFile(const std::string& inputPath, cons
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using namespace modal::fuzz;
-    using modal::TModelState;
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
-
-    const std::string inputPath = WriteScratchFile("sweep.txt", input);
-    modal::test::RecordingHost rec(inputPath, ".");
-    TModelState loaded;
-    if (FaultOf([&] { modal::LoadSettings(loaded, rec.host); })) return 0;
-
-    TModelState capped = loaded;
-    if (capped.params.dt > 0) {
-        const double cap = kMaxStepsPerRun * capped.params.dt;
-        if (capped.params.tfinite > cap) capped.params.tfinite = static_cast<float>(cap);
-    } else if (capped.params.dt < 0) {
-        capped.params.tfinite = std::min(capped.params.tfinite, 0.0f);
-    }
-    for (const float alfa : SweepAlfas(capped.params, kMaxRuns))
-        CompareRuns(capped, alfa);
-
-    const std::optional<std::string> path = CappedSettingsFile(inputPath, loaded.params);
-    if (!path) return 0;
-    const Sweep one = RunSweep(*path, 1, -1);
-    const Sweep two = RunSweep(*path, 2, -1);
-    Expect(one == two, "the sweep on two threads differs from the sweep on one");
-    const int stopAt = 1 + static_cast<int>(size % kMaxRuns);
-    const Sweep oneStopped = RunSweep(*path, 1, stopAt);
-    const Sweep twoStopped = RunSweep(*path, 2, stopAt);
-    Expect(oneStopped == twoStopped, "a stopped sweep on two threads differs from one on one thread");
+    modal::fuzz::FuzzOne(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }
