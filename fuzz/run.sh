@@ -24,6 +24,10 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds == 0)); then
     exit 64
 fi
 
+if ! command -v clang++-14 >/dev/null; then
+    echo "fuzz/run.sh: clang++-14 is missing; scripts/setup.sh installs it with libFuzzer" >&2
+    exit 69
+fi
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMODAL_FUZZ=ON \
     -DMODAL_BUILD_UI=OFF -DMODAL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
