@@ -8,7 +8,7 @@
 //   (RunModel) against the run that checks every operation: the same
 //   outcome, the same fault, the same coefficients and the same bits of e,
 //   umax and the step count; where nothing faults, the run with no checks at
-//   all agrees as well;
+//   all and the design check's recorded run agree as well;
 // - the whole sweep on one thread against the sweep on two: the same log,
 //   points, progress, final values and fault, both when it runs to its end
 //   and when, at one of its event pumps, the user stops it (the exception
@@ -17,12 +17,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
 #include "model/commands.h"
 #include "model/log_format.h"
+#include "model/response.h"
 #include "model/run_kernel.h"
 
 namespace modal::fuzz {
@@ -53,6 +55,33 @@ bool StepsCapped(const TModelParams& p)
     return p.tfinite <= 0 || p.dt == 0 || (p.dt > 0 && p.tfinite / static_cast<double>(p.dt) <= kMaxStepsPerRun + 2);
 }
 
+// The design check of one alfa records the run the sweep makes: it must end
+// the same way, with the same bits, and describe whatever it recorded.
+void CompareResponse(const TModelParams& params, float alfa, RunOutcome outcome, const TRunResult& result)
+{
+    TResponse response;
+    const auto fault = FaultOf([&] { response = ComputeResponse(params, alfa); });
+    Expect(!fault, std::string("the design check faulted where the run did not: ") + FaultName(fault));
+    using test::Bits;
+    Expect(response.outcome == outcome && response.completed == (outcome == RunOutcome::Completed),
+        "the design check ended its run differently");
+    if (response.completed) {
+        Expect(Bits(response.e) == Bits(result.e) && Bits(response.umax) == Bits(result.umax) &&
+                response.steps == result.steps,
+            "the design check's e, umax or steps differ from the run's");
+    }
+    Expect(response.trajectory.size() == static_cast<std::size_t>(response.steps) &&
+            response.trajectory.q.size() == response.trajectory.size() &&
+            response.trajectory.u.size() == response.trajectory.size() &&
+            response.trajectory.m4.size() == response.trajectory.size(),
+        "the design check's trajectory does not hold one entry per step");
+    std::ostringstream csv;
+    WriteResponseCsv(csv, response);
+    Expect(static_cast<bool>(csv), "the design check's CSV could not be written to memory");
+    for (const std::string& line : DescribeResponse(response))
+        Expect(line.find_first_of("\r\n") == std::string::npos, "a design check line that is not one line");
+}
+
 void CompareRuns(const TModelState& loaded, float alfa)
 {
     TModelState fast = loaded;
@@ -72,7 +101,13 @@ void CompareRuns(const TModelState& loaded, float alfa)
         std::string("run faults differ: ") + FaultName(fastFault) + " block-checked, " + FaultName(slowFault) +
             " always checked");
     Expect(StateBits(fast) == StateBits(slow), "the runs left different coefficients");
-    if (fastFault) return;
+    if (fastFault) {
+        const auto responseFault = FaultOf([&] { (void)ComputeResponse(loaded.params, alfa); });
+        Expect(responseFault == fastFault,
+            std::string("the design check ended with ") + FaultName(responseFault) + " where the run ended with " +
+                FaultName(fastFault));
+        return;
+    }
     Expect(fastOutcome == slowOutcome, "run outcomes differ");
     using test::Bits;
     Expect(Bits(fastResult.e) == Bits(slowResult.e) && Bits(fastResult.umax) == Bits(slowResult.umax) &&
@@ -80,6 +115,8 @@ void CompareRuns(const TModelState& loaded, float alfa)
         "run results differ: e " + ShortestText(fastResult.e) + " / " + ShortestText(slowResult.e) + ", umax " +
             ShortestText(fastResult.umax) + " / " + ShortestText(slowResult.umax) + ", steps " +
             std::to_string(fastResult.steps) + " / " + std::to_string(slowResult.steps));
+
+    CompareResponse(slow.params, alfa, slowOutcome, slowResult);
 
     TRunResult bareResult;
     const RunOutcome bareOutcome = RunModelUnchecked(slow.params, slow.coeffs, bareResult);
