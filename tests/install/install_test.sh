@@ -60,6 +60,14 @@ cmp -s "$source/data/modal-synth.txt" "$usr/share/modal-synth/modal-synth.txt" |
 grep -q "Copyright (c) 2026 The Modal Synthesis developers" "$usr/share/doc/modal-synth/LICENSE" ||
     fail "LICENSE lacks the copyright line"
 
+# The README's table explains every line the log can get, numbers shown as "…".
+grep -ho 'AddLogLine(host, "[^"]*"' "$source"/model/*.cpp |
+    sed -E 's/^AddLogLine\(host, "//; s/"$//; s/%[-+ #0]*[0-9]*(\.[0-9]+)?[a-z]/…/g' | sort -u >"$work/log-lines.txt"
+[ -s "$work/log-lines.txt" ] || fail "no log line found in model/*.cpp"
+while IFS= read -r line; do
+    grep -qF "| \`$line\` |" "$usr/share/doc/modal-synth/README.md" || fail "the README does not explain the log line: $line"
+done <"$work/log-lines.txt"
+
 echo "== man pages"
 for page in "$usr"/share/man/man1/*.1; do
     MANWIDTH=80 man --warnings -E UTF-8 -l "$page" >"$work/page.txt" 2>"$work/page.err" || fail "man -l $page"
