@@ -54,7 +54,14 @@ std::string UserSettingsPath()
 
 std::string DefaultSettingsPath(std::string_view executablePath)
 {
-    std::string beside = SettingsPath(executablePath);
+    std::string_view program = executablePath;
+    constexpr std::string_view commandLineSuffix = "-cli";
+    const std::size_t slash = program.rfind('/');
+    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    if (program.ends_with(commandLineSuffix) && program.size() - commandLineSuffix.size() > nameStart) {
+        program.remove_suffix(commandLineSuffix.size());
+    }
+    std::string beside = SettingsPath(program);
     if (Exists(beside)) return beside;
     std::string user = UserSettingsPath();
     // With no home folder at all, the file beside the program is the only

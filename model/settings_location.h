@@ -14,6 +14,8 @@ namespace modal {
 // `<exe>.txt` (see SettingsPath) when something exists there; otherwise
 // $XDG_CONFIG_HOME/modal-synth/modal-synth.txt, with ~/.config standing in
 // for XDG_CONFIG_HOME when it is unset, empty or not an absolute path.
+// The command line `<name>-cli` shares the desktop program's `<name>.txt`,
+// so that both read the same values beside each other.
 std::string DefaultSettingsPath(std::string_view executablePath);
 
 // The user's configuration file of the program, whether it exists or not.

@@ -47,6 +47,7 @@ enum class Beside { Nothing, File, Folder };
 
 struct LocationCase {
     const char* name;
+    std::string program; // in {tmp}/bin
     Beside beside;
     // "{tmp}" stands for the test's temporary folder.
     std::optional<std::string> xdgConfigHome;
@@ -74,7 +75,7 @@ TEST_P(DefaultSettingsPathTest, PicksTheFileBesideTheProgramThenTheUsersConfigur
     test::TempDir dir;
     const std::string tmp = dir.path().string();
     fs::create_directories(dir.path() / "bin");
-    const std::string exe = tmp + "/bin/modal-synth";
+    const std::string exe = tmp + "/bin/" + c.program;
     if (c.beside == Beside::File) dir.Write("bin/modal-synth.txt", "[Data]\n");
     if (c.beside == Beside::Folder) fs::create_directory(tmp + "/bin/modal-synth.txt");
     std::optional<std::string> xdg = c.xdgConfigHome;
@@ -91,17 +92,25 @@ TEST_P(DefaultSettingsPathTest, PicksTheFileBesideTheProgramThenTheUsersConfigur
 }
 
 INSTANTIATE_TEST_SUITE_P(Rule, DefaultSettingsPathTest,
-    testing::Values(
-        LocationCase{"BesideTheProgramWins", Beside::File, "{tmp}/xdg", "{tmp}/home", "bin/modal-synth.txt"},
-        LocationCase{"BesideEvenWhenItIsNoFile", Beside::Folder, "{tmp}/xdg", "{tmp}/home", "bin/modal-synth.txt"},
-        LocationCase{"XdgConfigHome", Beside::Nothing, "{tmp}/xdg", "{tmp}/home", "xdg/modal-synth/modal-synth.txt"},
-        LocationCase{
-            "XdgConfigHomeWithSlash", Beside::Nothing, "{tmp}/xdg/", "{tmp}/home", "xdg/modal-synth/modal-synth.txt"},
-        LocationCase{"HomeConfigWhenXdgUnset", Beside::Nothing, std::nullopt, "{tmp}/home",
+    testing::Values(LocationCase{"BesideTheProgramWins", "modal-synth", Beside::File, "{tmp}/xdg", "{tmp}/home",
+                        "bin/modal-synth.txt"},
+        LocationCase{"CommandLineSharesTheProgramsFile", "modal-synth-cli", Beside::File, "{tmp}/xdg", "{tmp}/home",
+            "bin/modal-synth.txt"},
+        LocationCase{"CommandLineWithoutItUsesXdg", "modal-synth-cli", Beside::Nothing, "{tmp}/xdg", "{tmp}/home",
+            "xdg/modal-synth/modal-synth.txt"},
+        LocationCase{"RenamedProgramReadsItsOwnName", "model", Beside::File, "{tmp}/xdg", "{tmp}/home",
+            "xdg/modal-synth/modal-synth.txt"},
+        LocationCase{"BesideEvenWhenItIsNoFile", "modal-synth", Beside::Folder, "{tmp}/xdg", "{tmp}/home",
+            "bin/modal-synth.txt"},
+        LocationCase{"XdgConfigHome", "modal-synth", Beside::Nothing, "{tmp}/xdg", "{tmp}/home",
+            "xdg/modal-synth/modal-synth.txt"},
+        LocationCase{"XdgConfigHomeWithSlash", "modal-synth", Beside::Nothing, "{tmp}/xdg/", "{tmp}/home",
+            "xdg/modal-synth/modal-synth.txt"},
+        LocationCase{"HomeConfigWhenXdgUnset", "modal-synth", Beside::Nothing, std::nullopt, "{tmp}/home",
             "home/.config/modal-synth/modal-synth.txt"},
-        LocationCase{
-            "HomeConfigWhenXdgEmpty", Beside::Nothing, "", "{tmp}/home", "home/.config/modal-synth/modal-synth.txt"},
-        LocationCase{"HomeConfigWhenXdgRelative", Beside::Nothing, "xdg", "{tmp}/home",
+        LocationCase{"HomeConfigWhenXdgEmpty", "modal-synth", Beside::Nothing, "", "{tmp}/home",
+            "home/.config/modal-synth/modal-synth.txt"},
+        LocationCase{"HomeConfigWhenXdgRelative", "modal-synth", Beside::Nothing, "xdg", "{tmp}/home",
             "home/.config/modal-synth/modal-synth.txt"}),
     [](const testing::TestParamInfo<LocationCase>& info) { return std::string(info.param.name); });
 
