@@ -186,6 +186,8 @@ private slots:
     void nestedSweepsAreBounded();
     void progressShowsTheEstimate();
     void statusShowsTheSettingsFileAndFindings();
+    void statusBarAfterACommand_data();
+    void statusBarAfterACommand();
     void saveActionsWriteFiles_data();
     void saveActionsWriteFiles();
     void openSettingsInEditor_data();
@@ -927,6 +929,33 @@ void Form1Test::aboutNamesTheVersionAndLicence()
     QVERIFY(text.contains(QString::fromLatin1(modal::kVersion)));
     QVERIFY(text.contains(QStringLiteral("MIT")));
     QVERIFY(text.contains(QStringLiteral("alfa")));
+}
+
+void Form1Test::statusBarAfterACommand_data()
+{
+    QTest::addColumn<QByteArray>("settings"); // empty: no file
+    QTest::addColumn<QString>("fileText");
+    QTest::addColumn<int>("findings");
+    QTest::addRow("clean file") << QByteArray("[Data]\nu0=5\n") << "Настройки: %1" << 0;
+    QTest::addRow("unknown key") << QByteArray("[Data]\nKuu=5\n") << "Настройки: %1" << 1;
+    QTest::addRow("no file") << QByteArray() << "Файл настроек не найден: %1" << 1;
+}
+
+void Form1Test::statusBarAfterACommand()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, fileText);
+    QFETCH(int, findings);
+    OpenForm(settings);
+    if (settings.isEmpty()) {
+        QVERIFY(QFile::remove(SettingsPath()));
+    }
+    Component<QLineEdit>("Edit1")->setText(QStringLiteral("2"));
+    Click("Button2");
+    auto* status = Component<SettingsStatus>("SettingsStatus");
+    QCOMPARE(status->fileText(), fileText.arg(SettingsPath()));
+    QCOMPARE(status->findings().size(), findings);
+    QCOMPARE(Component<QPushButton>("FindingsButton")->text(), QStringLiteral("Замечаний: %1").arg(findings));
 }
 
 QTEST_MAIN(Form1Test)
