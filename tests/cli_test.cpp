@@ -3,11 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "test_support.h"
 
@@ -142,21 +150,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliFailure,
             kDefaultEcho}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Cli, WrongUsage)
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* says; // part of the one line that names what was wrong
+};
+
+class CliUsage : public testing::TestWithParam<UsageCase> { };
+
+// One line saying what was wrong, one pointing to --help, nothing on stdout.
+TEST_P(CliUsage, NamesTheMistakeAndPointsToHelp)
 {
     TempDir dir;
-    const std::vector<std::vector<std::string>> wrong = {{}, {"build"}, {"sweep", "extra"}, {"alfa"},
-        {"--csv", "p.csv", "alfa", "1"}, {"--settings"}, {"--bogus", "sweep"}};
-    for (const auto& args : wrong) {
-        const CliResult r = RunCli(dir, args);
-        EXPECT_EQ(r.status, 64);
-        EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("Usage: modal-synth-cli"), std::string::npos);
+    dir.Write("s.txt", "[Data]\nKu=0.5\n");
+    const CliResult r = RunCli(dir, GetParam().args);
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("modal-synth-cli: ")) << r.err;
+    EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\nRun 'modal-synth-cli --help' for usage.\n")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliUsage,
+    testing::Values(UsageCase{"Nothing", {}, "command"}, UsageCase{"UnknownCommand", {"build"}, "\"build\""},
+        UsageCase{"ExtraWord", {"sweep", "extra"}, "extra"}, UsageCase{"AlfaWithoutText", {"alfa"}, "TEXT"},
+        UsageCase{"CsvWithAlfa", {"--csv", "p.csv", "alfa", "1"}, "--csv"},
+        UsageCase{"SettingsWithoutFile", {"--settings"}, "--settings"},
+        UsageCase{"UnknownOption", {"--bogus", "sweep"}, "--bogus"},
+        UsageCase{"UnknownOptionAfterCommand", {"sweep", "--bogus"}, "--bogus"},
+        UsageCase{"JobsZero", {"--jobs", "0", "sweep"}, "--jobs"},
+        UsageCase{"JobsNotANumber", {"--jobs", "many", "sweep"}, "--jobs"},
+        UsageCase{"TwoOutputsOnStdout", {"--csv", "-", "--json", "-", "sweep"}, "same file"},
+        UsageCase{"CsvIsTheSettings", {"--settings", "s.txt", "--csv", "s.txt", "sweep"}, "settings file"},
+        UsageCase{
+            "JsonIsTheSettingsAfterTheCommand", {"sweep", "--settings", "s.txt", "--json", "./s.txt"}, "settings file"},
+        UsageCase{
+            "SettingsGivenByAnotherPath", {"--settings", "s.txt", "--csv", "sub/../s.txt", "sweep"}, "settings file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cli, HelpAndVersion)
+{
+    TempDir dir;
+    for (const std::vector<std::string>& args :
+        {std::vector<std::string>{"--help"}, {"-h"}, {"sweep", "--help"}, {"--bogus", "--help"}}) {
+        const CliResult help = RunCli(dir, args);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_TRUE(help.out.starts_with("Usage: modal-synth-cli")) << help.out;
+        EXPECT_EQ(help.err, "");
     }
-    const CliResult help = RunCli(dir, {"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage: modal-synth-cli"), std::string::npos);
-    EXPECT_EQ(help.err, "");
+    const CliResult version = RunCli(dir, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("modal-synth-cli ") + MODAL_VERSION + "\n");
 }
 
 TEST(Cli, FaultInTheSweepKeepsTheLinesAndPoints)
@@ -207,5 +252,489 @@ TEST(Cli, BundledSettingsSweep)
                                 "b1=0.7121001482\n"))
         << r.out;
 }
+
+// A sweep of the default loop over many small alfa steps: it runs far longer
+// than any test waits, so it is always stopped mid-way.
+const char* const kEndlessSweep = "[alfa]\nalfa1=0.5\nalfa2=5\nalfastep=0.00001\n[Data]\nu0=1000\n";
+
+// Starts the command line in dir with stdout and stderr to files.
+pid_t StartCli(const TempDir& dir, const std::vector<std::string>& args)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(MODAL_CLI_PATH)};
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(MODAL_CLI_PATH, argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits until the file holds text (the sweep has begun), at most a minute.
+bool WaitFor(const std::filesystem::path& file, const std::string& text)
+{
+    for (int i = 0; i < 600; ++i) {
+        if (ReadAll(file).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// Files of the folder other than those the test made.
+std::vector<std::string> Leftovers(const TempDir& dir, const std::vector<std::string>& expected)
+{
+    std::vector<std::string> others;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(expected.begin(), expected.end(), name) == expected.end()) others.push_back(name);
+    }
+    return others;
+}
+
+struct StopCase {
+    const char* name;
+    int signal;
+    int status;
+};
+
+class CliStop : public testing::TestWithParam<StopCase> { };
+
+// The old file stays whole while the sweep runs; a stop writes the rows done.
+TEST_P(CliStop, KeepsTheRowsDone)
+{
+    TempDir dir;
+    dir.Write("s.txt", kEndlessSweep);
+    dir.Write("points.csv", "old\n");
+    const pid_t pid = StartCli(dir, {"sweep", "--settings", "s.txt", "--csv", "points.csv", "--json", "r.json"});
+    ASSERT_TRUE(WaitFor(dir.path() / "stdout.txt", "Выполняю расчет...\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(ReadAll(dir.path() / "points.csv"), "old\n");
+    kill(pid, GetParam().signal);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), GetParam().status);
+
+    EXPECT_TRUE(ReadAll(dir.path() / "stdout.txt").ends_with("Выполняю расчет...\n"));
+    const std::string csv = ReadAll(dir.path() / "points.csv");
+    ASSERT_TRUE(csv.starts_with("alfa,e,umax,u0\n0.5,")) << csv;
+    const auto rows = std::count(csv.begin(), csv.end(), '\n') - 1;
+    EXPECT_GT(rows, 0);
+    const auto json = nlohmann::json::parse(ReadAll(dir.path() / "r.json"));
+    EXPECT_EQ(json["points"].size(), static_cast<std::size_t>(rows));
+    EXPECT_EQ(json["report"]["ended"], "stopped");
+    EXPECT_EQ(json["report"]["found"], false);
+    EXPECT_EQ(
+        Leftovers(dir, {"s.txt", "points.csv", "r.json", "stdout.txt", "stderr.txt"}), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliStop,
+    testing::Values(StopCase{"Sigint", SIGINT, 130}, StopCase{"Sigterm", SIGTERM, 143}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The reader of stdout goes away while the sweep is silent: the sweep ends
+// at its next alfa, and the outputs are left as they were.
+TEST(Cli, ClosedPipeEndsTheSweepAndKeepsTheOldFile)
+{
+    TempDir dir;
+    dir.Write("s.txt", kEndlessSweep);
+    dir.Write("points.csv", "old\n");
+    const std::string command = "cd " + Quote(dir.path().string()) + " && (timeout 120 " + Quote(MODAL_CLI_PATH) +
+        " --settings s.txt --csv points.csv sweep 2>stderr.txt; echo $? >status.txt) | head -n 1 >stdout.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadAll(dir.path() / "stdout.txt"), "Расчет будет выполнен для следующих исходных данных:\n");
+    EXPECT_EQ(ReadAll(dir.path() / "status.txt"), "74\n");
+    EXPECT_EQ(ReadAll(dir.path() / "stderr.txt"), "modal-synth-cli: Cannot write to stdout: Broken pipe\n");
+    EXPECT_EQ(ReadAll(dir.path() / "points.csv"), "old\n");
+    EXPECT_EQ(
+        Leftovers(dir, {"s.txt", "points.csv", "stdout.txt", "stderr.txt", "status.txt"}), std::vector<std::string>());
+}
+
+struct FullCase {
+    const char* name;
+    std::vector<std::string> args; // an option and its file
+    const char* redirect;
+    int status;
+    const char* err;
+};
+
+class CliFullDevice : public testing::TestWithParam<FullCase> { };
+
+TEST_P(CliFullDevice, NamesTheFileAndTheReason)
+{
+    TempDir dir;
+    std::string command = "cd ";
+    command += Quote(dir.path().string()) + " && " + Quote(MODAL_CLI_PATH) + " --settings s.txt";
+    for (const auto& a : GetParam().args) {
+        command += ' ';
+        command += Quote(a);
+    }
+    command += std::string(" sweep ") + GetParam().redirect + " 2>stderr.txt";
+    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n");
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), GetParam().status);
+    // The log goes to stderr when the data takes stdout.
+    const std::string err = ReadAll(dir.path() / "stderr.txt");
+    EXPECT_TRUE(err.ends_with(GetParam().err)) << err;
+    EXPECT_EQ(
+        std::count(err.begin(), err.end(), '\n'), GetParam().args.size() == 2 && GetParam().args[1] == "-" ? 11 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliFullDevice,
+    testing::Values(FullCase{"Csv", {"--csv", "/dev/full"}, ">/dev/null", 73,
+                        "modal-synth-cli: Cannot write /dev/full: No space left on device\n"},
+        FullCase{"Json", {"--json", "/dev/full"}, ">/dev/null", 73,
+            "modal-synth-cli: Cannot write /dev/full: No space left on device\n"},
+        FullCase{
+            "LogOnStdout", {}, ">/dev/full", 74, "modal-synth-cli: Cannot write to stdout: No space left on device\n"},
+        FullCase{"CsvOnStdout", {"--csv", "-"}, ">/dev/full", 74,
+            "modal-synth-cli: Cannot write to stdout: No space left on device\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cli, OutputsReplaceTheirFileWhole)
+{
+    TempDir dir;
+    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n");
+    std::filesystem::create_directory(dir.path() / "data");
+    dir.Write("data/points.csv", "old\n");
+    std::filesystem::permissions(dir.path() / "data/points.csv", std::filesystem::perms(0640));
+    std::filesystem::create_symlink("data/points.csv", dir.path() / "link.csv");
+
+    const CliResult r = RunCli(dir, {"--settings", "s.txt", "--csv", "link.csv", "sweep"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The link still points where it did, and the file keeps its permissions.
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "link.csv"));
+    EXPECT_TRUE(ReadAll(dir.path() / "data/points.csv").starts_with("alfa,e,umax,u0\n0.5,"));
+    EXPECT_EQ(std::filesystem::status(dir.path() / "data/points.csv").permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(Leftovers(dir, {"s.txt", "data", "link.csv", "stdout.txt", "stderr.txt"}), std::vector<std::string>());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "data"), {}), 1);
+}
+
+// The settings file named through a link or a second hard link is still the
+// settings file; it is refused before anything runs and stays as it was.
+TEST(Cli, RefusesToWriteOverTheSettingsByAnotherName)
+{
+    TempDir dir;
+    const std::string settings = "[Data]\nKu=0.5\n";
+    dir.Write("s.txt", settings);
+    std::filesystem::create_symlink("s.txt", dir.path() / "soft.txt");
+    std::filesystem::create_hard_link(dir.path() / "s.txt", dir.path() / "hard.txt");
+    for (const char* name : {"soft.txt", "hard.txt"}) {
+        for (const char* option : {"--csv", "--json"}) {
+            const CliResult r = RunCli(dir, {"--settings", "s.txt", option, name, "sweep"});
+            EXPECT_EQ(r.status, 64) << option << ' ' << name;
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(ReadAll(dir.path() / "s.txt"), settings);
+        }
+    }
+}
+
+struct StdoutCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* starts; // the data on stdout
+};
+
+class CliDash : public testing::TestWithParam<StdoutCase> { };
+
+// "-" puts the data alone on stdout; the log goes to stderr.
+TEST_P(CliDash, PutsTheDataOnStdoutAndTheLogOnStderr)
+{
+    TempDir dir;
+    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n");
+    const CliResult r = RunCli(dir, GetParam().args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with(GetParam().starts)) << r.out;
+    EXPECT_EQ(r.out.find("Расчет"), std::string::npos);
+    EXPECT_TRUE(r.err.starts_with("Расчет будет выполнен для следующих исходных данных:\n")) << r.err;
+    EXPECT_EQ(Leftovers(dir, {"s.txt", "stdout.txt", "stderr.txt"}), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliDash,
+    testing::Values(StdoutCase{"Csv", {"--settings", "s.txt", "--csv", "-", "sweep"}, "alfa,e,umax,u0\n0.5,"},
+        StdoutCase{"JsonOfSweep", {"--settings", "s.txt", "sweep", "--json", "-"}, "{\n"},
+        StdoutCase{"JsonOfAlfa", {"--settings", "s.txt", "--json", "-", "alfa", "2"}, "{\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Options after the command, or between the command and its text, do what
+// they do in front of it.
+TEST(Cli, OptionsStandBeforeOrAfterTheCommand)
+{
+    TempDir dir;
+    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n");
+    const CliResult before = RunCli(dir, {"--settings", "s.txt", "--csv", "a.csv", "sweep"});
+    const CliResult after = RunCli(dir, {"sweep", "--settings", "s.txt", "--csv=b.csv"});
+    EXPECT_EQ(after.status, 0);
+    EXPECT_EQ(after.out, before.out);
+    EXPECT_EQ(ReadAll(dir.path() / "b.csv"), ReadAll(dir.path() / "a.csv"));
+
+    const CliResult alfaBefore = RunCli(dir, {"--settings", "s.txt", "alfa", "2"});
+    const CliResult alfaBetween = RunCli(dir, {"alfa", "--settings", "s.txt", "2"});
+    const CliResult alfaAfter = RunCli(dir, {"alfa", "2", "--settings=s.txt"});
+    EXPECT_EQ(alfaBetween.out, alfaBefore.out);
+    EXPECT_EQ(alfaAfter.out, alfaBefore.out);
+    EXPECT_NE(alfaBefore.out.find("u0=1000.000"), std::string::npos);
+    // A negative alfa is text, not an option.
+    EXPECT_EQ(RunCli(dir, {"--settings", "s.txt", "alfa", "-2"}).status, 0);
+}
+
+float JsonFloat(const nlohmann::json& value)
+{
+    return static_cast<float>(value.get<double>());
+}
+
+std::string Format(const char* format, float value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, static_cast<double>(value));
+    return text;
+}
+
+// Every point of the JSON is the CSV's point, bit for bit, and every report
+// value prints as the log prints it.
+TEST(Cli, JsonOfTheBundledSweepAgreesWithTheLogAndTheCsv)
+{
+    TempDir dir;
+    const CliResult r =
+        RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "--csv", "p.csv", "--json", "r.json", "sweep"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto json = nlohmann::json::parse(ReadAll(dir.path() / "r.json"));
+    EXPECT_EQ(json["command"], "sweep");
+    EXPECT_EQ(json["version"], MODAL_VERSION);
+    EXPECT_EQ(json["settings_file"], MODAL_BUNDLED_SETTINGS);
+    EXPECT_EQ(json["settings_found"], true);
+    EXPECT_EQ(json["error"], nullptr);
+    EXPECT_EQ(JsonFloat(json["parameters"]["Data.Ku"]["value"]), 0.5f);
+    EXPECT_EQ(JsonFloat(json["parameters"]["L2P.tay1"]["value"]), 0.001f);
+    EXPECT_EQ(JsonFloat(json["parameters"]["Model.factor"]["value"]), 10.0f);
+
+    std::istringstream csv(ReadAll(dir.path() / "p.csv"));
+    std::string line;
+    std::getline(csv, line);
+    std::size_t i = 0;
+    for (; std::getline(csv, line); ++i) {
+        ASSERT_LT(i, json["points"].size());
+        const auto& point = json["points"][i];
+        std::istringstream row(line);
+        std::string alfa, e, umax;
+        std::getline(row, alfa, ',');
+        std::getline(row, e, ',');
+        std::getline(row, umax, ',');
+        EXPECT_EQ(JsonFloat(point["alfa"]), std::stof(alfa)) << line;
+        EXPECT_EQ(JsonFloat(point["e"]), std::stof(e)) << line;
+        EXPECT_EQ(JsonFloat(point["umax"]), std::stof(umax)) << line;
+        // Written as the CSV writes it: the float's shortest text.
+        EXPECT_EQ(point["alfa"].dump(), alfa);
+    }
+    EXPECT_EQ(i, json["points"].size());
+    EXPECT_EQ(i, 95u);
+
+    const auto& report = json["report"];
+    EXPECT_EQ(report["found"], true);
+    EXPECT_EQ(report["ended"], "range_done");
+    const auto has = [&](const std::string& text) { return r.out.find(text) != std::string::npos; };
+    EXPECT_TRUE(has("Минимум e=" + Format("%.5f", JsonFloat(report["e_min"])) +
+        " достигнут при alfa=" + Format("%.3f", JsonFloat(report["alfa_min_e"])) + "\n"));
+    EXPECT_TRUE(has("При alfa=" + Format("%.3f", JsonFloat(report["alfa_limit"])) + " max(u)="));
+    EXPECT_TRUE(has("Также при alfa=" + Format("%.3f", JsonFloat(report["alfa_limit"])) +
+        " e=" + Format("%.3f", JsonFloat(report["e_limit"])) + "\n"));
+    EXPECT_TRUE(has("Минимально возможная ошибка e(" + Format("%.3f", JsonFloat(report["alfa_opt"])) +
+        ")=" + Format("%.5f", JsonFloat(report["e_opt"])) + "\n"));
+    EXPECT_TRUE(has("alfaопт=" + Format("%.5f", JsonFloat(report["alfa_opt"])) +
+        " Ke=" + Format("%.5f", JsonFloat(report["Ke"])) + " b2=" + Format("%.10f", JsonFloat(report["b2"])) +
+        " b1=" + Format("%.10f", JsonFloat(report["b1"])) + "\n"))
+        << r.out;
+}
+
+TEST(Cli, JsonAfterAFaultHoldsTheMessageAndThePointsSoFar)
+{
+    TempDir dir;
+    dir.Write("s.txt", "[alfa]\nalfa1=-1\nalfa2=1\nalfastep=1\n[Data]\nu0=1000\n[Model]\ntfinite=1\n");
+    const CliResult r = RunCli(dir, {"--settings", "s.txt", "--json", "r.json", "sweep"});
+    EXPECT_EQ(r.status, 1);
+    const auto json = nlohmann::json::parse(ReadAll(dir.path() / "r.json"));
+    EXPECT_EQ(json["error"], "Floating point division by zero");
+    ASSERT_EQ(json["points"].size(), 1u);
+    EXPECT_EQ(JsonFloat(json["points"][0]["alfa"]), -1.0f);
+    EXPECT_EQ(json["report"]["ended"], "fault");
+    EXPECT_EQ(json["report"]["found"], false);
+    EXPECT_EQ(json["report"]["Ke"], nullptr);
+
+    const CliResult alfa = RunCli(dir, {"--settings", "s.txt", "--json", "a.json", "alfa", "0"});
+    EXPECT_EQ(alfa.status, 1);
+    const auto alfaJson = nlohmann::json::parse(ReadAll(dir.path() / "a.json"));
+    EXPECT_EQ(alfaJson["command"], "alfa");
+    EXPECT_EQ(alfaJson["error"], "Floating point division by zero");
+    EXPECT_EQ(alfaJson["Ke"], nullptr);
+}
+
+struct EndCase {
+    const char* name;
+    const char* settings;
+    const char* ended;
+    bool found;
+};
+
+class CliSweepEnd : public testing::TestWithParam<EndCase> { };
+
+TEST_P(CliSweepEnd, JsonSaysHowTheSweepEnded)
+{
+    TempDir dir;
+    dir.Write("s.txt", GetParam().settings);
+    const CliResult r = RunCli(dir, {"--settings", "s.txt", "--json", "-", "sweep"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto json = nlohmann::json::parse(r.out);
+    EXPECT_EQ(json["report"]["ended"], GetParam().ended);
+    EXPECT_EQ(json["report"]["found"], GetParam().found);
+    EXPECT_EQ(json["report"]["alfa_opt"].is_null(), !GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliSweepEnd,
+    testing::Values(EndCase{"RangeDone", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n", "range_done", true},
+        EndCase{"NoAlfaInRange", "[alfa]\nalfa1=3\nalfa2=2\nalfastep=0.5\n", "range_done", false},
+        EndCase{"Diverged", "[alfa]\nalfa1=-1\nalfa2=2\nalfastep=0.5\n", "diverged", false},
+        EndCase{"PeakAbove1000", "[Data]\nu0=100000\n[alfa]\nalfa1=9\nalfa2=13\nalfastep=1\n", "peak_above_1000", true},
+        EndCase{"StalledAlfaStep", "[alfa]\nalfa1=1\nalfa2=2\nalfastep=1e-9\n", "stalled_step", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cli, JsonOfTheAlfaCommand)
+{
+    TempDir dir;
+    const CliResult r = RunCli(dir, {"--settings", "absent.txt", "--json", "-", "alfa", "2"});
+    EXPECT_EQ(r.status, 0);
+    const auto json = nlohmann::json::parse(r.out);
+    EXPECT_EQ(json["settings_found"], false);
+    EXPECT_EQ(JsonFloat(json["alfa"]), 2.0f);
+    EXPECT_EQ(JsonFloat(json["Ke"]), 8.0f);
+    EXPECT_EQ(JsonFloat(json["b2"]), 0.625f);
+    EXPECT_EQ(Format("%.5f", JsonFloat(json["b1"])), "0.25000");
+    EXPECT_EQ(JsonFloat(json["parameters"]["Data.x1"]["value"]), 0.1f);
+
+    const CliResult bad = RunCli(dir, {"--settings", "absent.txt", "--json", "-", "alfa", "abc"});
+    EXPECT_EQ(bad.status, 2);
+    const auto badJson = nlohmann::json::parse(bad.out);
+    EXPECT_EQ(badJson["error"], "Надо указать степень устойчивости");
+    EXPECT_EQ(badJson["alfa"], nullptr);
+}
+
+// Drawing needs Qt; the command line loads it only for a picture.
+TEST(Cli, LinksNoQt)
+{
+    TempDir dir;
+    const std::string command = "ldd " + Quote(MODAL_CLI_PATH) + " >" + Quote((dir.path() / "ldd.txt").string());
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string libraries = ReadAll(dir.path() / "ldd.txt");
+    EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+    EXPECT_EQ(libraries.find("Qt"), std::string::npos) << libraries;
+}
+
+// Without the picture module beside it, --png fails with the reason and
+// writes nothing, while the rest of the command is done.
+TEST(Cli, PictureWithoutTheModule)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "bin");
+    const auto program = dir.path() / "bin" / "modal-synth-cli";
+    std::filesystem::copy_file(MODAL_CLI_PATH, program);
+    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n");
+    const CliResult r =
+        RunCli(dir, {"--settings", "s.txt", "--png", "c.png", "--csv", "p.csv", "sweep"}, "C.UTF-8", program.string());
+    EXPECT_EQ(r.status, 73);
+    EXPECT_NE(r.err.find("Cannot write c.png: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("modal-synth-png.so"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "c.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "p.csv"));
+}
+
+#ifdef MODAL_HAVE_SETTING_OVERRIDES
+
+// --set does what the same edit of the file does, echo lines included.
+TEST(Cli, SetActsAsTheSameEditOfTheFile)
+{
+    TempDir dir;
+    const std::string base = "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n";
+    dir.Write("s.txt", base);
+    dir.Write("edited.txt", base + "Ku=0.25\n[Model]\ntfinite=5\n");
+    const CliResult edited = RunCli(dir, {"--settings", "edited.txt", "--csv", "e.csv", "sweep"});
+    const CliResult set = RunCli(
+        dir, {"--settings", "s.txt", "--set", "data.ku=0.25", "sweep", "--set", "Model.tfinite=5", "--csv", "s.csv"});
+    EXPECT_EQ(set.status, 0) << set.err;
+    EXPECT_NE(set.out.find("Ku=0.250"), std::string::npos) << set.out;
+    EXPECT_EQ(set.out, edited.out);
+    EXPECT_EQ(ReadAll(dir.path() / "s.csv"), ReadAll(dir.path() / "e.csv"));
+
+    const CliResult json = RunCli(dir, {"--settings", "s.txt", "--set", "Data.Ku=0.25", "--json", "-", "alfa", "1"});
+    const auto object = nlohmann::json::parse(json.out);
+    EXPECT_EQ(object["parameters"]["Data.Ku"]["origin"], "override");
+    EXPECT_EQ(object["parameters"]["Data.u0"]["origin"], "file");
+    EXPECT_EQ(object["parameters"]["Data.x1"]["origin"], "default");
+    EXPECT_EQ(JsonFloat(object["parameters"]["Data.Ku"]["value"]), 0.25f);
+}
+
+TEST(Cli, SetReadsNumbersAsTheFileDoes)
+{
+    TempDir dir;
+    const CliResult comma =
+        RunCli(dir, {"--settings", "absent.txt", "--set", "Data.Ku=0,5", "alfa", "1"}, "ru_RU.UTF-8");
+    EXPECT_EQ(comma.status, 0) << comma.err;
+    EXPECT_NE(comma.out.find("Ku=0.500"), std::string::npos) << comma.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Set, CliUsage,
+    testing::Values(UsageCase{"UnknownKey", {"--set", "Data.Kuu=1", "sweep"}, "Data.Kuu"},
+        UsageCase{"UnknownSection", {"--set", "Date.Ku=1", "sweep"}, "Date.Ku"},
+        UsageCase{"NotANumber", {"--set", "Data.Ku=abc", "sweep"}, "Data.Ku"},
+        UsageCase{"NoSection", {"--set", "Ku=1", "sweep"}, "--set"},
+        UsageCase{"NoValue", {"sweep", "--set", "Data.Ku"}, "--set"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FindingCase {
+    const char* name;
+    const char* settings; // nullptr: no file
+    bool findings;
+};
+
+class CliFindings : public testing::TestWithParam<FindingCase> { };
+
+// Findings come on stderr before the log, which stays as it was; under
+// --strict they stop the command before it prints anything.
+TEST_P(CliFindings, WarnOrStop)
+{
+    TempDir dir;
+    if (GetParam().settings != nullptr) dir.Write("s.txt", GetParam().settings);
+    const CliResult plain = RunCli(dir, {"--settings", "s.txt", "alfa", "1"});
+    const CliResult strict = RunCli(dir, {"alfa", "1", "--settings", "s.txt", "--strict"});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_TRUE(plain.out.starts_with("Расчет будет выполнен")) << plain.out;
+    if (GetParam().findings) {
+        EXPECT_TRUE(plain.err.starts_with("modal-synth-cli: warning: ")) << plain.err;
+        EXPECT_EQ(strict.status, 65);
+        EXPECT_EQ(strict.out, "");
+        EXPECT_TRUE(strict.err.starts_with("modal-synth-cli: error: ")) << strict.err;
+    } else {
+        EXPECT_EQ(plain.err, "");
+        EXPECT_EQ(strict.status, 0);
+        EXPECT_EQ(strict.out, plain.out);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliFindings,
+    testing::Values(FindingCase{"Missing", nullptr, true}, FindingCase{"UnknownKey", "[Data]\nKuu=0.5\n", true},
+        FindingCase{"NotANumber", "[Data]\nKu=abc\n", true},
+        FindingCase{"Clean",
+            "[Data]\nx1=1\nf0=0\nKu=0.5\nKf=0\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\ntay2=0.002\n"
+            "[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.1\n[Model]\nfactor=10\ntfinite=10\n",
+            false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+#endif
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/chart_png.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QChartView>
 #include <QImage>
 #include <QString>
@@ -42,7 +43,7 @@ private:
 
 } // namespace
 
-bool WriteChartPng(const std::vector<PlottedPoint>& points, int width, int height, const std::string& path)
+std::string RenderChartPng(const std::vector<PlottedPoint>& points, int width, int height)
 {
     std::unique_ptr<OffscreenApplication> app;
     if (QApplication::instance() == nullptr) {
@@ -59,7 +60,11 @@ bool WriteChartPng(const std::vector<PlottedPoint>& points, int width, int heigh
         view->resize(width, height);
         picture = WidgetPicture(*view);
     }
-    return picture.save(QString::fromStdString(path), "PNG");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (picture.isNull() || !picture.save(&buffer, "PNG")) return {};
+    return bytes.toStdString();
 }
 
 } // namespace modal::ui

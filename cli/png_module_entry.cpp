@@ -1,0 +1,7 @@
+#include "cli/png_module_abi.h"
+
+extern "C" __attribute__((visibility("default"))) void ModalRenderChartPng(
+    const std::vector<modal::ui::PlottedPoint>* points, int width, int height, std::string* png)
+{
+    *png = modal::ui::RenderChartPng(*points, width, height);
+}
