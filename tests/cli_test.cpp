@@ -737,4 +737,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliFindings,
 
 #endif
 
+#ifdef MODAL_HAVE_SWEEP_PROGRESS
+
+// On a terminal the sweep shows a progress line, erased before the report;
+// the log's bytes are those of a run without a terminal.
+TEST(Cli, ProgressLineOnATerminal)
+{
+    TempDir dir;
+    dir.Write(
+        "s.txt", "[Data]\nx1=1\nKu=0.5\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.02\n");
+    const std::string command = "cd " + Quote(dir.path().string()) + " && script -qec " +
+        Quote(Quote(MODAL_CLI_PATH) + " --jobs 1 --settings s.txt sweep") + " /dev/null >terminal.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string terminal = ReadAll(dir.path() / "terminal.txt");
+    const std::size_t line = terminal.find("\ralfa=");
+    ASSERT_NE(line, std::string::npos) << terminal;
+    EXPECT_NE(terminal.find(" of 47", line), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find(" left\x1b[K", line), std::string::npos) << terminal;
+    const std::size_t erased = terminal.rfind("\r\x1b[K");
+    EXPECT_LT(erased, terminal.find("Минимум e="));
+
+    const CliResult plain = RunCli(dir, {"--jobs", "1", "--settings", "s.txt", "sweep"});
+    EXPECT_EQ(plain.err, "");
+    // Without the progress line and the terminal's line ends, the same text.
+    std::string cleaned;
+    for (std::size_t i = 0; i < terminal.size();) {
+        if (terminal.compare(i, 6, "\ralfa=") == 0) {
+            i = terminal.find("\x1b[K", i) + 3;
+        } else if (terminal.compare(i, 4, "\r\x1b[K") == 0) {
+            i += 4;
+        } else if (terminal[i] == '\r') {
+            ++i;
+        } else {
+            cleaned += terminal[i++];
+        }
+    }
+    EXPECT_EQ(cleaned, plain.out);
+}
+
+// A sweep of hours is announced before it starts, terminal or not.
+TEST(Cli, AnnouncesALongSweep)
+{
+    TempDir dir;
+    dir.Write("s.txt", kEndlessSweep);
+    const pid_t pid = StartCli(dir, {"--jobs", "1", "--settings", "s.txt", "sweep"});
+    ASSERT_TRUE(WaitFor(dir.path() / "stdout.txt", "Выполняю расчет...\n"));
+    EXPECT_TRUE(WaitFor(dir.path() / "stderr.txt", "\n"));
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    const std::string err = ReadAll(dir.path() / "stderr.txt");
+    EXPECT_TRUE(err.starts_with("modal-synth-cli: this sweep of ")) << err;
+    EXPECT_NE(err.find(" runs of 99937 steps may take up to about "), std::string::npos) << err;
+}
+
+#endif
+
 } // namespace
