@@ -133,6 +133,8 @@ class CliFailure : public testing::TestWithParam<FailureCase> { };
 TEST_P(CliFailure, ReportsOnStderrWithItsStatus)
 {
     TempDir dir;
+    // A file that is there, so that stderr holds nothing but the failure.
+    dir.Write("empty.txt", "");
     const CliResult r = RunCli(dir, GetParam().args);
     EXPECT_EQ(r.status, GetParam().status);
     EXPECT_EQ(r.err, GetParam().err);
@@ -140,13 +142,13 @@ TEST_P(CliFailure, ReportsOnStderrWithItsStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliFailure,
-    testing::Values(FailureCase{"BadAlfa", {"--settings", "absent.txt", "alfa", "abc"}, 2,
+    testing::Values(FailureCase{"BadAlfa", {"--settings", "empty.txt", "alfa", "abc"}, 2,
                         "Надо указать степень устойчивости\n", kDefaultEcho},
-        FailureCase{"EmptyAlfa", {"--settings", "absent.txt", "alfa", ""}, 2, "Надо указать степень устойчивости\n",
+        FailureCase{"EmptyAlfa", {"--settings", "empty.txt", "alfa", ""}, 2, "Надо указать степень устойчивости\n",
             kDefaultEcho},
-        FailureCase{"AlfaZero", {"--settings", "absent.txt", "alfa", "0"}, 1, "Floating point division by zero.\n",
+        FailureCase{"AlfaZero", {"--settings", "empty.txt", "alfa", "0"}, 1, "Floating point division by zero.\n",
             kDefaultEcho},
-        FailureCase{"AlfaBeyondFloat", {"--settings", "absent.txt", "alfa", "1e39"}, 1, "Floating point overflow.\n",
+        FailureCase{"AlfaBeyondFloat", {"--settings", "empty.txt", "alfa", "1e39"}, 1, "Floating point overflow.\n",
             kDefaultEcho}),
     [](const auto& info) { return std::string(info.param.name); });
 
