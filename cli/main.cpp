@@ -137,11 +137,20 @@ int main(int argc, char** argv)
     host.decimalSeparator = modal::SystemDecimalSeparator();
     host.jobs = options.jobs;
     bool dataOnStdout = false;
-    for (const auto& [option, path] : options.Outputs()) {
+    const auto outputs = options.Outputs();
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const auto& [option, path] = outputs[i];
         if (IsStdout(path)) {
             dataOnStdout = true;
-        } else if (SameFile(path, host.settingsPath)) {
+            continue;
+        }
+        if (SameFile(path, host.settingsPath)) {
             return UsageError(option + " " + path + " is the settings file being read");
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (!IsStdout(outputs[j].second) && SameFile(path, outputs[j].second)) {
+                return UsageError(outputs[j].first + " and " + option + " name the same file");
+            }
         }
     }
 #ifdef MODAL_HAVE_SETTING_OVERRIDES

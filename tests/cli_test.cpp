@@ -188,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliUsage,
         UsageCase{
             "JsonIsTheSettingsAfterTheCommand", {"sweep", "--settings", "s.txt", "--json", "./s.txt"}, "settings file"},
         UsageCase{
-            "SettingsGivenByAnotherPath", {"--settings", "s.txt", "--csv", "sub/../s.txt", "sweep"}, "settings file"}),
+            "SettingsGivenByAnotherPath", {"--settings", "s.txt", "--csv", "sub/../s.txt", "sweep"}, "settings file"},
+        UsageCase{"TwoOutputsInOneFile", {"--csv", "out.txt", "--json", "./out.txt", "sweep"}, "same file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, HelpAndVersion)
