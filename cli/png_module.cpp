@@ -24,8 +24,9 @@ std::optional<int> ParsePositive(std::string_view text)
     return value;
 }
 
-// Beside the program's lib folder (the build tree and any install prefix),
-// then where this build installs it. Loaded once; never unloaded, since Qt
+// In the lib folders beside the program's bin folder (the build tree, an
+// install under any prefix, an unpacked package), then where this build
+// installs it. Loaded once; never unloaded, since Qt
 // does not expect to leave the process.
 void* LoadModule(std::string& error)
 {
@@ -35,8 +36,10 @@ void* LoadModule(std::string& error)
     if (!tried) {
         tried = true;
         const std::filesystem::path program = ExecutablePath();
+        const std::filesystem::path prefix = program.parent_path().parent_path();
         const std::filesystem::path candidates[] = {
-            program.parent_path().parent_path() / "lib" / "modal-synth" / kModuleName,
+            prefix / "lib" / "modal-synth" / kModuleName,
+            prefix / MODAL_PNG_MODULE_RELATIVE_DIR / kModuleName,
             std::filesystem::path(MODAL_PNG_MODULE_DIR) / kModuleName,
         };
         for (const auto& candidate : candidates) {
