@@ -54,6 +54,12 @@ std::optional<ParsedArguments::Action> InformationAsked(int argc, char** argv)
     return std::nullopt;
 }
 
+#ifdef MODAL_HAVE_RESPONSE
+constexpr bool kHaveResponse = true;
+#else
+constexpr bool kHaveResponse = false;
+#endif
+
 ParsedArguments Wrong(std::string error)
 {
     ParsedArguments parsed;
@@ -90,6 +96,10 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
     CLI::App* sweep = app.add_subcommand("sweep");
     CLI::App* alfa = app.add_subcommand("alfa");
     alfa->add_option("TEXT", options.alfaText)->required();
+#ifdef MODAL_HAVE_RESPONSE
+    CLI::App* response = app.add_subcommand("response");
+    response->add_option("TEXT", options.alfaText)->required();
+#endif
 
     // CLI11 says a command is missing also when an unknown word stands in its place.
     for (int i = 1; i < argc; ++i) {
@@ -98,7 +108,9 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
             if (arg.find('=') == std::string_view::npos && arg != "--strict" && arg != "--") ++i;
             continue;
         }
-        if (arg != "sweep" && arg != "alfa") return Wrong("unknown command \"" + std::string(arg) + "\"");
+        if (arg != "sweep" && arg != "alfa" && (!kHaveResponse || arg != "response")) {
+            return Wrong("unknown command \"" + std::string(arg) + "\"");
+        }
         break;
     }
     try {
@@ -110,6 +122,9 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
     }
 
     options.command = sweep->parsed() ? "sweep" : alfa->parsed() ? "alfa" : "";
+#ifdef MODAL_HAVE_RESPONSE
+    if (response->parsed()) options.command = "response";
+#endif
     if (options.command.empty()) return Wrong("a command is required (sweep or alfa)");
     if (!size.empty() || app.count("--size") > 0) {
         if (!options.png) return Wrong("--size needs --png");
@@ -117,8 +132,8 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
         if (!options.pngSize) return Wrong("--size \"" + size + "\" is not WIDTHxHEIGHT in pixels");
     }
     if (options.command == "alfa") {
-        if (options.csv) return Wrong("--csv applies to sweep only");
-        if (options.png) return Wrong("--png applies to sweep only");
+        if (options.csv) return Wrong("--csv does not apply to alfa");
+        if (options.png) return Wrong("--png does not apply to alfa");
     }
     if (options.jobs < 1) return Wrong("--jobs must be at least 1");
     const auto outputs = options.Outputs();

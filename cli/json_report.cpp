@@ -155,4 +155,63 @@ void AddAlfaResult(nlohmann::ordered_json& object, const TModelState& state, boo
     object["b1"] = computed ? FloatJson(state.coeffs.b1) : none;
 }
 
+#ifdef MODAL_HAVE_RESPONSE
+namespace {
+
+nlohmann::ordered_json DoubleJson(double value)
+{
+    if (!std::isfinite(value)) return nullptr;
+    return value;
+}
+
+nlohmann::ordered_json ComplexJson(std::complex<double> value)
+{
+    return nlohmann::ordered_json::array({DoubleJson(value.real()), DoubleJson(value.imag())});
+}
+
+nlohmann::ordered_json PolesJson(const std::vector<std::complex<double>>& poles)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& pole : poles)
+        list.push_back(ComplexJson(pole));
+    return list;
+}
+
+} // namespace
+
+void AddResponseResult(nlohmann::ordered_json& object, const TResponse* response)
+{
+    const char* const keys[] = {"alfa", "Ke", "b2", "b1", "completed", "e", "umax", "umax_t", "u0", "umax_exceeds_u0",
+        "overshoot_pct", "rise_time", "settling_time", "q_final", "steps", "poles_designed", "poles", "stable",
+        "dominant", "damping", "euler_spectral_radius"};
+    if (response == nullptr) {
+        for (const char* key : keys)
+            object[key] = nullptr;
+        return;
+    }
+    const TResponse& r = *response;
+    object["alfa"] = FloatJson(r.alfa);
+    object["Ke"] = FloatJson(r.coeffs.Ke);
+    object["b2"] = FloatJson(r.coeffs.b2);
+    object["b1"] = FloatJson(r.coeffs.b1);
+    object["completed"] = r.completed;
+    object["e"] = FloatJson(r.e);
+    object["umax"] = FloatJson(r.umax);
+    object["umax_t"] = DoubleJson(r.umaxTime);
+    object["u0"] = FloatJson(r.u0);
+    object["umax_exceeds_u0"] = r.umaxExceedsU0;
+    object["overshoot_pct"] = DoubleJson(r.overshootPct);
+    object["rise_time"] = r.riseTime ? DoubleJson(*r.riseTime) : nlohmann::ordered_json();
+    object["settling_time"] = r.settlingTime ? DoubleJson(*r.settlingTime) : nlohmann::ordered_json();
+    object["q_final"] = DoubleJson(r.qFinal);
+    object["steps"] = r.steps;
+    object["poles_designed"] = PolesJson(r.polesDesigned);
+    object["poles"] = PolesJson(r.poles);
+    object["stable"] = r.stable;
+    object["dominant"] = r.poles.empty() ? nlohmann::ordered_json() : ComplexJson(r.dominant);
+    object["damping"] = r.poles.empty() ? nlohmann::ordered_json() : DoubleJson(r.damping);
+    object["euler_spectral_radius"] = DoubleJson(r.eulerSpectralRadius);
+}
+#endif
+
 } // namespace modal::cli

@@ -29,6 +29,11 @@
 #ifdef MODAL_HAVE_SETTINGS_LOCATION
 #include "model/settings_location.h"
 #endif
+#ifdef MODAL_HAVE_RESPONSE
+#include <sstream>
+
+#include "model/response.h"
+#endif
 
 namespace {
 
@@ -194,6 +199,9 @@ int main(int argc, char** argv)
     host.progress = &progress;
 
     modal::TModelState state;
+#ifdef MODAL_HAVE_RESPONSE
+    std::optional<modal::TResponse> response;
+#endif
     int status = 0;
     std::optional<std::string> error;
     std::optional<SweepEnd> end;
@@ -208,6 +216,14 @@ int main(int argc, char** argv)
                 status = kExitBadAlfa;
                 error = notice.shown;
             }
+#ifdef MODAL_HAVE_RESPONSE
+            // The design check follows the coefficients line of the same alfa.
+            if (options.command == "response" && !notice.shown) {
+                response = modal::ComputeResponse(state.params, state.alfaCur);
+                for (const std::string& line : modal::DescribeResponse(*response))
+                    log.AppendLine(line);
+            }
+#endif
         }
     } catch (const modal::ArithmeticFault& fault) {
         progress.Erase();
@@ -234,10 +250,32 @@ int main(int argc, char** argv)
     if (stdoutFailed) return status;
 
     std::vector<std::pair<std::string, std::string>> contents;
-    if (options.csv) contents.emplace_back(*options.csv, plot.CsvText());
-    if (options.png) {
+    // A design check that did not finish has no trajectory to write.
+    bool pictureData = true;
+    std::string csvText;
+#ifdef MODAL_HAVE_RESPONSE
+    if (options.command == "response") {
+        pictureData = response.has_value();
+        if (response) {
+            std::ostringstream text;
+            modal::WriteResponseCsv(text, *response);
+            csvText = text.str();
+        }
+    } else {
+        csvText = plot.CsvText();
+    }
+#else
+    csvText = plot.CsvText();
+#endif
+    if (options.csv && pictureData) contents.emplace_back(*options.csv, csvText);
+    if (options.png && pictureData) {
         std::string reason;
-        std::string png = RenderChartPng(plot, options.pngSize.value_or(DefaultChartSize()), reason);
+        const ImageSize size = options.pngSize.value_or(DefaultChartSize());
+#ifdef MODAL_HAVE_RESPONSE
+        std::string png = response ? RenderResponsePng(*response, size, reason) : RenderChartPng(plot, size, reason);
+#else
+        std::string png = RenderChartPng(plot, size, reason);
+#endif
         if (png.empty()) {
             Say("Cannot write " + *options.png + ": " + reason);
             if (status == 0) status = kExitCantCreate;
@@ -250,8 +288,12 @@ int main(int argc, char** argv)
         if (options.command == "sweep") {
             AddSweepResult(
                 object, plot.rows(), state, end.value_or(FindSweepEnd(log.stallLogged(), plot.rows(), state)));
-        } else {
+        } else if (options.command == "alfa") {
             AddAlfaResult(object, state, status == 0);
+        } else {
+#ifdef MODAL_HAVE_RESPONSE
+            AddResponseResult(object, response ? &*response : nullptr);
+#endif
         }
         contents.emplace_back(*options.json, object.dump(2) + "\n");
     }

@@ -105,4 +105,16 @@ std::string RenderChartPng(const PlotTable& plot, ImageSize size, std::string& e
     return png;
 }
 
+#ifdef MODAL_HAVE_RESPONSE
+std::string RenderResponsePng(const TResponse& response, ImageSize size, std::string& error)
+{
+    auto* render = Entry<decltype(ModalRenderResponsePng)>("ModalRenderResponsePng", error);
+    if (render == nullptr) return {};
+    std::string png;
+    render(&response, size.width, size.height, &png);
+    if (png.empty()) error = "the response could not be drawn";
+    return png;
+}
+#endif
+
 } // namespace modal::cli

@@ -11,6 +11,10 @@
 
 #include "cli/plot_table.h"
 
+namespace modal {
+struct TResponse;
+}
+
 namespace modal::cli {
 
 struct ImageSize {
@@ -27,5 +31,10 @@ ImageSize DefaultChartSize();
 // The sweep's chart as PNG bytes. On failure returns an empty string and sets
 // error to the reason (the module missing, or the picture not drawn).
 std::string RenderChartPng(const PlotTable& plot, ImageSize size, std::string& error);
+
+#ifdef MODAL_HAVE_RESPONSE
+// The design check's response chart as PNG bytes, likewise.
+std::string RenderResponsePng(const TResponse& response, ImageSize size, std::string& error);
+#endif
 
 } // namespace modal::cli

@@ -8,8 +8,13 @@
 
 #include "ui/chart_png.h"
 
+namespace modal {
+struct TResponse;
+}
+
 extern "C" {
 
-// Sets *png to the chart's PNG bytes (empty when it cannot be drawn).
+// Set *png to the picture's PNG bytes (empty when it cannot be drawn).
 void ModalRenderChartPng(const std::vector<modal::ui::PlottedPoint>* points, int width, int height, std::string* png);
+void ModalRenderResponsePng(const modal::TResponse* response, int width, int height, std::string* png);
 }

@@ -5,3 +5,13 @@ extern "C" __attribute__((visibility("default"))) void ModalRenderChartPng(
 {
     *png = modal::ui::RenderChartPng(*points, width, height);
 }
+
+#ifdef MODAL_HAVE_RESPONSE
+#include "ui/response_png.h"
+
+extern "C" __attribute__((visibility("default"))) void ModalRenderResponsePng(
+    const modal::TResponse* response, int width, int height, std::string* png)
+{
+    *png = modal::ui::WithApplication([&] { return modal::ui::RenderResponsePng(*response, width, height); });
+}
+#endif

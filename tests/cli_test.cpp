@@ -795,4 +795,51 @@ TEST(Cli, AnnouncesALongSweep)
 
 #endif
 
+#ifdef MODAL_HAVE_RESPONSE
+
+// The design check on the command line: the lines of alfa TEXT and its own,
+// the trajectory as CSV, every JSON key.
+TEST(Cli, ResponseWritesTheTrajectoryAndTheFigures)
+{
+    TempDir dir;
+    const CliResult r =
+        RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "response", "3.7", "--csv", "t.csv", "--json", "r.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string coefficients = "Для степени устойчивости alfa=3.70000 Ke=20.26120 b2=0.15004 b1=0.71210\n";
+    const std::size_t at = r.out.find(coefficients);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_GT(r.out.size(), at + coefficients.size());
+
+    const auto json = nlohmann::json::parse(ReadAll(dir.path() / "r.json"));
+    for (const char* key : {"command", "version", "settings_file", "parameters", "error", "alfa", "Ke", "b2", "b1",
+             "completed", "e", "umax", "umax_t", "u0", "umax_exceeds_u0", "overshoot_pct", "rise_time", "settling_time",
+             "q_final", "steps", "poles_designed", "poles", "stable", "dominant", "damping", "euler_spectral_radius"}) {
+        EXPECT_TRUE(json.contains(key)) << key;
+    }
+    EXPECT_EQ(json["command"], "response");
+    EXPECT_EQ(JsonFloat(json["alfa"]), 3.7f);
+    EXPECT_EQ(json["stable"], true);
+    EXPECT_EQ(json["poles"].size(), 8u);
+    EXPECT_EQ(json["poles_designed"].size(), 3u);
+
+    const std::string csv = ReadAll(dir.path() / "t.csv");
+    EXPECT_TRUE(csv.starts_with("t,q,u,m4\n")) << csv.substr(0, 100);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n') - 1, json["steps"].get<std::int64_t>());
+}
+
+TEST(Cli, ResponseFailsAsTheAlfaCommand)
+{
+    TempDir dir;
+    dir.Write("empty.txt", "");
+    const CliResult bad = RunCli(dir, {"--settings", "empty.txt", "response", "abc", "--json", "-"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(nlohmann::json::parse(bad.out)["error"], "Надо указать степень устойчивости");
+    const CliResult fault = RunCli(dir, {"--settings", "empty.txt", "response", "0", "--csv", "t.csv"});
+    EXPECT_EQ(fault.status, 1);
+    EXPECT_EQ(fault.err, "Floating point division by zero.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "t.csv"));
+}
+
+#endif
+
 } // namespace

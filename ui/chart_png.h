@@ -4,6 +4,7 @@
 // for the command line, which writes the bytes itself. The header keeps Qt
 // out of its callers.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,9 @@ inline constexpr int kChartHeight = 337;
 // as PNG, or an empty string when it cannot be drawn. Uses the running
 // QApplication, or starts an offscreen one for the call.
 std::string RenderChartPng(const std::vector<PlottedPoint>& points, int width, int height);
+
+// Runs draw with a QApplication: the running one, or an offscreen one started
+// for the call (the caller's C locale is put back afterwards).
+std::string WithApplication(const std::function<std::string()>& draw);
 
 } // namespace modal::ui

@@ -47,6 +47,9 @@ private slots:
     void reportsAFileItCannotWrite_data();
     void reportsAFileItCannotWrite();
     void drawsToStdout();
+#ifdef MODAL_HAVE_RESPONSE
+    void drawsTheResponse();
+#endif
 };
 
 void CliPngTest::drawsTheSweep_data()
@@ -120,6 +123,18 @@ void CliPngTest::drawsToStdout()
     QCOMPARE(picture.size(), QSize(742, 337));
     QVERIFY(errors.startsWith(QStringLiteral("Расчет будет выполнен")));
 }
+
+#ifdef MODAL_HAVE_RESPONSE
+void CliPngTest::drawsTheResponse()
+{
+    const QString path = m_dir.filePath(QStringLiteral("response.png"));
+    QString errors;
+    QCOMPARE(RunCli({"response", "3.7", "--png", path, "--size", "800x500"}, &errors), 0);
+    QImage picture;
+    QVERIFY2(picture.load(path, "PNG"), qPrintable(errors));
+    QCOMPARE(picture.size(), QSize(800, 500));
+}
+#endif
 
 QTEST_GUILESS_MAIN(CliPngTest)
 #include "cli_png_test.moc"
