@@ -5,6 +5,7 @@
 // ModelHost. Arithmetic faults propagate as ArithmeticFault and leave the
 // state as assigned up to the faulting operation.
 
+#include <cstdint>
 #include <string_view>
 
 #include "model/host.h"
@@ -32,7 +33,15 @@ enum class RunOutcome {
 // One closed-loop run for alfa; see model/run.cpp for the equations.
 RunOutcome RunModel(TModelState& state, float alfa, TRunResult& result);
 
-// The sweep over alfa and the synthesis report.
+// The sweep over alfa and the synthesis report. With host.jobs above 1 the
+// runs of the alfas ahead are computed on other threads; everything the
+// sweep does that can be seen stays on the caller's thread and is the same
+// as with one.
 void BuildChart(TModelState& state, const ModelHost& host);
+
+// The number of alfas the sweep steps through with these parameters (a run
+// that ends the sweep early aside), or -1 when the step never reaches alfa2
+// or the count passes cap.
+std::int64_t CountSweepRuns(const TModelParams& params, std::int64_t cap);
 
 } // namespace modal

@@ -20,22 +20,22 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "model/commands.h"
 
 namespace modal {
 
+// The kernel's exactness rests on x87 extended precision: a 64-bit
+// significand and a 15-bit exponent.
+static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384,
+    "the run needs the 80-bit x87 long double");
+
 namespace {
 
 // Steps of a run between two looks at the state for a fault.
 constexpr std::int64_t kBlockSteps = 1024;
-
-struct Progress {
-    RunState s;
-    float umax = 0;
-    std::int64_t steps = 0;
-};
 
 // A value that left the float range stays out of it: every state variable
 // but u takes its own last value into its next one, and u feeds q2. So a
@@ -50,7 +50,7 @@ bool AllFinite(const RunState& s)
 // Makes up to maxSteps steps; gives the outcome when the run ends inside
 // them, nullopt when the steps ran out first.
 template <bool Checked>
-std::optional<RunOutcome> RunSteps(Progress& g, const RunConstants& k, float tfinite, std::int64_t maxSteps)
+std::optional<RunOutcome> StepsOf(RunProgress& g, const RunConstants& k, float tfinite, std::int64_t maxSteps)
 {
     RunState& s = g.s;
     for (std::int64_t n = 0; n < maxSteps; ++n) {
@@ -68,7 +68,14 @@ std::optional<RunOutcome> RunSteps(Progress& g, const RunConstants& k, float tfi
 
 constexpr std::int64_t kUnlimited = INT64_MAX;
 
-RunOutcome Finish(const Progress& g, RunOutcome outcome, float x1, TRunResult& result)
+// The checked steps to the run's end, kept out of line: the fast path's
+// loop stays small.
+[[gnu::noinline]] RunOutcome CheckedToTheEnd(RunProgress& g, const RunConstants& k, float tfinite)
+{
+    return *StepsOf<true>(g, k, tfinite, kUnlimited);
+}
+
+RunOutcome Finish(const RunProgress& g, RunOutcome outcome, float x1, TRunResult& result)
 {
     if (outcome == RunOutcome::Completed) {
         result.e = Store(X(g.s.E) * X(x1));
@@ -76,6 +83,54 @@ RunOutcome Finish(const Progress& g, RunOutcome outcome, float x1, TRunResult& r
         result.steps = g.steps;
     }
     return outcome;
+}
+
+// The fast path runs the steps unchecked, a block at a time, and runs a
+// block again from its start with every operation checked when it leaves a
+// non-finite value behind. It raises the same fault at the same operation,
+// with the same state, as checking everything would, because:
+//
+// 1. With a2, tay1, tay2 and dt non-zero no division can fault: the divisors
+//    are these, dt*dt (the square of a non-zero float is non-zero in the
+//    extended range) and 1/a2. Every operand is a finite float, so no
+//    intermediate of one assignment can leave the extended range (none
+//    comes near 1e200, the limit is about 1e4932) and none is a NaN. The
+//    only fault left is a store that leaves the float range: an overflow.
+// 2. Checked and unchecked steps are one template: the same expressions in
+//    the same order, rounded by the same conversion to float; the checked
+//    one only adds comparisons that throw. invA2 is 1/a2 in extended
+//    precision either way. With contraction into fused operations off
+//    (-ffp-contract=off, part of the library's public usage since Step is
+//    compiled where it is used) both give the same bits.
+// 3. Unchecked, an overflowing store leaves an infinity. A temporary
+//    d0..d4, dm, d2m passes it on within the same step: into m0..m4 (times
+//    the finite non-zero dt), or into u (b1 or b2 times infinity, infinite
+//    or NaN since 0 * infinity is NaN). q, q1, q2, m0..m4, E and t add their
+//    own last value into the next, so once non-finite they stay so; u feeds
+//    q2 at the next step (Ku is non-zero, or the coefficients faulted). So
+//    a fault anywhere in a block leaves a non-finite value among the state
+//    at its end, and a block that ends all finite had no fault.
+// 4. The unchecked block may end with an outcome made from the non-finite
+//    values: an infinite E passes 10 (Diverged); a NaN in E fails that test,
+//    so the steps go on to tfinite (Completed); an infinite t ends the time
+//    loop (Completed). So the non-finite check must come before the block's
+//    outcome is used: the outcome of a faulted block is never the run's.
+template <bool Stoppable>
+std::optional<RunOutcome> FastSteps(RunProgress& g, const RunConstants& k, float tfinite, const std::stop_token& stop)
+{
+    if (!k.divisorsNonZero) return CheckedToTheEnd(g, k, tfinite);
+    for (;;) {
+        if constexpr (Stoppable) {
+            if (stop.stop_requested()) return std::nullopt;
+        }
+        const RunProgress start = g;
+        std::optional<RunOutcome> outcome = StepsOf<false>(g, k, tfinite, kBlockSteps);
+        if (!AllFinite(g.s)) {
+            g = start;
+            outcome = CheckedToTheEnd(g, k, tfinite);
+        }
+        if (outcome) return outcome;
+    }
 }
 
 } // namespace
@@ -98,41 +153,50 @@ RunConstants RunConstants::From(const TModelParams& p, const TControllerCoeffs& 
     return k;
 }
 
+std::optional<RunOutcome> RunSteps(RunProgress& g, const RunConstants& k, float tfinite, std::stop_token stop)
+{
+    return FastSteps<true>(g, k, tfinite, stop);
+}
+
+RunOutcome RunStepsAlwaysChecked(RunProgress& g, const RunConstants& k, float tfinite)
+{
+    return CheckedToTheEnd(g, k, tfinite);
+}
+
+// Both step a progress and constants of their own, which the compiler knows
+// nothing else sees: measured some 10 % faster than stepping through the
+// caller's memory.
+std::optional<RunOutcome> RunModelUnlessStopped(
+    TModelState& state, float alfa, TRunResult& result, std::stop_token stop)
+{
+    ComputeCoefficients(state, alfa);
+    const TModelParams& p = state.params;
+    const RunConstants k = RunConstants::From(p, state.coeffs);
+    RunProgress g;
+    const std::optional<RunOutcome> outcome = FastSteps<true>(g, k, p.tfinite, stop);
+    if (!outcome) return std::nullopt;
+    return Finish(g, *outcome, p.x1, result);
+}
+
 RunOutcome RunModel(TModelState& state, float alfa, TRunResult& result)
 {
     ComputeCoefficients(state, alfa);
     const TModelParams& p = state.params;
     const RunConstants k = RunConstants::From(p, state.coeffs);
-    Progress g;
-    if (!k.divisorsNonZero) {
-        return Finish(g, *RunSteps<true>(g, k, p.tfinite, kUnlimited), p.x1, result);
-    }
-    // With non-zero divisors no division can fault and no intermediate can
-    // leave the extended range, so the only possible fault is a store leaving
-    // the float range. The steps run unchecked, a block at a time; a block
-    // that leaves a non-finite value behind is run again from its start with
-    // every operation checked, which raises the fault exactly where it is.
-    for (;;) {
-        const Progress start = g;
-        std::optional<RunOutcome> outcome = RunSteps<false>(g, k, p.tfinite, kBlockSteps);
-        if (!AllFinite(g.s)) {
-            g = start;
-            outcome = RunSteps<true>(g, k, p.tfinite, kUnlimited);
-        }
-        if (outcome) return Finish(g, *outcome, p.x1, result);
-    }
+    RunProgress g;
+    return Finish(g, *FastSteps<false>(g, k, p.tfinite, {}), p.x1, result);
 }
 
 RunOutcome RunModelAlwaysChecked(const TModelParams& p, const TControllerCoeffs& c, TRunResult& result)
 {
-    Progress g;
-    return Finish(g, *RunSteps<true>(g, RunConstants::From(p, c), p.tfinite, kUnlimited), p.x1, result);
+    RunProgress g;
+    return Finish(g, RunStepsAlwaysChecked(g, RunConstants::From(p, c), p.tfinite), p.x1, result);
 }
 
 RunOutcome RunModelUnchecked(const TModelParams& p, const TControllerCoeffs& c, TRunResult& result)
 {
-    Progress g;
-    const RunOutcome outcome = *RunSteps<false>(g, RunConstants::From(p, c), p.tfinite, kUnlimited);
+    RunProgress g;
+    const RunOutcome outcome = *StepsOf<false>(g, RunConstants::From(p, c), p.tfinite, kUnlimited);
     if (outcome == RunOutcome::Completed) {
         result.e = static_cast<float>(X(g.s.E) * X(p.x1));
         result.umax = g.umax;

@@ -5,6 +5,9 @@
 // checks. The equations are described in model/run.cpp.
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <stop_token>
 
 #include "model/arith.h"
 #include "model/commands.h"
@@ -80,6 +83,27 @@ template <bool Checked> inline void Step(RunState& s, const RunConstants& k)
     const double deviation = std::fabs(static_cast<double>(1 - X(s.q)));
     s.E = Round<Checked>(X(s.E) + static_cast<Ext>(deviation) * dt);
 }
+
+// A run as it stands: its state, the peak control so far and the steps made.
+// When a fault is raised it holds the run as assigned up to the faulting
+// operation.
+struct RunProgress {
+    RunState s;
+    float umax = 0;
+    std::int64_t steps = 0;
+};
+
+// The run of RunModel from rest with the given constants, without the
+// coefficients: the fast path, and the path with every operation checked.
+// The fast path gives up between blocks of steps once stop is requested
+// (nullopt then).
+std::optional<RunOutcome> RunSteps(RunProgress& g, const RunConstants& k, float tfinite, std::stop_token stop = {});
+RunOutcome RunStepsAlwaysChecked(RunProgress& g, const RunConstants& k, float tfinite);
+
+// RunModel for work done ahead of the sweep on a copy of the state: nullopt
+// when stop was requested before the run ended.
+std::optional<RunOutcome> RunModelUnlessStopped(
+    TModelState& state, float alfa, TRunResult& result, std::stop_token stop);
 
 // Variants for cross-checks and measurements: every step checked, and the
 // floor with no fault check at all.

@@ -1,6 +1,11 @@
+#include <algorithm>
+#include <memory>
+#include <optional>
+
 #include "model/arith.h"
 #include "model/commands.h"
 #include "model/log_format.h"
+#include "model/runs_ahead.h"
 
 namespace modal {
 
@@ -21,42 +26,75 @@ void Plot(const ModelHost& host, SeriesId series, float x, float y, PointColor c
     if (host.plot != nullptr) host.plot->AddPoint(series, x, y, color);
 }
 
-} // namespace
+// What the sweep found, for the report.
+struct SweepFindings {
+    bool improved = false; // some completed run brought e below the start value
+    float eBest = 1e13f; // least e, while improved
+    float alfaBest = 0; // alfa*, the alfa of eBest
+    bool exceeded = false; // some completed run's peak control passed u0
+    float alfaU = 0; // alfa**, the first alfa whose peak control passed u0
+    float eU = 0; // e of that run
+};
 
-// The sweep reads alfaCur and the parameters from the shared state on every
-// pass: a command run from PumpEvents works on the same values.
-void BuildChart(TModelState& state, const ModelHost& host)
+// More threads than this would only wait for each other.
+constexpr int kMaxJobs = 64;
+
+// Counting costs a float addition per alfa before the first run; past this
+// the count is reported as unknown rather than waited for.
+constexpr std::int64_t kCountCap = std::int64_t{1} << 26;
+
+// Euler steps of a completed run: what float accumulation of t gives, or -1
+// when t stops advancing first.
+std::int64_t StepsPerRun(const TModelParams& p)
 {
-    LoadSettings(state, host);
-    Clear(host, SeriesId::Series1);
-    Clear(host, SeriesId::Series2);
-    Clear(host, SeriesId::Series3);
+    std::int64_t steps = 0;
+    for (float t = 0; t < p.tfinite; ++steps) {
+        const float next = static_cast<float>(X(t) + X(p.dt));
+        if (next == t) return -1;
+        t = next;
+    }
+    return steps;
+}
 
-    bool uPending = true;
-    const float eStart = 1e13f;
-    float eBest = eStart;
-    float alfaBest = 0; // alfa*, meaningful once eBest has improved
-    float alfaU = 0; // alfa**, the first alfa whose peak control exceeded u0
-    float eU = 0;
-    bool found = false;
+// Runs the alfas from alfa1, plots and logs each as it is taken, and stops
+// where the sweep ends. The parameters and alfaCur are read from the state
+// on every pass: a command run from the event pump works on the same values.
+SweepFindings Sweep(TModelState& state, const ModelHost& host)
+{
+    SweepFindings f;
+    std::unique_ptr<RunsAhead> ahead;
+    const int jobs = std::min(host.jobs, kMaxJobs);
+    if (jobs > 1 && state.params.alfa1 < state.params.alfa2) ahead = std::make_unique<RunsAhead>(jobs);
 
-    AddLogLine(host, "Выполняю расчет...");
+    std::int64_t runsDone = 0;
     state.alfaCur = state.params.alfa1;
     while (state.alfaCur < state.params.alfa2) {
         TRunResult run;
-        const RunOutcome outcome = RunModel(state, state.alfaCur, run);
+        RunOutcome outcome;
+        std::optional<RunAhead> computed;
+        if (ahead) computed = ahead->Take(state);
+        if (computed) {
+            ComputeCoefficients(state, state.alfaCur); // as the run itself leaves them
+            outcome = computed->outcome;
+            run = computed->result;
+        } else {
+            outcome = RunModel(state, state.alfaCur, run);
+        }
+        ++runsDone;
+
         const bool completed = outcome == RunOutcome::Completed;
         if (completed) {
             const TModelParams& p = state.params;
-            if (run.e < eBest) {
-                eBest = run.e;
-                alfaBest = state.alfaCur;
-                found = true;
+            // Strictly less: of equal errors the earliest alfa stays.
+            if (run.e < f.eBest) {
+                f.eBest = run.e;
+                f.alfaBest = state.alfaCur;
+                f.improved = true;
             }
-            if (run.umax > p.u0 && uPending) {
-                alfaU = state.alfaCur;
-                eU = run.e;
-                uPending = false;
+            if (run.umax > p.u0 && !f.exceeded) {
+                f.alfaU = state.alfaCur;
+                f.eU = run.e;
+                f.exceeded = true;
                 AddLogLine(host, "При alfa=%.3f max(u)=%.3f стал больше чем u0=%.3f", {state.alfaCur, run.umax, p.u0});
                 AddLogLine(host, "Также при alfa=%.3f e=%.3f", {state.alfaCur, run.e});
             }
@@ -68,6 +106,7 @@ void BuildChart(TModelState& state, const ModelHost& host)
             AddLogLine(host, "Шаг dt=%.10f не увеличивает время t: расчет остановлен при alfa=%.5f",
                 {state.params.dt, state.alfaCur});
         }
+        if (host.progress != nullptr) host.progress->RunDone(state.alfaCur, runsDone);
         Pump(host);
         if (!completed || run.umax > 1000) break;
 
@@ -79,26 +118,63 @@ void BuildChart(TModelState& state, const ModelHost& host)
             break;
         }
     }
+    return f;
+}
 
-    if (!found) {
+// The closing lines: the optimum is the smaller of alfa* and alfa**, and
+// the coefficients are left set for it.
+void Report(TModelState& state, const ModelHost& host, const SweepFindings& f)
+{
+    if (!f.improved) {
         AddLogLine(host, "Оптимум не найден: нет завершенных расчетов");
         return;
     }
-    if (uPending) alfaU = alfaBest;
-    AddLogLine(host, "Минимум e=%.5f достигнут при alfa=%.3f", {eBest, alfaBest});
+    // Without an exceedance alfa** is taken as alfa*, so alfa* is chosen.
+    const float alfaU = f.exceeded ? f.alfaU : f.alfaBest;
+    float alfaOpt = f.alfaBest;
+    float eOpt = f.eBest;
+    AddLogLine(host, "Минимум e=%.5f достигнут при alfa=%.3f", {f.eBest, f.alfaBest});
     AddLogLine(host, "Результаты синтеза:");
-    if (alfaBest > alfaU) {
-        AddLogLine(host, "alfa**=%.3f < alfa*=%.3f, значит aопт=%.3f", {alfaU, alfaBest, alfaU});
-        alfaBest = alfaU;
-        eBest = eU;
+    if (f.alfaBest > alfaU) {
+        AddLogLine(host, "alfa**=%.3f < alfa*=%.3f, значит aопт=%.3f", {alfaU, f.alfaBest, alfaU});
+        alfaOpt = alfaU;
+        eOpt = f.eU;
     } else {
-        AddLogLine(host, "alfa**=%.3f > alfa*=%.3f, значит alfaопт=%.3f", {alfaU, alfaBest, alfaBest});
+        AddLogLine(host, "alfa**=%.3f > alfa*=%.3f, значит alfaопт=%.3f", {alfaU, f.alfaBest, f.alfaBest});
     }
-    AddLogLine(host, "Минимально возможная ошибка e(%.3f)=%.5f", {alfaBest, eBest});
-    ComputeCoefficients(state, alfaBest);
+    AddLogLine(host, "Минимально возможная ошибка e(%.3f)=%.5f", {alfaOpt, eOpt});
+    ComputeCoefficients(state, alfaOpt);
     const TControllerCoeffs& c = state.coeffs;
     AddLogLine(host, "Для оптимальной степени устойчивости alfaопт=%.5f Ke=%.5f b2=%.10f b1=%.10f",
-        {alfaBest, c.Ke, c.b2, c.b1});
+        {alfaOpt, c.Ke, c.b2, c.b1});
+}
+
+} // namespace
+
+std::int64_t CountSweepRuns(const TModelParams& params, std::int64_t cap)
+{
+    std::int64_t runs = 0;
+    for (float alfa = params.alfa1; alfa < params.alfa2;) {
+        if (++runs > cap) return -1;
+        const float next = static_cast<float>(X(alfa) + X(params.alfastep));
+        if (!(next > alfa) && next < params.alfa2) return -1;
+        alfa = next;
+    }
+    return runs;
+}
+
+void BuildChart(TModelState& state, const ModelHost& host)
+{
+    LoadSettings(state, host);
+    Clear(host, SeriesId::Series1);
+    Clear(host, SeriesId::Series2);
+    Clear(host, SeriesId::Series3);
+    AddLogLine(host, "Выполняю расчет...");
+    if (host.progress != nullptr) {
+        host.progress->SweepStarted(CountSweepRuns(state.params, kCountCap), StepsPerRun(state.params));
+    }
+    const SweepFindings findings = Sweep(state, host);
+    Report(state, host, findings);
 }
 
 } // namespace modal

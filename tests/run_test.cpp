@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <stop_token>
+
 #include "model/arith.h"
 #include "model/commands.h"
 #include "model/run_kernel.h"
@@ -52,6 +55,19 @@ TEST(RunModel, DefaultsWithAlfaOne)
     ASSERT_EQ(RunModel(state, 1.0f, again), RunOutcome::Completed);
     EXPECT_EQ(Bits(again.e), Bits(r.e));
     EXPECT_EQ(Bits(again.umax), Bits(r.umax));
+}
+
+// Exact bits: a change of rounding anywhere in the step (an extra rounding,
+// a contracted multiply-add, a reordered sum) changes at least one of them.
+TEST(RunModel, GoldenBitsForAlfaOneOnTheDefaults)
+{
+    TModelState state;
+    state.params = Defaults();
+    TRunResult r;
+    ASSERT_EQ(RunModel(state, 1.0f, r), RunOutcome::Completed);
+    EXPECT_EQ(Bits(r.e), 0x3e9930d7u); // 0.299200743
+    EXPECT_EQ(Bits(r.umax), 0x4162125au); // 14.1294804
+    EXPECT_EQ(r.steps, 99937);
 }
 
 TEST(RunModel, WorkedExampleErrors)
@@ -173,6 +189,89 @@ TEST(RunModel, OverflowIsFoundAtTheSameStepAsWithEveryOperationChecked)
     };
     EXPECT_EQ(kindOf([&] { RunModel(state, 1.0f, r); }), FaultKind::Overflow);
     EXPECT_EQ(kindOf([&] { RunModelAlwaysChecked(state.params, state.coeffs, r); }), FaultKind::Overflow);
+}
+
+// The fast path looks for faults only at the ends of blocks of 1024 steps.
+// A step of 1e-12 s with tay1 a little under dt/2 makes the first lag's
+// Euler update unstable: the chain grows by a steady factor per step and
+// overflows long before the error integral, a sum of terms of size dt, can
+// pass 10. tay1 places the fault.
+struct FaultPositionCase {
+    const char* name;
+    float tay1;
+    float tfinite;
+    std::int64_t stepsBeforeFault; // steps completed when the faulting one starts
+};
+
+class RunFaultPosition : public testing::TestWithParam<FaultPositionCase> { };
+
+struct Faulted {
+    FaultKind kind;
+    RunProgress at;
+};
+
+template <typename Run> Faulted FaultOf(Run&& run)
+{
+    RunProgress g;
+    try {
+        run(g);
+    } catch (const ArithmeticFault& fault) {
+        return {fault.kind(), g};
+    }
+    ADD_FAILURE() << "no fault";
+    return {FaultKind::DivisionByZero, g};
+}
+
+TEST_P(RunFaultPosition, IsTheAlwaysCheckedRunsFaultWithTheSameState)
+{
+    const FaultPositionCase& c = GetParam();
+    TModelState state;
+    state.params = Defaults();
+    state.params.dt = 1e-12f;
+    state.params.tay1 = c.tay1;
+    state.params.tfinite = c.tfinite;
+    ComputeCoefficients(state, 1.0f);
+    const RunConstants k = RunConstants::From(state.params, state.coeffs);
+
+    const Faulted checked = FaultOf([&](RunProgress& g) { RunStepsAlwaysChecked(g, k, c.tfinite); });
+    const Faulted fast = FaultOf([&](RunProgress& g) { RunSteps(g, k, c.tfinite); });
+    EXPECT_EQ(checked.kind, FaultKind::Overflow);
+    EXPECT_EQ(checked.at.steps, c.stepsBeforeFault);
+    EXPECT_EQ(fast.kind, checked.kind);
+    EXPECT_EQ(fast.at.steps, checked.at.steps);
+    EXPECT_EQ(Bits(fast.at.umax), Bits(checked.at.umax));
+    // The state as assigned up to the faulting operation, bit for bit.
+    EXPECT_EQ(std::memcmp(&fast.at.s, &checked.at.s, sizeof(RunState)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, RunFaultPosition,
+    testing::Values(FaultPositionCase{"InTheFirstBlock", 1e-13f, 1e-7f, 66},
+        // The faulting step is the block's last: the infinity must reach the
+        // state within that step.
+        FaultPositionCase{"InTheLastStepOfABlock", 0x1.068662p-41f, 1e-7f, 1023},
+        FaultPositionCase{"InTheFirstStepOfTheNextBlock", 0x1.068664p-41f, 1e-7f, 1024},
+        // The run ends 95 steps after the fault, inside the same block: run
+        // unchecked, the NaN the overflow left in E fails the E > 10 test and
+        // the block reports the run completed. Only looking at the state
+        // before the outcome keeps that outcome from being used.
+        FaultPositionCase{"InTheRunsLastPartialBlock", 1e-12f / 2.05f, 2.9e-9f, 2805}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunModel, RunAheadGivesUpOnceStopIsRequested)
+{
+    TModelState state;
+    state.params = Defaults();
+    std::stop_source source;
+    TRunResult r;
+    const auto whole = RunModelUnlessStopped(state, 1.0f, r, source.get_token());
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(*whole, RunOutcome::Completed);
+    EXPECT_EQ(r.steps, 99937);
+
+    source.request_stop();
+    TRunResult stopped;
+    EXPECT_FALSE(RunModelUnlessStopped(state, 1.0f, stopped, source.get_token()).has_value());
+    EXPECT_EQ(stopped.steps, 0);
 }
 
 TEST(RunModel, ScaledErrorBeyondFloatIsAnOverflow)

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
 #include "model/arith.h"
 #include "model/commands.h"
 #include "model/log_format.h"
@@ -8,6 +15,7 @@
 namespace modal {
 namespace {
 
+using test::Bits;
 using test::RecordingHost;
 using test::TempDir;
 
@@ -264,6 +272,272 @@ TEST(BuildChart, CommandRunFromTheEventPumpWorksOnTheSameValues)
         return v;
     }();
     EXPECT_EQ(xs, (std::vector<double>{1.0, 3.5}));
+}
+
+TEST(BuildChart, OfEqualErrorsTheEarliestAlfaStays)
+{
+    // With x1 = 0 every run's e is 0: the first run improves on the start
+    // value and no later one improves on it.
+    TempDir dir;
+    RecordingHost rec(
+        dir.Write("s.txt", "[Data]\nx1=0\nu0=1000\n[alfa]\nalfa1=1\nalfa2=3.5\nalfastep=1\n[Model]\ntfinite=1\n"));
+    TModelState state;
+    BuildChart(state, rec.host);
+    EXPECT_EQ(rec.Ys(SeriesId::Series1), (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(Tail(rec.lines, 5),
+        (std::vector<std::string>{
+            "Минимум e=0.00000 достигнут при alfa=1.000",
+            "Результаты синтеза:",
+            "alfa**=1.000 > alfa*=1.000, значит alfaопт=1.000",
+            "Минимально возможная ошибка e(1.000)=0.00000",
+            "Для оптимальной степени устойчивости alfaопт=1.00000 Ke=1.00000 b2=2.0000000000 b1=-7.0000000000",
+        }));
+}
+
+TEST(BuildChart, ReportsProgressBeforePumpingEachRun)
+{
+    TempDir dir;
+    RecordingHost rec(dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=1\nalfastep=0.1\n[Model]\ntfinite=1\n"));
+    TModelState state;
+    BuildChart(state, rec.host);
+    TRunResult run;
+    ASSERT_EQ(RunModel(state, 0.5f, run), RunOutcome::Completed);
+    ASSERT_EQ(rec.progress.size(), 6u);
+    EXPECT_EQ(rec.progress[0], (test::ProgressCall{true, 5, run.steps, 0}));
+    for (std::size_t i = 1; i < rec.progress.size(); ++i) {
+        EXPECT_FALSE(rec.progress[i].started);
+        EXPECT_EQ(rec.progress[i].count, static_cast<std::int64_t>(i));
+        EXPECT_EQ(rec.progress[i].alfa, static_cast<float>(rec.points[3 * (i - 1)].x));
+    }
+    EXPECT_EQ(rec.pumpsAtRunDone, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+struct CountCase {
+    const char* name;
+    const char* alfas; // the [alfa] section
+    std::int64_t cap;
+    std::int64_t runs;
+};
+
+class CountSweepRunsTest : public testing::TestWithParam<CountCase> { };
+
+TEST_P(CountSweepRunsTest, CountsTheAlfasTheSweepSteps)
+{
+    TempDir dir;
+    RecordingHost rec(dir.Write("s.txt", std::string("[alfa]\n") + GetParam().alfas));
+    TModelState state;
+    LoadSettings(state, rec.host);
+    EXPECT_EQ(CountSweepRuns(state.params, GetParam().cap), GetParam().runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CountSweepRunsTest,
+    testing::Values(CountCase{"Bundled", "alfa1=0.5\nalfa2=10\nalfastep=0.1\n", 1000, 95},
+        CountCase{"SixthValueJustAboveAlfa2", "alfa1=0.5\nalfa2=1\nalfastep=0.1\n", 1000, 5},
+        CountCase{"NoRun", "alfa1=1\nalfa2=1\n", 1000, 0},
+        CountCase{"ExactlyTheCap", "alfa1=0.5\nalfa2=10\nalfastep=0.1\n", 95, 95},
+        CountCase{"PastTheCap", "alfa1=0.5\nalfa2=10\nalfastep=0.1\n", 94, -1},
+        CountCase{"ZeroStep", "alfa1=1\nalfa2=2\nalfastep=0\n", 1000, -1},
+        CountCase{"StepLostInRounding", "alfa1=1\nalfa2=2\nalfastep=1e-8\n", 1000, -1},
+        CountCase{"NegativeStep", "alfa1=1\nalfa2=2\nalfastep=-1\n", 1000, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Everything a sweep shows and leaves, for comparing sweeps made with
+// different numbers of threads.
+struct SweepRecord {
+    std::vector<std::string> lines;
+    std::vector<test::PlottedPoint> points;
+    int pumps = 0;
+    std::vector<test::ProgressCall> progress;
+    std::optional<FaultKind> fault;
+    std::vector<std::array<std::uint32_t, 4>> stateAtPumps; // what a command run from the pump finds
+    std::array<std::uint32_t, 4> state{}; // at the end
+    TModelParams params{};
+    bool operator==(const SweepRecord& o) const
+    {
+        return lines == o.lines && points == o.points && pumps == o.pumps && progress == o.progress &&
+            fault == o.fault && stateAtPumps == o.stateAtPumps && state == o.state &&
+            std::memcmp(&params, &o.params, sizeof params) == 0;
+    }
+};
+
+void PrintTo(const SweepRecord& r, std::ostream* os)
+{
+    *os << r.lines.size() << " lines, " << r.points.size() << " points, " << r.pumps << " pumps, fault "
+        << (r.fault ? static_cast<int>(*r.fault) : -1) << ", alfaCur " << std::hex << r.state[0] << std::dec;
+}
+
+using PumpAction = std::function<void(RecordingHost&, TModelState&, int pump)>;
+
+// alfaCur, Ke, b2, b1 as bits.
+std::array<std::uint32_t, 4> StateBits(const TModelState& state)
+{
+    return {Bits(state.alfaCur), Bits(state.coeffs.Ke), Bits(state.coeffs.b2), Bits(state.coeffs.b1)};
+}
+
+SweepRecord RecordSweep(const TempDir& dir, const std::string& settings, int jobs, const PumpAction& onPump = {})
+{
+    RecordingHost rec(dir.Write("s.txt", settings));
+    rec.host.jobs = jobs;
+    TModelState state;
+    state.coeffs = {5, 6, 7};
+    SweepRecord r;
+    rec.onPump = [&] {
+        r.stateAtPumps.push_back(StateBits(state));
+        if (onPump) onPump(rec, state, rec.pumps);
+    };
+    try {
+        BuildChart(state, rec.host);
+    } catch (const ArithmeticFault& fault) {
+        r.fault = fault.kind();
+    }
+    r.lines = rec.lines;
+    r.points = rec.points;
+    r.pumps = rec.pumps;
+    r.progress = rec.progress;
+    r.state = StateBits(state);
+    r.params = state.params;
+    return r;
+}
+
+struct ParallelCase {
+    const char* name;
+    const char* settings;
+    const char* lastLine; // the sweep's own last line, to show how it ended
+    std::optional<FaultKind> fault;
+};
+
+class ParallelSweep : public testing::TestWithParam<ParallelCase> { };
+
+TEST_P(ParallelSweep, IsTheSequentialSweep)
+{
+    const ParallelCase& c = GetParam();
+    TempDir dir;
+    const SweepRecord sequential = RecordSweep(dir, c.settings, 1);
+    ASSERT_FALSE(sequential.lines.empty());
+    EXPECT_EQ(sequential.lines.back(), c.lastLine);
+    EXPECT_EQ(sequential.fault, c.fault);
+    for (int jobs : {2, 3}) {
+        EXPECT_EQ(RecordSweep(dir, c.settings, jobs), sequential) << jobs << " jobs";
+    }
+}
+
+const char* const kReachesAlfa2 = "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.25\n[Data]\nu0=1000\n[Model]\ntfinite=1\n";
+
+INSTANTIATE_TEST_SUITE_P(EndingsOfTheSweep, ParallelSweep,
+    testing::Values(ParallelCase{"NoRun", "", "Оптимум не найден: нет завершенных расчетов", std::nullopt},
+        ParallelCase{"ReachesAlfa2", kReachesAlfa2,
+            "Для оптимальной степени устойчивости alfaопт=2.00000 Ke=8.00000 b2=0.6250000000 b1=0.2500000298",
+            std::nullopt},
+        ParallelCase{"BundledStopsAtTheFirstExceedance", test::kBundledExample,
+            "Для оптимальной степени устойчивости alfaопт=3.70000 Ke=20.26118 b2=0.1500405520 b1=0.7121001482",
+            std::nullopt},
+        ParallelCase{"FirstRunDiverges", "[alfa]\nalfa1=0.05\nalfa2=1\n[Model]\ntfinite=100\n",
+            "Оптимум не найден: нет завершенных расчетов", std::nullopt},
+        ParallelCase{"PeakAbove1000", "[alfa]\nalfa1=9\nalfa2=20\nalfastep=2\n[Data]\nu0=1e6\n[Model]\ntfinite=1\n",
+            "Для оптимальной степени устойчивости alfaопт=11.00000 Ke=1331.00000 b2=0.0240420736 b1=0.2652141154",
+            std::nullopt},
+        ParallelCase{"TimeStalls",
+            "[alfa]\nalfa1=1\nalfa2=3\nalfastep=1\n[L2P]\ntay1=0.0009765625\n[Model]\nfactor=1\ntfinite=20000\n",
+            "Оптимум не найден: нет завершенных расчетов", std::nullopt},
+        ParallelCase{"AlfastepStalls", "[alfa]\nalfa1=1\nalfa2=2\nalfastep=0\n[Data]\nu0=1000\n[Model]\ntfinite=1\n",
+            "Для оптимальной степени устойчивости alfaопт=1.00000 Ke=1.00000 b2=2.0000000000 b1=-7.0000000000",
+            std::nullopt},
+        // The coefficients of alfa = 0 divide by zero: a fault met ahead,
+        // raised only when the sweep reaches it, with Ke already stored.
+        ParallelCase{"FaultAheadInTheCoefficients",
+            "[alfa]\nalfa1=-1\nalfa2=1\nalfastep=1\n[Data]\nu0=1000\n[Model]\ntfinite=1\n", "Выполняю расчет...",
+            FaultKind::DivisionByZero},
+        // The last lags' Euler updates are unstable (dt = 10 tay2): the chain
+        // overflows within a few dozen steps.
+        ParallelCase{"FaultInTheRuns",
+            "[L2P]\ntay1=1e-11\ntay2=1e-12\n[alfa]\nalfa1=1\nalfa2=3\nalfastep=0.5\n[Model]\nfactor=1\n",
+            "Выполняю расчет...", FaultKind::Overflow},
+        ParallelCase{"EqualErrors",
+            "[Data]\nx1=0\nu0=1000\n[alfa]\nalfa1=1\nalfa2=3.5\nalfastep=0.5\n[Model]\ntfinite=1\n",
+            "Для оптимальной степени устойчивости alfaопт=1.00000 Ke=1.00000 b2=2.0000000000 b1=-7.0000000000",
+            std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PumpCommandCase {
+    const char* name;
+    PumpAction action;
+};
+
+class ParallelSweepWithCommands : public testing::TestWithParam<PumpCommandCase> { };
+
+TEST_P(ParallelSweepWithCommands, CarriesOnAsTheSequentialSweep)
+{
+    TempDir dir;
+    const SweepRecord sequential = RecordSweep(dir, kReachesAlfa2, 1, GetParam().action);
+    for (int jobs : {2, 4}) {
+        EXPECT_EQ(RecordSweep(dir, kReachesAlfa2, jobs, GetParam().action), sequential) << jobs << " jobs";
+    }
+}
+
+// Other settings, with a finer step and another tfinite, so that every run
+// ahead was computed for what is no longer there.
+const char* const kOtherSettings =
+    "[alfa]\nalfa1=0.5\nalfa2=3\nalfastep=0.125\n[Data]\nu0=1000\nx1=2\n[Model]\ntfinite=2\n";
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParallelSweepWithCommands,
+    testing::Values(PumpCommandCase{"ReloadOtherSettingsAndMoveAlfa",
+                        [](RecordingHost& rec, TModelState& state, int pump) {
+                            if (pump != 2) return;
+                            std::ofstream(rec.host.settingsPath, std::ios::trunc) << kOtherSettings;
+                            CalcParameters(state, rec.host, "1.3");
+                        }},
+        // Same alfas, other runs: only the parameter set tells the results apart.
+        PumpCommandCase{"ReloadOtherSettingsOnly",
+            [](RecordingHost& rec, TModelState& state, int pump) {
+                if (pump != 2) return;
+                std::ofstream(rec.host.settingsPath, std::ios::trunc)
+                    << "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.25\n[Data]\nu0=1000\nx1=2\n[Model]\ntfinite=2\n";
+                CalcParameters(state, rec.host, "not a number");
+            }},
+        PumpCommandCase{"MoveAlfaOnly",
+            [](RecordingHost& rec, TModelState& state, int pump) {
+                if (pump == 1 || pump == 3) CalcParameters(state, rec.host, pump == 1 ? "0.55" : "1.05");
+            }},
+        PumpCommandCase{"NestedSweepOnOtherSettings",
+            [](RecordingHost& rec, TModelState& state, int pump) {
+                if (pump != 2) return;
+                std::ofstream(rec.host.settingsPath, std::ios::trunc) << kOtherSettings;
+                BuildChart(state, rec.host);
+            }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::size_t ThreadsOfThisProcess()
+{
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+TEST(BuildChart, StoppedFromTheEventPumpLeavesNoWorkRunning)
+{
+    struct Stop { };
+    TempDir dir;
+    // Long runs (a million steps each): work ahead that was not cancelled
+    // would keep its threads for seconds.
+    RecordingHost rec(dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.1\n[Model]\ntfinite=100\n"));
+    rec.host.jobs = 4;
+    rec.onPump = [&] {
+        if (rec.pumps == 2) throw Stop{};
+    };
+    TModelState state;
+    // A runtime may start threads of its own with the first thread (the
+    // thread sanitizer does): let it, before counting.
+    std::thread([] {}).join();
+    const std::size_t before = ThreadsOfThisProcess();
+    EXPECT_THROW(BuildChart(state, rec.host), Stop);
+    EXPECT_EQ(rec.pumps, 2);
+    EXPECT_EQ(rec.progress.size(), 3u);
+    // The threads are joined before the command returns; the system may take
+    // a moment to drop the entries of threads that have ended.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (ThreadsOfThisProcess() != before && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(ThreadsOfThisProcess(), before);
 }
 
 } // namespace

@@ -54,7 +54,16 @@ struct PlottedPoint {
     bool operator==(const PlottedPoint&) const = default;
 };
 
-class RecordingHost : public LogSink, public PlotSink, public EventPump, public UserNotice {
+// One call of the sweep's progress: SweepStarted (alfa unused) or RunDone.
+struct ProgressCall {
+    bool started;
+    std::int64_t count; // runsPlanned or runsDone
+    std::int64_t steps; // stepsPerRun, 0 for RunDone
+    float alfa;
+    bool operator==(const ProgressCall&) const = default;
+};
+
+class RecordingHost : public LogSink, public PlotSink, public EventPump, public UserNotice, public SweepProgress {
 public:
     explicit RecordingHost(std::string settingsPath, std::string separator = ".")
     {
@@ -64,6 +73,7 @@ public:
         host.plot = this;
         host.pump = this;
         host.notice = this;
+        host.progress = this;
     }
 
     void AppendLine(const std::string& line) override { lines.push_back(line); }
@@ -82,6 +92,16 @@ public:
         if (onPump) onPump();
     }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void SweepStarted(std::int64_t runsPlanned, std::int64_t stepsPerRun) override
+    {
+        progress.push_back({true, runsPlanned, stepsPerRun, 0});
+    }
+    void RunDone(float alfa, std::int64_t runsDone) override
+    {
+        progress.push_back({false, runsDone, 0, alfa});
+        // Progress comes before the events of the same run are pumped.
+        pumpsAtRunDone.push_back(pumps);
+    }
 
     std::vector<double> Ys(SeriesId series) const
     {
@@ -97,6 +117,8 @@ public:
     std::vector<PlottedPoint> points;
     std::vector<SeriesId> clears;
     std::vector<std::string> messages;
+    std::vector<ProgressCall> progress;
+    std::vector<int> pumpsAtRunDone;
     int pumps = 0;
     std::function<void()> onPump;
 };

@@ -14,6 +14,7 @@
 
 #include "model/commands.h"
 #include "ui/clipboard_pictures.h"
+#include "ui/design_check_launcher.h"
 #include "ui/message_boxes.h"
 #include "ui/result_chart.h"
 
@@ -80,6 +81,8 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     m_host.plot = m_chart;
     m_host.pump = &m_pump;
     m_host.notice = &m_notice;
+    // The design check hooks into the chart and its menu; the form owns it.
+    new DesignCheckLauncher(*m_chart, *Chart1, *PopupMenu1, *Edit1, settingsPath, decimalSeparator, *this);
 
     move(252, 362);
     resize(kClientWidth, kClientHeight);

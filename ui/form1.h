@@ -37,6 +37,9 @@ public:
     // decimalSeparator: the one the settings file and Edit1 are written with.
     TForm1(const std::string& settingsPath, const std::string& decimalSeparator, QWidget* parent = nullptr);
 
+    // The values the commands share, for checks that nothing else changes them.
+    const TModelState& modelState() const { return m_state; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -403,7 +403,7 @@ void Form1Test::contextMenuOpensAtThePointer()
     auto* chart = Component<QChartView>("Chart1");
     auto* menu = Component<QMenu>("PopupMenu1");
     const QList<QAction*> items = menu->actions();
-    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.size(), 3); // the third opens the design check
     QCOMPARE(items[0]->objectName(), QStringLiteral("N1"));
     QCOMPARE(items[0]->text(), QStringLiteral("Скопировать график в буфер"));
     QCOMPARE(items[1]->objectName(), QStringLiteral("N2"));

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Times the command-line sweep as a whole process against the floor (the
+# bare unchecked loop doing the same runs on one core, also a process), for
+# the bundled settings (95 runs) and the same with alfastep = 0.01 (950 runs).
+#
+#   bench/process_ratio.sh [BUILD_DIR] [REPEATS]
+#
+# Each figure is the best of REPEATS (default 5) wall-clock times. The sweep
+# runs as `modal-synth-cli --jobs N` when the command line has that option,
+# else as bench's sweep_process with N threads; N is the number of cores.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+repeats=${2:-5}
+bin=$build/bin
+jobs=$(nproc)
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cp data/modal-synth.txt "$tmp/runs95.txt"
+sed 's/^alfastep=.*/alfastep=0.01/' data/modal-synth.txt >"$tmp/runs950.txt"
+
+if "$bin/modal-synth-cli" --help 2>&1 | grep -q -- '--jobs'; then
+    sweep() { "$bin/modal-synth-cli" --jobs "$1" --settings "$2" sweep; }
+    sweeper="modal-synth-cli --jobs"
+else
+    sweep() { "$bin/sweep_process" "$2" "$1"; }
+    sweeper="sweep_process (the command line has no --jobs yet)"
+fi
+
+# Best wall-clock seconds of a command over the repeats.
+best() {
+    local best_ns=""
+    for ((i = 0; i < repeats; i++)); do
+        local start end
+        start=$(date +%s%N)
+        "$@" >/dev/null
+        end=$(date +%s%N)
+        local ns=$((end - start))
+        if [[ -z $best_ns || $ns -lt $best_ns ]]; then best_ns=$ns; fi
+    done
+    awk -v ns="$best_ns" 'BEGIN { printf "%.3f", ns / 1e9 }'
+}
+
+echo "sweep: $sweeper, $jobs threads; best of $repeats"
+printf '%-8s %10s %10s %10s %8s %8s\n' settings floor_s jobs1_s jobsN_s ratio1 ratioN
+for name in runs95 runs950; do
+    settings=$tmp/$name.txt
+    floor=$(best "$bin/sweep_floor" "$settings")
+    one=$(best sweep 1 "$settings")
+    many=$(best sweep "$jobs" "$settings")
+    awk -v n="$name" -v f="$floor" -v a="$one" -v b="$many" \
+        'BEGIN { printf "%-8s %10.3f %10.3f %10.3f %8.3f %8.3f\n", n, f, a, b, a / f, b / f }'
+done

@@ -1,0 +1,289 @@
+#include "model/response.h"
+
+#include <Eigen/Eigenvalues>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "model/log_format.h"
+#include "model/run_kernel.h"
+
+namespace modal {
+
+namespace {
+
+// Band around the set point that counts as settled, and the fractions of it
+// between which the rise is timed.
+constexpr double kSettlingBand = 0.02;
+constexpr double kRiseFrom = 0.1;
+constexpr double kRiseTo = 0.9;
+
+// The run of RunModel with every step recorded. It takes the same steps in
+// the same order with the checked step, which gives the bits of RunModel's
+// fast path by construction of the shared step.
+RunOutcome RecordRun(const TModelParams& p, const RunConstants& k, TResponse& r)
+{
+    RunState s;
+    TTrajectory& tr = r.trajectory;
+    for (;;) {
+        if (!(s.t < p.tfinite)) return RunOutcome::Completed;
+        Step<true>(s, k);
+        ++r.steps;
+        const float absU = std::fabs(s.u);
+        // The time of the record is taken without a check: only the run's own
+        // t may fault, and only where RunModel's does.
+        const float tEnd = static_cast<float>(X(s.t) + k.dt);
+        if (absU > r.umax) {
+            r.umax = absU;
+            r.umaxTime = tEnd;
+        }
+        tr.t.push_back(tEnd);
+        tr.q.push_back(s.q);
+        tr.u.push_back(s.u);
+        tr.m4.push_back(s.m4);
+        r.errorIntegral = s.E;
+        if (s.E > 10) return RunOutcome::Diverged;
+        const float t = Store(X(s.t) + k.dt);
+        if (t == s.t) return RunOutcome::TimeStalled;
+        s.t = t;
+    }
+}
+
+void ComputeFigures(TResponse& r)
+{
+    const TTrajectory& tr = r.trajectory;
+    const std::size_t n = tr.size();
+    if (n == 0) return;
+    double qMax = -std::numeric_limits<double>::infinity();
+    std::optional<double> t10;
+    std::optional<double> t90;
+    std::optional<std::size_t> lastOutside;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double q = tr.q[i];
+        qMax = std::max(qMax, q);
+        if (!t10 && q >= kRiseFrom) t10 = tr.t[i];
+        if (!t90 && q >= kRiseTo) t90 = tr.t[i];
+        if (!(std::fabs(1 - q) <= kSettlingBand)) lastOutside = i;
+    }
+    r.overshootPct = qMax > 1 ? 100 * (qMax - 1) : 0;
+    if (t10 && t90) r.riseTime = *t90 - *t10;
+    // A run that ended early, or that leaves the band at its last step, has
+    // not shown that it stays in the band.
+    if (r.completed && (!lastOutside || *lastOutside + 1 < n)) {
+        r.settlingTime = lastOutside ? tr.t[*lastOutside + 1] : 0.0;
+    }
+    r.qFinal = tr.q.back();
+}
+
+using Matrix8 = Eigen::Matrix<double, 8, 8>;
+using Matrix10 = Eigen::Matrix<double, 10, 10>;
+using Vector10 = Eigen::Matrix<double, 10, 1>;
+
+struct LoopValues {
+    double Ku, a1, a2, tay1, tay2, dt, Ke, b1, b2;
+};
+
+// The continuous-time closed loop, x' = A x + const, states as in the header.
+Matrix8 ClosedLoopMatrix(const LoopValues& v)
+{
+    enum { q, q1, q2, m0, m1, m2, m3, m4 };
+    Matrix8 a = Matrix8::Zero();
+    a(q, q1) = 1;
+    a(q1, q2) = 1;
+    // u's dependence on the states: m4' and m4'' written with the chain's
+    // equations, m4'' = (m2 - 2 m3 + m4) / tay2^2.
+    const double t2 = v.tay2;
+    Eigen::Matrix<double, 1, 8> uRow = Eigen::Matrix<double, 1, 8>::Zero();
+    uRow(m4) = -v.Ke * (1 - v.b1 / t2 + v.b2 / (t2 * t2));
+    uRow(m3) = -v.Ke * (v.b1 / t2 - 2 * v.b2 / (t2 * t2));
+    uRow(m2) = -v.Ke * (v.b2 / (t2 * t2));
+    a.row(q2) = v.Ku * uRow / v.a2;
+    a(q2, q1) -= 1 / v.a2;
+    a(q2, q2) -= v.a1 / v.a2;
+    const double lags[5] = {v.tay1, v.tay1, v.tay2, v.tay2, v.tay2};
+    for (int i = 0; i < 5; ++i) {
+        const int input = i == 0 ? int(q) : m0 + i - 1;
+        a(m0 + i, input) = 1 / lags[i];
+        a(m0 + i, m0 + i) = -1 / lags[i];
+    }
+    return a;
+}
+
+// One Euler step of the run without its constant input, on the states
+// (q, q1, q2, m0..m4, m4 one step back, u) before the step; m4 itself is the
+// m4 of the step before, as the run's mPrev1 always is.
+Vector10 EulerStep(const LoopValues& v, const Vector10& x)
+{
+    const double dt = v.dt;
+    Vector10 y;
+    y(0) = x(0) + dt * x(1);
+    y(1) = x(1) + dt * x(2);
+    y(2) = x(2) + dt * (v.Ku * x(9) - y(1) - v.a1 * x(2)) / v.a2;
+    const double lags[5] = {v.tay1, v.tay1, v.tay2, v.tay2, v.tay2};
+    for (int i = 0; i < 5; ++i) {
+        const double input = i == 0 ? y(0) : x(2 + i);
+        y(3 + i) = x(3 + i) + dt * (input - x(3 + i)) / lags[i];
+    }
+    const double dm = (y(7) - x(7)) / dt;
+    const double d2m = (y(7) - 2 * x(7) + x(8)) / (dt * dt);
+    y(8) = x(7);
+    y(9) = -v.Ke * (y(7) + v.b1 * dm + v.b2 * d2m);
+    return y;
+}
+
+bool ByRealPartThenImaginary(const std::complex<double>& a, const std::complex<double>& b)
+{
+    if (a.real() != b.real()) return a.real() > b.real();
+    return a.imag() > b.imag();
+}
+
+// Numbers in the description: fixed decimals, '.' as point.
+std::string Fixed(double value, int decimals)
+{
+    const std::string format = "%." + std::to_string(decimals) + "f";
+    return FormatLogLine(format, {value});
+}
+
+std::string PoleText(const std::complex<double>& pole)
+{
+    std::string text = Fixed(pole.real(), 4);
+    if (pole.imag() != 0) {
+        text += pole.imag() > 0 ? '+' : '-';
+        text += Fixed(std::fabs(pole.imag()), 4);
+        text += 'j';
+    }
+    return text;
+}
+
+} // namespace
+
+void ComputePoles(const TModelParams& p, const TControllerCoeffs& c, TResponse& r)
+{
+    r.poles.clear();
+    r.stable = false;
+    r.dominant = {};
+    r.damping = 0;
+    r.eulerSpectralRadius = std::numeric_limits<double>::quiet_NaN();
+    const LoopValues v{p.Ku, p.a1, p.a2, p.tay1, p.tay2, p.dt, c.Ke, c.b1, c.b2};
+    if (v.a2 == 0 || v.tay1 == 0 || v.tay2 == 0) return;
+
+    const Matrix8 a = ClosedLoopMatrix(v);
+    if (!a.allFinite()) return;
+    Eigen::EigenSolver<Matrix8> solver(a, false);
+    if (solver.info() != Eigen::Success) return;
+    for (int i = 0; i < 8; ++i) {
+        r.poles.push_back(solver.eigenvalues()(i));
+    }
+    std::sort(r.poles.begin(), r.poles.end(), ByRealPartThenImaginary);
+    r.dominant = r.poles.front();
+    r.stable = r.dominant.real() < 0;
+    const double magnitude = std::abs(r.dominant);
+    r.damping = magnitude > 0 ? -r.dominant.real() / magnitude : 0;
+
+    if (v.dt == 0) return;
+    Matrix10 step;
+    for (int j = 0; j < 10; ++j) {
+        step.col(j) = EulerStep(v, Vector10::Unit(j));
+    }
+    if (!step.allFinite()) return;
+    Eigen::EigenSolver<Matrix10> stepSolver(step, false);
+    if (stepSolver.info() != Eigen::Success) return;
+    r.eulerSpectralRadius = stepSolver.eigenvalues().cwiseAbs().maxCoeff();
+}
+
+TResponse ComputeResponse(const TModelParams& params, float alfa)
+{
+    TModelState state;
+    state.params = params;
+    ComputeCoefficients(state, alfa);
+
+    TResponse r;
+    r.alfa = alfa;
+    r.coeffs = state.coeffs;
+    r.u0 = params.u0;
+    const RunConstants k = RunConstants::From(params, state.coeffs);
+    // Room for the steps a completed run of ordinary settings makes (about
+    // 10^5 with the bundled ones); longer runs grow the vectors as they go,
+    // and a run that diverges early does not hold a large block for nothing.
+    if (params.dt > 0 && params.tfinite > 0) {
+        const double expected = std::min(262144.0, static_cast<double>(params.tfinite) / params.dt + 2);
+        const auto reserve = static_cast<std::size_t>(expected);
+        r.trajectory.t.reserve(reserve);
+        r.trajectory.q.reserve(reserve);
+        r.trajectory.u.reserve(reserve);
+        r.trajectory.m4.reserve(reserve);
+    }
+    r.outcome = RecordRun(params, k, r);
+    r.completed = r.outcome == RunOutcome::Completed;
+    if (r.completed) {
+        r.e = Store(X(r.errorIntegral) * X(params.x1));
+    }
+    r.umaxExceedsU0 = r.umax > params.u0;
+    ComputeFigures(r);
+
+    r.polesDesigned.assign(3, std::complex<double>(-static_cast<double>(alfa), 0));
+    ComputePoles(params, state.coeffs, r);
+    return r;
+}
+
+void WriteResponseCsv(std::ostream& out, const TResponse& response)
+{
+    const TTrajectory& tr = response.trajectory;
+    out << "t,q,u,m4\n";
+    for (std::size_t i = 0; i < tr.size() && out; ++i) {
+        out << ShortestText(tr.t[i]) << ',' << ShortestText(tr.q[i]) << ',' << ShortestText(tr.u[i]) << ','
+            << ShortestText(tr.m4[i]) << '\n';
+    }
+}
+
+std::vector<std::string> DescribeResponse(const TResponse& r)
+{
+    std::vector<std::string> lines;
+    const std::string steps = std::to_string(r.steps);
+    switch (r.outcome) {
+    case RunOutcome::Completed:
+        lines.push_back("Расчет завершен: " + steps + " шагов, e=" + Fixed(r.e, 5));
+        break;
+    case RunOutcome::Diverged:
+        lines.push_back("Расчет прерван на шаге " + steps + " (t=" + Fixed(r.trajectory.t.back(), 4) +
+            " с): интеграл ошибки превысил 10");
+        break;
+    case RunOutcome::TimeStalled:
+        lines.push_back("Расчет остановлен на шаге " + steps + ": шаг dt больше не увеличивает t");
+        break;
+    }
+    lines.push_back("max|u|=" + Fixed(r.umax, 3) + " при t=" + Fixed(r.umaxTime, 4) + " с, " +
+        (r.umaxExceedsU0 ? "больше" : "не больше") + " u0=" + Fixed(r.u0, 3));
+    lines.push_back("Перерегулирование " + Fixed(r.overshootPct, 2) + " %");
+    lines.push_back(
+        "Время нарастания 10-90 %: " + (r.riseTime ? Fixed(*r.riseTime, 4) + " с" : std::string("не достигнуто")));
+    lines.push_back("Время установления ±2 %: " +
+        (r.settlingTime ? Fixed(*r.settlingTime, 4) + " с" : std::string("не установился")));
+    lines.push_back("q в конце расчета " + Fixed(r.qFinal, 5));
+    lines.push_back("Расчетные полюса: " + Fixed(-r.alfa, 4) + " (трижды)");
+    if (r.poles.empty()) {
+        lines.push_back("Полюса замкнутого контура не определены: a2, tay1 или tay2 равны нулю");
+        return lines;
+    }
+    std::string poles = "Полюса замкнутого контура:";
+    for (std::size_t i = 0; i < r.poles.size(); ++i) {
+        poles += i == 0 ? " " : ", ";
+        poles += PoleText(r.poles[i]);
+    }
+    lines.push_back(poles);
+    lines.push_back(std::string(r.stable ? "Контур устойчив" : "Контур неустойчив") + "; доминирующий полюс " +
+        PoleText(r.dominant) + ", коэффициент демпфирования " + Fixed(r.damping, 3));
+    if (std::isnan(r.eulerSpectralRadius)) {
+        lines.push_back("Спектральный радиус шага Эйлера не определен: dt равен нулю");
+    } else {
+        std::string radius = "Спектральный радиус шага Эйлера " + Fixed(r.eulerSpectralRadius, 6);
+        if (r.eulerSpectralRadius > 1) {
+            radius += r.stable ? " > 1: шаг dt слишком велик для этого контура" : " > 1";
+        }
+        lines.push_back(radius);
+    }
+    return lines;
+}
+
+} // namespace modal

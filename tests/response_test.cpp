@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "model/arith.h"
+#include "model/commands.h"
+#include "model/response.h"
+#include "test_support.h"
+
+namespace modal {
+namespace {
+
+using test::Bits;
+
+TModelParams Bundled()
+{
+    TModelParams p;
+    p.x1 = 1;
+    p.Ku = 0.5f;
+    p.u0 = 20;
+    p.a2 = 0.2f;
+    p.a1 = 0.7f;
+    p.tay1 = 0.001f;
+    p.tay2 = 0.002f;
+    p.factor = 10;
+    p.tfinite = 10;
+    p.dt = static_cast<float>(static_cast<long double>(p.tay1) / 10);
+    return p;
+}
+
+struct AgreementCase {
+    const char* name;
+    float alfa;
+    float tfinite;
+    float x1;
+};
+
+class ResponseAgreement : public testing::TestWithParam<AgreementCase> { };
+
+// The recorded run is RunModel's run: same outcome, same steps, same e and
+// peak control to the bit, whether the run completes or diverges.
+TEST_P(ResponseAgreement, MatchesRunModel)
+{
+    const AgreementCase& c = GetParam();
+    TModelState state;
+    state.params = Bundled();
+    state.params.tfinite = c.tfinite;
+    state.params.x1 = c.x1;
+    TRunResult run;
+    const RunOutcome outcome = RunModel(state, c.alfa, run);
+    const TResponse r = ComputeResponse(state.params, c.alfa);
+
+    EXPECT_EQ(r.outcome, outcome);
+    EXPECT_EQ(r.completed, outcome == RunOutcome::Completed);
+    EXPECT_EQ(Bits(r.coeffs.Ke), Bits(state.coeffs.Ke));
+    EXPECT_EQ(Bits(r.coeffs.b2), Bits(state.coeffs.b2));
+    EXPECT_EQ(Bits(r.coeffs.b1), Bits(state.coeffs.b1));
+    ASSERT_EQ(r.trajectory.size(), static_cast<std::size_t>(r.steps));
+    ASSERT_EQ(r.trajectory.u.size(), r.trajectory.size());
+    if (outcome == RunOutcome::Completed) {
+        EXPECT_EQ(r.steps, run.steps);
+        EXPECT_EQ(Bits(r.e), Bits(run.e));
+        EXPECT_EQ(Bits(r.umax), Bits(run.umax));
+    } else {
+        // Kept up to the step that ended it.
+        EXPECT_GT(r.steps, 0);
+        EXPECT_GT(r.errorIntegral, 10.0f);
+        EXPECT_FALSE(r.settlingTime);
+    }
+    float peak = 0;
+    for (float u : r.trajectory.u)
+        peak = std::max(peak, std::fabs(u));
+    EXPECT_EQ(Bits(peak), Bits(r.umax));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ResponseAgreement,
+    testing::Values(AgreementCase{"Optimum", 3.7f, 10, 1}, AgreementCase{"SlowLoop", 0.5f, 10, 1},
+        AgreementCase{"FastLoopScaledError", 10.0f, 10, 2.5f}, AgreementCase{"NegativeAlfa", -0.5f, 3, 1},
+        AgreementCase{"DivergesAtSixty", 60.0f, 10, 1}, AgreementCase{"NoStep", 3.7f, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// With lags a million times faster than the plant the loop is the designed
+// one: three poles at -alfa, no overshoot, 2 % settling after about 7.5/alfa
+// and 10-90 % rise after about 4.2/alfa (those of (s + alfa)^3).
+TEST(Response, FastMeasurementComesCloseToTheIdealTriplePole)
+{
+    TModelParams p = Bundled();
+    p.tay1 = p.tay2 = 1e-6f;
+    p.factor = 1;
+    p.dt = p.tay1;
+    p.tfinite = 1;
+    const float alfa = 20;
+    const TResponse r = ComputeResponse(p, alfa);
+
+    ASSERT_TRUE(r.completed);
+    EXPECT_EQ(r.overshootPct, 0);
+    ASSERT_TRUE(r.settlingTime);
+    EXPECT_NEAR(*r.settlingTime, 7.5 / alfa, 0.02 * 7.5 / alfa);
+    ASSERT_TRUE(r.riseTime);
+    EXPECT_NEAR(*r.riseTime, 4.22 / alfa, 0.02 * 4.22 / alfa);
+    EXPECT_NEAR(r.qFinal, 1, 0.001);
+    ASSERT_EQ(r.poles.size(), 8u);
+    EXPECT_TRUE(r.stable);
+    // The three slow poles gather around -alfa; the five of the chain are
+    // far to the left.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LT(std::abs(r.poles[i] + std::complex<double>(alfa)), 0.05 * alfa) << i;
+    }
+    EXPECT_LT(r.poles[3].real(), -1000 * alfa);
+    EXPECT_LT(r.eulerSpectralRadius, 1);
+}
+
+// The bundled settings: the slow pair of the optimum sits near
+// -3.22 +- 0.51j, and at alfa = 60 a pair has crossed into the right
+// half-plane, which the run shows by diverging.
+TEST(Response, BundledSettingsVerdicts)
+{
+    const TResponse optimum = ComputeResponse(Bundled(), 3.7f);
+    EXPECT_TRUE(optimum.stable);
+    EXPECT_NEAR(optimum.dominant.real(), -3.22, 0.01);
+    EXPECT_NEAR(optimum.dominant.imag(), 0.51, 0.01);
+    EXPECT_GT(optimum.damping, 0.9);
+    EXPECT_LT(optimum.eulerSpectralRadius, 1);
+    EXPECT_TRUE(optimum.umaxExceedsU0);
+    for (const auto& pole : optimum.polesDesigned)
+        EXPECT_EQ(pole, std::complex<double>(-3.7f));
+
+    const TResponse sixty = ComputeResponse(Bundled(), 60);
+    EXPECT_FALSE(sixty.stable);
+    EXPECT_GT(sixty.dominant.real(), 0);
+    EXPECT_GT(sixty.dominant.imag(), 0);
+    // Its conjugate comes next, and the poles are sorted by real part.
+    EXPECT_EQ(sixty.poles[1], std::conj(sixty.dominant));
+    for (std::size_t i = 1; i < sixty.poles.size(); ++i) {
+        EXPECT_GE(sixty.poles[i - 1].real(), sixty.poles[i].real());
+    }
+    EXPECT_LT(sixty.damping, 0);
+    EXPECT_GT(sixty.eulerSpectralRadius, 1);
+    EXPECT_FALSE(sixty.completed);
+}
+
+// A stable loop that a coarse step makes unstable: the poles stay in the
+// left half-plane while one Euler step grows.
+TEST(Response, CoarseStepShowsInTheSpectralRadiusAlone)
+{
+    TModelParams p = Bundled();
+    p.factor = 1;
+    p.dt = p.tay1 * 4;
+    p.tfinite = 1;
+    const TResponse r = ComputeResponse(p, 3.7f);
+    EXPECT_TRUE(r.stable);
+    EXPECT_GT(r.eulerSpectralRadius, 1);
+    EXPECT_FALSE(r.completed);
+}
+
+TEST(Response, NoPolesWithoutTheChain)
+{
+    TModelParams p = Bundled();
+    p.tay2 = 0;
+    p.tfinite = 0; // no step is made, so the run does not fault
+    const TResponse r = ComputeResponse(p, 3.7f);
+    EXPECT_TRUE(r.completed);
+    EXPECT_TRUE(r.poles.empty());
+    EXPECT_FALSE(r.stable);
+    EXPECT_TRUE(std::isnan(r.eulerSpectralRadius));
+    EXPECT_FALSE(DescribeResponse(r).empty());
+}
+
+struct FaultCase {
+    const char* name;
+    float tay1, a2, x1;
+    float alfa;
+    float tfinite = 1;
+};
+
+class ResponseFault : public testing::TestWithParam<FaultCase> { };
+
+TEST_P(ResponseFault, IsRunModelsFault)
+{
+    const FaultCase& c = GetParam();
+    TModelState state;
+    state.params = Bundled();
+    state.params.tay1 = c.tay1;
+    state.params.a2 = c.a2;
+    state.params.x1 = c.x1;
+    state.params.tfinite = c.tfinite;
+    auto kindOf = [](auto&& run) -> int {
+        try {
+            run();
+        } catch (const ArithmeticFault& fault) {
+            return static_cast<int>(fault.kind());
+        }
+        return -1;
+    };
+    TRunResult run;
+    const int expected = kindOf([&] { RunModel(state, c.alfa, run); });
+    ASSERT_NE(expected, -1);
+    EXPECT_EQ(kindOf([&] { ComputeResponse(state.params, c.alfa); }), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ResponseFault,
+    testing::Values(FaultCase{"AlfaZero", 0.001f, 0.2f, 1, 0}, FaultCase{"A2Zero", 0.001f, 0, 1, 1},
+        FaultCase{"Tay1Zero", 0, 0.2f, 1, 1}, FaultCase{"ChainBeyondFloat", 1e-40f, 0.2f, 1, 1},
+        FaultCase{"ScaledErrorBeyondFloat", 0.001f, 0.2f, 3e38f, 0.5f, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Response, CsvReadsBackToTheTrajectory)
+{
+    TModelParams p = Bundled();
+    p.tfinite = 1;
+    const TResponse r = ComputeResponse(p, 3.7f);
+    std::ostringstream out;
+    WriteResponseCsv(out, r);
+    std::istringstream in(out.str());
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "t,q,u,m4");
+    std::size_t row = 0;
+    while (std::getline(in, line)) {
+        ASSERT_LT(row, r.trajectory.size());
+        float values[4];
+        const char* at = line.c_str();
+        for (float& v : values) {
+            char* end = nullptr;
+            v = std::strtof(at, &end);
+            at = *end == ',' ? end + 1 : end;
+        }
+        EXPECT_EQ(Bits(values[0]), Bits(r.trajectory.t[row]));
+        EXPECT_EQ(Bits(values[1]), Bits(r.trajectory.q[row]));
+        EXPECT_EQ(Bits(values[2]), Bits(r.trajectory.u[row]));
+        EXPECT_EQ(Bits(values[3]), Bits(r.trajectory.m4[row]));
+        ++row;
+    }
+    EXPECT_EQ(row, r.trajectory.size());
+}
+
+} // namespace
+} // namespace modal

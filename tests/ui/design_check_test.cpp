@@ -1,0 +1,333 @@
+// The design check window driven from the main window, on real settings
+// files, under the offscreen platform; and its response chart.
+
+#include <QAction>
+#include <QApplication>
+#include <QChartView>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QValueAxis>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "model/response.h"
+#include "tests/ui/box_catcher.h"
+#include "ui/design_check_chart.h"
+#include "ui/design_check_window.h"
+#include "ui/form1.h"
+#include "ui/response_png.h"
+#include "ui/result_chart.h"
+
+using modal::TModelState;
+using modal::ui::DesignCheckWindow;
+using modal::ui::ResultChart;
+using modal::ui::TForm1;
+
+namespace {
+
+// The bundled plant, swept over alfa = 1, 2, 3, 4 with short runs.
+const QByteArray kSettings = "[Data]\nx1=1\nKu=0.5\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\ntay2=0.002\n"
+                             "[alfa]\nalfa1=1\nalfa2=4.1\nalfastep=1\n[Model]\nfactor=10\ntfinite=2\n";
+
+struct Snapshot {
+    QString memo;
+    std::vector<std::vector<std::pair<double, double>>> series;
+    QByteArray state;
+
+    bool operator==(const Snapshot&) const = default;
+};
+
+} // namespace
+
+class DesignCheckTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TForm1> m_form;
+
+    QString SettingsPath() const { return m_dir.filePath(QStringLiteral("modal-synth.txt")); }
+
+    void WriteSettings(const QByteArray& text)
+    {
+        QFile file(SettingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    void OpenForm(const QByteArray& settings)
+    {
+        WriteSettings(settings);
+        m_form = std::make_unique<TForm1>(SettingsPath().toStdString(), ".");
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+
+    QChartView& ChartView() const { return *m_form->findChild<QChartView*>(QStringLiteral("Chart1")); }
+    ResultChart& Chart() const { return *qobject_cast<ResultChart*>(ChartView().chart()); }
+    DesignCheckWindow* Check() const { return m_form->findChild<DesignCheckWindow*>(); }
+    QLineEdit& CheckAlfa() const { return *Check()->findChild<QLineEdit*>(QStringLiteral("alfaEdit")); }
+
+    void Sweep()
+    {
+        QTest::mouseClick(m_form->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+        Chart().FitAxes();
+        QCOMPARE(Chart().seriesAt(0).points().size(), std::size_t(4));
+    }
+
+    // The point of the chart view over alfa, halfway up the plot.
+    QPoint PointOver(double alfa) const
+    {
+        const QRectF plot = Chart().plotArea();
+        const QValueAxis& axis = Chart().bottomAxis();
+        const double x = plot.left() + (alfa - axis.min()) / (axis.max() - axis.min()) * plot.width();
+        return ChartView().mapFromScene(Chart().mapToScene(QPointF(x, plot.center().y())));
+    }
+
+    Snapshot Take() const
+    {
+        Snapshot s;
+        s.memo = m_form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+        for (int i = 0; i < 4; ++i) {
+            s.series.emplace_back();
+            for (const auto& p : Chart().seriesAt(i).points())
+                s.series.back().emplace_back(p.x, p.y);
+        }
+        const TModelState& state = m_form->modelState();
+        s.state = QByteArray(reinterpret_cast<const char*>(&state.params), sizeof state.params) +
+            QByteArray(reinterpret_cast<const char*>(&state.coeffs), sizeof state.coeffs) +
+            QByteArray(reinterpret_cast<const char*>(&state.alfaCur), sizeof state.alfaCur);
+        return s;
+    }
+
+    void ExpectShowing(float alfa, const QString& text)
+    {
+        QVERIFY(Check() != nullptr);
+        QVERIFY(Check()->isVisible());
+        QCOMPARE(CheckAlfa().text(), text);
+        QCOMPARE(Check()->windowTitle(), QStringLiteral("Переходный процесс при alfa=") + text);
+        QVERIFY(Check()->response().has_value());
+        QCOMPARE(Check()->response()->alfa, alfa);
+    }
+
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+    void cleanup() { m_form.reset(); }
+
+    void opensFromTheMenuForTheNearestAlfaAndTouchesNothingElse();
+    void doubleClickOpensAndClickMovesIt();
+    void emptyChartTakesEdit1_data();
+    void emptyChartTakesEdit1();
+    void enterRecomputesWithTheSettingsReadAfresh();
+    void faultShowsTheErrorBox();
+    void worksDuringASweep();
+    void savesPictureAndTrajectory();
+    void chartKeepsEveryPeakWithinTwoPointsPerColumn();
+    void rendersPng();
+};
+
+void DesignCheckTest::opensFromTheMenuForTheNearestAlfaAndTouchesNothingElse()
+{
+    OpenForm(kSettings);
+    Sweep();
+    const Snapshot before = Take();
+
+    emit ChartView().customContextMenuRequested(PointOver(3.2));
+    auto* menu = m_form->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
+    const QList<QAction*> items = menu->actions();
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items[2]->text(), QStringLiteral("Переходный процесс…"));
+    items[2]->trigger();
+    menu->close();
+
+    ExpectShowing(3, QStringLiteral("3"));
+    QVERIFY(Check()->response()->completed);
+    QVERIFY(Check()->findChild<QLabel*>(QStringLiteral("figures"))->text().contains(QStringLiteral("u0=20.000")));
+    QVERIFY(Take() == before);
+}
+
+void DesignCheckTest::doubleClickOpensAndClickMovesIt()
+{
+    OpenForm(kSettings);
+    Sweep();
+    const Snapshot before = Take();
+    QWidget* viewport = ChartView().viewport();
+
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, PointOver(1.9));
+    ExpectShowing(2, QStringLiteral("2"));
+
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, PointOver(4));
+    ExpectShowing(4, QStringLiteral("4"));
+    QVERIFY(Take() == before);
+}
+
+void DesignCheckTest::emptyChartTakesEdit1_data()
+{
+    QTest::addColumn<QString>("edit1");
+    QTest::addColumn<QString>("field");
+    QTest::addRow("number") << " 2.5 "
+                            << "2.5";
+    QTest::addRow("not a number") << "2,5"
+                                  << "";
+    QTest::addRow("empty") << ""
+                           << "";
+}
+
+void DesignCheckTest::emptyChartTakesEdit1()
+{
+    QFETCH(QString, edit1);
+    QFETCH(QString, field);
+    OpenForm(kSettings);
+    m_form->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(edit1);
+    BoxCatcher boxes;
+    QTest::mouseDClick(ChartView().viewport(), Qt::LeftButton, {}, QPoint(300, 150));
+    QVERIFY(Check() != nullptr);
+    QCOMPARE(CheckAlfa().text(), field);
+    QCOMPARE(Check()->response().has_value(), !field.isEmpty());
+    QVERIFY(boxes.boxes().empty());
+    QVERIFY(m_form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText().isEmpty());
+}
+
+void DesignCheckTest::enterRecomputesWithTheSettingsReadAfresh()
+{
+    OpenForm(kSettings);
+    QTest::mouseDClick(ChartView().viewport(), Qt::LeftButton, {}, QPoint(300, 150));
+    QVERIFY(Check() != nullptr);
+    QVERIFY(!Check()->response());
+
+    WriteSettings(QByteArray(kSettings).replace("u0=20", "u0=25"));
+    CheckAlfa().setText(QStringLiteral("3.7"));
+    QTest::keyClick(&CheckAlfa(), Qt::Key_Return);
+    ExpectShowing(3.7f, QStringLiteral("3.7"));
+    QCOMPARE(Check()->response()->u0, 25.0f);
+    QVERIFY(Check()->response()->stable);
+    auto* chart = qobject_cast<modal::ui::ResponseChart*>(
+        Check()->findChild<QChartView*>(QStringLiteral("responseChart"))->chart());
+    QVERIFY(chart->qSeries().count() > 0);
+}
+
+void DesignCheckTest::faultShowsTheErrorBox()
+{
+    OpenForm(QByteArray(kSettings).replace("a2=0.2", "a2=0"));
+    m_form->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("1"));
+    BoxCatcher boxes;
+    QTest::mouseDClick(ChartView().viewport(), Qt::LeftButton, {}, QPoint(300, 150));
+    QTRY_COMPARE(boxes.boxes().size(), std::size_t(1));
+    QCOMPARE(boxes.boxes()[0].text, QStringLiteral("Floating point division by zero."));
+    QCOMPARE(boxes.boxes()[0].icon, QMessageBox::Critical);
+    QVERIFY(!Check()->response());
+}
+
+void DesignCheckTest::worksDuringASweep()
+{
+    OpenForm(kSettings);
+    Sweep();
+    const Snapshot alone = Take();
+
+    OpenForm(kSettings);
+    // The sweep processes events after each alfa: the first pause opens the
+    // check for the one alfa plotted so far.
+    std::optional<float> checked;
+    QTimer::singleShot(0, m_form.get(), [&] {
+        QTest::mouseDClick(ChartView().viewport(), Qt::LeftButton, {}, QPoint(300, 150));
+        if (Check() != nullptr && Check()->response()) checked = Check()->response()->alfa;
+    });
+    Sweep();
+    QCOMPARE(checked, std::optional<float>(1));
+    QVERIFY(Take() == alone);
+}
+
+void DesignCheckTest::savesPictureAndTrajectory()
+{
+    OpenForm(kSettings);
+    m_form->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("3.7"));
+    QTest::mouseDClick(ChartView().viewport(), Qt::LeftButton, {}, QPoint(300, 150));
+    QVERIFY(Check()->response());
+
+    const QString png = m_dir.filePath(QStringLiteral("check.png"));
+    QVERIFY(Check()->SavePicture(png));
+    QCOMPARE(QImage(png).size(), Check()->size());
+
+    const QString csv = m_dir.filePath(QStringLiteral("check.csv"));
+    QVERIFY(Check()->SaveTrajectory(csv));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.first(), QByteArray("t,q,u,m4"));
+    QCOMPARE(lines.size(), int(Check()->response()->steps) + 2); // header, rows, empty tail
+
+    BoxCatcher boxes;
+    QVERIFY(!Check()->SaveTrajectory(m_dir.filePath(QStringLiteral("missing/check.csv"))));
+    QTRY_COMPARE(boxes.boxes().size(), std::size_t(1));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("missing"))));
+}
+
+void DesignCheckTest::chartKeepsEveryPeakWithinTwoPointsPerColumn()
+{
+    // 10^5 samples of a fast oscillation with one single-sample spike.
+    std::vector<float> x;
+    std::vector<float> y;
+    for (int i = 0; i < 100000; ++i) {
+        x.push_back(i * 1e-4f);
+        y.push_back(std::sin(i * 0.01f));
+    }
+    y[54321] = 5;
+    y[77777] = -7;
+    const int columns = 600;
+    const QList<QPointF> points = modal::ui::ThinToColumns(x, y, 0, x.back(), columns);
+    QVERIFY(points.size() <= 2 * columns);
+    QVERIFY(points.size() >= columns);
+    double top = -10, bottom = 10;
+    for (int i = 0; i < points.size(); ++i) {
+        top = std::max(top, points[i].y());
+        bottom = std::min(bottom, points[i].y());
+        if (i > 0) QVERIFY(points[i].x() > points[i - 1].x());
+    }
+    QCOMPARE(top, 5.0);
+    QCOMPARE(bottom, -7.0);
+}
+
+void DesignCheckTest::rendersPng()
+{
+    modal::TModelParams p;
+    p.x1 = 1;
+    p.Ku = 0.5f;
+    p.u0 = 20;
+    p.a2 = 0.2f;
+    p.a1 = 0.7f;
+    p.tay1 = 0.001f;
+    p.tay2 = 0.002f;
+    p.factor = 10;
+    p.tfinite = 10;
+    p.dt = 0.0001f;
+    const modal::TResponse response = modal::ComputeResponse(p, 3.7f);
+    const std::string bytes = modal::ui::RenderResponsePng(response, 800, 500);
+    QVERIFY(!bytes.empty());
+    const QImage image = QImage::fromData(QByteArray::fromStdString(bytes), "PNG");
+    QCOMPARE(image.size(), QSize(800, 500));
+    // The q curve is drawn in blue and the control in green.
+    bool blue = false, green = false;
+    for (int row = 0; row < image.height(); ++row) {
+        for (int col = 0; col < image.width(); ++col) {
+            const QRgb c = image.pixel(col, row);
+            blue |= c == qRgb(0, 0, 255);
+            green |= c == qRgb(0, 128, 0);
+        }
+    }
+    QVERIFY(blue);
+    QVERIFY(green);
+}
+
+QTEST_MAIN(DesignCheckTest)
+#include "design_check_test.moc"

@@ -1,0 +1,254 @@
+#include "ui/design_check_chart.h"
+
+#include <QChartView>
+#include <QFont>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPen>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "model/log_format.h"
+#include "ui/axis_scale.h"
+#include "ui/result_chart.h"
+
+namespace modal::ui {
+
+namespace {
+
+constexpr int kTickCount = 6;
+
+QValueAxis* NewAxis(const QString& title)
+{
+    auto* axis = new QValueAxis;
+    axis->setTitleText(title);
+    axis->setLabelFormat(QStringLiteral("%g"));
+    axis->setGridLineColor(QColor(0xE0, 0xE0, 0xE0));
+    axis->setMinorGridLineVisible(false);
+    return axis;
+}
+
+QLineSeries* NewLine(const QString& name, const QColor& color, qreal width, Qt::PenStyle style)
+{
+    auto* line = new QLineSeries;
+    line->setName(name);
+    QPen pen(color);
+    pen.setWidthF(width);
+    pen.setStyle(style);
+    line->setPen(pen);
+    return line;
+}
+
+// Sets the axis to round numbers around [low, high]; a single value or no
+// value still gets a span.
+void FitAxis(QValueAxis& axis, double low, double high, int ticks = kTickCount)
+{
+    if (!(low <= high) || !std::isfinite(low) || !std::isfinite(high)) {
+        low = 0;
+        high = 1;
+    } else if (low == high) {
+        const double room = low == 0 ? 1 : std::abs(low) / 10;
+        low -= room;
+        high += room;
+    }
+    const AxisScale scale = NiceScale(low, high, ticks);
+    axis.setRange(scale.min, scale.max);
+    axis.setTickCount(scale.ticks);
+}
+
+void Attach(QChart& chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y)
+{
+    chart.addSeries(series);
+    series->attachAxis(x);
+    series->attachAxis(y);
+}
+
+void StyleChart(QChart& chart)
+{
+    chart.setBackgroundBrush(Qt::white);
+    chart.setBackgroundRoundness(0);
+    chart.setDropShadowEnabled(false);
+    chart.setAnimationOptions(QChart::NoAnimation);
+}
+
+} // namespace
+
+QList<QPointF> ThinToColumns(
+    const std::vector<float>& x, const std::vector<float>& y, double x0, double x1, int columns)
+{
+    QList<QPointF> points;
+    const std::size_t n = std::min(x.size(), y.size());
+    if (n == 0) return points;
+    columns = std::max(columns, 1);
+    const double scale = x1 > x0 ? columns / (x1 - x0) : 0;
+    auto columnOf = [&](double v) { return std::clamp(static_cast<int>((v - x0) * scale), 0, columns - 1); };
+
+    std::size_t low = 0;
+    std::size_t high = 0;
+    int column = columnOf(x[0]);
+    auto flush = [&] {
+        const std::size_t first = std::min(low, high);
+        const std::size_t second = std::max(low, high);
+        points.append(QPointF(x[first], y[first]));
+        if (second != first) points.append(QPointF(x[second], y[second]));
+    };
+    for (std::size_t i = 1; i < n; ++i) {
+        const int c = columnOf(x[i]);
+        if (c != column) {
+            flush();
+            column = c;
+            low = high = i;
+            continue;
+        }
+        if (y[i] < y[low]) low = i;
+        if (y[i] > y[high]) high = i;
+    }
+    flush();
+    return points;
+}
+
+ResponseChart::ResponseChart()
+    : m_timeAxis(NewAxis(QStringLiteral("t, с"))), m_qAxis(NewAxis(QStringLiteral("q(t), выход объекта"))),
+      m_uAxis(NewAxis(QStringLiteral("u(t), управление"))),
+      m_q(NewLine(QStringLiteral("q(t)"), kBlue, 2, Qt::SolidLine)),
+      m_u(NewLine(QStringLiteral("u(t)"), kGreen, 1.5, Qt::SolidLine)),
+      m_setPoint(NewLine(QStringLiteral("уставка q=1"), Qt::darkGray, 1, Qt::DashLine)),
+      m_uHigh(NewLine(QStringLiteral("±u0"), kRed, 1, Qt::DashLine)),
+      m_uLow(NewLine(QStringLiteral("-u0"), kRed, 1, Qt::DashLine))
+{
+    setObjectName(QStringLiteral("ResponseChart"));
+    StyleChart(*this);
+    legend()->setAlignment(Qt::AlignBottom);
+    m_uAxis->setGridLineVisible(false);
+    m_uAxis->setLabelsColor(kGreen);
+    m_qAxis->setLabelsColor(kBlue);
+    addAxis(m_timeAxis, Qt::AlignBottom);
+    addAxis(m_qAxis, Qt::AlignLeft);
+    addAxis(m_uAxis, Qt::AlignRight);
+    Attach(*this, m_setPoint, m_timeAxis, m_qAxis);
+    Attach(*this, m_uHigh, m_timeAxis, m_uAxis);
+    Attach(*this, m_uLow, m_timeAxis, m_uAxis);
+    Attach(*this, m_u, m_timeAxis, m_uAxis);
+    Attach(*this, m_q, m_timeAxis, m_qAxis);
+    // The two limit lines are one entry of the legend.
+    const QList<QLegendMarker*> lowMarkers = legend()->markers(m_uLow);
+    for (QLegendMarker* marker : lowMarkers)
+        marker->setVisible(false);
+    ShowResponse(nullptr, 1);
+}
+
+void ResponseChart::ShowResponse(const TResponse* response, int columns)
+{
+    for (QLineSeries* line : {m_q, m_u, m_setPoint, m_uHigh, m_uLow})
+        line->clear();
+    if (response == nullptr || response->trajectory.size() == 0) {
+        setTitle(response == nullptr ? QString() : QStringLiteral("Переходный процесс: расчет не сделал ни шага"));
+        FitAxis(*m_timeAxis, 0, 1);
+        FitAxis(*m_qAxis, 0, 1);
+        FitAxis(*m_uAxis, 0, 1);
+        return;
+    }
+    const TTrajectory& tr = response->trajectory;
+    setTitle(
+        QStringLiteral("Переходный процесс при alfa=%1").arg(QString::fromStdString(ShortestText(response->alfa))));
+    const double tEnd = tr.t.back();
+    m_q->replace(ThinToColumns(tr.t, tr.q, 0, tEnd, columns));
+    m_u->replace(ThinToColumns(tr.t, tr.u, 0, tEnd, columns));
+    const double u0 = response->u0;
+    m_setPoint->replace({QPointF(0, 1), QPointF(tEnd, 1)});
+    m_uHigh->replace({QPointF(0, u0), QPointF(tEnd, u0)});
+    m_uLow->replace({QPointF(0, -u0), QPointF(tEnd, -u0)});
+
+    const auto [qMin, qMax] = std::minmax_element(tr.q.begin(), tr.q.end());
+    const auto [uMin, uMax] = std::minmax_element(tr.u.begin(), tr.u.end());
+    // Time runs from the step to the end of the run, without room beyond it.
+    const double span = tEnd > 0 ? tEnd : 1;
+    const AxisScale scale = NiceScale(0, span, kTickCount);
+    m_timeAxis->setRange(0, span);
+    m_timeAxis->setTickType(QValueAxis::TicksDynamic);
+    m_timeAxis->setTickAnchor(0);
+    m_timeAxis->setTickInterval((scale.max - scale.min) / (scale.ticks - 1));
+    FitAxis(*m_qAxis, std::min(0.0, double(*qMin)), std::max(1.0, double(*qMax)));
+    FitAxis(*m_uAxis, std::min({-std::fabs(u0), double(*uMin)}), std::max({std::fabs(u0), double(*uMax)}));
+}
+
+PoleMapChart::PoleMapChart(Range range)
+    : m_range(range), m_reAxis(NewAxis(QStringLiteral("Re, 1/с"))), m_imAxis(NewAxis(QStringLiteral("Im, 1/с"))),
+      m_designed(new QScatterSeries), m_actual(new QScatterSeries)
+{
+    setObjectName(range == Range::All ? QStringLiteral("AllPoles") : QStringLiteral("SlowPoles"));
+    StyleChart(*this);
+    setTitle(range == Range::All ? QStringLiteral("Все полюса") : QStringLiteral("Медленные полюса"));
+    legend()->setAlignment(Qt::AlignBottom);
+    m_designed->setName(QStringLiteral("−alfa"));
+    m_designed->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    m_designed->setMarkerSize(9);
+    m_designed->setColor(kRed);
+    m_designed->setBorderColor(kRed);
+    m_actual->setName(QStringLiteral("контур"));
+    m_actual->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    m_actual->setMarkerSize(7);
+    m_actual->setColor(kBlue);
+    m_actual->setBorderColor(kBlue);
+    for (QValueAxis* axis : {m_reAxis, m_imAxis}) {
+        QFont font = axis->labelsFont();
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+        axis->setLabelsFont(font);
+    }
+    addAxis(m_reAxis, Qt::AlignBottom);
+    addAxis(m_imAxis, Qt::AlignLeft);
+    Attach(*this, m_designed, m_reAxis, m_imAxis);
+    Attach(*this, m_actual, m_reAxis, m_imAxis);
+    ShowPoles(nullptr);
+}
+
+void PoleMapChart::ShowPoles(const TResponse* response)
+{
+    // A small chart: few ticks, so that large values keep readable labels.
+    constexpr int kPoleTicks = 3;
+    m_designed->clear();
+    m_actual->clear();
+    double reLow = -1, reHigh = 1, imHigh = 1;
+    if (response != nullptr) {
+        for (const auto& pole : response->polesDesigned)
+            m_designed->append(pole.real(), pole.imag());
+        // The slow view spans a few alfa around the origin, and always holds
+        // the dominant pole.
+        const double span = 2.5 * std::max(std::fabs(double(response->alfa)), std::abs(response->dominant));
+        reLow = std::min(-1.0, -std::fabs(double(response->alfa)) * 1.2);
+        reHigh = 0;
+        imHigh = 0;
+        for (const auto& pole : response->poles) {
+            const bool shown = m_range == Range::All || std::abs(pole) <= span;
+            if (shown) {
+                m_actual->append(pole.real(), pole.imag());
+                reLow = std::min(reLow, pole.real());
+                reHigh = std::max(reHigh, pole.real());
+                imHigh = std::max(imHigh, std::fabs(pole.imag()));
+            }
+        }
+        if (imHigh == 0) imHigh = std::max(1.0, (reHigh - reLow) / 4);
+        const double room = (reHigh - reLow) / 10;
+        reLow -= room;
+        reHigh += room;
+        imHigh *= 1.1;
+    }
+    FitAxis(*m_reAxis, reLow, reHigh, kPoleTicks);
+    FitAxis(*m_imAxis, -imHigh, imHigh, kPoleTicks);
+}
+
+QChartView* NewCheckChartView(QChart* chart, QWidget* parent)
+{
+    auto* view = new QChartView(chart, parent);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setBackgroundBrush(Qt::white);
+    view->setRenderHint(QPainter::Antialiasing);
+    return view;
+}
+
+} // namespace modal::ui

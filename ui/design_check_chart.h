@@ -1,0 +1,78 @@
+#pragma once
+
+// The charts of the design check: the step response (q on the left axis, u
+// on the right one, against t) and the pole map. The response chart serves
+// both the check window and the picture the command line writes.
+
+#include <QChart>
+#include <QList>
+#include <QPointF>
+
+#include <vector>
+
+#include "model/response.h"
+
+class QChartView;
+class QLineSeries;
+class QScatterSeries;
+class QValueAxis;
+class QWidget;
+
+namespace modal::ui {
+
+// The points of y(x) to draw in `columns` pixel columns over [x0, x1]: for
+// each column the smallest and the largest value, in the order they come,
+// so every peak stays while no column gets more than two points. x ascends.
+QList<QPointF> ThinToColumns(
+    const std::vector<float>& x, const std::vector<float>& y, double x0, double x1, int columns);
+
+class ResponseChart : public QChart {
+    Q_OBJECT
+
+public:
+    ResponseChart();
+
+    // Draws the response with at most two points per column of a plot
+    // `columns` pixels wide; an empty chart when response is null.
+    void ShowResponse(const TResponse* response, int columns);
+
+    QLineSeries& qSeries() const { return *m_q; }
+    QLineSeries& uSeries() const { return *m_u; }
+
+private:
+    QValueAxis* m_timeAxis;
+    QValueAxis* m_qAxis;
+    QValueAxis* m_uAxis;
+    QLineSeries* m_q;
+    QLineSeries* m_u;
+    QLineSeries* m_setPoint;
+    QLineSeries* m_uHigh;
+    QLineSeries* m_uLow;
+};
+
+// The designed poles (-alfa, three times) and the actual ones in the complex
+// plane. The slow view keeps to a few alfa around the origin, where the
+// poles that shape the response lie; the full view shows the chain's too.
+class PoleMapChart : public QChart {
+    Q_OBJECT
+
+public:
+    enum class Range { All, Slow };
+    explicit PoleMapChart(Range range);
+
+    void ShowPoles(const TResponse* response);
+
+    QScatterSeries& actualSeries() const { return *m_actual; }
+
+private:
+    Range m_range;
+    QValueAxis* m_reAxis;
+    QValueAxis* m_imAxis;
+    QScatterSeries* m_designed;
+    QScatterSeries* m_actual;
+};
+
+// A view on white that takes ownership of the chart.
+QChartView* NewCheckChartView(QChart* chart, QWidget* parent = nullptr);
+
+} // namespace modal::ui

@@ -1,0 +1,57 @@
+#pragma once
+
+// Opens the design check from the main window's result chart: the chart's
+// context menu item "Переходный процесс…" and a double-click on the chart
+// open it for the plotted alfa nearest the pointer (for the alfa in the
+// alfa field while the chart is empty); while it is open, a click on the
+// chart moves it to the alfa there.
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+class QAction;
+class QChartView;
+class QLineEdit;
+class QMenu;
+class QWidget;
+
+namespace modal::ui {
+
+class DesignCheckWindow;
+class ResultChart;
+
+class DesignCheckLauncher : public QObject {
+    Q_OBJECT
+
+public:
+    // Adds its item at the end of menu; the window it opens belongs to owner.
+    DesignCheckLauncher(ResultChart& chart, QChartView& chartView, QMenu& menu, QLineEdit& alfaField,
+        std::string settingsPath, std::string decimalSeparator, QWidget& owner);
+
+    // Opens (or moves) the check for the point of the chart view.
+    void OpenAt(const QPoint& viewPos);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The plotted alfa nearest the point, as the text the alfa field takes;
+    // nullopt when nothing is plotted.
+    std::optional<QString> NearestPlottedAlfa(const QPoint& viewPos) const;
+
+    ResultChart& m_chart;
+    QChartView& m_chartView;
+    QLineEdit& m_alfaField;
+    std::string m_settingsPath;
+    std::string m_decimalSeparator;
+    QWidget& m_owner;
+    QPoint m_menuPos;
+    QPointer<DesignCheckWindow> m_window;
+};
+
+} // namespace modal::ui

@@ -1,0 +1,205 @@
+#include "ui/design_check_window.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QBuffer>
+#include <QChartView>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSaveFile>
+
+#include <exception>
+#include <sstream>
+
+#include "model/arith.h"
+#include "model/commands.h"
+#include "model/log_format.h"
+#include "model/number_text.h"
+#include "ui/clipboard_pictures.h"
+#include "ui/design_check_chart.h"
+#include "ui/message_boxes.h"
+
+namespace modal::ui {
+
+namespace {
+
+constexpr char kBadAlfa[] = "Надо указать степень устойчивости";
+
+// The figures as rich text: the control limit breach and an unstable
+// verdict in red.
+QString FiguresText(const TResponse& response)
+{
+    QStringList lines;
+    for (const std::string& line : DescribeResponse(response)) {
+        QString text = QString::fromStdString(line).toHtmlEscaped();
+        const bool breach = response.umaxExceedsU0 && text.startsWith(QStringLiteral("max|u|"));
+        const bool unstable = text.startsWith(QStringLiteral("Контур неустойчив"));
+        if (breach || unstable) text = QStringLiteral("<span style=\"color:#ff0000\">%1</span>").arg(text);
+        lines << text;
+    }
+    return lines.join(QStringLiteral("<br>"));
+}
+
+} // namespace
+
+DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decimalSeparator, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_settingsPath(std::move(settingsPath)),
+      m_decimalSeparator(std::move(decimalSeparator)), m_alfaEdit(new QLineEdit(this)), m_chart(new ResponseChart),
+      m_chartView(NewCheckChartView(m_chart, this)), m_figures(new QLabel(this)),
+      m_allPoles(new PoleMapChart(PoleMapChart::Range::All)), m_slowPoles(new PoleMapChart(PoleMapChart::Range::Slow)),
+      m_menu(new QMenu(this))
+{
+    setObjectName(QStringLiteral("DesignCheck"));
+    m_alfaEdit->setObjectName(QStringLiteral("alfaEdit"));
+    m_alfaEdit->setMaximumWidth(160);
+    m_chartView->setObjectName(QStringLiteral("responseChart"));
+    m_figures->setObjectName(QStringLiteral("figures"));
+    m_figures->setTextFormat(Qt::RichText);
+    m_figures->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_figures->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_figures->setWordWrap(true);
+
+    auto* alfaRow = new QHBoxLayout;
+    alfaRow->addWidget(new QLabel(QStringLiteral("Степень устойчивости alfa:"), this));
+    alfaRow->addWidget(m_alfaEdit);
+    alfaRow->addWidget(new QLabel(QStringLiteral("(Enter — пересчитать)"), this));
+    alfaRow->addStretch();
+
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(m_figures, 3);
+    QChartView* allView = NewCheckChartView(m_allPoles, this);
+    QChartView* slowView = NewCheckChartView(m_slowPoles, this);
+    allView->setObjectName(QStringLiteral("allPoles"));
+    slowView->setObjectName(QStringLiteral("slowPoles"));
+    lower->addWidget(slowView, 2);
+    lower->addWidget(allView, 2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(alfaRow);
+    layout->addWidget(m_chartView, 3);
+    layout->addLayout(lower, 2);
+
+    QAction* copy = m_menu->addAction(QStringLiteral("Скопировать картинку в буфер"));
+    QAction* savePicture = m_menu->addAction(QStringLiteral("Сохранить картинку в PNG…"));
+    QAction* saveTrajectory = m_menu->addAction(QStringLiteral("Сохранить траекторию в CSV…"));
+    copy->setObjectName(QStringLiteral("copyPicture"));
+    savePicture->setObjectName(QStringLiteral("savePicture"));
+    saveTrajectory->setObjectName(QStringLiteral("saveTrajectory"));
+    connect(copy, &QAction::triggered, this, [this] { PutOnClipboard(Picture()); });
+    connect(savePicture, &QAction::triggered, this, [this, savePicture] {
+        const QString path = QFileDialog::getSaveFileName(
+            this, savePicture->text(), QStringLiteral("design-check.png"), QStringLiteral("PNG (*.png)"));
+        if (!path.isEmpty()) SavePicture(path);
+    });
+    connect(saveTrajectory, &QAction::triggered, this, [this, saveTrajectory] {
+        const QString path = QFileDialog::getSaveFileName(
+            this, saveTrajectory->text(), QStringLiteral("response.csv"), QStringLiteral("CSV (*.csv)"));
+        if (!path.isEmpty()) SaveTrajectory(path);
+    });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    // The menu is the window's wherever it is asked for, but in the alfa field.
+    for (QWidget* part : std::initializer_list<QWidget*>{m_chartView, allView, slowView, m_figures}) {
+        part->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+    connect(this, &QWidget::customContextMenuRequested, this, &DesignCheckWindow::ContextMenu);
+    connect(m_alfaEdit, &QLineEdit::returnPressed, this, &DesignCheckWindow::Recompute);
+
+    resize(960, 720);
+    Show();
+}
+
+void DesignCheckWindow::ShowAlfa(const QString& alfaText)
+{
+    m_alfaEdit->setText(alfaText);
+    Recompute();
+}
+
+void DesignCheckWindow::Recompute()
+{
+    m_response.reset();
+    const QString text = m_alfaEdit->text();
+    if (text.isEmpty()) {
+        Show();
+        return;
+    }
+    try {
+        const std::optional<long double> alfa = ParseReal(text.toStdString(), m_decimalSeparator, true);
+        if (!alfa) {
+            Show();
+            ShowNoticeBox(this, kBadAlfa);
+            return;
+        }
+        // Values of its own, read afresh, with nowhere to log to.
+        TModelState state;
+        ModelHost host;
+        host.settingsPath = m_settingsPath;
+        host.decimalSeparator = m_decimalSeparator;
+        LoadSettings(state, host);
+        m_response = ComputeResponse(state.params, Store(*alfa));
+    } catch (const std::exception& fault) {
+        Show();
+        ShowErrorBox(this, fault.what());
+        return;
+    }
+    Show();
+}
+
+void DesignCheckWindow::Show()
+{
+    const TResponse* response = m_response ? &*m_response : nullptr;
+    const QString alfaText = m_alfaEdit->text();
+    setWindowTitle(alfaText.isEmpty() ? QStringLiteral("Переходный процесс")
+                                      : QStringLiteral("Переходный процесс при alfa=%1").arg(alfaText));
+    m_chart->ShowResponse(response, std::max(1, m_chartView->width()));
+    m_allPoles->ShowPoles(response);
+    m_slowPoles->ShowPoles(response);
+    m_figures->setText(response != nullptr ? FiguresText(*response) : QString());
+}
+
+QImage DesignCheckWindow::Picture()
+{
+    return WidgetPicture(*this);
+}
+
+void DesignCheckWindow::ContextMenu(const QPoint& pos)
+{
+    for (QAction* action : m_menu->actions()) {
+        if (action->objectName() == QStringLiteral("saveTrajectory")) action->setEnabled(m_response.has_value());
+    }
+    m_menu->popup(mapToGlobal(pos));
+}
+
+bool DesignCheckWindow::SaveBytes(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        ShowErrorBox(
+            this, QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString()).toStdString());
+        return false;
+    }
+    return true;
+}
+
+bool DesignCheckWindow::SavePicture(const QString& path)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !Picture().save(&buffer, "PNG")) {
+        ShowErrorBox(this, "Не удалось построить картинку");
+        return false;
+    }
+    return SaveBytes(path, bytes);
+}
+
+bool DesignCheckWindow::SaveTrajectory(const QString& path)
+{
+    if (!m_response) return false;
+    std::ostringstream csv;
+    WriteResponseCsv(csv, *m_response);
+    return SaveBytes(path, QByteArray::fromStdString(csv.str()));
+}
+
+} // namespace modal::ui

@@ -1,0 +1,30 @@
+#include "ui/response_png.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QChartView>
+#include <QImage>
+
+#include <memory>
+
+#include "ui/clipboard_pictures.h"
+#include "ui/design_check_chart.h"
+
+namespace modal::ui {
+
+std::string RenderResponsePng(const modal::TResponse& response, int width, int height)
+{
+    if (QApplication::instance() == nullptr || width <= 0 || height <= 0) return {};
+    auto* chart = new ResponseChart;
+    std::unique_ptr<QChartView> view(NewCheckChartView(chart));
+    view->resize(width, height);
+    chart->ShowResponse(&response, width);
+    const QImage picture = WidgetPicture(*view);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) return {};
+    return bytes.toStdString();
+}
+
+} // namespace modal::ui
