@@ -354,7 +354,9 @@ TEST(Cli, ClosedPipeEndsTheSweepAndKeepsTheOldFile)
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadAll(dir.path() / "stdout.txt"), "Расчет будет выполнен для следующих исходных данных:\n");
     EXPECT_EQ(ReadAll(dir.path() / "status.txt"), "74\n");
-    EXPECT_EQ(ReadAll(dir.path() / "stderr.txt"), "modal-synth-cli: Cannot write to stdout: Broken pipe\n");
+    // After the notice of a long sweep, when the sweep got as far as starting.
+    const std::string err = ReadAll(dir.path() / "stderr.txt");
+    EXPECT_TRUE(err.ends_with("modal-synth-cli: Cannot write to stdout: Broken pipe\n")) << err;
     EXPECT_EQ(ReadAll(dir.path() / "points.csv"), "old\n");
     EXPECT_EQ(
         Leftovers(dir, {"s.txt", "points.csv", "stdout.txt", "stderr.txt", "status.txt"}), std::vector<std::string>());
