@@ -4,6 +4,7 @@
 
 #include "model/number_text.h"
 #include "model/settings.h"
+#include "model/settings_location.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
 
@@ -11,7 +12,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     try {
-        modal::ui::TForm1 form(modal::SettingsPath(modal::ExecutablePath()), modal::SystemDecimalSeparator());
+        modal::ui::TForm1 form(modal::DefaultSettingsPath(modal::ExecutablePath()), modal::SystemDecimalSeparator());
         form.show();
         return app.exec();
     } catch (const std::exception& fault) {

@@ -1,3 +1,7 @@
+#include <array>
+#include <charconv>
+#include <optional>
+
 #include "model/arith.h"
 #include "model/commands.h"
 #include "model/log_format.h"
@@ -8,47 +12,141 @@ namespace modal {
 
 namespace {
 
-// A real setting is read as a double (a value with no valid number gives the
-// default) and rounded to float when stored; either rounding may overflow.
-float ReadReal(
-    const ProfileFile& file, const ModelHost& host, const char* section, const char* key, double defaultValue)
+// The real fields in the order of kSettingKeys; factor and tfinite follow them.
+constexpr std::array<float TModelParams::*, 12> kRealFields{&TModelParams::x1, &TModelParams::f0, &TModelParams::Ku,
+    &TModelParams::Kf, &TModelParams::u0, &TModelParams::a2, &TModelParams::a1, &TModelParams::tay1,
+    &TModelParams::tay2, &TModelParams::alfa1, &TModelParams::alfa2, &TModelParams::alfastep};
+constexpr std::size_t kFactor = 12;
+constexpr std::size_t kTfinite = 13;
+static_assert(kRealFields.size() + 2 == kSettingKeys.size());
+
+// A default as the settings table writes it, whatever the C locale says.
+std::string DefaultText(double value)
 {
-    double value = defaultValue;
-    if (const auto text = file.ReadString(section, key)) {
-        if (const auto parsed = ParseReal(*text, host.decimalSeparator, false)) value = StoreDouble(*parsed);
-    }
-    return Store(value);
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
 }
 
-std::int32_t ReadInteger(const ProfileFile& file, const char* section, const char* key, std::int32_t defaultValue)
-{
-    if (const auto text = file.ReadString(section, key)) {
-        if (const auto parsed = ParseInteger(*text)) return *parsed;
+// One load: the file, the overrides, and what the observer hears of them.
+// Findings only describe; every value is read exactly as without them.
+class SettingsLoad {
+public:
+    explicit SettingsLoad(const ModelHost& host) : m_host(host), m_file(host.settingsPath)
+    {
+        if (m_host.settings != nullptr) {
+            m_host.settings->SettingsFileRead(host.settingsPath, m_file.found());
+            if (!m_file.found()) {
+                Report({FindingKind::FileMissing,
+                    "settings file \"" + host.settingsPath + "\" " + m_file.whyNotFound() + "; the defaults are used"});
+            }
+            for (const SettingsFinding& finding : m_file.findings())
+                Report(finding);
+        }
+        for (const SettingOverride& given : host.overrides) {
+            const std::size_t index = IndexOf(given.section, given.key);
+            if (index < kSettingKeys.size()) {
+                m_overrides[index] = given.value; // a later one wins
+            } else {
+                Report({FindingKind::UnknownKey,
+                    "unknown setting \"" + given.section + "." + given.key + "\" given as an override; it is ignored"});
+            }
+        }
     }
-    return defaultValue;
-}
+
+    // A real is read as a double (a value with no valid number gives the
+    // default) and rounded to float when stored; either rounding may overflow.
+    float Real(std::size_t index)
+    {
+        double value = kSettingKeys[index].defaultValue;
+        if (const auto text = Text(index)) {
+            if (const auto parsed = ParseReal(*text, m_host.decimalSeparator, false)) {
+                value = StoreDouble(*parsed);
+                m_origin = Given(index);
+            }
+        }
+        return Store(value);
+    }
+
+    std::int32_t Integer(std::size_t index)
+    {
+        if (const auto text = Text(index)) {
+            if (const auto parsed = ParseInteger(*text)) {
+                m_origin = Given(index);
+                return *parsed;
+            }
+        }
+        return static_cast<std::int32_t>(kSettingKeys[index].defaultValue);
+    }
+
+    // Called once the value just read has been stored.
+    void Stored(std::size_t index) const
+    {
+        if (m_host.settings != nullptr) {
+            m_host.settings->ValueRead(kSettingKeys[index].section, kSettingKeys[index].key, m_origin);
+        }
+    }
+
+private:
+    static std::size_t IndexOf(std::string_view section, std::string_view key)
+    {
+        for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
+            if (SameSettingName(kSettingKeys[i].section, section) && SameSettingName(kSettingKeys[i].key, key)) {
+                return i;
+            }
+        }
+        return kSettingKeys.size();
+    }
+
+    ValueOrigin Given(std::size_t index) const
+    {
+        return m_overrides[index] ? ValueOrigin::Override : ValueOrigin::File;
+    }
+
+    // The text a value is read from, with a finding when it will not read.
+    std::optional<std::string> Text(std::size_t index)
+    {
+        m_origin = ValueOrigin::Default;
+        std::optional<std::string> text = m_overrides[index]
+            ? m_overrides[index]
+            : m_file.ReadString(kSettingKeys[index].section, kSettingKeys[index].key);
+        if (text && m_host.settings != nullptr) {
+            if (const auto problem = CheckValue(kSettingKeys[index], *text, m_host.decimalSeparator)) {
+                std::string finding = std::string(kSettingKeys[index].key) + ": " + problem->text + "; the default " +
+                    DefaultText(kSettingKeys[index].defaultValue) + " is used";
+                if (!problem->hint.empty()) finding += "; " + problem->hint;
+                Report({problem->kind, std::move(finding)});
+            }
+        }
+        return text;
+    }
+
+    void Report(const SettingsFinding& finding) const
+    {
+        if (m_host.settings != nullptr) m_host.settings->Finding(finding);
+    }
+
+    const ModelHost& m_host;
+    const ProfileFile m_file;
+    std::array<std::optional<std::string>, kSettingKeys.size()> m_overrides;
+    ValueOrigin m_origin = ValueOrigin::Default; // of the value read last
+};
 
 } // namespace
 
 void LoadSettings(TModelState& state, const ModelHost& host)
 {
-    const ProfileFile file(host.settingsPath);
+    SettingsLoad load(host);
     TModelParams& p = state.params;
     // Each field is stored as it is read, so a fault leaves the earlier ones new.
-    p.x1 = ReadReal(file, host, "Data", "x1", 0.1);
-    p.f0 = ReadReal(file, host, "Data", "f0", 0.1);
-    p.Ku = ReadReal(file, host, "Data", "Ku", 0.1);
-    p.Kf = ReadReal(file, host, "Data", "Kf", 0.1);
-    p.u0 = ReadReal(file, host, "Data", "u0", 0.1);
-    p.a2 = ReadReal(file, host, "L1P", "a2", 0.1);
-    p.a1 = ReadReal(file, host, "L1P", "a1", 0.1);
-    p.tay1 = ReadReal(file, host, "L2P", "tay1", 0.001);
-    p.tay2 = ReadReal(file, host, "L2P", "tay2", 0.002);
-    p.alfa1 = ReadReal(file, host, "alfa", "alfa1", 0.1);
-    p.alfa2 = ReadReal(file, host, "alfa", "alfa2", 0.1);
-    p.alfastep = ReadReal(file, host, "alfa", "alfastep", 0.1);
-    p.factor = ReadInteger(file, "Model", "factor", 10);
-    p.tfinite = Store(static_cast<Ext>(ReadInteger(file, "Model", "tfinite", 10)));
+    for (std::size_t i = 0; i < kRealFields.size(); ++i) {
+        p.*kRealFields[i] = load.Real(i);
+        load.Stored(i);
+    }
+    p.factor = load.Integer(kFactor);
+    load.Stored(kFactor);
+    p.tfinite = Store(static_cast<Ext>(load.Integer(kTfinite)));
+    load.Stored(kTfinite);
 
     p.dt = Store(Div(X(p.tay1), static_cast<Ext>(p.factor)));
 

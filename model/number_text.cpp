@@ -119,13 +119,15 @@ std::optional<std::int32_t> ParseInteger(std::string_view text)
         magnitude = magnitude * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
         if (magnitude > 0xFFFFFFFFull) return std::nullopt;
     }
-    std::int64_t value;
     if (hex) {
-        // Hexadecimal covers all 32 bits: $FFFFFFFF is -1.
-        value = static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
-    } else {
-        value = static_cast<std::int64_t>(magnitude);
+        // Hexadecimal covers all 32 bits and a sign negates them with
+        // two's-complement wrap: $FFFFFFFF is -1, -$FFFFFFFF is 1 and
+        // -$80000000 is -2147483648.
+        auto bits = static_cast<std::uint32_t>(magnitude);
+        if (negative) bits = 0u - bits;
+        return static_cast<std::int32_t>(bits);
     }
+    std::int64_t value = static_cast<std::int64_t>(magnitude);
     if (negative) value = -value;
     if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
     return static_cast<std::int32_t>(value);

@@ -22,8 +22,9 @@ std::string SystemDecimalSeparator();
 std::optional<long double> ParseReal(std::string_view text, std::string_view decimalSeparator, bool allowSpaces);
 
 // A 32-bit integer: [sign] decimal digits, or [sign] hexadecimal digits after
-// "$" or "0x" (up to 32 bits, taken as two's complement). Fails on anything
-// else, including values outside the 32-bit range.
+// "$" or "0x" (up to 32 bits, taken as two's complement; a sign negates them
+// with wrap, so -$80000000 is -2147483648). Fails on anything else, including
+// decimal values outside the 32-bit range.
 std::optional<std::int32_t> ParseInteger(std::string_view text);
 
 } // namespace modal

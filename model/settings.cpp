@@ -1,23 +1,459 @@
 #include "model/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstring>
+
+#include "model/number_text.h"
 
 namespace modal {
 
 namespace {
 
 constexpr std::size_t kMaxValueLength = 2047;
+constexpr std::size_t kChunkSize = 64 * 1024;
+// Longer names match no known name; this much of them is kept to show in a finding.
+constexpr std::size_t kNameKept = 64;
+// Beyond this many, unknown and repeated names are counted, not listed.
+constexpr std::size_t kMaxListed = 50;
 
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
 
-std::string_view Trim(std::string_view s)
+bool IsLineEnd(char c)
+{
+    // CR LF is a line end followed by an empty line, which reads as nothing.
+    return c == '\n' || c == '\r';
+}
+
+char Lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+        std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+// A name or value as a finding shows it: control characters escaped, and
+// "..." after one that was cut.
+std::string ShownText(std::string_view text, bool cut)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    if (cut) shown += "...";
+    return shown;
+}
+
+// A run of text with the blanks around it removed, of which only the first
+// `cap` characters are kept; the full length and the last character are
+// still known, which is all the value rules need.
+class TrimmedText {
+public:
+    explicit TrimmedText(std::size_t cap) : m_cap(cap)
+    {
+        m_kept.reserve(cap);
+        m_blanks.reserve(cap);
+    }
+
+    void Clear()
+    {
+        m_kept.clear();
+        m_blanks.clear();
+        m_blankCount = 0;
+        m_length = 0;
+        m_last = '\0';
+    }
+
+    void Add(char c)
+    {
+        if (IsBlank(c)) {
+            if (m_length == 0) return;
+            // Blanks count only when something follows them.
+            if (m_kept.size() + m_blanks.size() < m_cap) m_blanks += c;
+            ++m_blankCount;
+            return;
+        }
+        if (m_blankCount > 0) {
+            m_length += m_blankCount;
+            m_kept += m_blanks;
+            m_blanks.clear();
+            m_blankCount = 0;
+        }
+        ++m_length;
+        if (m_kept.size() < m_cap) m_kept.push_back(c);
+        m_last = c;
+    }
+
+    std::string_view kept() const { return m_kept; }
+    std::size_t length() const { return m_length; }
+    bool complete() const { return m_kept.size() == m_length; }
+
+    bool Is(std::string_view name) const { return m_length == name.size() && SameName(m_kept, name); }
+
+    // A value: a pair of matching quotes around it removed, cut to the longest value.
+    std::string Value() const
+    {
+        const char first = m_kept.empty() ? '\0' : m_kept.front();
+        if (m_length >= 2 && (first == '"' || first == '\'') && m_last == first) {
+            return std::string(std::string_view(m_kept).substr(1, std::min(m_length - 2, kMaxValueLength)));
+        }
+        return std::string(std::string_view(m_kept).substr(0, std::min(m_length, kMaxValueLength)));
+    }
+
+    // The text as a finding shows it.
+    std::string Shown() const { return ShownText(m_kept, !complete()); }
+
+private:
+    std::size_t m_cap;
+    std::string m_kept;
+    std::string m_blanks; // blanks after the kept text, as far as they fit
+    std::size_t m_blankCount = 0;
+    std::size_t m_length = 0; // of the whole trimmed text
+    char m_last = '\0';
+};
+
+std::string Quoted(std::string_view text)
+{
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
+std::string Times(std::size_t count)
+{
+    return count == 2 ? std::string("twice") : std::to_string(count) + " times";
+}
+
+// Reads a profile file one character at a time, so that no line is ever held whole.
+class ProfileParser {
+public:
+    ProfileParser(std::span<const SettingKey> wanted, std::vector<std::optional<std::string>>& values,
+        std::vector<SettingsFinding>& findings)
+        : m_wanted(wanted), m_values(values), m_findings(findings), m_keyCount(wanted.size(), 0),
+          m_keyRepeat(wanted.size(), kNone), m_name(kNameKept),
+          m_value(kMaxValueLength + 1) // one more for an opening quote
+    {
+        for (const SettingKey& k : wanted) {
+            if (std::none_of(
+                    m_sections.begin(), m_sections.end(), [&](std::string_view s) { return s == k.section; })) {
+                m_sections.emplace_back(k.section);
+            }
+        }
+        for (const SettingKey& k : wanted) {
+            m_keyNames.emplace_back(k.key);
+            m_keySection.push_back(static_cast<int>(
+                std::find(m_sections.begin(), m_sections.end(), std::string_view(k.section)) - m_sections.begin()));
+        }
+        m_sectionCount.assign(m_sections.size(), 0);
+        m_sectionRepeat.assign(m_sections.size(), kNone);
+    }
+
+    void Feed(const char* data, std::size_t size)
+    {
+        const char* const end = data + size;
+        for (const char* p = data; p != end; ++p) {
+            const char c = *p;
+            switch (m_state) {
+            case State::LineStart:
+                if (IsBlank(c) || IsLineEnd(c)) break;
+                m_name.Clear();
+                if (c == '[') {
+                    m_state = State::Section;
+                } else if (c == ';' || c == '#') {
+                    m_state = State::Skip; // a comment; as a key it could never match
+                } else {
+                    m_name.Add(c);
+                    m_state = State::Key;
+                }
+                break;
+            case State::Section:
+                if (c == ']' || IsLineEnd(c)) {
+                    EndSection();
+                    m_state = IsLineEnd(c) ? State::LineStart : State::Skip;
+                } else {
+                    m_name.Add(c);
+                }
+                break;
+            case State::Key:
+                if (c == '=') {
+                    m_state = BeginValue();
+                } else if (IsLineEnd(c)) {
+                    m_state = State::LineStart; // a line without '=' gives nothing
+                } else {
+                    m_name.Add(c);
+                }
+                break;
+            case State::Value:
+                if (IsLineEnd(c)) {
+                    EndValue();
+                    m_state = State::LineStart;
+                } else {
+                    m_value.Add(c);
+                }
+                break;
+            case State::Skip: {
+                const char* const eol = std::find_if(p, end, [](char x) { return IsLineEnd(x); });
+                if (eol == end) return;
+                p = eol;
+                m_state = State::LineStart;
+                break;
+            }
+            }
+        }
+    }
+
+    void Finish()
+    {
+        const char eol = '\n';
+        Feed(&eol, 1);
+        for (std::size_t s = 0; s < m_sections.size(); ++s) {
+            if (m_sectionRepeat[s] == kNone) continue;
+            m_findings[m_sectionRepeat[s]].text =
+                "[" + m_sections[s] + "] appears " + Times(m_sectionCount[s]) + "; the first is used";
+        }
+        for (std::size_t i = 0; i < m_wanted.size(); ++i) {
+            if (m_keyRepeat[i] == kNone) continue;
+            m_findings[m_keyRepeat[i]].text = std::string(m_wanted[i].key) + " appears " + Times(m_keyCount[i]) +
+                " in [" + m_sections[static_cast<std::size_t>(m_keySection[i])] + "]; the first is used";
+        }
+        if (m_unlisted > 0) {
+            m_findings.push_back({m_unlistedKind,
+                std::to_string(m_unlisted) + " more lines with unknown or repeated names are not listed"});
+        }
+    }
+
+private:
+    enum class State { LineStart, Section, Key, Value, Skip };
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr int kNoSection = -1;
+    static constexpr int kIgnoredSection = -2;
+
+    void EndSection()
+    {
+        const auto known =
+            std::find_if(m_sections.begin(), m_sections.end(), [&](std::string_view s) { return m_name.Is(s); });
+        if (known == m_sections.end()) {
+            m_section = kIgnoredSection;
+            // The text is built only for a finding that is listed, so that
+            // millions of unknown names cost no more than counting them.
+            if (FirstMention(kIgnoredSection) && Listed(FindingKind::UnknownSection)) {
+                m_findings.push_back({FindingKind::UnknownSection,
+                    "unknown section [" + m_name.Shown() + "] (a typo?); its lines are ignored"});
+            }
+            return;
+        }
+        const auto s = static_cast<std::size_t>(known - m_sections.begin());
+        // The first section of a name is the one used, even when it holds nothing.
+        m_section = ++m_sectionCount[s] == 1 ? static_cast<int>(s) : kIgnoredSection;
+        if (m_sectionCount[s] > 1) {
+            Repeated(m_sectionRepeat[s]);
+        }
+    }
+
+    State BeginValue()
+    {
+        if (m_section == kIgnoredSection) return State::Skip;
+        if (m_section == kNoSection) {
+            if (FirstMention(kNoSection) && Listed(FindingKind::UnknownKey)) {
+                m_findings.push_back(
+                    {FindingKind::UnknownKey, Quoted(m_name.Shown()) + " stands before any section; it is ignored"});
+            }
+            return State::Skip;
+        }
+        const std::string& section = m_sections[static_cast<std::size_t>(m_section)];
+        for (std::size_t i = 0; i < m_wanted.size(); ++i) {
+            if (m_keySection[i] != m_section || !m_name.Is(m_keyNames[i])) continue;
+            if (++m_keyCount[i] == 1) {
+                m_wantedIndex = i;
+                m_value.Clear();
+                return State::Value;
+            }
+            Repeated(m_keyRepeat[i]);
+            return State::Skip;
+        }
+        if (FirstMention(m_section) && Listed(FindingKind::UnknownKey)) {
+            m_findings.push_back({FindingKind::UnknownKey,
+                "unknown key " + Quoted(m_name.Shown()) + " in [" + section + "] (a typo?); it is ignored"});
+        }
+        return State::Skip;
+    }
+
+    void EndValue() { m_values[m_wantedIndex] = m_value.Value(); }
+
+    // Whether the unknown name just read (in the given section) is new.
+    bool FirstMention(int section)
+    {
+        if (m_findings.size() >= kMaxListed) return true; // counted, not listed: no need to tell
+        const auto same = [&](const Mention& m) {
+            return m.section == section && m.length == m_name.length() && SameName(m.kept, m_name.kept());
+        };
+        if (std::any_of(m_mentions.begin(), m_mentions.end(), same)) return false;
+        if (m_mentions.size() < kMaxListed)
+            m_mentions.push_back({section, std::string(m_name.kept()), m_name.length()});
+        return true;
+    }
+
+    // The finding of a repeated name is written at the end, when its count is known.
+    void Repeated(std::size_t& finding)
+    {
+        if (finding == kNone && Listed(FindingKind::Repeated)) {
+            m_findings.push_back({FindingKind::Repeated, {}});
+            finding = m_findings.size() - 1;
+        }
+    }
+
+    // Whether one more finding may be listed; counts those that may not.
+    bool Listed(FindingKind kind)
+    {
+        if (m_findings.size() < kMaxListed) return true;
+        if (m_unlisted++ == 0) m_unlistedKind = kind;
+        return false;
+    }
+
+    struct Mention {
+        int section;
+        std::string kept;
+        std::size_t length;
+    };
+
+    std::span<const SettingKey> m_wanted;
+    std::vector<std::optional<std::string>>& m_values;
+    std::vector<SettingsFinding>& m_findings;
+    std::vector<std::string> m_sections; // the wanted keys' sections
+    std::vector<std::string_view> m_keyNames; // measured once, not on every line
+    std::vector<int> m_keySection; // of each wanted key, as an index into m_sections
+    std::vector<std::size_t> m_sectionCount; // wide enough for any file
+    std::vector<std::size_t> m_sectionRepeat; // the finding that counts a section's copies
+    std::vector<std::size_t> m_keyCount;
+    std::vector<std::size_t> m_keyRepeat;
+    std::vector<Mention> m_mentions;
+    std::size_t m_unlisted = 0;
+    FindingKind m_unlistedKind = FindingKind::UnknownKey;
+
+    State m_state = State::LineStart;
+    int m_section = kNoSection; // index into m_sections, or one of the two marks
+    std::size_t m_wantedIndex = 0;
+    TrimmedText m_name;
+    TrimmedText m_value;
+};
+
+std::string CannotRead(int error)
+{
+    return std::string("cannot be read: ") + std::strerror(error);
+}
+
+// Reads up to `size` bytes, fewer only at the end of the file; -1 on an error.
+ssize_t ReadFull(int fd, char* buffer, std::size_t size)
+{
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = read(fd, buffer + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+} // namespace
+
+ProfileFile::ProfileFile(const std::string& path, std::span<const SettingKey> wanted)
+    : m_wanted(wanted), m_values(wanted.size())
+{
+    // A FIFO or a device is never opened for reading, and the descriptor is
+    // checked again, since the name may point elsewhere by then.
+    struct stat info { };
+    if (stat(path.c_str(), &info) != 0) {
+        m_whyNotFound = errno == ENOENT || errno == ENOTDIR ? "not found" : CannotRead(errno);
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        m_whyNotFound = "is not a regular file";
+        return;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        m_whyNotFound = CannotRead(errno);
+        return;
+    }
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        m_whyNotFound = "is not a regular file";
+        return;
+    }
+
+    ProfileParser parser(wanted, m_values, m_findings);
+    std::vector<char> buffer(kChunkSize);
+    bool first = true;
+    for (;;) {
+        const ssize_t n = ReadFull(fd, buffer.data(), buffer.size());
+        if (n < 0) {
+            const int error = errno;
+            close(fd);
+            // Half a file is not read at all: the defaults apply, as for a missing one.
+            m_values.assign(wanted.size(), std::nullopt);
+            m_findings.clear();
+            m_whyNotFound = CannotRead(error);
+            return;
+        }
+        std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
+        if (first && chunk.substr(0, 3) == "\xEF\xBB\xBF") chunk.remove_prefix(3); // UTF-8 byte-order mark
+        first = false;
+        parser.Feed(chunk.data(), chunk.size());
+        if (static_cast<std::size_t>(n) < buffer.size()) break;
+    }
+    close(fd);
+    parser.Finish();
+    m_found = true;
+}
+
+std::optional<std::string> ProfileFile::ReadString(std::string_view section, std::string_view key) const
+{
+    for (std::size_t i = 0; i < m_wanted.size(); ++i) {
+        if (SameName(m_wanted[i].section, section) && SameName(m_wanted[i].key, key)) return m_values[i];
+    }
+    return std::nullopt;
+}
+
+bool SameSettingName(std::string_view a, std::string_view b)
+{
+    return SameName(a, b);
+}
+
+std::string ValueText(std::string_view raw)
+{
+    TrimmedText text(kMaxValueLength + 1);
+    for (const char c : raw)
+        text.Add(c);
+    return text.Value();
+}
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view s)
 {
     while (!s.empty() && IsBlank(s.front()))
         s.remove_prefix(1);
@@ -26,63 +462,80 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-bool SameName(std::string_view a, std::string_view b)
+std::string Replaced(std::string_view text, std::string_view from, std::string_view to)
 {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-        std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+    std::string result;
+    for (std::size_t i = 0; i < text.size();) {
+        if (!from.empty() && text.substr(i, from.size()) == from) {
+            result += to;
+            i += from.size();
+        } else {
+            result += text[i++];
+        }
+    }
+    return result;
+}
+
+bool IsDecimalInteger(std::string_view text)
+{
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
 
-ProfileFile::ProfileFile(const std::string& path)
+std::optional<ValueProblem> CheckValue(const SettingKey& key, std::string_view text, std::string_view decimalSeparator)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
-    std::ostringstream content;
-    content << in.rdbuf();
-    std::string_view text = content.view();
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3); // UTF-8 byte-order mark
-
-    std::string section;
-    int sectionIndex = -1;
-    while (!text.empty()) {
-        const std::size_t eol = text.find_first_of("\r\n");
-        std::string_view line = text.substr(0, eol);
-        if (eol == std::string_view::npos) {
-            text = {};
-        } else {
-            text.remove_prefix(eol + ((text[eol] == '\r' && eol + 1 < text.size() && text[eol + 1] == '\n') ? 2 : 1));
+    constexpr std::size_t kShownLength = 64;
+    const std::string shown = Quoted(ShownText(text.substr(0, kShownLength), text.size() > kShownLength));
+    const std::string_view other = decimalSeparator == "," ? "." : ",";
+    if (key.integer) {
+        if (ParseInteger(text)) return std::nullopt;
+        if (IsDecimalInteger(text))
+            return ValueProblem{FindingKind::NotANumber, shown + " is outside the 32-bit range", ""};
+        if (ParseReal(text, decimalSeparator, false) || ParseReal(text, other, false)) {
+            return ValueProblem{
+                FindingKind::IntegerNotWhole, shown + " is not a whole number (it has a fraction or an exponent)", ""};
         }
-        line = Trim(line);
-        if (line.empty()) continue;
-        if (line.front() == '[') {
-            const std::size_t close = line.find(']');
-            section = Trim(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
-            ++sectionIndex;
-            continue;
-        }
-        const std::size_t eq = line.find('=');
-        if (sectionIndex < 0 || eq == std::string_view::npos) continue;
-        std::string_view value = Trim(line.substr(eq + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
-            value = value.substr(1, value.size() - 2);
-        }
-        m_entries.push_back({sectionIndex, section, std::string(Trim(line.substr(0, eq))),
-            std::string(value.substr(0, kMaxValueLength))});
+        return ValueProblem{FindingKind::NotANumber, shown + " is not a number", ""};
     }
+    if (ParseReal(text, decimalSeparator, false)) return std::nullopt;
+    ValueProblem problem{FindingKind::NotANumber,
+        shown + " is not a number in this system's format (decimal separator " + Quoted(decimalSeparator) + ")", ""};
+    if (ParseReal(text, other, false)) {
+        const std::string rewritten = Replaced(text, other, decimalSeparator);
+        problem.hint = "with " + Quoted(decimalSeparator) + " it would read as " +
+            ShownText(std::string_view(rewritten).substr(0, kShownLength), rewritten.size() > kShownLength);
+    }
+    return problem;
 }
 
-std::optional<std::string> ProfileFile::ReadString(std::string_view section, std::string_view key) const
+std::optional<SettingOverride> ParseOverride(
+    std::string_view text, std::string_view decimalSeparator, std::string& error)
 {
-    // Only the first section of a name counts, as only its first key does.
-    const auto first =
-        std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return SameName(e.section, section); });
-    if (first == m_entries.end()) return std::nullopt;
-    for (auto it = first; it != m_entries.end() && it->sectionIndex == first->sectionIndex; ++it) {
-        if (SameName(it->key, key)) return it->value;
+    const std::size_t eq = text.find('=');
+    const std::string_view name = TrimBlanks(text.substr(0, eq));
+    const std::size_t dot = name.find('.');
+    if (eq == std::string_view::npos || dot == std::string_view::npos) {
+        error = Quoted(ShownText(text, false)) + " is not SECTION.KEY=VALUE";
+        return std::nullopt;
     }
-    return std::nullopt;
+    const std::string_view section = TrimBlanks(name.substr(0, dot));
+    const std::string_view keyName = TrimBlanks(name.substr(dot + 1));
+    const auto key = std::find_if(kSettingKeys.begin(), kSettingKeys.end(),
+        [&](const SettingKey& k) { return SameName(k.section, section) && SameName(k.key, keyName); });
+    if (key == kSettingKeys.end()) {
+        error = "unknown setting " + Quoted(ShownText(name, false));
+        return std::nullopt;
+    }
+    std::string value = ValueText(text.substr(eq + 1));
+    const std::string canonical = std::string(key->section) + "." + key->key;
+    if (const auto problem = CheckValue(*key, value, decimalSeparator)) {
+        error = canonical + ": " + problem->text;
+        if (!problem->hint.empty()) error += "; " + problem->hint;
+        return std::nullopt;
+    }
+    return SettingOverride{key->section, key->key, std::move(value)};
 }
 
 std::string ExecutablePath()

@@ -2,33 +2,79 @@
 
 // The settings file: a Windows-style profile (INI) file beside the
 // executable. Section and key names match regardless of letter case, the
-// first occurrence wins, spaces around keys and values are ignored, a value
+// first section of a name is the one used (whatever it holds) and within it
+// the first line of a key, spaces around keys and values are ignored, a value
 // enclosed in matching quotes loses them, and a value is at most 2047
-// characters. A missing file, section or key reads as absent.
+// characters. CR LF, LF and a lone CR each end a line. A missing file,
+// section or key reads as absent.
+//
+// The file is read in chunks and only the values of the wanted keys are
+// kept, so memory stays small whatever the file holds: lines, section names
+// and the file itself may be of any length.
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "model/host.h"
+#include "model/settings_keys.h"
 
 namespace modal {
 
 class ProfileFile {
 public:
-    // Reads the file; a file that cannot be read is taken as empty.
-    explicit ProfileFile(const std::string& path);
+    // Reads the file, keeping the values of the wanted keys. Anything that
+    // is not a regular file (a FIFO, a device, a folder) is taken as missing
+    // without waiting on it, and so is a file that cannot be read. The
+    // wanted list must outlive the reader.
+    explicit ProfileFile(const std::string& path, std::span<const SettingKey> wanted = kSettingKeys);
 
+    // Whether a regular file was read; when not, why ("not found", "is not a
+    // regular file", "cannot be read: <reason>").
+    bool found() const { return m_found; }
+    const std::string& whyNotFound() const { return m_whyNotFound; }
+
+    // The value of a wanted key; nothing for a key that is absent or not wanted.
     std::optional<std::string> ReadString(std::string_view section, std::string_view key) const;
 
+    // Sections and keys the wanted list does not know, and repeated ones, in
+    // the order of the file.
+    const std::vector<SettingsFinding>& findings() const { return m_findings; }
+
 private:
-    struct Entry {
-        int sectionIndex; // the n-th section header of the file
-        std::string section;
-        std::string key;
-        std::string value;
-    };
-    std::vector<Entry> m_entries;
+    std::span<const SettingKey> m_wanted;
+    std::vector<std::optional<std::string>> m_values; // by index into m_wanted
+    std::vector<SettingsFinding> m_findings;
+    bool m_found = false;
+    std::string m_whyNotFound;
 };
+
+// Whether two section or key names are the same, regardless of letter case.
+bool SameSettingName(std::string_view a, std::string_view b);
+
+// The text of a value as the file gives it: spaces around it removed, a pair
+// of matching quotes around it removed, and cut at 2047 characters.
+std::string ValueText(std::string_view raw);
+
+// What is wrong with a key's text under the file's rules: the problem
+// ("\"0.5\" is not a number in this system's format (decimal separator \",\")")
+// and, when the text would read with the other decimal separator, a hint
+// ("with \",\" it would read as 0,5"). Nothing when the text reads.
+struct ValueProblem {
+    FindingKind kind;
+    std::string text;
+    std::string hint; // empty when there is none
+};
+std::optional<ValueProblem> CheckValue(const SettingKey& key, std::string_view text, std::string_view decimalSeparator);
+
+// Parses SECTION.KEY=VALUE: one of the known keys (names in any letter case)
+// with a value that reads under the settings file's rules for that key. On
+// failure returns nothing and sets error to one line naming what was wrong.
+std::optional<SettingOverride> ParseOverride(
+    std::string_view text, std::string_view decimalSeparator, std::string& error);
 
 // The running executable's full path.
 std::string ExecutablePath();

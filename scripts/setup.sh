@@ -12,6 +12,7 @@ packages=(
     fonts-dejavu-core
     xvfb x11-utils xdotool xclip imagemagick
     locales
+    librsvg2-bin  # draws the application icons at build time
 )
 
 missing=()

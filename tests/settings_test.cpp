@@ -1,9 +1,17 @@
 #include "model/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
 
 #include "model/arith.h"
 #include "model/commands.h"
+#include "model/settings_keys.h"
 #include "test_support.h"
 
 namespace modal {
@@ -11,6 +19,25 @@ namespace {
 
 using test::RecordingHost;
 using test::TempDir;
+
+// Records what a load tells its observer.
+class ObservedLoad : public SettingsObserver {
+public:
+    ObservedLoad(RecordingHost& rec) { rec.host.settings = this; }
+
+    void SettingsFileRead(const std::string& path, bool found) override { files.emplace_back(path, found); }
+    void ValueRead(std::string_view section, std::string_view key, ValueOrigin origin) override
+    {
+        values.push_back(std::string(section) + "." + std::string(key));
+        origins.push_back(origin);
+    }
+    void Finding(const SettingsFinding& finding) override { findings.emplace_back(finding.kind, finding.text); }
+
+    std::vector<std::pair<std::string, bool>> files;
+    std::vector<std::string> values;
+    std::vector<ValueOrigin> origins;
+    std::vector<std::pair<FindingKind, std::string>> findings;
+};
 
 std::string WithCommas(std::string text)
 {
@@ -106,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(ProfileRules, SettingsValue,
     testing::Values(ValueCase{"KeyInOtherCase", "[Data]\nKU=0.5\n", &TModelParams::Ku, 0.5f},
         ValueCase{"SectionInOtherCase", "[dATA]\nku=0.5\n", &TModelParams::Ku, 0.5f},
         ValueCase{"CrLf", "[Data]\r\nKu=0.5\r\nu0=3\r\n", &TModelParams::u0, 3.0f},
+        ValueCase{"LoneCrEndsALine", "[Data]\rx1=5\rKu=2", &TModelParams::Ku, 2.0f},
         ValueCase{"SpacesAroundKeyAndValue", "[Data]\n  Ku  =  0.5  \n", &TModelParams::Ku, 0.5f},
         ValueCase{"QuotedValue", "[Data]\nKu=\"0.5\"\n", &TModelParams::Ku, 0.5f},
         ValueCase{"WrongSection", "[L1P]\nKu=0.5\n", &TModelParams::Ku, 0.1f},
@@ -116,8 +144,11 @@ INSTANTIATE_TEST_SUITE_P(ProfileRules, SettingsValue,
         ValueCase{"Exponent", "[Data]\nu0=2E3\n", &TModelParams::u0, 2000.0f},
         ValueCase{"FirstKeyWins", "[Data]\nKu=0.5\nKu=0.25\n", &TModelParams::Ku, 0.5f},
         ValueCase{"FirstSectionWins", "[Data]\nKu=0.5\n[Data]\nKu=0.25\nu0=7\n", &TModelParams::u0, 0.1f},
+        ValueCase{
+            "FirstSectionWinsHoldingNoKey", "[Data]\n; nothing yet\njunk\n[Data]\nx1=5\n", &TModelParams::x1, 0.1f},
         ValueCase{"TfiniteFractionGivesDefault", "[Model]\ntfinite=2.5\n", &TModelParams::tfinite, 10.0f},
         ValueCase{"TfiniteHex", "[Model]\ntfinite=$1E\n", &TModelParams::tfinite, 30.0f},
+        ValueCase{"TfiniteNegatedHexMin", "[Model]\ntfinite=-$80000000\n", &TModelParams::tfinite, -2147483648.0f},
         ValueCase{"TfiniteRoundedToFloat", "[Model]\ntfinite=16777217\n", &TModelParams::tfinite, 16777216.0f},
         ValueCase{"FactorHexDollar", "[Model]\nfactor=$14\n", &TModelParams::dt, 0.001f / 20},
         ValueCase{"FactorHexZeroX", "[Model]\nfactor=0x14\n", &TModelParams::dt, 0.001f / 20},
@@ -193,6 +224,345 @@ TEST(Settings, OverflowKeepsTheFieldAndLeavesLaterOnesUnread)
     EXPECT_EQ(state.params.f0, 0.1f); // default, read before the fault
     EXPECT_EQ(state.params.Kf, 42.0f); // the faulting field keeps its value
     EXPECT_EQ(state.params.u0, 43.0f); // not read
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Runs a check in a child process under a memory and a time limit, so that a
+// reader that runs away fails the test instead of the machine. The address
+// space is limited where it can be (AddressSanitizer reserves terabytes of
+// it); the child's peak resident size is checked in every build.
+bool PassesInChild(const std::function<bool()>& check, rlim_t memory, unsigned seconds)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!kAddressSanitizer) {
+            const rlimit limit{memory, memory};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        alarm(seconds);
+        bool passed = false;
+        try {
+            passed = check();
+        } catch (...) {
+        }
+        _exit(passed ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const auto peakBytes = static_cast<rlim_t>(usage.ru_maxrss) * 1024;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && peakBytes < memory;
+}
+
+constexpr rlim_t k512MB = rlim_t{512} << 20;
+
+TEST(BoundedReading, LongSectionNameThenManyLinesFitsIn512MB)
+{
+    TempDir dir;
+    std::string text = "[Data]\nKu=0.5\n[" + std::string(20000, 'S') + "]\n";
+    for (int i = 0; i < 50000; ++i)
+        text += "k=1\n";
+    text += "[Model]\ntfinite=3\n";
+    const std::string path = dir.Write("long.txt", text);
+    EXPECT_TRUE(PassesInChild(
+        [&] {
+            RecordingHost rec(path);
+            TModelState state;
+            LoadSettings(state, rec.host);
+            return state.params.Ku == 0.5f && state.params.tfinite == 3.0f;
+        },
+        k512MB, 60));
+}
+
+TEST(BoundedReading, ValuesAcrossChunkBoundariesAndAfterHugeLines)
+{
+    TempDir dir;
+    // Values land on every offset around the reader's 64 KiB chunks, after a
+    // line and a value far longer than any that is kept.
+    std::string text = "[Data]\njunk" + std::string(300000, 'j') + "\nKf=0.25" + std::string(100000, '0') + "\n";
+    text += std::string(65536 - text.size() % 65536 - 3, '\n') + "Ku=0.5\n";
+    text += std::string(65536 - text.size() % 65536 - 5, '\n') + "u0  =  \"20\"  \r\n";
+    text += "[Model]\r" + std::string(65536 - text.size() % 65536 - 2, ' ') + "tfinite=3";
+    RecordingHost rec(dir.Write("s.txt", text));
+    TModelState state;
+    LoadSettings(state, rec.host);
+    EXPECT_EQ(state.params.Ku, 0.5f);
+    EXPECT_EQ(state.params.u0, 20.0f);
+    EXPECT_EQ(state.params.tfinite, 3.0f);
+    EXPECT_EQ(state.params.Kf, 0.25f);
+}
+
+struct NotAFileCase {
+    const char* name;
+    std::function<std::string(const TempDir&)> make;
+};
+
+class NotARegularFile : public testing::TestWithParam<NotAFileCase> { };
+
+TEST_P(NotARegularFile, ReadsAsMissingAtOnce)
+{
+    TempDir dir;
+    const std::string path = GetParam().make(dir);
+    EXPECT_TRUE(PassesInChild(
+        [&] {
+            RecordingHost rec(path);
+            ObservedLoad observed(rec);
+            TModelState state;
+            LoadSettings(state, rec.host);
+            const std::pair<FindingKind, std::string> missing{FindingKind::FileMissing,
+                "settings file \"" + path + "\" is not a regular file; the defaults are used"};
+            return state.params.Ku == 0.1f && rec.lines.size() == 4 && observed.findings.size() == 1 &&
+                observed.findings[0] == missing;
+        },
+        k512MB, 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotARegularFile,
+    testing::Values(NotAFileCase{"FifoWithoutWriter",
+                        [](const TempDir& dir) {
+                            const std::string path = (dir.path() / "fifo.txt").string();
+                            mkfifo(path.c_str(), 0600);
+                            return path;
+                        }},
+        NotAFileCase{"DevZero", [](const TempDir&) { return std::string("/dev/zero"); }},
+        NotAFileCase{"Folder", [](const TempDir& dir) { return dir.path().string(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FindingCase {
+    const char* name;
+    const char* file; // nullptr: no file at all
+    const char* separator;
+    std::vector<std::pair<FindingKind, std::string>> expected; // "<path>" stands for the file's path
+};
+
+class SettingsFindings : public testing::TestWithParam<FindingCase> { };
+
+TEST_P(SettingsFindings, NameWhatIsWrong)
+{
+    const FindingCase& c = GetParam();
+    TempDir dir;
+    const std::string path = c.file ? dir.Write("s.txt", c.file) : (dir.path() / "absent.txt").string();
+    RecordingHost rec(path, c.separator);
+    ObservedLoad observed(rec);
+    TModelState state;
+    LoadSettings(state, rec.host);
+    auto expected = c.expected;
+    for (auto& [kind, text] : expected) {
+        if (const auto at = text.find("<path>"); at != std::string::npos) text.replace(at, 6, path);
+    }
+    EXPECT_EQ(observed.findings, expected);
+    EXPECT_EQ(observed.files, (std::vector<std::pair<std::string, bool>>{{path, c.file != nullptr}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsFindings,
+    testing::Values(FindingCase{"FileMissing", nullptr, ".",
+                        {{FindingKind::FileMissing, "settings file \"<path>\" not found; the defaults are used"}}},
+        FindingCase{"PointUnderCommaWithHint", "[Data]\nx1=0.5\n", ",",
+            {{FindingKind::NotANumber,
+                "x1: \"0.5\" is not a number in this system's format (decimal separator \",\"); the default 0.1 is "
+                "used; "
+                "with \",\" it would read as 0,5"}}},
+        FindingCase{"CommaUnderPointWithHint", "[L2P]\ntay2=1,5e-3\n", ".",
+            {{FindingKind::NotANumber,
+                "tay2: \"1,5e-3\" is not a number in this system's format (decimal separator \".\"); the default "
+                "0.002 is used; with \".\" it would read as 1.5e-3"}}},
+        FindingCase{"NotANumberWithoutHint", "[Data]\nKu=half\nu0=\n", ".",
+            {{FindingKind::NotANumber,
+                 "Ku: \"half\" is not a number in this system's format (decimal separator \".\"); the default 0.1 is "
+                 "used"},
+                {FindingKind::NotANumber,
+                    "u0: \"\" is not a number in this system's format (decimal separator \".\"); the default 0.1 is "
+                    "used"}}},
+        FindingCase{"UnknownKey", "[Data]\nKuu=0.5\nkuu=1\n", ".",
+            {{FindingKind::UnknownKey, "unknown key \"Kuu\" in [Data] (a typo?); it is ignored"}}},
+        FindingCase{"UnknownSection", "[Dta]\nKu=0.5\n[Model]\n[dta]\n", ".",
+            {{FindingKind::UnknownSection, "unknown section [Dta] (a typo?); its lines are ignored"}}},
+        FindingCase{"KeyBeforeAnySection", "Ku=0.5\n; a comment=1\n[Data]\n", ".",
+            {{FindingKind::UnknownKey, "\"Ku\" stands before any section; it is ignored"}}},
+        FindingCase{"FractionInIntegerKey", "[Model]\ntfinite=2,5\nfactor=1e1\n", ",",
+            {{FindingKind::IntegerNotWhole,
+                 "factor: \"1e1\" is not a whole number (it has a fraction or an exponent); the default 10 is used"},
+                {FindingKind::IntegerNotWhole,
+                    "tfinite: \"2,5\" is not a whole number (it has a fraction or an exponent); the default 10 is "
+                    "used"}}},
+        FindingCase{"IntegerOutOfRange", "[Model]\nfactor=4294967296\n", ".",
+            {{FindingKind::NotANumber, "factor: \"4294967296\" is outside the 32-bit range; the default 10 is used"}}},
+        FindingCase{"RepeatedSection", "[Data]\nKu=2\n[Data]\nx1=5\n", ".",
+            {{FindingKind::Repeated, "[Data] appears twice; the first is used"}}},
+        FindingCase{"RepeatedKeyThrice", "[Data]\nKu=1\nKU=2\n[L1P]\n[data]\nKu=3\n[Data]\nku=4\n[DATA]\n", ".",
+            {{FindingKind::Repeated, "Ku appears twice in [Data]; the first is used"},
+                {FindingKind::Repeated, "[Data] appears 4 times; the first is used"}}},
+        FindingCase{"CleanFile", test::kBundledExample, ".", {}},
+        FindingCase{"CleanFileWithCommas", "[Data]\nKu=0,5\n[Model]\nfactor=$14\n", ",", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsFindings, ChangeNoValueAndNoLogLine)
+{
+    TempDir dir;
+    const std::string path = dir.Write(
+        "s.txt", "x=1\n[Data]\nKu=0.5\nKu=7\nx1=half\nKuu=1\n[Dta]\n[Model]\ntfinite=2.5\nfactor=$14\n[Data]\nu0=9\n");
+    RecordingHost plain(path, ",");
+    RecordingHost observed(path, ",");
+    ObservedLoad observer(observed);
+    TModelState plainState;
+    TModelState observedState;
+    LoadSettings(plainState, plain.host);
+    LoadSettings(observedState, observed.host);
+    EXPECT_EQ(observer.findings.size(), 8u);
+    EXPECT_EQ(observed.lines, plain.lines);
+    EXPECT_EQ(std::memcmp(&observedState.params, &plainState.params, sizeof plainState.params), 0);
+}
+
+TEST(SettingsFindings, ManyUnknownNamesAreCountedNotListed)
+{
+    TempDir dir;
+    std::string text = "[Data]\n";
+    for (int i = 0; i < 1000; ++i)
+        text += "key" + std::to_string(i) + "=1\n";
+    RecordingHost rec(dir.Write("s.txt", text));
+    ObservedLoad observed(rec);
+    TModelState state;
+    LoadSettings(state, rec.host);
+    ASSERT_EQ(observed.findings.size(), 51u);
+    EXPECT_EQ(observed.findings[49].second, "unknown key \"key49\" in [Data] (a typo?); it is ignored");
+    EXPECT_EQ(observed.findings[50].second, "950 more lines with unknown or repeated names are not listed");
+}
+
+TEST(SettingsOrigins, EachValueIsReportedAsStoredWithWhereItCameFrom)
+{
+    TempDir dir;
+    RecordingHost rec(dir.Write("s.txt", "[Data]\nx1=2\nKu=bad\n[Model]\ntfinite=$10\n"));
+    ObservedLoad observed(rec);
+    TModelState state;
+    LoadSettings(state, rec.host);
+    std::vector<std::string> keys;
+    for (const SettingKey& k : kSettingKeys)
+        keys.push_back(std::string(k.section) + "." + k.key);
+    EXPECT_EQ(observed.values, keys);
+    std::vector<ValueOrigin> origins(kSettingKeys.size(), ValueOrigin::Default);
+    origins[0] = ValueOrigin::File; // x1
+    origins[13] = ValueOrigin::File; // tfinite
+    EXPECT_EQ(observed.origins, origins);
+}
+
+TEST(SettingsOrigins, AFaultEndsTheReportsWithTheFaultingValue)
+{
+    TempDir dir;
+    RecordingHost rec(dir.Write("s.txt", "[Data]\nKf=1e39\n"));
+    ObservedLoad observed(rec);
+    TModelState state;
+    EXPECT_THROW(LoadSettings(state, rec.host), ArithmeticFault);
+    EXPECT_EQ(observed.values, (std::vector<std::string>{"Data.x1", "Data.f0", "Data.Ku"}));
+}
+
+struct OverrideCase {
+    const char* name;
+    const char* file;
+    const char* override;
+    const char* editedFile; // the same change made in the file
+    std::size_t key; // index into kSettingKeys of the key changed
+};
+
+class SettingsOverride : public testing::TestWithParam<OverrideCase> { };
+
+TEST_P(SettingsOverride, ActsAsTheSameEditOfTheFile)
+{
+    const OverrideCase& c = GetParam();
+    TempDir dir;
+    std::string error;
+    const auto parsed = ParseOverride(c.override, ",", error);
+    ASSERT_TRUE(parsed) << error;
+
+    RecordingHost overridden(dir.Write("s.txt", c.file), ",");
+    overridden.host.overrides.push_back(*parsed);
+    ObservedLoad observed(overridden);
+    RecordingHost edited(dir.Write("edited.txt", c.editedFile), ",");
+    TModelState overriddenState;
+    TModelState editedState;
+    LoadSettings(overriddenState, overridden.host);
+    LoadSettings(editedState, edited.host);
+
+    EXPECT_EQ(overridden.lines, edited.lines);
+    EXPECT_EQ(std::memcmp(&overriddenState.params, &editedState.params, sizeof editedState.params), 0);
+    ASSERT_EQ(observed.origins.size(), kSettingKeys.size());
+    EXPECT_EQ(observed.origins[c.key], ValueOrigin::Override);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsOverride,
+    testing::Values(OverrideCase{"ReplacesTheFilesValue", "[Data]\nx1=1\nKu=0,5\nu0=20\n", "Data.Ku=0,25",
+                        "[Data]\nx1=1\nKu=0,25\nu0=20\n", 2},
+        OverrideCase{"NamesInAnyCaseAndQuotes", "[Data]\nu0=20\n", " data . U0 = \"3,5\" ", "[Data]\nu0=3,5\n", 4},
+        OverrideCase{
+            "KeyAbsentFromTheFile", "[Data]\nKu=0,5\n", "L2P.tay1=0,002", "[Data]\nKu=0,5\n[L2P]\ntay1=0,002\n", 7},
+        OverrideCase{"NoFileAtAll", "", "Model.factor=$14", "[Model]\nfactor=$14\n", 12},
+        OverrideCase{"IntegerKey", "[Model]\ntfinite=2,5\n", "Model.tfinite=3", "[Model]\ntfinite=3\n", 13}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsOverride, LaterOverrideOfAKeyWins)
+{
+    TempDir dir;
+    RecordingHost rec(dir.Write("s.txt", "[Data]\nKu=2\n"));
+    rec.host.overrides = {{"Data", "Ku", "3"}, {"Data", "Ku", "4"}};
+    TModelState state;
+    LoadSettings(state, rec.host);
+    EXPECT_EQ(state.params.Ku, 4.0f);
+}
+
+struct OverrideErrorCase {
+    const char* name;
+    const char* text;
+    const char* separator;
+    const char* error;
+};
+
+class OverrideError : public testing::TestWithParam<OverrideErrorCase> { };
+
+TEST_P(OverrideError, NamesWhatIsWrong)
+{
+    std::string error;
+    EXPECT_FALSE(ParseOverride(GetParam().text, GetParam().separator, error));
+    EXPECT_EQ(error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OverrideError,
+    testing::Values(OverrideErrorCase{"UnknownKey", "Data.Kuu=1", ".", "unknown setting \"Data.Kuu\""},
+        OverrideErrorCase{"KeyInOtherSection", "L1P.Ku=1", ".", "unknown setting \"L1P.Ku\""},
+        OverrideErrorCase{"PointUnderComma", "Data.Ku=0.5", ",",
+            "Data.Ku: \"0.5\" is not a number in this system's format (decimal separator \",\"); with \",\" it would "
+            "read as 0,5"},
+        OverrideErrorCase{"NotANumber", "alfa.ALFA1=x", ".",
+            "alfa.alfa1: \"x\" is not a number in this system's format (decimal separator \".\")"},
+        OverrideErrorCase{"EmptyValue", "Data.Ku=", ".",
+            "Data.Ku: \"\" is not a number in this system's format (decimal separator \".\")"},
+        OverrideErrorCase{"FractionInIntegerKey", "Model.tfinite=2.5", ".",
+            "Model.tfinite: \"2.5\" is not a whole number (it has a fraction or an exponent)"},
+        OverrideErrorCase{"NoEquals", "Data.Ku", ".", "\"Data.Ku\" is not SECTION.KEY=VALUE"},
+        OverrideErrorCase{"NoSection", "Ku=0.5", ".", "\"Ku=0.5\" is not SECTION.KEY=VALUE"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsOverride, UnknownOneGivenToTheLoaderIsAFinding)
+{
+    TempDir dir;
+    RecordingHost rec(dir.Write("s.txt", "[Data]\nKu=2\n"));
+    rec.host.overrides = {{"Data", "Kuu", "3"}};
+    ObservedLoad observed(rec);
+    TModelState state;
+    LoadSettings(state, rec.host);
+    EXPECT_EQ(state.params.Ku, 2.0f);
+    EXPECT_EQ(observed.findings,
+        (std::vector<std::pair<FindingKind, std::string>>{
+            {FindingKind::UnknownKey, "unknown setting \"Data.Kuu\" given as an override; it is ignored"}}));
 }
 
 TEST(SettingsPathRule, ReplacesTheExtension)

@@ -1,0 +1,29 @@
+#pragma once
+
+// Where the programs look for their settings when the user names no file.
+// A file beside the executable keeps working as it always has (portable use,
+// a build folder); an installed program reads the user's configuration
+// folder instead, since nobody can write beside /usr/bin. Nothing here ever
+// creates or writes a file.
+
+#include <string>
+#include <string_view>
+
+namespace modal {
+
+// `<exe>.txt` (see SettingsPath) when something exists there; otherwise
+// $XDG_CONFIG_HOME/modal-synth/modal-synth.txt, with ~/.config standing in
+// for XDG_CONFIG_HOME when it is unset, empty or not an absolute path.
+// The command line `<name>-cli` shares the desktop program's `<name>.txt`,
+// so that both read the same values beside each other.
+std::string DefaultSettingsPath(std::string_view executablePath);
+
+// The user's configuration file of the program, whether it exists or not.
+std::string UserSettingsPath();
+
+// The example settings installed with the program
+// (`<prefix>/share/modal-synth/modal-synth.txt` for `<prefix>/bin/<exe>`),
+// or an empty string when there is none.
+std::string BundledExamplePath(std::string_view executablePath);
+
+} // namespace modal
