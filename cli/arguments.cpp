@@ -54,12 +54,6 @@ std::optional<ParsedArguments::Action> InformationAsked(int argc, char** argv)
     return std::nullopt;
 }
 
-#ifdef MODAL_HAVE_RESPONSE
-constexpr bool kHaveResponse = true;
-#else
-constexpr bool kHaveResponse = false;
-#endif
-
 ParsedArguments Wrong(std::string error)
 {
     ParsedArguments parsed;
@@ -96,10 +90,8 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
     CLI::App* sweep = app.add_subcommand("sweep");
     CLI::App* alfa = app.add_subcommand("alfa");
     alfa->add_option("TEXT", options.alfaText)->required();
-#ifdef MODAL_HAVE_RESPONSE
     CLI::App* response = app.add_subcommand("response");
     response->add_option("TEXT", options.alfaText)->required();
-#endif
 
     // CLI11 says a command is missing also when an unknown word stands in its place.
     for (int i = 1; i < argc; ++i) {
@@ -108,7 +100,7 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
             if (arg.find('=') == std::string_view::npos && arg != "--strict" && arg != "--") ++i;
             continue;
         }
-        if (arg != "sweep" && arg != "alfa" && (!kHaveResponse || arg != "response")) {
+        if (arg != "sweep" && arg != "alfa" && arg != "response") {
             return Wrong("unknown command \"" + std::string(arg) + "\"");
         }
         break;
@@ -122,10 +114,8 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
     }
 
     options.command = sweep->parsed() ? "sweep" : alfa->parsed() ? "alfa" : "";
-#ifdef MODAL_HAVE_RESPONSE
     if (response->parsed()) options.command = "response";
-#endif
-    if (options.command.empty()) return Wrong("a command is required (sweep or alfa)");
+    if (options.command.empty()) return Wrong("a command is required (sweep, alfa or response)");
     if (!size.empty() || app.count("--size") > 0) {
         if (!options.png) return Wrong("--size needs --png");
         options.pngSize = ParseImageSize(size);

@@ -22,7 +22,7 @@ struct Options {
     std::vector<std::string> overrides; // SECTION.KEY=VALUE, as given
     bool strict = false;
     int jobs = 1;
-    std::string command; // "sweep" or "alfa"
+    std::string command; // "sweep", "alfa" or "response"
     std::string alfaText;
 
     // The output files given, with the option that names each.

@@ -155,7 +155,6 @@ void AddAlfaResult(nlohmann::ordered_json& object, const TModelState& state, boo
     object["b1"] = computed ? FloatJson(state.coeffs.b1) : none;
 }
 
-#ifdef MODAL_HAVE_RESPONSE
 namespace {
 
 nlohmann::ordered_json DoubleJson(double value)
@@ -212,6 +211,5 @@ void AddResponseResult(nlohmann::ordered_json& object, const TResponse* response
     object["damping"] = r.poles.empty() ? nlohmann::ordered_json() : DoubleJson(r.damping);
     object["euler_spectral_radius"] = DoubleJson(r.eulerSpectralRadius);
 }
-#endif
 
 } // namespace modal::cli

@@ -12,10 +12,8 @@
 
 #include "cli/plot_table.h"
 #include "cli/settings_record.h"
-#include "model/state.h"
-#ifdef MODAL_HAVE_RESPONSE
 #include "model/response.h"
-#endif
+#include "model/state.h"
 
 namespace modal::cli {
 
@@ -43,9 +41,7 @@ void AddSweepResult(
 // alfa, Ke, b2, b1; null when the command did not reach them.
 void AddAlfaResult(nlohmann::ordered_json& object, const TModelState& state, bool computed);
 
-#ifdef MODAL_HAVE_RESPONSE
 // The design check's keys, null when it was not computed.
 void AddResponseResult(nlohmann::ordered_json& object, const TResponse* response);
-#endif
 
 } // namespace modal::cli

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -24,16 +25,10 @@
 #include "model/arith.h"
 #include "model/commands.h"
 #include "model/number_text.h"
-#include "model/settings.h"
-#include "model/version.h"
-#ifdef MODAL_HAVE_SETTINGS_LOCATION
-#include "model/settings_location.h"
-#endif
-#ifdef MODAL_HAVE_RESPONSE
-#include <sstream>
-
 #include "model/response.h"
-#endif
+#include "model/settings.h"
+#include "model/settings_location.h"
+#include "model/version.h"
 
 namespace {
 
@@ -89,13 +84,7 @@ public:
 
 std::string DefaultSettings()
 {
-#ifdef MODAL_HAVE_SETTINGS_LOCATION
     return modal::DefaultSettingsPath(modal::ExecutablePath());
-#else
-    const std::string program = modal::ExecutablePath();
-    const std::size_t slash = program.rfind('/');
-    return modal::SettingsPathInFolder(slash == std::string::npos ? std::string(".") : program.substr(0, slash + 1));
-#endif
 }
 
 int DefaultJobs()
@@ -158,16 +147,12 @@ int main(int argc, char** argv)
             }
         }
     }
-#ifdef MODAL_HAVE_SETTING_OVERRIDES
     for (const std::string& text : options.overrides) {
         std::string error;
         const auto parsedOverride = modal::ParseOverride(text, host.decimalSeparator, error);
         if (!parsedOverride) return UsageError("--set " + error);
         host.overrides.push_back(*parsedOverride);
     }
-#else
-    if (!options.overrides.empty()) return UsageError("--set is not supported by this build's settings reader");
-#endif
 
     // The findings come before the log: a load of its own, logging nothing.
     SettingsRecord record;
@@ -199,9 +184,7 @@ int main(int argc, char** argv)
     host.progress = &progress;
 
     modal::TModelState state;
-#ifdef MODAL_HAVE_RESPONSE
     std::optional<modal::TResponse> response;
-#endif
     int status = 0;
     std::optional<std::string> error;
     std::optional<SweepEnd> end;
@@ -216,14 +199,12 @@ int main(int argc, char** argv)
                 status = kExitBadAlfa;
                 error = notice.shown;
             }
-#ifdef MODAL_HAVE_RESPONSE
             // The design check follows the coefficients line of the same alfa.
             if (options.command == "response" && !notice.shown) {
                 response = modal::ComputeResponse(state.params, state.alfaCur);
                 for (const std::string& line : modal::DescribeResponse(*response))
                     log.AppendLine(line);
             }
-#endif
         }
     } catch (const modal::ArithmeticFault& fault) {
         progress.Erase();
@@ -253,7 +234,6 @@ int main(int argc, char** argv)
     // A design check that did not finish has no trajectory to write.
     bool pictureData = true;
     std::string csvText;
-#ifdef MODAL_HAVE_RESPONSE
     if (options.command == "response") {
         pictureData = response.has_value();
         if (response) {
@@ -264,18 +244,11 @@ int main(int argc, char** argv)
     } else {
         csvText = plot.CsvText();
     }
-#else
-    csvText = plot.CsvText();
-#endif
     if (options.csv && pictureData) contents.emplace_back(*options.csv, csvText);
     if (options.png && pictureData) {
         std::string reason;
         const ImageSize size = options.pngSize.value_or(DefaultChartSize());
-#ifdef MODAL_HAVE_RESPONSE
         std::string png = response ? RenderResponsePng(*response, size, reason) : RenderChartPng(plot, size, reason);
-#else
-        std::string png = RenderChartPng(plot, size, reason);
-#endif
         if (png.empty()) {
             Say("Cannot write " + *options.png + ": " + reason);
             if (status == 0) status = kExitCantCreate;
@@ -291,9 +264,7 @@ int main(int argc, char** argv)
         } else if (options.command == "alfa") {
             AddAlfaResult(object, state, status == 0);
         } else {
-#ifdef MODAL_HAVE_RESPONSE
             AddResponseResult(object, response ? &*response : nullptr);
-#endif
         }
         contents.emplace_back(*options.json, object.dump(2) + "\n");
     }

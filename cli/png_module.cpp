@@ -105,7 +105,6 @@ std::string RenderChartPng(const PlotTable& plot, ImageSize size, std::string& e
     return png;
 }
 
-#ifdef MODAL_HAVE_RESPONSE
 std::string RenderResponsePng(const TResponse& response, ImageSize size, std::string& error)
 {
     auto* render = Entry<decltype(ModalRenderResponsePng)>("ModalRenderResponsePng", error);
@@ -115,6 +114,5 @@ std::string RenderResponsePng(const TResponse& response, ImageSize size, std::st
     if (png.empty()) error = "the response could not be drawn";
     return png;
 }
-#endif
 
 } // namespace modal::cli

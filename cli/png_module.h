@@ -32,9 +32,7 @@ ImageSize DefaultChartSize();
 // error to the reason (the module missing, or the picture not drawn).
 std::string RenderChartPng(const PlotTable& plot, ImageSize size, std::string& error);
 
-#ifdef MODAL_HAVE_RESPONSE
 // The design check's response chart as PNG bytes, likewise.
 std::string RenderResponsePng(const TResponse& response, ImageSize size, std::string& error);
-#endif
 
 } // namespace modal::cli

@@ -6,7 +6,6 @@ extern "C" __attribute__((visibility("default"))) void ModalRenderChartPng(
     *png = modal::ui::RenderChartPng(*points, width, height);
 }
 
-#ifdef MODAL_HAVE_RESPONSE
 #include "ui/response_png.h"
 
 extern "C" __attribute__((visibility("default"))) void ModalRenderResponsePng(
@@ -14,4 +13,3 @@ extern "C" __attribute__((visibility("default"))) void ModalRenderResponsePng(
 {
     *png = modal::ui::WithApplication([&] { return modal::ui::RenderResponsePng(*response, width, height); });
 }
-#endif

@@ -659,8 +659,6 @@ TEST(Cli, PictureWithoutTheModule)
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "p.csv"));
 }
 
-#ifdef MODAL_HAVE_SETTING_OVERRIDES
-
 // --set does what the same edit of the file does, echo lines included.
 TEST(Cli, SetActsAsTheSameEditOfTheFile)
 {
@@ -740,10 +738,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliFindings,
             false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-#endif
-
-#ifdef MODAL_HAVE_SWEEP_PROGRESS
-
 // On a terminal the sweep shows a progress line, erased before the report;
 // the log's bytes are those of a run without a terminal.
 TEST(Cli, ProgressLineOnATerminal)
@@ -795,10 +789,6 @@ TEST(Cli, AnnouncesALongSweep)
     EXPECT_NE(err.find(" runs of 99937 steps may take up to about "), std::string::npos) << err;
 }
 
-#endif
-
-#ifdef MODAL_HAVE_RESPONSE
-
 // The design check on the command line: the lines of alfa TEXT and its own,
 // the trajectory as CSV, every JSON key.
 TEST(Cli, ResponseWritesTheTrajectoryAndTheFigures)
@@ -841,7 +831,5 @@ TEST(Cli, ResponseFailsAsTheAlfaCommand)
     EXPECT_EQ(fault.err, "Floating point division by zero.\n");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "t.csv"));
 }
-
-#endif
 
 } // namespace

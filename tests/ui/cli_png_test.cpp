@@ -47,9 +47,7 @@ private slots:
     void reportsAFileItCannotWrite_data();
     void reportsAFileItCannotWrite();
     void drawsToStdout();
-#ifdef MODAL_HAVE_RESPONSE
     void drawsTheResponse();
-#endif
 };
 
 void CliPngTest::drawsTheSweep_data()
@@ -124,7 +122,6 @@ void CliPngTest::drawsToStdout()
     QVERIFY(errors.startsWith(QStringLiteral("Расчет будет выполнен")));
 }
 
-#ifdef MODAL_HAVE_RESPONSE
 void CliPngTest::drawsTheResponse()
 {
     const QString path = m_dir.filePath(QStringLiteral("response.png"));
@@ -134,7 +131,6 @@ void CliPngTest::drawsTheResponse()
     QVERIFY2(picture.load(path, "PNG"), qPrintable(errors));
     QCOMPARE(picture.size(), QSize(800, 500));
 }
-#endif
 
 QTEST_GUILESS_MAIN(CliPngTest)
 #include "cli_png_test.moc"
