@@ -1,7 +1,5 @@
 #include "cli/plot_table.h"
 
-#include <ostream>
-
 #include "model/log_format.h"
 
 namespace modal::cli {
@@ -29,13 +27,14 @@ void PlotTable::AddPoint(SeriesId series, double x, double y, PointColor)
     }
 }
 
-void PlotTable::WriteCsv(std::ostream& out) const
+std::string PlotTable::CsvText() const
 {
-    out << "alfa,e,umax,u0\n";
+    std::string text = "alfa,e,umax,u0\n";
     for (const PlotRow& row : m_rows) {
-        out << ShortestText(row.alfa) << ',' << ShortestText(row.e) << ',' << ShortestText(row.umax) << ','
-            << ShortestText(row.u0) << '\n';
+        text += ShortestText(row.alfa) + ',' + ShortestText(row.e) + ',' + ShortestText(row.umax) + ',' +
+            ShortestText(row.u0) + '\n';
     }
+    return text;
 }
 
 } // namespace modal::cli

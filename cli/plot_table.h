@@ -3,7 +3,7 @@
 // The command line's plot: the points of the three fed series, gathered as
 // rows (alfa, e, umax, u0) in the order they were plotted.
 
-#include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "model/host.h"
@@ -26,7 +26,7 @@ public:
 
     // Header alfa,e,umax,u0 and one row per point; each value reads back to
     // the same float.
-    void WriteCsv(std::ostream& out) const;
+    std::string CsvText() const;
 
 private:
     std::vector<PlotRow> m_rows;

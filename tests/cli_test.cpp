@@ -3,11 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "test_support.h"
 
@@ -125,6 +133,8 @@ class CliFailure : public testing::TestWithParam<FailureCase> { };
 TEST_P(CliFailure, ReportsOnStderrWithItsStatus)
 {
     TempDir dir;
+    // A file that is there, so that stderr holds nothing but the failure.
+    dir.Write("empty.txt", "");
     const CliResult r = RunCli(dir, GetParam().args);
     EXPECT_EQ(r.status, GetParam().status);
     EXPECT_EQ(r.err, GetParam().err);
@@ -132,31 +142,69 @@ TEST_P(CliFailure, ReportsOnStderrWithItsStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliFailure,
-    testing::Values(FailureCase{"BadAlfa", {"--settings", "absent.txt", "alfa", "abc"}, 2,
+    testing::Values(FailureCase{"BadAlfa", {"--settings", "empty.txt", "alfa", "abc"}, 2,
                         "Надо указать степень устойчивости\n", kDefaultEcho},
-        FailureCase{"EmptyAlfa", {"--settings", "absent.txt", "alfa", ""}, 2, "Надо указать степень устойчивости\n",
+        FailureCase{"EmptyAlfa", {"--settings", "empty.txt", "alfa", ""}, 2, "Надо указать степень устойчивости\n",
             kDefaultEcho},
-        FailureCase{"AlfaZero", {"--settings", "absent.txt", "alfa", "0"}, 1, "Floating point division by zero.\n",
+        FailureCase{"AlfaZero", {"--settings", "empty.txt", "alfa", "0"}, 1, "Floating point division by zero.\n",
             kDefaultEcho},
-        FailureCase{"AlfaBeyondFloat", {"--settings", "absent.txt", "alfa", "1e39"}, 1, "Floating point overflow.\n",
+        FailureCase{"AlfaBeyondFloat", {"--settings", "empty.txt", "alfa", "1e39"}, 1, "Floating point overflow.\n",
             kDefaultEcho}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Cli, WrongUsage)
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* says; // part of the one line that names what was wrong
+};
+
+class CliUsage : public testing::TestWithParam<UsageCase> { };
+
+// One line saying what was wrong, one pointing to --help, nothing on stdout.
+TEST_P(CliUsage, NamesTheMistakeAndPointsToHelp)
 {
     TempDir dir;
-    const std::vector<std::vector<std::string>> wrong = {{}, {"build"}, {"sweep", "extra"}, {"alfa"},
-        {"--csv", "p.csv", "alfa", "1"}, {"--settings"}, {"--bogus", "sweep"}};
-    for (const auto& args : wrong) {
-        const CliResult r = RunCli(dir, args);
-        EXPECT_EQ(r.status, 64);
-        EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("Usage: modal-synth-cli"), std::string::npos);
+    dir.Write("s.txt", "[Data]\nKu=0.5\n");
+    const CliResult r = RunCli(dir, GetParam().args);
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("modal-synth-cli: ")) << r.err;
+    EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\nRun 'modal-synth-cli --help' for usage.\n")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliUsage,
+    testing::Values(UsageCase{"Nothing", {}, "command"}, UsageCase{"UnknownCommand", {"build"}, "\"build\""},
+        UsageCase{"ExtraWord", {"sweep", "extra"}, "extra"}, UsageCase{"AlfaWithoutText", {"alfa"}, "TEXT"},
+        UsageCase{"CsvWithAlfa", {"--csv", "p.csv", "alfa", "1"}, "--csv"},
+        UsageCase{"SettingsWithoutFile", {"--settings"}, "--settings"},
+        UsageCase{"UnknownOption", {"--bogus", "sweep"}, "--bogus"},
+        UsageCase{"UnknownOptionAfterCommand", {"sweep", "--bogus"}, "--bogus"},
+        UsageCase{"JobsZero", {"--jobs", "0", "sweep"}, "--jobs"},
+        UsageCase{"JobsNotANumber", {"--jobs", "many", "sweep"}, "--jobs"},
+        UsageCase{"TwoOutputsOnStdout", {"--csv", "-", "--json", "-", "sweep"}, "same file"},
+        UsageCase{"CsvIsTheSettings", {"--settings", "s.txt", "--csv", "s.txt", "sweep"}, "settings file"},
+        UsageCase{
+            "JsonIsTheSettingsAfterTheCommand", {"sweep", "--settings", "s.txt", "--json", "./s.txt"}, "settings file"},
+        UsageCase{
+            "SettingsGivenByAnotherPath", {"--settings", "s.txt", "--csv", "sub/../s.txt", "sweep"}, "settings file"},
+        UsageCase{"TwoOutputsInOneFile", {"--csv", "out.txt", "--json", "./out.txt", "sweep"}, "same file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cli, HelpAndVersion)
+{
+    TempDir dir;
+    for (const std::vector<std::string>& args :
+        {std::vector<std::string>{"--help"}, {"-h"}, {"sweep", "--help"}, {"--bogus", "--help"}}) {
+        const CliResult help = RunCli(dir, args);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_TRUE(help.out.starts_with("Usage: modal-synth-cli")) << help.out;
+        EXPECT_EQ(help.err, "");
     }
-    const CliResult help = RunCli(dir, {"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage: modal-synth-cli"), std::string::npos);
-    EXPECT_EQ(help.err, "");
+    const CliResult version = RunCli(dir, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("modal-synth-cli ") + MODAL_VERSION + "\n");
 }
 
 TEST(Cli, FaultInTheSweepKeepsTheLinesAndPoints)
@@ -206,6 +254,582 @@ TEST(Cli, BundledSettingsSweep)
     EXPECT_TRUE(r.out.ends_with("Для оптимальной степени устойчивости alfaопт=3.70000 Ke=20.26118 b2=0.1500405520 "
                                 "b1=0.7121001482\n"))
         << r.out;
+}
+
+// A sweep of the default loop over many small alfa steps: it runs far longer
+// than any test waits, so it is always stopped mid-way.
+const char* const kEndlessSweep = "[alfa]\nalfa1=0.5\nalfa2=5\nalfastep=0.00001\n[Data]\nu0=1000\n";
+
+// Starts the command line in dir with stdout and stderr to files.
+pid_t StartCli(const TempDir& dir, const std::vector<std::string>& args)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(MODAL_CLI_PATH)};
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(MODAL_CLI_PATH, argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits until the file holds text (the sweep has begun), at most a minute.
+bool WaitFor(const std::filesystem::path& file, const std::string& text)
+{
+    for (int i = 0; i < 600; ++i) {
+        if (ReadAll(file).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// Files of the folder other than those the test made.
+std::vector<std::string> Leftovers(const TempDir& dir, const std::vector<std::string>& expected)
+{
+    std::vector<std::string> others;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(expected.begin(), expected.end(), name) == expected.end()) others.push_back(name);
+    }
+    return others;
+}
+
+struct StopCase {
+    const char* name;
+    int signal;
+    int status;
+};
+
+class CliStop : public testing::TestWithParam<StopCase> { };
+
+// The old file stays whole while the sweep runs; a stop writes the rows done.
+TEST_P(CliStop, KeepsTheRowsDone)
+{
+    TempDir dir;
+    dir.Write("s.txt", kEndlessSweep);
+    dir.Write("points.csv", "old\n");
+    const pid_t pid = StartCli(dir, {"sweep", "--settings", "s.txt", "--csv", "points.csv", "--json", "r.json"});
+    ASSERT_TRUE(WaitFor(dir.path() / "stdout.txt", "Выполняю расчет...\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(ReadAll(dir.path() / "points.csv"), "old\n");
+    kill(pid, GetParam().signal);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), GetParam().status);
+
+    EXPECT_TRUE(ReadAll(dir.path() / "stdout.txt").ends_with("Выполняю расчет...\n"));
+    const std::string csv = ReadAll(dir.path() / "points.csv");
+    ASSERT_TRUE(csv.starts_with("alfa,e,umax,u0\n0.5,")) << csv;
+    const auto rows = std::count(csv.begin(), csv.end(), '\n') - 1;
+    EXPECT_GT(rows, 0);
+    const auto json = nlohmann::json::parse(ReadAll(dir.path() / "r.json"));
+    EXPECT_EQ(json["points"].size(), static_cast<std::size_t>(rows));
+    EXPECT_EQ(json["report"]["ended"], "stopped");
+    EXPECT_EQ(json["report"]["found"], false);
+    EXPECT_EQ(
+        Leftovers(dir, {"s.txt", "points.csv", "r.json", "stdout.txt", "stderr.txt"}), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliStop,
+    testing::Values(StopCase{"Sigint", SIGINT, 130}, StopCase{"Sigterm", SIGTERM, 143}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The reader of stdout goes away while the sweep is silent: the sweep ends
+// at its next alfa, and the outputs are left as they were.
+TEST(Cli, ClosedPipeEndsTheSweepAndKeepsTheOldFile)
+{
+    TempDir dir;
+    dir.Write("s.txt", kEndlessSweep);
+    dir.Write("points.csv", "old\n");
+    const std::string command = "cd " + Quote(dir.path().string()) + " && (timeout 120 " + Quote(MODAL_CLI_PATH) +
+        " --settings s.txt --csv points.csv sweep 2>stderr.txt; echo $? >status.txt) | head -n 1 >stdout.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadAll(dir.path() / "stdout.txt"), "Расчет будет выполнен для следующих исходных данных:\n");
+    EXPECT_EQ(ReadAll(dir.path() / "status.txt"), "74\n");
+    // After the notice of a long sweep, when the sweep got as far as starting.
+    const std::string err = ReadAll(dir.path() / "stderr.txt");
+    EXPECT_TRUE(err.ends_with("modal-synth-cli: Cannot write to stdout: Broken pipe\n")) << err;
+    EXPECT_EQ(ReadAll(dir.path() / "points.csv"), "old\n");
+    EXPECT_EQ(
+        Leftovers(dir, {"s.txt", "points.csv", "stdout.txt", "stderr.txt", "status.txt"}), std::vector<std::string>());
+}
+
+struct FullCase {
+    const char* name;
+    std::vector<std::string> args; // an option and its file
+    const char* redirect;
+    int status;
+    const char* err;
+};
+
+class CliFullDevice : public testing::TestWithParam<FullCase> { };
+
+TEST_P(CliFullDevice, NamesTheFileAndTheReason)
+{
+    TempDir dir;
+    std::string command = "cd ";
+    command += Quote(dir.path().string()) + " && " + Quote(MODAL_CLI_PATH) + " --settings s.txt";
+    for (const auto& a : GetParam().args) {
+        command += ' ';
+        command += Quote(a);
+    }
+    command += std::string(" sweep ") + GetParam().redirect + " 2>stderr.txt";
+    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n");
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), GetParam().status);
+    // The log goes to stderr when the data takes stdout.
+    const std::string err = ReadAll(dir.path() / "stderr.txt");
+    EXPECT_TRUE(err.ends_with(GetParam().err)) << err;
+    EXPECT_EQ(
+        std::count(err.begin(), err.end(), '\n'), GetParam().args.size() == 2 && GetParam().args[1] == "-" ? 11 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliFullDevice,
+    testing::Values(FullCase{"Csv", {"--csv", "/dev/full"}, ">/dev/null", 73,
+                        "modal-synth-cli: Cannot write /dev/full: No space left on device\n"},
+        FullCase{"Json", {"--json", "/dev/full"}, ">/dev/null", 73,
+            "modal-synth-cli: Cannot write /dev/full: No space left on device\n"},
+        FullCase{
+            "LogOnStdout", {}, ">/dev/full", 74, "modal-synth-cli: Cannot write to stdout: No space left on device\n"},
+        FullCase{"CsvOnStdout", {"--csv", "-"}, ">/dev/full", 74,
+            "modal-synth-cli: Cannot write to stdout: No space left on device\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cli, OutputsReplaceTheirFileWhole)
+{
+    TempDir dir;
+    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n");
+    std::filesystem::create_directory(dir.path() / "data");
+    dir.Write("data/points.csv", "old\n");
+    std::filesystem::permissions(dir.path() / "data/points.csv", std::filesystem::perms(0640));
+    std::filesystem::create_symlink("data/points.csv", dir.path() / "link.csv");
+
+    const CliResult r = RunCli(dir, {"--settings", "s.txt", "--csv", "link.csv", "sweep"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The link still points where it did, and the file keeps its permissions.
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "link.csv"));
+    EXPECT_TRUE(ReadAll(dir.path() / "data/points.csv").starts_with("alfa,e,umax,u0\n0.5,"));
+    EXPECT_EQ(std::filesystem::status(dir.path() / "data/points.csv").permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(Leftovers(dir, {"s.txt", "data", "link.csv", "stdout.txt", "stderr.txt"}), std::vector<std::string>());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "data"), {}), 1);
+}
+
+// The settings file named through a link or a second hard link is still the
+// settings file; it is refused before anything runs and stays as it was.
+TEST(Cli, RefusesToWriteOverTheSettingsByAnotherName)
+{
+    TempDir dir;
+    const std::string settings = "[Data]\nKu=0.5\n";
+    dir.Write("s.txt", settings);
+    std::filesystem::create_symlink("s.txt", dir.path() / "soft.txt");
+    std::filesystem::create_hard_link(dir.path() / "s.txt", dir.path() / "hard.txt");
+    for (const char* name : {"soft.txt", "hard.txt"}) {
+        for (const char* option : {"--csv", "--json"}) {
+            const CliResult r = RunCli(dir, {"--settings", "s.txt", option, name, "sweep"});
+            EXPECT_EQ(r.status, 64) << option << ' ' << name;
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(ReadAll(dir.path() / "s.txt"), settings);
+        }
+    }
+}
+
+struct StdoutCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* starts; // the data on stdout
+};
+
+class CliDash : public testing::TestWithParam<StdoutCase> { };
+
+// "-" puts the data alone on stdout; the log goes to stderr.
+TEST_P(CliDash, PutsTheDataOnStdoutAndTheLogOnStderr)
+{
+    TempDir dir;
+    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n");
+    const CliResult r = RunCli(dir, GetParam().args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with(GetParam().starts)) << r.out;
+    EXPECT_EQ(r.out.find("Расчет"), std::string::npos);
+    EXPECT_TRUE(r.err.starts_with("Расчет будет выполнен для следующих исходных данных:\n")) << r.err;
+    EXPECT_EQ(Leftovers(dir, {"s.txt", "stdout.txt", "stderr.txt"}), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliDash,
+    testing::Values(StdoutCase{"Csv", {"--settings", "s.txt", "--csv", "-", "sweep"}, "alfa,e,umax,u0\n0.5,"},
+        StdoutCase{"JsonOfSweep", {"--settings", "s.txt", "sweep", "--json", "-"}, "{\n"},
+        StdoutCase{"JsonOfAlfa", {"--settings", "s.txt", "--json", "-", "alfa", "2"}, "{\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Options after the command, or between the command and its text, do what
+// they do in front of it.
+TEST(Cli, OptionsStandBeforeOrAfterTheCommand)
+{
+    TempDir dir;
+    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n");
+    const CliResult before = RunCli(dir, {"--settings", "s.txt", "--csv", "a.csv", "sweep"});
+    const CliResult after = RunCli(dir, {"sweep", "--settings", "s.txt", "--csv=b.csv"});
+    EXPECT_EQ(after.status, 0);
+    EXPECT_EQ(after.out, before.out);
+    EXPECT_EQ(ReadAll(dir.path() / "b.csv"), ReadAll(dir.path() / "a.csv"));
+
+    const CliResult alfaBefore = RunCli(dir, {"--settings", "s.txt", "alfa", "2"});
+    const CliResult alfaBetween = RunCli(dir, {"alfa", "--settings", "s.txt", "2"});
+    const CliResult alfaAfter = RunCli(dir, {"alfa", "2", "--settings=s.txt"});
+    EXPECT_EQ(alfaBetween.out, alfaBefore.out);
+    EXPECT_EQ(alfaAfter.out, alfaBefore.out);
+    EXPECT_NE(alfaBefore.out.find("u0=1000.000"), std::string::npos);
+    // A negative alfa is text, not an option.
+    EXPECT_EQ(RunCli(dir, {"--settings", "s.txt", "alfa", "-2"}).status, 0);
+}
+
+float JsonFloat(const nlohmann::json& value)
+{
+    return static_cast<float>(value.get<double>());
+}
+
+std::string Format(const char* format, float value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, static_cast<double>(value));
+    return text;
+}
+
+// Every point of the JSON is the CSV's point, bit for bit, and every report
+// value prints as the log prints it.
+TEST(Cli, JsonOfTheBundledSweepAgreesWithTheLogAndTheCsv)
+{
+    TempDir dir;
+    const CliResult r =
+        RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "--csv", "p.csv", "--json", "r.json", "sweep"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto json = nlohmann::json::parse(ReadAll(dir.path() / "r.json"));
+    EXPECT_EQ(json["command"], "sweep");
+    EXPECT_EQ(json["version"], MODAL_VERSION);
+    EXPECT_EQ(json["settings_file"], MODAL_BUNDLED_SETTINGS);
+    EXPECT_EQ(json["settings_found"], true);
+    EXPECT_EQ(json["error"], nullptr);
+    EXPECT_EQ(JsonFloat(json["parameters"]["Data.Ku"]["value"]), 0.5f);
+    EXPECT_EQ(JsonFloat(json["parameters"]["L2P.tay1"]["value"]), 0.001f);
+    EXPECT_EQ(JsonFloat(json["parameters"]["Model.factor"]["value"]), 10.0f);
+
+    std::istringstream csv(ReadAll(dir.path() / "p.csv"));
+    std::string line;
+    std::getline(csv, line);
+    std::size_t i = 0;
+    for (; std::getline(csv, line); ++i) {
+        ASSERT_LT(i, json["points"].size());
+        const auto& point = json["points"][i];
+        std::istringstream row(line);
+        std::string alfa, e, umax;
+        std::getline(row, alfa, ',');
+        std::getline(row, e, ',');
+        std::getline(row, umax, ',');
+        EXPECT_EQ(JsonFloat(point["alfa"]), std::stof(alfa)) << line;
+        EXPECT_EQ(JsonFloat(point["e"]), std::stof(e)) << line;
+        EXPECT_EQ(JsonFloat(point["umax"]), std::stof(umax)) << line;
+        // Written as the CSV writes it: the float's shortest text.
+        EXPECT_EQ(point["alfa"].dump(), alfa);
+    }
+    EXPECT_EQ(i, json["points"].size());
+    EXPECT_EQ(i, 95u);
+
+    const auto& report = json["report"];
+    EXPECT_EQ(report["found"], true);
+    EXPECT_EQ(report["ended"], "range_done");
+    const auto has = [&](const std::string& text) { return r.out.find(text) != std::string::npos; };
+    EXPECT_TRUE(has("Минимум e=" + Format("%.5f", JsonFloat(report["e_min"])) +
+        " достигнут при alfa=" + Format("%.3f", JsonFloat(report["alfa_min_e"])) + "\n"));
+    EXPECT_TRUE(has("При alfa=" + Format("%.3f", JsonFloat(report["alfa_limit"])) + " max(u)="));
+    EXPECT_TRUE(has("Также при alfa=" + Format("%.3f", JsonFloat(report["alfa_limit"])) +
+        " e=" + Format("%.3f", JsonFloat(report["e_limit"])) + "\n"));
+    EXPECT_TRUE(has("Минимально возможная ошибка e(" + Format("%.3f", JsonFloat(report["alfa_opt"])) +
+        ")=" + Format("%.5f", JsonFloat(report["e_opt"])) + "\n"));
+    EXPECT_TRUE(has("alfaопт=" + Format("%.5f", JsonFloat(report["alfa_opt"])) +
+        " Ke=" + Format("%.5f", JsonFloat(report["Ke"])) + " b2=" + Format("%.10f", JsonFloat(report["b2"])) +
+        " b1=" + Format("%.10f", JsonFloat(report["b1"])) + "\n"))
+        << r.out;
+}
+
+TEST(Cli, JsonAfterAFaultHoldsTheMessageAndThePointsSoFar)
+{
+    TempDir dir;
+    dir.Write("s.txt", "[alfa]\nalfa1=-1\nalfa2=1\nalfastep=1\n[Data]\nu0=1000\n[Model]\ntfinite=1\n");
+    const CliResult r = RunCli(dir, {"--settings", "s.txt", "--json", "r.json", "sweep"});
+    EXPECT_EQ(r.status, 1);
+    const auto json = nlohmann::json::parse(ReadAll(dir.path() / "r.json"));
+    EXPECT_EQ(json["error"], "Floating point division by zero");
+    ASSERT_EQ(json["points"].size(), 1u);
+    EXPECT_EQ(JsonFloat(json["points"][0]["alfa"]), -1.0f);
+    EXPECT_EQ(json["report"]["ended"], "fault");
+    EXPECT_EQ(json["report"]["found"], false);
+    EXPECT_EQ(json["report"]["Ke"], nullptr);
+
+    const CliResult alfa = RunCli(dir, {"--settings", "s.txt", "--json", "a.json", "alfa", "0"});
+    EXPECT_EQ(alfa.status, 1);
+    const auto alfaJson = nlohmann::json::parse(ReadAll(dir.path() / "a.json"));
+    EXPECT_EQ(alfaJson["command"], "alfa");
+    EXPECT_EQ(alfaJson["error"], "Floating point division by zero");
+    EXPECT_EQ(alfaJson["Ke"], nullptr);
+}
+
+struct EndCase {
+    const char* name;
+    const char* settings;
+    const char* ended;
+    bool found;
+};
+
+class CliSweepEnd : public testing::TestWithParam<EndCase> { };
+
+TEST_P(CliSweepEnd, JsonSaysHowTheSweepEnded)
+{
+    TempDir dir;
+    dir.Write("s.txt", GetParam().settings);
+    const CliResult r = RunCli(dir, {"--settings", "s.txt", "--json", "-", "sweep"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto json = nlohmann::json::parse(r.out);
+    EXPECT_EQ(json["report"]["ended"], GetParam().ended);
+    EXPECT_EQ(json["report"]["found"], GetParam().found);
+    EXPECT_EQ(json["report"]["alfa_opt"].is_null(), !GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliSweepEnd,
+    testing::Values(EndCase{"RangeDone", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n", "range_done", true},
+        EndCase{"NoAlfaInRange", "[alfa]\nalfa1=3\nalfa2=2\nalfastep=0.5\n", "range_done", false},
+        EndCase{"Diverged", "[alfa]\nalfa1=-1\nalfa2=2\nalfastep=0.5\n", "diverged", false},
+        EndCase{"PeakAbove1000", "[Data]\nu0=100000\n[alfa]\nalfa1=9\nalfa2=13\nalfastep=1\n", "peak_above_1000", true},
+        EndCase{"StalledAlfaStep", "[alfa]\nalfa1=1\nalfa2=2\nalfastep=1e-9\n", "stalled_step", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cli, JsonOfTheAlfaCommand)
+{
+    TempDir dir;
+    const CliResult r = RunCli(dir, {"--settings", "absent.txt", "--json", "-", "alfa", "2"});
+    EXPECT_EQ(r.status, 0);
+    const auto json = nlohmann::json::parse(r.out);
+    EXPECT_EQ(json["settings_found"], false);
+    EXPECT_EQ(JsonFloat(json["alfa"]), 2.0f);
+    EXPECT_EQ(JsonFloat(json["Ke"]), 8.0f);
+    EXPECT_EQ(JsonFloat(json["b2"]), 0.625f);
+    EXPECT_EQ(Format("%.5f", JsonFloat(json["b1"])), "0.25000");
+    EXPECT_EQ(JsonFloat(json["parameters"]["Data.x1"]["value"]), 0.1f);
+
+    const CliResult bad = RunCli(dir, {"--settings", "absent.txt", "--json", "-", "alfa", "abc"});
+    EXPECT_EQ(bad.status, 2);
+    const auto badJson = nlohmann::json::parse(bad.out);
+    EXPECT_EQ(badJson["error"], "Надо указать степень устойчивости");
+    EXPECT_EQ(badJson["alfa"], nullptr);
+}
+
+// Drawing needs Qt; the command line loads it only for a picture.
+TEST(Cli, LinksNoQt)
+{
+    TempDir dir;
+    const std::string command = "ldd " + Quote(MODAL_CLI_PATH) + " >" + Quote((dir.path() / "ldd.txt").string());
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string libraries = ReadAll(dir.path() / "ldd.txt");
+    EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+    EXPECT_EQ(libraries.find("Qt"), std::string::npos) << libraries;
+}
+
+// Without the picture module beside it, --png fails with the reason and
+// writes nothing, while the rest of the command is done.
+TEST(Cli, PictureWithoutTheModule)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "bin");
+    const auto program = dir.path() / "bin" / "modal-synth-cli";
+    std::filesystem::copy_file(MODAL_CLI_PATH, program);
+    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n");
+    const CliResult r =
+        RunCli(dir, {"--settings", "s.txt", "--png", "c.png", "--csv", "p.csv", "sweep"}, "C.UTF-8", program.string());
+    EXPECT_EQ(r.status, 73);
+    EXPECT_NE(r.err.find("Cannot write c.png: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("modal-synth-png.so"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "c.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "p.csv"));
+}
+
+// --set does what the same edit of the file does, echo lines included.
+TEST(Cli, SetActsAsTheSameEditOfTheFile)
+{
+    TempDir dir;
+    const std::string base = "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n";
+    dir.Write("s.txt", base);
+    dir.Write("edited.txt", base + "Ku=0.25\n[Model]\ntfinite=5\n");
+    const CliResult edited = RunCli(dir, {"--settings", "edited.txt", "--csv", "e.csv", "sweep"});
+    const CliResult set = RunCli(
+        dir, {"--settings", "s.txt", "--set", "data.ku=0.25", "sweep", "--set", "Model.tfinite=5", "--csv", "s.csv"});
+    EXPECT_EQ(set.status, 0) << set.err;
+    EXPECT_NE(set.out.find("Ku=0.250"), std::string::npos) << set.out;
+    EXPECT_EQ(set.out, edited.out);
+    EXPECT_EQ(ReadAll(dir.path() / "s.csv"), ReadAll(dir.path() / "e.csv"));
+
+    const CliResult json = RunCli(dir, {"--settings", "s.txt", "--set", "Data.Ku=0.25", "--json", "-", "alfa", "1"});
+    const auto object = nlohmann::json::parse(json.out);
+    EXPECT_EQ(object["parameters"]["Data.Ku"]["origin"], "override");
+    EXPECT_EQ(object["parameters"]["Data.u0"]["origin"], "file");
+    EXPECT_EQ(object["parameters"]["Data.x1"]["origin"], "default");
+    EXPECT_EQ(JsonFloat(object["parameters"]["Data.Ku"]["value"]), 0.25f);
+}
+
+TEST(Cli, SetReadsNumbersAsTheFileDoes)
+{
+    TempDir dir;
+    const CliResult comma =
+        RunCli(dir, {"--settings", "absent.txt", "--set", "Data.Ku=0,5", "alfa", "1"}, "ru_RU.UTF-8");
+    EXPECT_EQ(comma.status, 0) << comma.err;
+    EXPECT_NE(comma.out.find("Ku=0.500"), std::string::npos) << comma.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Set, CliUsage,
+    testing::Values(UsageCase{"UnknownKey", {"--set", "Data.Kuu=1", "sweep"}, "Data.Kuu"},
+        UsageCase{"UnknownSection", {"--set", "Date.Ku=1", "sweep"}, "Date.Ku"},
+        UsageCase{"NotANumber", {"--set", "Data.Ku=abc", "sweep"}, "Data.Ku"},
+        UsageCase{"NoSection", {"--set", "Ku=1", "sweep"}, "--set"},
+        UsageCase{"NoValue", {"sweep", "--set", "Data.Ku"}, "--set"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FindingCase {
+    const char* name;
+    const char* settings; // nullptr: no file
+    bool findings;
+};
+
+class CliFindings : public testing::TestWithParam<FindingCase> { };
+
+// Findings come on stderr before the log, which stays as it was; under
+// --strict they stop the command before it prints anything.
+TEST_P(CliFindings, WarnOrStop)
+{
+    TempDir dir;
+    if (GetParam().settings != nullptr) dir.Write("s.txt", GetParam().settings);
+    const CliResult plain = RunCli(dir, {"--settings", "s.txt", "alfa", "1"});
+    const CliResult strict = RunCli(dir, {"alfa", "1", "--settings", "s.txt", "--strict"});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_TRUE(plain.out.starts_with("Расчет будет выполнен")) << plain.out;
+    if (GetParam().findings) {
+        EXPECT_TRUE(plain.err.starts_with("modal-synth-cli: warning: ")) << plain.err;
+        EXPECT_EQ(strict.status, 65);
+        EXPECT_EQ(strict.out, "");
+        EXPECT_TRUE(strict.err.starts_with("modal-synth-cli: error: ")) << strict.err;
+    } else {
+        EXPECT_EQ(plain.err, "");
+        EXPECT_EQ(strict.status, 0);
+        EXPECT_EQ(strict.out, plain.out);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliFindings,
+    testing::Values(FindingCase{"Missing", nullptr, true}, FindingCase{"UnknownKey", "[Data]\nKuu=0.5\n", true},
+        FindingCase{"NotANumber", "[Data]\nKu=abc\n", true},
+        FindingCase{"Clean",
+            "[Data]\nx1=1\nf0=0\nKu=0.5\nKf=0\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\ntay2=0.002\n"
+            "[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.1\n[Model]\nfactor=10\ntfinite=10\n",
+            false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// On a terminal the sweep shows a progress line, erased before the report;
+// the log's bytes are those of a run without a terminal.
+TEST(Cli, ProgressLineOnATerminal)
+{
+    TempDir dir;
+    dir.Write(
+        "s.txt", "[Data]\nx1=1\nKu=0.5\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.02\n");
+    const std::string command = "cd " + Quote(dir.path().string()) + " && script -qec " +
+        Quote(Quote(MODAL_CLI_PATH) + " --jobs 1 --settings s.txt sweep") + " /dev/null >terminal.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string terminal = ReadAll(dir.path() / "terminal.txt");
+    const std::size_t line = terminal.find("\ralfa=");
+    ASSERT_NE(line, std::string::npos) << terminal;
+    EXPECT_NE(terminal.find(" of 47", line), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find(" left\x1b[K", line), std::string::npos) << terminal;
+    const std::size_t erased = terminal.rfind("\r\x1b[K");
+    EXPECT_LT(erased, terminal.find("Минимум e="));
+
+    const CliResult plain = RunCli(dir, {"--jobs", "1", "--settings", "s.txt", "sweep"});
+    EXPECT_EQ(plain.err, "");
+    // Without the progress line and the terminal's line ends, the same text.
+    std::string cleaned;
+    for (std::size_t i = 0; i < terminal.size();) {
+        if (terminal.compare(i, 6, "\ralfa=") == 0) {
+            i = terminal.find("\x1b[K", i) + 3;
+        } else if (terminal.compare(i, 4, "\r\x1b[K") == 0) {
+            i += 4;
+        } else if (terminal[i] == '\r') {
+            ++i;
+        } else {
+            cleaned += terminal[i++];
+        }
+    }
+    EXPECT_EQ(cleaned, plain.out);
+}
+
+// A sweep of hours is announced before it starts, terminal or not.
+TEST(Cli, AnnouncesALongSweep)
+{
+    TempDir dir;
+    dir.Write("s.txt", kEndlessSweep);
+    const pid_t pid = StartCli(dir, {"--jobs", "1", "--settings", "s.txt", "sweep"});
+    ASSERT_TRUE(WaitFor(dir.path() / "stdout.txt", "Выполняю расчет...\n"));
+    EXPECT_TRUE(WaitFor(dir.path() / "stderr.txt", "\n"));
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    const std::string err = ReadAll(dir.path() / "stderr.txt");
+    EXPECT_TRUE(err.starts_with("modal-synth-cli: this sweep of ")) << err;
+    EXPECT_NE(err.find(" runs of 99937 steps may take up to about "), std::string::npos) << err;
+}
+
+// The design check on the command line: the lines of alfa TEXT and its own,
+// the trajectory as CSV, every JSON key.
+TEST(Cli, ResponseWritesTheTrajectoryAndTheFigures)
+{
+    TempDir dir;
+    const CliResult r =
+        RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "response", "3.7", "--csv", "t.csv", "--json", "r.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string coefficients = "Для степени устойчивости alfa=3.70000 Ke=20.26120 b2=0.15004 b1=0.71210\n";
+    const std::size_t at = r.out.find(coefficients);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_GT(r.out.size(), at + coefficients.size());
+
+    const auto json = nlohmann::json::parse(ReadAll(dir.path() / "r.json"));
+    for (const char* key : {"command", "version", "settings_file", "parameters", "error", "alfa", "Ke", "b2", "b1",
+             "completed", "e", "umax", "umax_t", "u0", "umax_exceeds_u0", "overshoot_pct", "rise_time", "settling_time",
+             "q_final", "steps", "poles_designed", "poles", "stable", "dominant", "damping", "euler_spectral_radius"}) {
+        EXPECT_TRUE(json.contains(key)) << key;
+    }
+    EXPECT_EQ(json["command"], "response");
+    EXPECT_EQ(JsonFloat(json["alfa"]), 3.7f);
+    EXPECT_EQ(json["stable"], true);
+    EXPECT_EQ(json["poles"].size(), 8u);
+    EXPECT_EQ(json["poles_designed"].size(), 3u);
+
+    const std::string csv = ReadAll(dir.path() / "t.csv");
+    EXPECT_TRUE(csv.starts_with("t,q,u,m4\n")) << csv.substr(0, 100);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n') - 1, json["steps"].get<std::int64_t>());
+}
+
+TEST(Cli, ResponseFailsAsTheAlfaCommand)
+{
+    TempDir dir;
+    dir.Write("empty.txt", "");
+    const CliResult bad = RunCli(dir, {"--settings", "empty.txt", "response", "abc", "--json", "-"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(nlohmann::json::parse(bad.out)["error"], "Надо указать степень устойчивости");
+    const CliResult fault = RunCli(dir, {"--settings", "empty.txt", "response", "0", "--csv", "t.csv"});
+    EXPECT_EQ(fault.status, 1);
+    EXPECT_EQ(fault.err, "Floating point division by zero.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "t.csv"));
 }
 
 } // namespace

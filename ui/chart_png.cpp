@@ -1,6 +1,7 @@
 #include "ui/chart_png.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QChartView>
 #include <QImage>
 #include <QString>
@@ -42,24 +43,35 @@ private:
 
 } // namespace
 
-bool WriteChartPng(const std::vector<PlottedPoint>& points, int width, int height, const std::string& path)
+std::string WithApplication(const std::function<std::string()>& draw)
 {
     std::unique_ptr<OffscreenApplication> app;
     if (QApplication::instance() == nullptr) {
         app = std::make_unique<OffscreenApplication>();
     }
-    QImage picture;
-    {
-        auto* chart = new ResultChart;
-        for (const PlottedPoint& p : points) {
-            chart->AddPoint(p.series, p.x, p.y, p.color);
+    return draw();
+}
+
+std::string RenderChartPng(const std::vector<PlottedPoint>& points, int width, int height)
+{
+    return WithApplication([&] {
+        QImage picture;
+        {
+            auto* chart = new ResultChart;
+            for (const PlottedPoint& p : points) {
+                chart->AddPoint(p.series, p.x, p.y, p.color);
+            }
+            chart->FitAxes();
+            std::unique_ptr<QChartView> view(NewResultChartView(chart));
+            view->resize(width, height);
+            picture = WidgetPicture(*view);
         }
-        chart->FitAxes();
-        std::unique_ptr<QChartView> view(NewResultChartView(chart));
-        view->resize(width, height);
-        picture = WidgetPicture(*view);
-    }
-    return picture.save(QString::fromStdString(path), "PNG");
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (picture.isNull() || !picture.save(&buffer, "PNG")) return std::string();
+        return bytes.toStdString();
+    });
 }
 
 } // namespace modal::ui

@@ -1,8 +1,10 @@
 #pragma once
 
-// The result chart rendered to a PNG file without a window or a display, for
-// the command line. The header keeps Qt out of its callers.
+// The result chart rendered as a PNG picture without a window or a display,
+// for the command line, which writes the bytes itself. The header keeps Qt
+// out of its callers.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,9 +24,13 @@ inline constexpr int kChartWidth = 742;
 inline constexpr int kChartHeight = 337;
 
 // Draws the chart of the window holding the points (in the order given,
-// as the sweep added them) at width x height pixels and writes it as a PNG.
-// Uses the running QApplication, or starts an offscreen one for the call.
-// Returns false when the file cannot be written.
-bool WriteChartPng(const std::vector<PlottedPoint>& points, int width, int height, const std::string& path);
+// as the sweep added them) at width x height pixels and returns it encoded
+// as PNG, or an empty string when it cannot be drawn. Uses the running
+// QApplication, or starts an offscreen one for the call.
+std::string RenderChartPng(const std::vector<PlottedPoint>& points, int width, int height);
+
+// Runs draw with a QApplication: the running one, or an offscreen one started
+// for the call (the caller's C locale is put back afterwards).
+std::string WithApplication(const std::function<std::string()>& draw);
 
 } // namespace modal::ui

@@ -1,8 +1,7 @@
-// The chart drawn to a PNG file with no QApplication running and no display,
+// The chart drawn as PNG bytes with no QApplication running and no display,
 // as the command line does it.
 
 #include <QImage>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <clocale>
@@ -38,7 +37,6 @@ class ChartPngTest : public QObject {
 private slots:
     void writesTheChart_data();
     void writesTheChart();
-    void reportsAFileItCannotWrite();
 };
 
 void ChartPngTest::writesTheChart_data()
@@ -51,27 +49,18 @@ void ChartPngTest::writesTheChart_data()
 void ChartPngTest::writesTheChart()
 {
     QFETCH(QSize, size);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("chart.png"));
     std::setlocale(LC_ALL, "C");
 
-    QVERIFY(modal::ui::WriteChartPng(SweepPoints(), size.width(), size.height(), path.toStdString()));
+    const std::string png = modal::ui::RenderChartPng(SweepPoints(), size.width(), size.height());
 
     // The caller's locale is left as it was, whatever Qt did to it.
     QCOMPARE(std::string(std::setlocale(LC_ALL, nullptr)), std::string("C"));
     QImage picture;
-    QVERIFY(picture.load(path, "PNG"));
+    QVERIFY(picture.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG"));
     QCOMPARE(picture.size(), size);
     QVERIFY(IsWhite(picture.pixel(0, 0)));
     const QStringList missing = CurvesMissing(picture);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
-}
-
-void ChartPngTest::reportsAFileItCannotWrite()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("missing-folder/chart.png"));
-    QVERIFY(!modal::ui::WriteChartPng(SweepPoints(), 742, 337, path.toStdString()));
 }
 
 QTEST_APPLESS_MAIN(ChartPngTest)

@@ -17,7 +17,7 @@ private:
     QTemporaryDir m_dir;
 
     // Runs the command line with no display and no Qt platform chosen.
-    int RunCli(const QStringList& arguments, QString* errors = nullptr)
+    int RunCli(const QStringList& arguments, QString* errors = nullptr, QByteArray* output = nullptr)
     {
         QProcess cli;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -33,6 +33,9 @@ private:
         if (errors != nullptr) {
             *errors = QString::fromUtf8(cli.readAllStandardError());
         }
+        if (output != nullptr) {
+            *output = cli.readAllStandardOutput();
+        }
         return cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
     }
 
@@ -41,7 +44,10 @@ private slots:
     void drawsTheSweep();
     void refusesWrongSizes_data();
     void refusesWrongSizes();
+    void reportsAFileItCannotWrite_data();
     void reportsAFileItCannotWrite();
+    void drawsToStdout();
+    void drawsTheResponse();
 };
 
 void CliPngTest::drawsTheSweep_data()
@@ -86,12 +92,44 @@ void CliPngTest::refusesWrongSizes()
     QCOMPARE(RunCli(arguments), 64);
 }
 
+void CliPngTest::reportsAFileItCannotWrite_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("missing folder") << m_dir.filePath(QStringLiteral("missing-folder/chart.png"))
+                                    << QStringLiteral("No such file or directory");
+    QTest::addRow("full device") << QStringLiteral("/dev/full") << QStringLiteral("No space left on device");
+}
+
 void CliPngTest::reportsAFileItCannotWrite()
 {
-    const QString path = m_dir.filePath(QStringLiteral("missing-folder/chart.png"));
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
     QString errors;
     QCOMPARE(RunCli({"--png", path, "sweep"}, &errors), 73);
-    QCOMPARE(errors, QStringLiteral("Cannot write %1\n").arg(path));
+    QCOMPARE(errors, QStringLiteral("modal-synth-cli: Cannot write %1: %2\n").arg(path, reason));
+}
+
+// "-" sends the picture to stdout and the log to stderr.
+void CliPngTest::drawsToStdout()
+{
+    QString errors;
+    QByteArray output;
+    QCOMPARE(RunCli({"sweep", "--png", "-"}, &errors, &output), 0);
+    QImage picture;
+    QVERIFY(picture.loadFromData(output, "PNG"));
+    QCOMPARE(picture.size(), QSize(742, 337));
+    QVERIFY(errors.startsWith(QStringLiteral("Расчет будет выполнен")));
+}
+
+void CliPngTest::drawsTheResponse()
+{
+    const QString path = m_dir.filePath(QStringLiteral("response.png"));
+    QString errors;
+    QCOMPARE(RunCli({"response", "3.7", "--png", path, "--size", "800x500"}, &errors), 0);
+    QImage picture;
+    QVERIFY2(picture.load(path, "PNG"), qPrintable(errors));
+    QCOMPARE(picture.size(), QSize(800, 500));
 }
 
 QTEST_GUILESS_MAIN(CliPngTest)

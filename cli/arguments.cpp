@@ -1,0 +1,143 @@
+#include "cli/arguments.h"
+
+#include <CLI/CLI.hpp>
+
+#include <string_view>
+
+namespace modal::cli {
+
+const char* const kUsage = "Usage: modal-synth-cli [OPTIONS] sweep\n"
+                           "       modal-synth-cli [OPTIONS] alfa TEXT\n"
+                           "\n"
+                           "  sweep          sweep alfa over the range of the settings and report the optimum\n"
+                           "  alfa TEXT      compute the controller coefficients for the alfa in TEXT\n"
+                           "\n"
+                           "Options (before or after the command):\n"
+                           "  --settings FILE          settings file (default: modal-synth.txt beside this program,\n"
+                           "                           else ~/.config/modal-synth/modal-synth.txt)\n"
+                           "  --set SECTION.KEY=VALUE  use VALUE instead of the settings file's (repeatable)\n"
+                           "  --strict                 treat any finding about the settings as an error (exit 65)\n"
+                           "  --csv FILE               also write the plotted points to FILE (sweep only)\n"
+                           "  --png FILE               also draw the chart to FILE as PNG (sweep only)\n"
+                           "  --size WxH               size of that picture in pixels (default: 742x337)\n"
+                           "  --json FILE              also write the results as one JSON object to FILE\n"
+                           "  --jobs N                 threads for the sweep (default: the number of cores)\n"
+                           "  -h, --help               show this text\n"
+                           "  --version                show the program's version\n"
+                           "\n"
+                           "A FILE of - means stdout; the log lines then go to stderr.\n"
+                           "Exit status: 0 done, 1 arithmetic fault, 2 alfa text not a number, 64 wrong usage,\n"
+                           "65 findings under --strict, 73 an output file not written, 74 stdout not written,\n"
+                           "130/143 stopped by SIGINT/SIGTERM.\n";
+
+std::vector<std::pair<std::string, std::string>> Options::Outputs() const
+{
+    std::vector<std::pair<std::string, std::string>> outputs;
+    if (csv) outputs.emplace_back("--csv", *csv);
+    if (png) outputs.emplace_back("--png", *png);
+    if (json) outputs.emplace_back("--json", *json);
+    return outputs;
+}
+
+namespace {
+
+// Help and version win over everything else given with them, as far as the
+// end of the options.
+std::optional<ParsedArguments::Action> InformationAsked(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break;
+        if (arg == "-h" || arg == "--help") return ParsedArguments::Action::Help;
+        if (arg == "--version") return ParsedArguments::Action::Version;
+    }
+    return std::nullopt;
+}
+
+ParsedArguments Wrong(std::string error)
+{
+    ParsedArguments parsed;
+    parsed.action = ParsedArguments::Action::UsageError;
+    parsed.error = std::move(error);
+    return parsed;
+}
+
+} // namespace
+
+ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
+{
+    if (const auto information = InformationAsked(argc, argv)) {
+        ParsedArguments parsed;
+        parsed.action = *information;
+        return parsed;
+    }
+
+    Options options;
+    options.jobs = defaultJobs;
+    std::string size;
+    CLI::App app("", "modal-synth-cli");
+    app.set_help_flag();
+    app.fallthrough();
+    app.require_subcommand(1);
+    app.add_option("--settings", options.settings);
+    app.add_option("--csv", options.csv);
+    app.add_option("--png", options.png);
+    app.add_option("--json", options.json);
+    app.add_option("--size", size);
+    app.add_option("--set", options.overrides)->allow_extra_args(false);
+    app.add_flag("--strict", options.strict);
+    app.add_option("--jobs", options.jobs);
+    CLI::App* sweep = app.add_subcommand("sweep");
+    CLI::App* alfa = app.add_subcommand("alfa");
+    alfa->add_option("TEXT", options.alfaText)->required();
+    CLI::App* response = app.add_subcommand("response");
+    response->add_option("TEXT", options.alfaText)->required();
+
+    // CLI11 says a command is missing also when an unknown word stands in its place.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("-")) {
+            if (arg.find('=') == std::string_view::npos && arg != "--strict" && arg != "--") ++i;
+            continue;
+        }
+        if (arg != "sweep" && arg != "alfa" && arg != "response") {
+            return Wrong("unknown command \"" + std::string(arg) + "\"");
+        }
+        break;
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        std::string text = error.what();
+        if (text.starts_with("modal-synth-cli: ")) text.erase(0, 17);
+        return Wrong(text);
+    }
+
+    options.command = sweep->parsed() ? "sweep" : alfa->parsed() ? "alfa" : "";
+    if (response->parsed()) options.command = "response";
+    if (options.command.empty()) return Wrong("a command is required (sweep, alfa or response)");
+    if (!size.empty() || app.count("--size") > 0) {
+        if (!options.png) return Wrong("--size needs --png");
+        options.pngSize = ParseImageSize(size);
+        if (!options.pngSize) return Wrong("--size \"" + size + "\" is not WIDTHxHEIGHT in pixels");
+    }
+    if (options.command == "alfa") {
+        if (options.csv) return Wrong("--csv does not apply to alfa");
+        if (options.png) return Wrong("--png does not apply to alfa");
+    }
+    if (options.jobs < 1) return Wrong("--jobs must be at least 1");
+    const auto outputs = options.Outputs();
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (outputs[i].second == outputs[j].second) {
+                return Wrong(outputs[j].first + " and " + outputs[i].first + " name the same file \"" +
+                    outputs[i].second + "\"");
+            }
+        }
+    }
+    ParsedArguments parsed;
+    parsed.options = std::move(options);
+    return parsed;
+}
+
+} // namespace modal::cli

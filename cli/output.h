@@ -1,0 +1,49 @@
+#pragma once
+
+// Everything the command line writes goes through here: whole buffers,
+// every write checked, files replaced only when complete.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace modal::cli {
+
+inline constexpr int kExitCantCreate = 73;
+inline constexpr int kExitIoError = 74;
+
+// A write that failed: the message names the file and the system's reason.
+class OutputError : public std::runtime_error {
+public:
+    OutputError(const std::string& message, int status, int error)
+        : std::runtime_error(message), m_status(status), m_error(error)
+    {
+    }
+    int status() const { return m_status; }
+    int error() const { return m_error; } // errno of the failure
+private:
+    int m_status;
+    int m_error;
+};
+
+// Writes all of data to fd, resuming after signals and short writes.
+// Returns 0, or the errno of the failure.
+int WriteAll(int fd, std::string_view data);
+
+// "-" names stdout.
+inline bool IsStdout(const std::string& path)
+{
+    return path == "-";
+}
+
+// Puts content at path: "-" writes it to stdout (74 on failure); a regular
+// file or a new one is written to a temporary file in the same folder and
+// renamed over it when complete, so the old file stays whole until then;
+// anything else (a device, a pipe) is written to directly. Throws OutputError.
+void WriteOutput(const std::string& path, std::string_view content);
+
+// True when both paths name the same file: the same device and inode when
+// they exist, or the same path once made absolute and normalised.
+bool SameFile(const std::string& a, const std::string& b);
+
+} // namespace modal::cli

@@ -1,0 +1,20 @@
+#pragma once
+
+// The entry points of modal-synth-png.so, looked up by name. The module is
+// built with the program, by the same compiler, so C++ types may cross.
+
+#include <string>
+#include <vector>
+
+#include "ui/chart_png.h"
+
+namespace modal {
+struct TResponse;
+}
+
+extern "C" {
+
+// Set *png to the picture's PNG bytes (empty when it cannot be drawn).
+void ModalRenderChartPng(const std::vector<modal::ui::PlottedPoint>* points, int width, int height, std::string* png);
+void ModalRenderResponsePng(const modal::TResponse* response, int width, int height, std::string* png);
+}

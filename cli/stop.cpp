@@ -1,0 +1,63 @@
+#include "cli/stop.h"
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "cli/output.h"
+
+namespace modal::cli {
+
+namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void NoteStopSignal(int signal)
+{
+    g_stopSignal = signal;
+}
+
+} // namespace
+
+void CatchStopSignals()
+{
+    struct sigaction action { };
+    action.sa_handler = NoteStopSignal;
+    sigemptyset(&action.sa_mask);
+    // The default action comes back after the first signal, so a second
+    // Ctrl-C stops a program that does not react.
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int StopSignal()
+{
+    return g_stopSignal;
+}
+
+StopPump::StopPump()
+{
+    struct stat out { };
+    m_stdoutIsPipe = fstat(STDOUT_FILENO, &out) == 0 && S_ISFIFO(out.st_mode);
+}
+
+void StopPump::PumpEvents()
+{
+    if (const int signal = g_stopSignal) throw StopRequested{signal};
+    // A reader that has gone (| head) is noticed here, not at the next line,
+    // which may come only with the report.
+    if (m_stdoutIsPipe) {
+        pollfd out{STDOUT_FILENO, 0, 0};
+        if (poll(&out, 1, 0) == 1 && (out.revents & POLLERR) != 0) {
+            throw OutputError(std::string("Cannot write to stdout: ") + std::strerror(EPIPE), kExitIoError, EPIPE);
+        }
+    }
+}
+
+} // namespace modal::cli

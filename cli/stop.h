@@ -1,0 +1,33 @@
+#pragma once
+
+// Ctrl-C and SIGTERM during a sweep: the handler only notes the signal; the
+// sweep ends at its next alfa, when it pumps events, and what it has done
+// so far is written as after a fault.
+
+#include "model/host.h"
+
+namespace modal::cli {
+
+// Thrown from PumpEvents once a stop signal has arrived.
+struct StopRequested {
+    int signal;
+};
+
+// Catches SIGINT and SIGTERM from now on; a second one ends the program at once.
+void CatchStopSignals();
+
+// The stop signal received, or 0.
+int StopSignal();
+
+// Between the alfas of a sweep: ends it on a stop signal, or with an
+// OutputError when stdout is a pipe whose reader has gone.
+class StopPump : public EventPump {
+public:
+    StopPump();
+    void PumpEvents() override;
+
+private:
+    bool m_stdoutIsPipe = false;
+};
+
+} // namespace modal::cli
