@@ -18,9 +18,9 @@
 namespace modal::ui {
 
 DesignCheckLauncher::DesignCheckLauncher(ResultChart& chart, QChartView& chartView, QMenu& menu, QLineEdit& alfaField,
-    std::string settingsPath, std::string decimalSeparator, QWidget& owner)
+    const std::string& settingsPath, std::string decimalSeparator, QWidget& owner)
     : QObject(&owner), m_chart(chart), m_chartView(chartView), m_alfaField(alfaField),
-      m_settingsPath(std::move(settingsPath)), m_decimalSeparator(std::move(decimalSeparator)), m_owner(owner)
+      m_settingsPath(settingsPath), m_decimalSeparator(std::move(decimalSeparator)), m_owner(owner)
 {
     QAction* item = menu.addAction(QStringLiteral("Переходный процесс…"));
     item->setObjectName(QStringLiteral("N3"));
@@ -56,6 +56,7 @@ void DesignCheckLauncher::OpenAt(const QPoint& viewPos)
         alfa = m_alfaField.text().trimmed();
     }
     if (!m_window) m_window = new DesignCheckWindow(m_settingsPath, m_decimalSeparator, &m_owner);
+    m_window->SetSettingsPath(m_settingsPath);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

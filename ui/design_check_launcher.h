@@ -30,8 +30,10 @@ class DesignCheckLauncher : public QObject {
 
 public:
     // Adds its item at the end of menu; the window it opens belongs to owner.
+    // settingsPath is the main window's own, so a settings file chosen for the
+    // session is the one a check opened afterwards reads.
     DesignCheckLauncher(ResultChart& chart, QChartView& chartView, QMenu& menu, QLineEdit& alfaField,
-        std::string settingsPath, std::string decimalSeparator, QWidget& owner);
+        const std::string& settingsPath, std::string decimalSeparator, QWidget& owner);
 
     // Opens (or moves) the check for the point of the chart view.
     void OpenAt(const QPoint& viewPos);
@@ -47,7 +49,7 @@ private:
     ResultChart& m_chart;
     QChartView& m_chartView;
     QLineEdit& m_alfaField;
-    std::string m_settingsPath;
+    const std::string& m_settingsPath;
     std::string m_decimalSeparator;
     QWidget& m_owner;
     QPoint m_menuPos;

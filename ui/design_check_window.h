@@ -34,6 +34,8 @@ public:
     // Puts the text in the alfa field and computes for it; an empty text
     // clears the window.
     void ShowAlfa(const QString& alfaText);
+    // The settings file the next computation reads.
+    void SetSettingsPath(const std::string& path) { m_settingsPath = path; }
     // Computes for the text of the alfa field, as Enter there does.
     void Recompute();
 

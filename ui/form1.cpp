@@ -140,7 +140,7 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     m_host.progress = m_progress;
     m_host.jobs = std::max(1, QThread::idealThreadCount());
     // The design check hooks into the chart and its menu; the form owns it.
-    new DesignCheckLauncher(*m_chart, *Chart1, *PopupMenu1, *Edit1, settingsPath, decimalSeparator, *this);
+    new DesignCheckLauncher(*m_chart, *Chart1, *PopupMenu1, *Edit1, m_host.settingsPath, decimalSeparator, *this);
 
     move(252, 362);
     resize(sizeHint());

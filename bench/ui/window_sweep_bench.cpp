@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/plot_table.h"
@@ -66,6 +67,8 @@ void BM_CommandLineSweep(benchmark::State& state)
         host.settingsPath = settings;
         host.log = &log;
         host.plot = &plot;
+        // Every core, as the command line and the window use by default.
+        host.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
         modal::TModelState model;
         modal::BuildChart(model, host);
         benchmark::DoNotOptimize(plot.rows().data());

@@ -2,6 +2,7 @@
 // files, under the offscreen platform; and its response chart.
 
 #include <QAction>
+#include <QFileDialog>
 #include <QApplication>
 #include <QChartView>
 #include <QFile>
@@ -23,6 +24,7 @@
 
 #include "model/response.h"
 #include "tests/ui/box_catcher.h"
+#include "tests/ui/modal_answer.h"
 #include "ui/design_check_chart.h"
 #include "ui/design_check_window.h"
 #include "ui/form1.h"
@@ -130,6 +132,7 @@ private slots:
     void emptyChartTakesEdit1_data();
     void emptyChartTakesEdit1();
     void enterRecomputesWithTheSettingsReadAfresh();
+    void readsTheSettingsFileChosenForTheSession();
     void faultShowsTheErrorBox();
     void worksDuringASweep();
     void savesPictureAndTrajectory();
@@ -215,6 +218,32 @@ void DesignCheckTest::enterRecomputesWithTheSettingsReadAfresh()
     auto* chart = qobject_cast<modal::ui::ResponseChart*>(
         Check()->findChild<QChartView*>(QStringLiteral("responseChart"))->chart());
     QVERIFY(chart->qSeries().count() > 0);
+}
+
+void DesignCheckTest::readsTheSettingsFileChosenForTheSession()
+{
+    OpenForm(kSettings);
+    m_form->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("2"));
+    QTest::mouseDClick(ChartView().viewport(), Qt::LeftButton, {}, QPoint(300, 150));
+    ExpectShowing(2.0f, QStringLiteral("2"));
+    QCOMPARE(Check()->response()->u0, 20.0f);
+
+    const QString other = m_dir.filePath(QStringLiteral("other.txt"));
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(kSettings).replace("u0=20", "u0=30"));
+    file.close();
+    ModalAnswer<QFileDialog> chooser([other](QFileDialog* d) {
+        d->selectFile(other);
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    m_form->findChild<QAction*>(QStringLiteral("ChooseSettings"))->trigger();
+    QCOMPARE(chooser.answered(), 1);
+
+    // The open check reads the chosen file at its next computation.
+    QTest::mouseDClick(ChartView().viewport(), Qt::LeftButton, {}, QPoint(300, 150));
+    ExpectShowing(2.0f, QStringLiteral("2"));
+    QCOMPARE(Check()->response()->u0, 30.0f);
 }
 
 void DesignCheckTest::faultShowsTheErrorBox()

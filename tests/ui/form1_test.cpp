@@ -30,6 +30,7 @@
 
 #include "model/version.h"
 #include "tests/ui/box_catcher.h"
+#include "tests/ui/modal_answer.h"
 #include "tests/ui/picture_colors.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
@@ -54,28 +55,6 @@ const QByteArray kEndless = "[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.00001\n[Dat
 
 const QString kStarted = QStringLiteral("Выполняю расчет...");
 const QString kReported = QStringLiteral("Для оптимальной степени устойчивости");
-
-// Calls answer with the modal widget of type T when one shows, every few
-// milliseconds while the object lives.
-template <typename T> class ModalAnswer : public QObject {
-public:
-    explicit ModalAnswer(std::function<void(T*)> answer) : m_answer(std::move(answer))
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
-                ++m_answered;
-                m_answer(modal);
-            }
-        });
-        m_timer.start(5);
-    }
-    int answered() const { return m_answered; }
-
-private:
-    std::function<void(T*)> m_answer;
-    QTimer m_timer;
-    int m_answered = 0;
-};
 
 } // namespace
 
