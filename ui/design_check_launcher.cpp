@@ -26,12 +26,16 @@ DesignCheckLauncher::DesignCheckLauncher(ResultChart& chart, QChartView& chartVi
     item->setObjectName(QStringLiteral("N3"));
     connect(&chartView, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) { m_menuPos = pos; });
     connect(item, &QAction::triggered, this, [this] { OpenAt(m_menuPos); });
-    chartView.viewport()->installEventFilter(this);
+    m_viewport = chartView.viewport();
+    m_viewport->installEventFilter(this);
 }
 
 bool DesignCheckLauncher::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_chartView.viewport()) {
+    // Compared with the viewport kept at the start: while the chart view is
+    // being destroyed, events still reach this filter, and the view is no
+    // longer one to ask.
+    if (watched == m_viewport) {
         if (event->type() == QEvent::MouseButtonDblClick) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton) OpenAt(mouse->position().toPoint());

@@ -48,6 +48,7 @@ private:
 
     ResultChart& m_chart;
     QChartView& m_chartView;
+    QWidget* m_viewport = nullptr;
     QLineEdit& m_alfaField;
     const std::string& m_settingsPath;
     std::string m_decimalSeparator;
