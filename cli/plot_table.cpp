@@ -29,10 +29,9 @@ void PlotTable::AddPoint(SeriesId series, double x, double y, PointColor)
 
 std::string PlotTable::CsvText() const
 {
-    std::string text = "alfa,e,umax,u0\n";
+    std::string text = kPointsCsvHeader;
     for (const PlotRow& row : m_rows) {
-        text += ShortestText(row.alfa) + ',' + ShortestText(row.e) + ',' + ShortestText(row.umax) + ',' +
-            ShortestText(row.u0) + '\n';
+        text += PointsCsvRow(row.alfa, row.e, row.umax, row.u0);
     }
     return text;
 }

@@ -78,4 +78,11 @@ std::string ShortestText(float value)
     return std::string(buffer, result.ptr);
 }
 
+std::string PointsCsvRow(
+    std::optional<float> alfa, std::optional<float> e, std::optional<float> umax, std::optional<float> u0)
+{
+    const auto cell = [](std::optional<float> value) { return value ? ShortestText(*value) : std::string(); };
+    return cell(alfa) + ',' + cell(e) + ',' + cell(umax) + ',' + cell(u0) + '\n';
+}
+
 } // namespace modal

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -24,5 +25,12 @@ void AddLogLine(const ModelHost& host, std::string_view format, std::initializer
 
 // Shortest decimal text that reads back to the same float ('.' as point).
 std::string ShortestText(float value);
+
+// The plotted points as CSV, written alike by the command line and the
+// window: this header, then one row per alfa, each value as ShortestText and
+// a missing one as an empty cell.
+inline constexpr char kPointsCsvHeader[] = "alfa,e,umax,u0\n";
+std::string PointsCsvRow(
+    std::optional<float> alfa, std::optional<float> e, std::optional<float> umax, std::optional<float> u0);
 
 } // namespace modal

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "model/log_format.h"
@@ -94,17 +95,17 @@ QByteArray PointsCsv(const ResultChart& chart)
     const auto& umax = chart.seriesAt(1).points();
     const auto& u0 = chart.seriesAt(2).points();
     const std::size_t rows = std::max({e.size(), umax.size(), u0.size()});
-    const auto cell = [](const std::vector<ColoredSeries::Point>& points, std::size_t i, bool x) {
+    const auto value = [](const std::vector<ColoredSeries::Point>& points, std::size_t i,
+                           bool x) -> std::optional<float> {
         if (i >= points.size()) {
-            return std::string();
+            return std::nullopt;
         }
-        return ShortestText(float(x ? points[i].x : points[i].y));
+        return float(x ? points[i].x : points[i].y);
     };
-    std::string text = "alfa,e,umax,u0\n";
+    std::string text = kPointsCsvHeader;
     for (std::size_t i = 0; i < rows; ++i) {
         const auto& xs = i < e.size() ? e : i < umax.size() ? umax : u0;
-        text +=
-            cell(xs, i, true) + ',' + cell(e, i, false) + ',' + cell(umax, i, false) + ',' + cell(u0, i, false) + '\n';
+        text += PointsCsvRow(value(xs, i, true), value(e, i, false), value(umax, i, false), value(u0, i, false));
     }
     return QByteArray::fromStdString(text);
 }
