@@ -5,7 +5,8 @@
 #
 #   bench/process_ratio.sh [BUILD_DIR] [REPEATS]
 #
-# Each figure is the best of REPEATS (default 5) wall-clock times. The sweep
+# Each figure is the best of REPEATS (default 5) wall-clock times, the
+# commands taking turns. The sweep
 # runs as `modal-synth-cli --jobs N` when the command line has that option,
 # else as bench's sweep_process with N threads; N is the number of cores.
 set -euo pipefail
@@ -28,27 +29,30 @@ else
     sweeper="sweep_process (the command line has no --jobs yet)"
 fi
 
-# Best wall-clock seconds of a command over the repeats.
-best() {
-    local best_ns=""
-    for ((i = 0; i < repeats; i++)); do
-        local start end
-        start=$(date +%s%N)
-        "$@" >/dev/null
-        end=$(date +%s%N)
-        local ns=$((end - start))
-        if [[ -z $best_ns || $ns -lt $best_ns ]]; then best_ns=$ns; fi
-    done
-    awk -v ns="$best_ns" 'BEGIN { printf "%.3f", ns / 1e9 }'
+# Wall-clock nanoseconds of one run of a command.
+timed() {
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null
+    end=$(date +%s%N)
+    echo $((end - start))
 }
 
-echo "sweep: $sweeper, $jobs threads; best of $repeats"
+# The three commands take turns, so that a slow spell of the machine (it is
+# a shared virtual one) falls on all of them alike; each keeps its best.
+echo "sweep: $sweeper, $jobs threads; best of $repeats, taking turns"
 printf '%-8s %10s %10s %10s %8s %8s\n' settings floor_s jobs1_s jobsN_s ratio1 ratioN
 for name in runs95 runs950; do
     settings=$tmp/$name.txt
-    floor=$(best "$bin/sweep_floor" "$settings")
-    one=$(best sweep 1 "$settings")
-    many=$(best sweep "$jobs" "$settings")
+    floor="" one="" many=""
+    for ((i = 0; i < repeats; i++)); do
+        ns=$(timed "$bin/sweep_floor" "$settings")
+        if [[ -z $floor || $ns -lt $floor ]]; then floor=$ns; fi
+        ns=$(timed sweep 1 "$settings")
+        if [[ -z $one || $ns -lt $one ]]; then one=$ns; fi
+        ns=$(timed sweep "$jobs" "$settings")
+        if [[ -z $many || $ns -lt $many ]]; then many=$ns; fi
+    done
     awk -v n="$name" -v f="$floor" -v a="$one" -v b="$many" \
-        'BEGIN { printf "%-8s %10.3f %10.3f %10.3f %8.3f %8.3f\n", n, f, a, b, a / f, b / f }'
+        'BEGIN { printf "%-8s %10.3f %10.3f %10.3f %8.3f %8.3f\n", n, f / 1e9, a / 1e9, b / 1e9, a / f, b / f }'
 done

@@ -48,9 +48,11 @@ bool AllFinite(const RunState& s)
 }
 
 // Makes up to maxSteps steps; gives the outcome when the run ends inside
-// them, nullopt when the steps ran out first.
+// them, nullopt when the steps ran out first. Always inlined, as is
+// FastSteps: called out of line, the steps go through the caller's memory
+// for the state and the constants, some 10 % slower.
 template <bool Checked>
-std::optional<RunOutcome> StepsOf(RunProgress& g, const RunConstants& k, float tfinite, std::int64_t maxSteps)
+[[gnu::always_inline]] inline std::optional<RunOutcome> StepsOf(RunProgress& g, const RunConstants& k, float tfinite, std::int64_t maxSteps)
 {
     RunState& s = g.s;
     for (std::int64_t n = 0; n < maxSteps; ++n) {
@@ -116,7 +118,7 @@ RunOutcome Finish(const RunProgress& g, RunOutcome outcome, float x1, TRunResult
 //    loop (Completed). So the non-finite check must come before the block's
 //    outcome is used: the outcome of a faulted block is never the run's.
 template <bool Stoppable>
-std::optional<RunOutcome> FastSteps(RunProgress& g, const RunConstants& k, float tfinite, const std::stop_token& stop)
+[[gnu::always_inline]] inline std::optional<RunOutcome> FastSteps(RunProgress& g, const RunConstants& k, float tfinite, const std::stop_token& stop)
 {
     if (!k.divisorsNonZero) return CheckedToTheEnd(g, k, tfinite);
     for (;;) {
