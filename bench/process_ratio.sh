@@ -41,6 +41,22 @@ timed() {
 # The three commands take turns, so that a slow spell of the machine (it is
 # a shared virtual one) falls on all of them alike; each keeps its best.
 echo "sweep: $sweeper, $jobs threads; best of $repeats, taking turns"
+
+# The cores of a shared virtual machine are not always alike: another
+# tenant may slow one of them, which bounds what the sweep on every core
+# can gain. The bundled floor on each core shows it.
+if command -v taskset >/dev/null; then
+    line="floor of runs95 by core:"
+    for ((c = 0; c < jobs; c++)); do
+        ns=""
+        for ((i = 0; i < 3; i++)); do
+            n=$(timed taskset -c "$c" "$bin/sweep_floor" "$tmp/runs95.txt")
+            if [[ -z $ns || $n -lt $ns ]]; then ns=$n; fi
+        done
+        line+=$(awk -v c="$c" -v ns="$ns" 'BEGIN { printf " cpu%d %.3f", c, ns / 1e9 }')
+    done
+    echo "$line"
+fi
 printf '%-8s %10s %10s %10s %8s %8s\n' settings floor_s jobs1_s jobsN_s ratio1 ratioN
 for name in runs95 runs950; do
     settings=$tmp/$name.txt
