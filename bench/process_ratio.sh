@@ -6,9 +6,9 @@
 #   bench/process_ratio.sh [BUILD_DIR] [REPEATS]
 #
 # Each figure is the best of REPEATS (default 5) wall-clock times, the
-# commands taking turns. The sweep
-# runs as `modal-synth-cli --jobs N` when the command line has that option,
-# else as bench's sweep_process with N threads; N is the number of cores.
+# commands taking turns. The sweep runs as `modal-synth-cli --jobs N` when
+# the command line has that option, else as bench's sweep_process with N
+# threads; N is the number of cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -42,33 +42,35 @@ timed() {
 # a shared virtual one) falls on all of them alike; each keeps its best.
 echo "sweep: $sweeper, $jobs threads; best of $repeats, taking turns"
 
-# The cores of a shared virtual machine are not always alike: another
-# tenant may slow one of them, which bounds what the sweep on every core
-# can gain. The bundled floor on each core shows it.
-if command -v taskset >/dev/null; then
-    line="floor of runs95 by core:"
+# The cores of a shared virtual machine do not always run at once at the
+# speed each has alone: the host may place them on one physical core, or
+# another tenant may load one. As many floors at once as there are cores,
+# each doing the whole sweep, show what the machine gives at the moment:
+# no sweep on every core can beat a ratio of floorsN_s / jobs / floor_s,
+# printed as "bound".
+floors() {
+    local pids=() c
     for ((c = 0; c < jobs; c++)); do
-        ns=""
-        for ((i = 0; i < 3; i++)); do
-            n=$(timed taskset -c "$c" "$bin/sweep_floor" "$tmp/runs95.txt")
-            if [[ -z $ns || $n -lt $ns ]]; then ns=$n; fi
-        done
-        line+=$(awk -v c="$c" -v ns="$ns" 'BEGIN { printf " cpu%d %.3f", c, ns / 1e9 }')
+        "$bin/sweep_floor" "$1" >/dev/null &
+        pids+=($!)
     done
-    echo "$line"
-fi
-printf '%-8s %10s %10s %10s %8s %8s\n' settings floor_s jobs1_s jobsN_s ratio1 ratioN
+    wait "${pids[@]}"
+}
+
+printf '%-8s %10s %10s %10s %10s %8s %8s %8s\n' settings floor_s floorsN_s jobs1_s jobsN_s ratio1 ratioN bound
 for name in runs95 runs950; do
     settings=$tmp/$name.txt
-    floor="" one="" many=""
+    floor="" floorsN="" one="" many=""
     for ((i = 0; i < repeats; i++)); do
         ns=$(timed "$bin/sweep_floor" "$settings")
         if [[ -z $floor || $ns -lt $floor ]]; then floor=$ns; fi
+        ns=$(timed floors "$settings")
+        if [[ -z $floorsN || $ns -lt $floorsN ]]; then floorsN=$ns; fi
         ns=$(timed sweep 1 "$settings")
         if [[ -z $one || $ns -lt $one ]]; then one=$ns; fi
         ns=$(timed sweep "$jobs" "$settings")
         if [[ -z $many || $ns -lt $many ]]; then many=$ns; fi
     done
-    awk -v n="$name" -v f="$floor" -v a="$one" -v b="$many" \
-        'BEGIN { printf "%-8s %10.3f %10.3f %10.3f %8.3f %8.3f\n", n, f / 1e9, a / 1e9, b / 1e9, a / f, b / f }'
+    awk -v n="$name" -v f="$floor" -v p="$floorsN" -v a="$one" -v b="$many" -v j="$jobs" \
+        'BEGIN { printf "%-8s %10.3f %10.3f %10.3f %10.3f %8.3f %8.3f %8.3f\n", n, f / 1e9, p / 1e9, a / 1e9, b / 1e9, a / f, b / f, p / j / f }'
 done
