@@ -49,9 +49,9 @@ namespace {
 
 const QString kFourByStep = QStringLiteral("[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n");
 // Four quick alfas, so that many sweeps can run in a test.
-const QByteArray kFourQuick = "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n[Model]\ntfinite=0.01\n";
+const QByteArray kFourQuick = "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n[Model]\ntfinite=1\n";
 // Far more alfas than a test waits for.
-const QByteArray kEndless = "[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.00001\n[Data]\nu0=1000\n[Model]\ntfinite=0.01\n";
+const QByteArray kEndless = "[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.00001\n[Data]\nu0=1000\n[Model]\ntfinite=1\n";
 
 const QString kStarted = QStringLiteral("Выполняю расчет...");
 const QString kReported = QStringLiteral("Для оптимальной степени устойчивости");
