@@ -96,14 +96,20 @@ nlohmann::ordered_json CommandJson(const std::string& command, const std::string
     return object;
 }
 
-SweepEnd FindSweepEnd(bool stallLogged, const std::vector<PlotRow>& rows, const TModelState& state)
+SweepEnd EndOf(SweepEnding ending)
 {
-    if (stallLogged) return SweepEnd::StalledStep;
-    if (!(state.alfaCur < state.params.alfa2)) return SweepEnd::RangeDone;
-    // The loop left early at the current alfa: its point is plotted when the
-    // run completed with a peak above 1000, and missing when it diverged.
-    if (!rows.empty() && rows.back().alfa == state.alfaCur && rows.back().umax > 1000) return SweepEnd::PeakAbove1000;
-    return SweepEnd::Diverged;
+    switch (ending) {
+    case SweepEnding::RangeDone:
+        return SweepEnd::RangeDone;
+    case SweepEnding::Diverged:
+        return SweepEnd::Diverged;
+    case SweepEnding::PeakAbove1000:
+        return SweepEnd::PeakAbove1000;
+    case SweepEnding::TimeStalled:
+    case SweepEnding::AlfaStalled:
+        return SweepEnd::StalledStep;
+    }
+    return SweepEnd::RangeDone;
 }
 
 void AddSweepResult(

@@ -29,9 +29,9 @@ nlohmann::ordered_json FloatJson(float value);
 nlohmann::ordered_json CommandJson(const std::string& command, const std::string& settingsPath,
     const SettingsRecord& record, const TModelParams& params, const std::optional<std::string>& error);
 
-// What ended a sweep that was neither stopped nor faulted, from what it left:
-// the stall lines it logged, the last plotted point and the alfa it reached.
-SweepEnd FindSweepEnd(bool stallLogged, const std::vector<PlotRow>& rows, const TModelState& state);
+// The "ended" value of a sweep that was neither stopped nor faulted: a stall
+// of either step is "stalled_step".
+SweepEnd EndOf(SweepEnding ending);
 
 // points and report. The report's values are those the sweep logged; they are
 // null when it wrote no report (no completed run, a fault, a stop).

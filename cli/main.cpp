@@ -58,18 +58,15 @@ public:
     void AppendLine(const std::string& line) override
     {
         m_progress.Erase();
-        if (line.starts_with("Шаг ")) m_stallLogged = true;
         const int error = WriteAll(m_fd, line + "\n");
         if (error != 0 && m_fd == STDOUT_FILENO) {
             throw OutputError(std::string("Cannot write to stdout: ") + std::strerror(error), kExitIoError, error);
         }
     }
-    bool stallLogged() const { return m_stallLogged; }
 
 private:
     int m_fd;
     ProgressLine& m_progress;
-    bool m_stallLogged = false;
 };
 
 class StderrNotice : public modal::UserNotice {
@@ -259,8 +256,9 @@ int main(int argc, char** argv)
     if (options.json) {
         nlohmann::ordered_json object = CommandJson(options.command, host.settingsPath, record, state.params, error);
         if (options.command == "sweep") {
-            AddSweepResult(
-                object, plot.rows(), state, end.value_or(FindSweepEnd(log.stallLogged(), plot.rows(), state)));
+            // A sweep that was neither faulted nor stopped said how it ended.
+            AddSweepResult(object, plot.rows(), state,
+                end.value_or(EndOf(progress.ending().value_or(modal::SweepEnding::RangeDone))));
         } else if (options.command == "alfa") {
             AddAlfaResult(object, state, status == 0);
         } else {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "model/host.h"
 
@@ -17,6 +18,10 @@ public:
 
     void SweepStarted(std::int64_t runsPlanned, std::int64_t stepsPerRun) override;
     void RunDone(float alfa, std::int64_t runsDone) override;
+    void SweepEnded(SweepEnding ending) override { m_ending = ending; }
+
+    // How the sweep's loop ended, once it has.
+    std::optional<SweepEnding> ending() const { return m_ending; }
 
     // Removes the line from the terminal, if one is shown.
     void Erase();
@@ -34,6 +39,7 @@ private:
     Clock::time_point m_start;
     Clock::time_point m_lastDrawn;
     bool m_shown = false;
+    std::optional<SweepEnding> m_ending;
 };
 
 } // namespace modal::cli

@@ -80,6 +80,15 @@ struct SettingOverride {
     std::string value; // read by the same rules as the file's text
 };
 
+// Why a sweep that was neither faulted nor stopped left its loop.
+enum class SweepEnding {
+    RangeDone, // alfa reached alfa2
+    Diverged, // a run's E passed 10
+    PeakAbove1000, // a completed run's peak control passed 1000
+    TimeStalled, // dt no longer advanced t in a run
+    AlfaStalled, // alfastep no longer advanced alfa
+};
+
 class SweepProgress {
 public:
     virtual ~SweepProgress() = default;
@@ -89,6 +98,8 @@ public:
     virtual void SweepStarted(std::int64_t runsPlanned, std::int64_t stepsPerRun) = 0;
     // After each run the sweep has taken, before the events are pumped.
     virtual void RunDone(float alfa, std::int64_t runsDone) = 0;
+    // When the loop has ended, before the report is written.
+    virtual void SweepEnded(SweepEnding /*ending*/) { }
 };
 
 // Everything a command needs besides the process-wide values: where the

@@ -34,6 +34,7 @@ struct SweepFindings {
     bool exceeded = false; // some completed run's peak control passed u0
     float alfaU = 0; // alfa**, the first alfa whose peak control passed u0
     float eU = 0; // e of that run
+    SweepEnding ending = SweepEnding::RangeDone; // why the loop ended
 };
 
 // More threads than this would only wait for each other.
@@ -67,6 +68,7 @@ SweepFindings Sweep(TModelState& state, const ModelHost& host)
     if (jobs > 1 && state.params.alfa1 < state.params.alfa2) ahead = std::make_unique<RunsAhead>(jobs);
 
     std::int64_t runsDone = 0;
+    f.ending = SweepEnding::RangeDone;
     state.alfaCur = state.params.alfa1;
     while (state.alfaCur < state.params.alfa2) {
         TRunResult run;
@@ -108,13 +110,17 @@ SweepFindings Sweep(TModelState& state, const ModelHost& host)
         }
         if (host.progress != nullptr) host.progress->RunDone(state.alfaCur, runsDone);
         Pump(host);
-        if (!completed || run.umax > 1000) break;
+        if (outcome == RunOutcome::Diverged) f.ending = SweepEnding::Diverged;
+        if (outcome == RunOutcome::TimeStalled) f.ending = SweepEnding::TimeStalled;
+        if (completed && run.umax > 1000) f.ending = SweepEnding::PeakAbove1000;
+        if (f.ending != SweepEnding::RangeDone) break;
 
         const float previous = state.alfaCur;
         state.alfaCur = Store(X(state.alfaCur) + X(state.params.alfastep));
         if (!(state.alfaCur > previous) && state.alfaCur < state.params.alfa2) {
             AddLogLine(host, "Шаг alfastep=%.5f не увеличивает alfa: расчет остановлен при alfa=%.5f",
                 {state.params.alfastep, state.alfaCur});
+            f.ending = SweepEnding::AlfaStalled;
             break;
         }
     }
@@ -174,6 +180,7 @@ void BuildChart(TModelState& state, const ModelHost& host)
         host.progress->SweepStarted(CountSweepRuns(state.params, kCountCap), StepsPerRun(state.params));
     }
     const SweepFindings findings = Sweep(state, host);
+    if (host.progress != nullptr) host.progress->SweepEnded(findings.ending);
     Report(state, host, findings);
 }
 

@@ -607,7 +607,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliSweepEnd,
         EndCase{"NoAlfaInRange", "[alfa]\nalfa1=3\nalfa2=2\nalfastep=0.5\n", "range_done", false},
         EndCase{"Diverged", "[alfa]\nalfa1=-1\nalfa2=2\nalfastep=0.5\n", "diverged", false},
         EndCase{"PeakAbove1000", "[Data]\nu0=100000\n[alfa]\nalfa1=9\nalfa2=13\nalfastep=1\n", "peak_above_1000", true},
-        EndCase{"StalledAlfaStep", "[alfa]\nalfa1=1\nalfa2=2\nalfastep=1e-9\n", "stalled_step", true}),
+        EndCase{"StalledAlfaStep", "[alfa]\nalfa1=1\nalfa2=2\nalfastep=1e-9\n", "stalled_step", true},
+        // dt stops advancing t long before tfinite.
+        EndCase{"StalledTimeStep",
+            "[alfa]\nalfa1=1\nalfa2=3\nalfastep=1\n[L2P]\ntay1=0.0009765625\n[Model]\nfactor=1\ntfinite=20000\n",
+            "stalled_step", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, JsonOfTheAlfaCommand)

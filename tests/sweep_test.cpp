@@ -348,6 +348,7 @@ struct SweepRecord {
     std::vector<test::PlottedPoint> points;
     int pumps = 0;
     std::vector<test::ProgressCall> progress;
+    std::vector<SweepEnding> endings;
     std::optional<FaultKind> fault;
     std::vector<std::array<std::uint32_t, 4>> stateAtPumps; // what a command run from the pump finds
     std::array<std::uint32_t, 4> state{}; // at the end
@@ -355,7 +356,7 @@ struct SweepRecord {
     bool operator==(const SweepRecord& o) const
     {
         return lines == o.lines && points == o.points && pumps == o.pumps && progress == o.progress &&
-            fault == o.fault && stateAtPumps == o.stateAtPumps && state == o.state &&
+            endings == o.endings && fault == o.fault && stateAtPumps == o.stateAtPumps && state == o.state &&
             std::memcmp(&params, &o.params, sizeof params) == 0;
     }
 };
@@ -394,6 +395,7 @@ SweepRecord RecordSweep(const TempDir& dir, const std::string& settings, int job
     r.points = rec.points;
     r.pumps = rec.pumps;
     r.progress = rec.progress;
+    r.endings = rec.endings;
     r.state = StateBits(state);
     r.params = state.params;
     return r;
@@ -404,6 +406,7 @@ struct ParallelCase {
     const char* settings;
     const char* lastLine; // the sweep's own last line, to show how it ended
     std::optional<FaultKind> fault;
+    std::optional<SweepEnding> ending; // as the sweep tells its progress; none after a fault
 };
 
 class ParallelSweep : public testing::TestWithParam<ParallelCase> { };
@@ -416,6 +419,8 @@ TEST_P(ParallelSweep, IsTheSequentialSweep)
     ASSERT_FALSE(sequential.lines.empty());
     EXPECT_EQ(sequential.lines.back(), c.lastLine);
     EXPECT_EQ(sequential.fault, c.fault);
+    const std::vector<SweepEnding> ending = c.ending ? std::vector{*c.ending} : std::vector<SweepEnding>{};
+    EXPECT_EQ(sequential.endings, ending);
     for (int jobs : {2, 3}) {
         EXPECT_EQ(RecordSweep(dir, c.settings, jobs), sequential) << jobs << " jobs";
     }
@@ -424,38 +429,39 @@ TEST_P(ParallelSweep, IsTheSequentialSweep)
 const char* const kReachesAlfa2 = "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.25\n[Data]\nu0=1000\n[Model]\ntfinite=1\n";
 
 INSTANTIATE_TEST_SUITE_P(EndingsOfTheSweep, ParallelSweep,
-    testing::Values(ParallelCase{"NoRun", "", "Оптимум не найден: нет завершенных расчетов", std::nullopt},
+    testing::Values(
+        ParallelCase{"NoRun", "", "Оптимум не найден: нет завершенных расчетов", std::nullopt, SweepEnding::RangeDone},
         ParallelCase{"ReachesAlfa2", kReachesAlfa2,
             "Для оптимальной степени устойчивости alfaопт=2.00000 Ke=8.00000 b2=0.6250000000 b1=0.2500000298",
-            std::nullopt},
+            std::nullopt, SweepEnding::RangeDone},
         ParallelCase{"BundledStopsAtTheFirstExceedance", test::kBundledExample,
             "Для оптимальной степени устойчивости alfaопт=3.70000 Ke=20.26118 b2=0.1500405520 b1=0.7121001482",
-            std::nullopt},
+            std::nullopt, SweepEnding::RangeDone},
         ParallelCase{"FirstRunDiverges", "[alfa]\nalfa1=0.05\nalfa2=1\n[Model]\ntfinite=100\n",
-            "Оптимум не найден: нет завершенных расчетов", std::nullopt},
+            "Оптимум не найден: нет завершенных расчетов", std::nullopt, SweepEnding::Diverged},
         ParallelCase{"PeakAbove1000", "[alfa]\nalfa1=9\nalfa2=20\nalfastep=2\n[Data]\nu0=1e6\n[Model]\ntfinite=1\n",
             "Для оптимальной степени устойчивости alfaопт=11.00000 Ke=1331.00000 b2=0.0240420736 b1=0.2652141154",
-            std::nullopt},
+            std::nullopt, SweepEnding::PeakAbove1000},
         ParallelCase{"TimeStalls",
             "[alfa]\nalfa1=1\nalfa2=3\nalfastep=1\n[L2P]\ntay1=0.0009765625\n[Model]\nfactor=1\ntfinite=20000\n",
-            "Оптимум не найден: нет завершенных расчетов", std::nullopt},
+            "Оптимум не найден: нет завершенных расчетов", std::nullopt, SweepEnding::TimeStalled},
         ParallelCase{"AlfastepStalls", "[alfa]\nalfa1=1\nalfa2=2\nalfastep=0\n[Data]\nu0=1000\n[Model]\ntfinite=1\n",
             "Для оптимальной степени устойчивости alfaопт=1.00000 Ke=1.00000 b2=2.0000000000 b1=-7.0000000000",
-            std::nullopt},
+            std::nullopt, SweepEnding::AlfaStalled},
         // The coefficients of alfa = 0 divide by zero: a fault met ahead,
         // raised only when the sweep reaches it, with Ke already stored.
         ParallelCase{"FaultAheadInTheCoefficients",
             "[alfa]\nalfa1=-1\nalfa2=1\nalfastep=1\n[Data]\nu0=1000\n[Model]\ntfinite=1\n", "Выполняю расчет...",
-            FaultKind::DivisionByZero},
+            FaultKind::DivisionByZero, std::nullopt},
         // The last lags' Euler updates are unstable (dt = 10 tay2): the chain
         // overflows within a few dozen steps.
         ParallelCase{"FaultInTheRuns",
             "[L2P]\ntay1=1e-11\ntay2=1e-12\n[alfa]\nalfa1=1\nalfa2=3\nalfastep=0.5\n[Model]\nfactor=1\n",
-            "Выполняю расчет...", FaultKind::Overflow},
+            "Выполняю расчет...", FaultKind::Overflow, std::nullopt},
         ParallelCase{"EqualErrors",
             "[Data]\nx1=0\nu0=1000\n[alfa]\nalfa1=1\nalfa2=3.5\nalfastep=0.5\n[Model]\ntfinite=1\n",
             "Для оптимальной степени устойчивости alfaопт=1.00000 Ke=1.00000 b2=2.0000000000 b1=-7.0000000000",
-            std::nullopt}),
+            std::nullopt, SweepEnding::RangeDone}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PumpCommandCase {

@@ -102,6 +102,7 @@ public:
         // Progress comes before the events of the same run are pumped.
         pumpsAtRunDone.push_back(pumps);
     }
+    void SweepEnded(SweepEnding ending) override { endings.push_back(ending); }
 
     std::vector<double> Ys(SeriesId series) const
     {
@@ -119,6 +120,7 @@ public:
     std::vector<std::string> messages;
     std::vector<ProgressCall> progress;
     std::vector<int> pumpsAtRunDone;
+    std::vector<SweepEnding> endings;
     int pumps = 0;
     std::function<void()> onPump;
 };
