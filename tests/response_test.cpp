@@ -15,21 +15,7 @@ namespace {
 
 using test::Bits;
 
-TModelParams Bundled()
-{
-    TModelParams p;
-    p.x1 = 1;
-    p.Ku = 0.5f;
-    p.u0 = 20;
-    p.a2 = 0.2f;
-    p.a1 = 0.7f;
-    p.tay1 = 0.001f;
-    p.tay2 = 0.002f;
-    p.factor = 10;
-    p.tfinite = 10;
-    p.dt = static_cast<float>(static_cast<long double>(p.tay1) / 10);
-    return p;
-}
+using test::BundledParams;
 
 struct AgreementCase {
     const char* name;
@@ -46,7 +32,7 @@ TEST_P(ResponseAgreement, MatchesRunModel)
 {
     const AgreementCase& c = GetParam();
     TModelState state;
-    state.params = Bundled();
+    state.params = BundledParams();
     state.params.tfinite = c.tfinite;
     state.params.x1 = c.x1;
     TRunResult run;
@@ -87,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, ResponseAgreement,
 // and 10-90 % rise after about 4.2/alfa (those of (s + alfa)^3).
 TEST(Response, FastMeasurementComesCloseToTheIdealTriplePole)
 {
-    TModelParams p = Bundled();
+    TModelParams p = BundledParams();
     p.tay1 = p.tay2 = 1e-6f;
     p.factor = 1;
     p.dt = p.tay1;
@@ -118,7 +104,7 @@ TEST(Response, FastMeasurementComesCloseToTheIdealTriplePole)
 // half-plane, which the run shows by diverging.
 TEST(Response, BundledSettingsVerdicts)
 {
-    const TResponse optimum = ComputeResponse(Bundled(), 3.7f);
+    const TResponse optimum = ComputeResponse(BundledParams(), 3.7f);
     EXPECT_TRUE(optimum.stable);
     EXPECT_NEAR(optimum.dominant.real(), -3.22, 0.01);
     EXPECT_NEAR(optimum.dominant.imag(), 0.51, 0.01);
@@ -128,7 +114,7 @@ TEST(Response, BundledSettingsVerdicts)
     for (const auto& pole : optimum.polesDesigned)
         EXPECT_EQ(pole, std::complex<double>(-3.7f));
 
-    const TResponse sixty = ComputeResponse(Bundled(), 60);
+    const TResponse sixty = ComputeResponse(BundledParams(), 60);
     EXPECT_FALSE(sixty.stable);
     EXPECT_GT(sixty.dominant.real(), 0);
     EXPECT_GT(sixty.dominant.imag(), 0);
@@ -146,7 +132,7 @@ TEST(Response, BundledSettingsVerdicts)
 // left half-plane while one Euler step grows.
 TEST(Response, CoarseStepShowsInTheSpectralRadiusAlone)
 {
-    TModelParams p = Bundled();
+    TModelParams p = BundledParams();
     p.factor = 1;
     p.dt = p.tay1 * 4;
     p.tfinite = 1;
@@ -158,7 +144,7 @@ TEST(Response, CoarseStepShowsInTheSpectralRadiusAlone)
 
 TEST(Response, NoPolesWithoutTheChain)
 {
-    TModelParams p = Bundled();
+    TModelParams p = BundledParams();
     p.tay2 = 0;
     p.tfinite = 0; // no step is made, so the run does not fault
     const TResponse r = ComputeResponse(p, 3.7f);
@@ -182,7 +168,7 @@ TEST_P(ResponseFault, IsRunModelsFault)
 {
     const FaultCase& c = GetParam();
     TModelState state;
-    state.params = Bundled();
+    state.params = BundledParams();
     state.params.tay1 = c.tay1;
     state.params.a2 = c.a2;
     state.params.x1 = c.x1;
@@ -209,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ResponseFault,
 
 TEST(Response, CsvReadsBackToTheTrajectory)
 {
-    TModelParams p = Bundled();
+    TModelParams p = BundledParams();
     p.tfinite = 1;
     const TResponse r = ComputeResponse(p, 3.7f);
     std::ostringstream out;

@@ -25,18 +25,6 @@ TModelParams Defaults()
     return p;
 }
 
-TModelParams Bundled()
-{
-    TModelParams p = Defaults();
-    p.x1 = 1;
-    p.f0 = p.Kf = 0;
-    p.Ku = 0.5f;
-    p.u0 = 20;
-    p.a2 = 0.2f;
-    p.a1 = 0.7f;
-    return p;
-}
-
 TEST(RunModel, DefaultsWithAlfaOne)
 {
     TModelState state;
@@ -121,7 +109,7 @@ TEST(RunModel, ScaledErrorMayExceedTenOnlyThroughX1)
 // every operation, and as the unchecked floor, on ordinary runs.
 TEST(RunModel, LeanPathMatchesTheFullyCheckedAndUncheckedRuns)
 {
-    for (const TModelParams& params : {Defaults(), Bundled()}) {
+    for (const TModelParams& params : {Defaults(), test::BundledParams()}) {
         for (float alfa : {0.3f, 0.5f, 1.7f, 3.7f, 9.9f, -0.5f}) {
             TModelState state;
             state.params = params;

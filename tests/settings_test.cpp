@@ -89,9 +89,8 @@ TEST_P(CompleteFile, ReadsEveryValueInTheSystemFormat)
     ASSERT_EQ(rec.lines.size(), 4u);
     EXPECT_EQ(rec.lines[1], "x1=1.000 f0=0.000 Ku=0.500 Kf=0.000 a2=0.200 a1=0.700 tay1=0.001 tay2=0.002 u0=20.000");
     EXPECT_EQ(rec.lines[3], "Кратность dt=10 dt=0.0001 сек tfinite=10.00 сек");
-    EXPECT_EQ(state.params.alfa1, 0.5f);
-    EXPECT_EQ(state.params.alfa2, 10.0f);
-    EXPECT_EQ(state.params.alfastep, 0.1f);
+    const TModelParams expected = test::BundledParams();
+    EXPECT_EQ(std::memcmp(&state.params, &expected, sizeof expected), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, CompleteFile,

@@ -22,6 +22,28 @@ inline const char* const kBundledExample =
     "[Data]\nx1=1\nf0=0\nKu=0.5\nKf=0\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\ntay2=0.002\n"
     "[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.1\n[Model]\nfactor=10\ntfinite=10\n";
 
+// The example settings as the loader stores them.
+inline TModelParams BundledParams()
+{
+    TModelParams p;
+    p.x1 = 1;
+    p.f0 = 0;
+    p.Ku = 0.5f;
+    p.Kf = 0;
+    p.u0 = 20;
+    p.a2 = 0.2f;
+    p.a1 = 0.7f;
+    p.tay1 = 0.001f;
+    p.tay2 = 0.002f;
+    p.alfa1 = 0.5f;
+    p.alfa2 = 10;
+    p.alfastep = 0.1f;
+    p.factor = 10;
+    p.tfinite = 10;
+    p.dt = static_cast<float>(static_cast<long double>(p.tay1) / p.factor);
+    return p;
+}
+
 class TempDir {
 public:
     TempDir()

@@ -2,10 +2,10 @@
 // files, under the offscreen platform; and its response chart.
 
 #include <QAction>
-#include <QFileDialog>
 #include <QApplication>
 #include <QChartView>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +23,9 @@
 #include <memory>
 
 #include "model/response.h"
+#include "tests/test_support.h"
 #include "tests/ui/box_catcher.h"
+#include "tests/ui/form_fixture.h"
 #include "tests/ui/modal_answer.h"
 #include "ui/design_check_chart.h"
 #include "ui/design_check_window.h"
@@ -52,32 +54,10 @@ struct Snapshot {
 
 } // namespace
 
-class DesignCheckTest : public QObject {
+class DesignCheckTest : public QObject, private modal::test::FormFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<TForm1> m_form;
-
-    QString SettingsPath() const { return m_dir.filePath(QStringLiteral("modal-synth.txt")); }
-
-    void WriteSettings(const QByteArray& text)
-    {
-        QFile file(SettingsPath());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
-
-    void OpenForm(const QByteArray& settings)
-    {
-        WriteSettings(settings);
-        m_form = std::make_unique<TForm1>(SettingsPath().toStdString(), ".");
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    }
-
-    QChartView& ChartView() const { return *m_form->findChild<QChartView*>(QStringLiteral("Chart1")); }
-    ResultChart& Chart() const { return *qobject_cast<ResultChart*>(ChartView().chart()); }
     DesignCheckWindow* Check() const { return m_form->findChild<DesignCheckWindow*>(); }
     QLineEdit& CheckAlfa() const { return *Check()->findChild<QLineEdit*>(QStringLiteral("alfaEdit")); }
 
@@ -329,18 +309,7 @@ void DesignCheckTest::chartKeepsEveryPeakWithinTwoPointsPerColumn()
 
 void DesignCheckTest::rendersPng()
 {
-    modal::TModelParams p;
-    p.x1 = 1;
-    p.Ku = 0.5f;
-    p.u0 = 20;
-    p.a2 = 0.2f;
-    p.a1 = 0.7f;
-    p.tay1 = 0.001f;
-    p.tay2 = 0.002f;
-    p.factor = 10;
-    p.tfinite = 10;
-    p.dt = 0.0001f;
-    const modal::TResponse response = modal::ComputeResponse(p, 3.7f);
+    const modal::TResponse response = modal::ComputeResponse(modal::test::BundledParams(), 3.7f);
     const std::string bytes = modal::ui::RenderResponsePng(response, 800, 500);
     QVERIFY(!bytes.empty());
     const QImage image = QImage::fromData(QByteArray::fromStdString(bytes), "PNG");

@@ -30,6 +30,7 @@
 
 #include "model/version.h"
 #include "tests/ui/box_catcher.h"
+#include "tests/ui/form_fixture.h"
 #include "tests/ui/modal_answer.h"
 #include "tests/ui/picture_colors.h"
 #include "ui/form1.h"
@@ -58,47 +59,15 @@ const QString kReported = QStringLiteral("Для оптимальной степ
 
 } // namespace
 
-class Form1Test : public QObject {
+class Form1Test : public QObject, private modal::test::FormFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<TForm1> m_form;
-
-    QString SettingsPath() const { return m_dir.filePath(QStringLiteral("modal-synth.txt")); }
-
-    void WriteSettings(const QByteArray& text)
-    {
-        QFile file(SettingsPath());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
-
-    // A fresh window on the settings file, shown and ready for input.
-    void OpenForm(const QByteArray& settings, const std::string& decimalSeparator = ".")
-    {
-        WriteSettings(settings);
-        m_form = std::make_unique<TForm1>(SettingsPath().toStdString(), decimalSeparator);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    }
-
-    template <typename T> T* Component(const char* name) const
-    {
-        T* component = m_form->findChild<T*>(QString::fromLatin1(name));
-        if (component == nullptr) {
-            qFatal("component %s not found", name);
-        }
-        return component;
-    }
-
     QStringList MemoLines() const
     {
         const QString text = Component<QPlainTextEdit>("Memo1")->toPlainText();
         return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     }
-
-    ResultChart& Chart() const { return *qobject_cast<ResultChart*>(Component<QChartView>("Chart1")->chart()); }
 
     void Click(const char* button) { QTest::mouseClick(Component<QPushButton>(button), Qt::LeftButton); }
 
