@@ -95,34 +95,32 @@ double Least(const std::vector<double>& times)
     return *std::min_element(times.begin(), times.end());
 }
 
-BENCHMARK(BM_CommandLineSweep)
-    ->Unit(benchmark::kMillisecond)
-    ->Arg(0)
-    ->Iterations(2)
-    ->Repetitions(12)
-    ->ComputeStatistics("min", Least)
-    ->ReportAggregatesOnly();
-BENCHMARK(BM_WindowSweep)
-    ->Unit(benchmark::kMillisecond)
-    ->Arg(0)
-    ->Iterations(2)
-    ->Repetitions(12)
-    ->ComputeStatistics("min", Least)
-    ->ReportAggregatesOnly();
-BENCHMARK(BM_CommandLineSweep)
-    ->Unit(benchmark::kMillisecond)
-    ->Arg(1)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", Least)
-    ->ReportAggregatesOnly();
-BENCHMARK(BM_WindowSweep)
-    ->Unit(benchmark::kMillisecond)
-    ->Arg(1)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", Least)
-    ->ReportAggregatesOnly();
+// The bundled sweep in 12 turns of two sweeps; the fine one, half a minute
+// a sweep, in 3 turns of one.
+void Turns(benchmark::internal::Benchmark* b, int arg, int iterations, int repetitions)
+{
+    b->Unit(benchmark::kMillisecond)
+        ->Arg(arg)
+        ->Iterations(iterations)
+        ->Repetitions(repetitions)
+        ->ComputeStatistics("min", Least)
+        ->ReportAggregatesOnly();
+}
+
+void Bundled(benchmark::internal::Benchmark* b)
+{
+    Turns(b, 0, 2, 12);
+}
+
+void Fine(benchmark::internal::Benchmark* b)
+{
+    Turns(b, 1, 1, 3);
+}
+
+BENCHMARK(BM_CommandLineSweep)->Apply(Bundled);
+BENCHMARK(BM_WindowSweep)->Apply(Bundled);
+BENCHMARK(BM_CommandLineSweep)->Apply(Fine);
+BENCHMARK(BM_WindowSweep)->Apply(Fine);
 
 } // namespace
 
