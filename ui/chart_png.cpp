@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <clocale>
+#include <cstdio>
 #include <memory>
 
 #include "ui/clipboard_pictures.h"
@@ -16,6 +17,21 @@ namespace modal::ui {
 
 namespace {
 
+QtMessageHandler g_nextHandler = nullptr;
+
+// Without XDG_RUNTIME_DIR (a cron job, a service) Qt says on stderr that it
+// uses a folder of its own; nothing is wrong with the picture, so a command
+// that draws one keeps quiet about it. Every other message passes on.
+void QuietAboutTheRuntimeFolder(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+    if (g_nextHandler != nullptr) {
+        g_nextHandler(type, context, text);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    }
+}
+
 // A QApplication on the offscreen platform, whatever QT_QPA_PLATFORM says:
 // drawing a file needs no display. Qt sets the C locale from the environment
 // when it starts; the caller's locale is put back when the application goes.
@@ -23,11 +39,13 @@ class OffscreenApplication {
 public:
     OffscreenApplication() : m_savedLocale(std::setlocale(LC_ALL, nullptr))
     {
+        g_nextHandler = qInstallMessageHandler(QuietAboutTheRuntimeFolder);
         m_app = std::make_unique<QApplication>(m_argc, m_argv);
     }
     ~OffscreenApplication()
     {
         m_app.reset();
+        qInstallMessageHandler(g_nextHandler);
         std::setlocale(LC_ALL, m_savedLocale.c_str());
     }
 

@@ -15,6 +15,7 @@ class CliPngTest : public QObject {
 
 private:
     QTemporaryDir m_dir;
+    bool m_withoutRuntimeFolder = false;
 
     // Runs the command line with no display and no Qt platform chosen.
     int RunCli(const QStringList& arguments, QString* errors = nullptr, QByteArray* output = nullptr)
@@ -24,6 +25,7 @@ private:
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (m_withoutRuntimeFolder) environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         cli.setProcessEnvironment(environment);
         cli.start(QStringLiteral(MODAL_CLI_PATH),
             QStringList{QStringLiteral("--settings"), QStringLiteral(MODAL_BUNDLED_SETTINGS)} + arguments);
@@ -48,6 +50,7 @@ private slots:
     void reportsAFileItCannotWrite();
     void drawsToStdout();
     void drawsTheResponse();
+    void quietWithoutARuntimeFolder();
 };
 
 void CliPngTest::drawsTheSweep_data()
@@ -130,6 +133,23 @@ void CliPngTest::drawsTheResponse()
     QImage picture;
     QVERIFY2(picture.load(path, "PNG"), qPrintable(errors));
     QCOMPARE(picture.size(), QSize(800, 500));
+}
+
+// As from cron: no XDG_RUNTIME_DIR. The sweep's log goes to stdout, and
+// nothing at all to stderr.
+void CliPngTest::quietWithoutARuntimeFolder()
+{
+    m_withoutRuntimeFolder = true;
+    const QString path = m_dir.filePath(QStringLiteral("cron.png"));
+    QString errors;
+    QByteArray log;
+    const int status = RunCli(QStringList{"--png", path, "sweep"}, &errors, &log);
+    m_withoutRuntimeFolder = false;
+    QCOMPARE(status, 0);
+    QCOMPARE(errors, QString());
+    QVERIFY(log.contains("Для оптимальной степени устойчивости"));
+    QImage picture;
+    QVERIFY(picture.load(path, "PNG"));
 }
 
 QTEST_GUILESS_MAIN(CliPngTest)
