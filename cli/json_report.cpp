@@ -112,8 +112,8 @@ SweepEnd EndOf(SweepEnding ending)
     return SweepEnd::RangeDone;
 }
 
-void AddSweepResult(
-    nlohmann::ordered_json& object, const std::vector<PlotRow>& rows, const TModelState& state, SweepEnd end)
+void AddSweepResult(nlohmann::ordered_json& object, const std::vector<PlotRow>& rows, const TModelState& state,
+    const std::optional<SweepFindings>& findings, SweepEnd end)
 {
     nlohmann::ordered_json points = nlohmann::ordered_json::array();
     for (const PlotRow& row : rows) {
@@ -121,30 +121,17 @@ void AddSweepResult(
     }
     object["points"] = points;
 
-    // The same choice the sweep makes, on the points it plotted.
-    float eBest = 1e13f;
-    float alfaBest = 0;
-    bool found = false;
-    std::optional<PlotRow> limit;
-    for (const PlotRow& row : rows) {
-        if (row.e < eBest) {
-            eBest = row.e;
-            alfaBest = row.alfa;
-            found = true;
-        }
-        if (row.umax > row.u0 && !limit) limit = row;
-    }
-    const bool reported = found && end != SweepEnd::Fault && end != SweepEnd::Stopped;
+    const bool reported = findings && findings->improved && end != SweepEnd::Fault && end != SweepEnd::Stopped;
+    const bool limit = reported && findings->exceeded;
     const nlohmann::ordered_json none;
     nlohmann::ordered_json report;
     report["found"] = reported;
-    report["alfa_min_e"] = reported ? FloatJson(alfaBest) : none;
-    report["e_min"] = reported ? FloatJson(eBest) : none;
-    report["alfa_limit"] = reported && limit ? FloatJson(limit->alfa) : none;
-    report["e_limit"] = reported && limit ? FloatJson(limit->e) : none;
-    const bool limitFirst = limit && alfaBest > limit->alfa;
-    report["alfa_opt"] = reported ? FloatJson(limitFirst ? limit->alfa : alfaBest) : none;
-    report["e_opt"] = reported ? FloatJson(limitFirst ? limit->e : eBest) : none;
+    report["alfa_min_e"] = reported ? FloatJson(findings->alfaBest) : none;
+    report["e_min"] = reported ? FloatJson(findings->eBest) : none;
+    report["alfa_limit"] = limit ? FloatJson(findings->alfaU) : none;
+    report["e_limit"] = limit ? FloatJson(findings->eU) : none;
+    report["alfa_opt"] = reported ? FloatJson(findings->AlfaOpt()) : none;
+    report["e_opt"] = reported ? FloatJson(findings->EOpt()) : none;
     report["Ke"] = reported ? FloatJson(state.coeffs.Ke) : none;
     report["b2"] = reported ? FloatJson(state.coeffs.b2) : none;
     report["b1"] = reported ? FloatJson(state.coeffs.b1) : none;

@@ -33,10 +33,11 @@ nlohmann::ordered_json CommandJson(const std::string& command, const std::string
 // of either step is "stalled_step".
 SweepEnd EndOf(SweepEnding ending);
 
-// points and report. The report's values are those the sweep logged; they are
-// null when it wrote no report (no completed run, a fault, a stop).
-void AddSweepResult(
-    nlohmann::ordered_json& object, const std::vector<PlotRow>& rows, const TModelState& state, SweepEnd end);
+// points and report. The report's values are those the sweep found and
+// logged (findings, which a faulted or stopped sweep does not reach); they
+// are null when it wrote no report (no completed run, a fault, a stop).
+void AddSweepResult(nlohmann::ordered_json& object, const std::vector<PlotRow>& rows, const TModelState& state,
+    const std::optional<SweepFindings>& findings, SweepEnd end);
 
 // alfa, Ke, b2, b1; null when the command did not reach them.
 void AddAlfaResult(nlohmann::ordered_json& object, const TModelState& state, bool computed);

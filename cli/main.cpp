@@ -257,8 +257,9 @@ int main(int argc, char** argv)
         nlohmann::ordered_json object = CommandJson(options.command, host.settingsPath, record, state.params, error);
         if (options.command == "sweep") {
             // A sweep that was neither faulted nor stopped said how it ended.
-            AddSweepResult(object, plot.rows(), state,
-                end.value_or(EndOf(progress.ending().value_or(modal::SweepEnding::RangeDone))));
+            const std::optional<modal::SweepFindings>& findings = progress.findings();
+            AddSweepResult(object, plot.rows(), state, findings,
+                end.value_or(findings ? EndOf(findings->ending) : SweepEnd::RangeDone));
         } else if (options.command == "alfa") {
             AddAlfaResult(object, state, status == 0);
         } else {

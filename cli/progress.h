@@ -18,10 +18,10 @@ public:
 
     void SweepStarted(std::int64_t runsPlanned, std::int64_t stepsPerRun) override;
     void RunDone(float alfa, std::int64_t runsDone) override;
-    void SweepEnded(SweepEnding ending) override { m_ending = ending; }
+    void SweepEnded(const SweepFindings& findings) override { m_findings = findings; }
 
-    // How the sweep's loop ended, once it has.
-    std::optional<SweepEnding> ending() const { return m_ending; }
+    // What the sweep found, once its loop has ended.
+    const std::optional<SweepFindings>& findings() const { return m_findings; }
 
     // Removes the line from the terminal, if one is shown.
     void Erase();
@@ -39,7 +39,7 @@ private:
     Clock::time_point m_start;
     Clock::time_point m_lastDrawn;
     bool m_shown = false;
-    std::optional<SweepEnding> m_ending;
+    std::optional<SweepFindings> m_findings;
 };
 
 } // namespace modal::cli

@@ -89,6 +89,24 @@ enum class SweepEnding {
     AlfaStalled, // alfastep no longer advanced alfa
 };
 
+// What a sweep that was neither faulted nor stopped found, for its report.
+struct SweepFindings {
+    bool improved = false; // some completed run brought e below the start value
+    float eBest = 1e13f; // least e, while improved
+    float alfaBest = 0; // alfa*, the alfa of eBest
+    bool exceeded = false; // some completed run's peak control passed u0
+    float alfaU = 0; // alfa**, the first alfa whose peak control passed u0
+    float eU = 0; // e of that run
+    SweepEnding ending = SweepEnding::RangeDone; // why the loop ended
+
+    // alfa** as the report compares it: alfa* itself when no peak passed u0.
+    float LimitAlfa() const { return exceeded ? alfaU : alfaBest; }
+    // The optimum is the smaller of alfa* and alfa**, of equal ones alfa*.
+    bool LimitIsOptimum() const { return alfaBest > LimitAlfa(); }
+    float AlfaOpt() const { return LimitIsOptimum() ? alfaU : alfaBest; }
+    float EOpt() const { return LimitIsOptimum() ? eU : eBest; }
+};
+
 class SweepProgress {
 public:
     virtual ~SweepProgress() = default;
@@ -99,7 +117,7 @@ public:
     // After each run the sweep has taken, before the events are pumped.
     virtual void RunDone(float alfa, std::int64_t runsDone) = 0;
     // When the loop has ended, before the report is written.
-    virtual void SweepEnded(SweepEnding /*ending*/) { }
+    virtual void SweepEnded(const SweepFindings& /*findings*/) { }
 };
 
 // Everything a command needs besides the process-wide values: where the

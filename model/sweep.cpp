@@ -26,17 +26,6 @@ void Plot(const ModelHost& host, SeriesId series, float x, float y, PointColor c
     if (host.plot != nullptr) host.plot->AddPoint(series, x, y, color);
 }
 
-// What the sweep found, for the report.
-struct SweepFindings {
-    bool improved = false; // some completed run brought e below the start value
-    float eBest = 1e13f; // least e, while improved
-    float alfaBest = 0; // alfa*, the alfa of eBest
-    bool exceeded = false; // some completed run's peak control passed u0
-    float alfaU = 0; // alfa**, the first alfa whose peak control passed u0
-    float eU = 0; // e of that run
-    SweepEnding ending = SweepEnding::RangeDone; // why the loop ended
-};
-
 // More threads than this would only wait for each other.
 constexpr int kMaxJobs = 64;
 
@@ -136,19 +125,16 @@ void Report(TModelState& state, const ModelHost& host, const SweepFindings& f)
         return;
     }
     // Without an exceedance alfa** is taken as alfa*, so alfa* is chosen.
-    const float alfaU = f.exceeded ? f.alfaU : f.alfaBest;
-    float alfaOpt = f.alfaBest;
-    float eOpt = f.eBest;
+    const float alfaU = f.LimitAlfa();
+    const float alfaOpt = f.AlfaOpt();
     AddLogLine(host, "Минимум e=%.5f достигнут при alfa=%.3f", {f.eBest, f.alfaBest});
     AddLogLine(host, "Результаты синтеза:");
-    if (f.alfaBest > alfaU) {
+    if (f.LimitIsOptimum()) {
         AddLogLine(host, "alfa**=%.3f < alfa*=%.3f, значит aопт=%.3f", {alfaU, f.alfaBest, alfaU});
-        alfaOpt = alfaU;
-        eOpt = f.eU;
     } else {
         AddLogLine(host, "alfa**=%.3f > alfa*=%.3f, значит alfaопт=%.3f", {alfaU, f.alfaBest, f.alfaBest});
     }
-    AddLogLine(host, "Минимально возможная ошибка e(%.3f)=%.5f", {alfaOpt, eOpt});
+    AddLogLine(host, "Минимально возможная ошибка e(%.3f)=%.5f", {alfaOpt, f.EOpt()});
     ComputeCoefficients(state, alfaOpt);
     const TControllerCoeffs& c = state.coeffs;
     AddLogLine(host, "Для оптимальной степени устойчивости alfaопт=%.5f Ke=%.5f b2=%.10f b1=%.10f",
@@ -180,7 +166,7 @@ void BuildChart(TModelState& state, const ModelHost& host)
         host.progress->SweepStarted(CountSweepRuns(state.params, kCountCap), StepsPerRun(state.params));
     }
     const SweepFindings findings = Sweep(state, host);
-    if (host.progress != nullptr) host.progress->SweepEnded(findings.ending);
+    if (host.progress != nullptr) host.progress->SweepEnded(findings);
     Report(state, host, findings);
 }
 

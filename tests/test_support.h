@@ -124,7 +124,7 @@ public:
         // Progress comes before the events of the same run are pumped.
         pumpsAtRunDone.push_back(pumps);
     }
-    void SweepEnded(SweepEnding ending) override { endings.push_back(ending); }
+    void SweepEnded(const SweepFindings& findings) override { endings.push_back(findings.ending); }
 
     std::vector<double> Ys(SeriesId series) const
     {
