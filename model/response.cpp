@@ -19,35 +19,27 @@ constexpr double kSettlingBand = 0.02;
 constexpr double kRiseFrom = 0.1;
 constexpr double kRiseTo = 0.9;
 
-// The run of RunModel with every step recorded. It takes the same steps in
-// the same order with the checked step, which gives the bits of RunModel's
-// fast path by construction of the shared step.
+// The run of RunModel with every step recorded: RunModel's own steps, all
+// checked, which give the bits of its fast path by construction of the
+// shared step.
 RunOutcome RecordRun(const TModelParams& p, const RunConstants& k, TResponse& r)
 {
-    RunState s;
     TTrajectory& tr = r.trajectory;
-    for (;;) {
-        if (!(s.t < p.tfinite)) return RunOutcome::Completed;
-        Step<true>(s, k);
-        ++r.steps;
-        const float absU = std::fabs(s.u);
+    RunProgress g;
+    const RunOutcome outcome = *StepsOf<true>(g, k, p.tfinite, kUnlimitedSteps, [&](const RunProgress& now) {
         // The time of the record is taken without a check: only the run's own
         // t may fault, and only where RunModel's does.
-        const float tEnd = static_cast<float>(X(s.t) + k.dt);
-        if (absU > r.umax) {
-            r.umax = absU;
-            r.umaxTime = tEnd;
-        }
+        const float tEnd = static_cast<float>(X(now.s.t) + k.dt);
+        if (std::fabs(now.s.u) > now.umax) r.umaxTime = tEnd;
         tr.t.push_back(tEnd);
-        tr.q.push_back(s.q);
-        tr.u.push_back(s.u);
-        tr.m4.push_back(s.m4);
-        r.errorIntegral = s.E;
-        if (s.E > 10) return RunOutcome::Diverged;
-        const float t = Store(X(s.t) + k.dt);
-        if (t == s.t) return RunOutcome::TimeStalled;
-        s.t = t;
-    }
+        tr.q.push_back(now.s.q);
+        tr.u.push_back(now.s.u);
+        tr.m4.push_back(now.s.m4);
+    });
+    r.steps = g.steps;
+    r.umax = g.umax;
+    r.errorIntegral = g.s.E;
+    return outcome;
 }
 
 void ComputeFigures(TResponse& r)

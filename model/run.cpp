@@ -47,34 +47,11 @@ bool AllFinite(const RunState& s)
         std::isfinite(s.u) && std::isfinite(s.E) && std::isfinite(s.t);
 }
 
-// Makes up to maxSteps steps; gives the outcome when the run ends inside
-// them, nullopt when the steps ran out first. Always inlined, as is
-// FastSteps: called out of line, the steps go through the caller's memory
-// for the state and the constants, some 10 % slower.
-template <bool Checked>
-[[gnu::always_inline]] inline std::optional<RunOutcome> StepsOf(RunProgress& g, const RunConstants& k, float tfinite, std::int64_t maxSteps)
-{
-    RunState& s = g.s;
-    for (std::int64_t n = 0; n < maxSteps; ++n) {
-        if (!(s.t < tfinite)) return RunOutcome::Completed;
-        Step<Checked>(s, k);
-        ++g.steps;
-        g.umax = std::max(g.umax, std::fabs(s.u));
-        if (s.E > 10) return RunOutcome::Diverged;
-        const float t = Round<Checked>(X(s.t) + k.dt);
-        if (t == s.t) return RunOutcome::TimeStalled;
-        s.t = t;
-    }
-    return std::nullopt;
-}
-
-constexpr std::int64_t kUnlimited = INT64_MAX;
-
 // The checked steps to the run's end, kept out of line: the fast path's
 // loop stays small.
 [[gnu::noinline]] RunOutcome CheckedToTheEnd(RunProgress& g, const RunConstants& k, float tfinite)
 {
-    return *StepsOf<true>(g, k, tfinite, kUnlimited);
+    return *StepsOf<true>(g, k, tfinite, kUnlimitedSteps);
 }
 
 RunOutcome Finish(const RunProgress& g, RunOutcome outcome, float x1, TRunResult& result)
@@ -118,7 +95,8 @@ RunOutcome Finish(const RunProgress& g, RunOutcome outcome, float x1, TRunResult
 //    loop (Completed). So the non-finite check must come before the block's
 //    outcome is used: the outcome of a faulted block is never the run's.
 template <bool Stoppable>
-[[gnu::always_inline]] inline std::optional<RunOutcome> FastSteps(RunProgress& g, const RunConstants& k, float tfinite, const std::stop_token& stop)
+[[gnu::always_inline]] inline std::optional<RunOutcome> FastSteps(
+    RunProgress& g, const RunConstants& k, float tfinite, const std::stop_token& stop)
 {
     if (!k.divisorsNonZero) return CheckedToTheEnd(g, k, tfinite);
     for (;;) {
@@ -198,7 +176,7 @@ RunOutcome RunModelAlwaysChecked(const TModelParams& p, const TControllerCoeffs&
 RunOutcome RunModelUnchecked(const TModelParams& p, const TControllerCoeffs& c, TRunResult& result)
 {
     RunProgress g;
-    const RunOutcome outcome = *StepsOf<false>(g, RunConstants::From(p, c), p.tfinite, kUnlimited);
+    const RunOutcome outcome = *StepsOf<false>(g, RunConstants::From(p, c), p.tfinite, kUnlimitedSteps);
     if (outcome == RunOutcome::Completed) {
         result.e = static_cast<float>(X(g.s.E) * X(p.x1));
         result.umax = g.umax;

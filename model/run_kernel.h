@@ -4,6 +4,7 @@
 // unchecked variants used to cross-check it and to measure the cost of the
 // checks. The equations are described in model/run.cpp.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -92,6 +93,37 @@ struct RunProgress {
     float umax = 0;
     std::int64_t steps = 0;
 };
+
+constexpr std::int64_t kUnlimitedSteps = INT64_MAX;
+
+// Makes up to maxSteps steps of the run; gives the outcome when the run ends
+// inside them, nullopt when the steps ran out first. afterStep(g) sees each
+// step made and counted, before the peak control takes it in. Always
+// inlined, as is the fast path that calls it: called out of line, the steps
+// go through the caller's memory for the state and the constants, some 10 %
+// slower.
+struct NothingAfterStep {
+    void operator()(const RunProgress&) const { }
+};
+
+template <bool Checked, typename AfterStep = NothingAfterStep>
+[[gnu::always_inline]] inline std::optional<RunOutcome> StepsOf(
+    RunProgress& g, const RunConstants& k, float tfinite, std::int64_t maxSteps, AfterStep afterStep = {})
+{
+    RunState& s = g.s;
+    for (std::int64_t n = 0; n < maxSteps; ++n) {
+        if (!(s.t < tfinite)) return RunOutcome::Completed;
+        Step<Checked>(s, k);
+        ++g.steps;
+        afterStep(g);
+        g.umax = std::max(g.umax, std::fabs(s.u));
+        if (s.E > 10) return RunOutcome::Diverged;
+        const float t = Round<Checked>(X(s.t) + k.dt);
+        if (t == s.t) return RunOutcome::TimeStalled;
+        s.t = t;
+    }
+    return std::nullopt;
+}
 
 // The run of RunModel from rest with the given constants, without the
 // coefficients: the fast path, and the path with every operation checked.
