@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSaveFile>
 
 #include <exception>
 #include <sstream>
@@ -20,6 +19,7 @@
 #include "model/number_text.h"
 #include "ui/clipboard_pictures.h"
 #include "ui/design_check_chart.h"
+#include "ui/file_commands.h"
 #include "ui/message_boxes.h"
 
 namespace modal::ui {
@@ -174,10 +174,9 @@ void DesignCheckWindow::ContextMenu(const QPoint& pos)
 
 bool DesignCheckWindow::SaveBytes(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        ShowErrorBox(
-            this, QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString()).toStdString());
+    QString error;
+    if (!SaveFileAtomically(path, bytes, error)) {
+        ShowErrorBox(this, QStringLiteral("Не удалось записать файл %1: %2").arg(path, error).toStdString());
         return false;
     }
     return true;
