@@ -15,6 +15,7 @@
 
 #include "model/log_format.h"
 #include "ui/axis_scale.h"
+#include "ui/column_runs.h"
 #include "ui/result_chart.h"
 
 namespace modal::ui {
@@ -88,27 +89,15 @@ QList<QPointF> ThinToColumns(
     const double scale = x1 > x0 ? columns / (x1 - x0) : 0;
     auto columnOf = [&](double v) { return std::clamp(static_cast<int>((v - x0) * scale), 0, columns - 1); };
 
-    std::size_t low = 0;
-    std::size_t high = 0;
-    int column = columnOf(x[0]);
-    auto flush = [&] {
-        const std::size_t first = std::min(low, high);
-        const std::size_t second = std::max(low, high);
-        points.append(QPointF(x[first], y[first]));
-        if (second != first) points.append(QPointF(x[second], y[second]));
-    };
-    for (std::size_t i = 1; i < n; ++i) {
-        const int c = columnOf(x[i]);
-        if (c != column) {
-            flush();
-            column = c;
-            low = high = i;
-            continue;
-        }
-        if (y[i] < y[low]) low = i;
-        if (y[i] > y[high]) high = i;
-    }
-    flush();
+    // The lowest and highest point of each column, in their own order.
+    ForEachColumnRun(
+        0, n - 1, [&](std::size_t i) { return columnOf(x[i]); }, [&](std::size_t i) { return y[i]; },
+        [&](std::size_t, std::size_t least, std::size_t greatest, std::size_t) {
+            const std::size_t first = std::min(least, greatest);
+            const std::size_t second = std::max(least, greatest);
+            points.append(QPointF(x[first], y[first]));
+            if (second != first) points.append(QPointF(x[second], y[second]));
+        });
     return points;
 }
 

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/column_runs.h"
+
 namespace modal::ui {
 
 QColor ToQColor(PointColor color)
@@ -93,34 +95,21 @@ QList<QPointF> ColoredSeries::DrawnPoints(std::size_t first, std::size_t last, s
     const auto column = [&](std::size_t i) {
         return span > 0 ? std::min(std::size_t((m_points[i].x - low) / span * double(columns)), columns - 1) : 0;
     };
-    std::size_t begin = first;
-    while (begin <= last) {
-        // The points of one column, and the least and greatest among them,
-        // taken in their own order so that the line runs through them as
-        // the full curve does.
-        const std::size_t c = column(begin);
-        std::size_t end = begin;
-        std::size_t least = begin;
-        std::size_t greatest = begin;
-        while (end + 1 <= last && column(end + 1) == c) {
-            ++end;
-            if (m_points[end].y < m_points[least].y) {
-                least = end;
+    // Of the points of one column its first and last, and the least and
+    // greatest among them, taken in their own order so that the line runs
+    // through them as the full curve does.
+    const auto y = [&](std::size_t i) { return m_points[i].y; };
+    ForEachColumnRun(
+        first, last, column, y, [&](std::size_t begin, std::size_t least, std::size_t greatest, std::size_t end) {
+            const std::size_t kept[4] = {begin, std::min(least, greatest), std::max(least, greatest), end};
+            std::size_t previous = last + 1;
+            for (std::size_t i : kept) {
+                if (i != previous) {
+                    take(i);
+                    previous = i;
+                }
             }
-            if (m_points[end].y > m_points[greatest].y) {
-                greatest = end;
-            }
-        }
-        std::size_t kept[4] = {begin, std::min(least, greatest), std::max(least, greatest), end};
-        std::size_t previous = last + 1;
-        for (std::size_t i : kept) {
-            if (i != previous) {
-                take(i);
-                previous = i;
-            }
-        }
-        begin = end + 1;
-    }
+        });
     return drawn;
 }
 
