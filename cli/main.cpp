@@ -229,19 +229,16 @@ int main(int argc, char** argv)
 
     std::vector<std::pair<std::string, std::string>> contents;
     // A design check that did not finish has no trajectory to write.
-    bool pictureData = true;
-    std::string csvText;
-    if (options.command == "response") {
-        pictureData = response.has_value();
+    const bool pictureData = options.command != "response" || response.has_value();
+    if (options.csv && pictureData) {
         if (response) {
             std::ostringstream text;
             modal::WriteResponseCsv(text, *response);
-            csvText = text.str();
+            contents.emplace_back(*options.csv, text.str());
+        } else {
+            contents.emplace_back(*options.csv, plot.CsvText());
         }
-    } else {
-        csvText = plot.CsvText();
     }
-    if (options.csv && pictureData) contents.emplace_back(*options.csv, csvText);
     if (options.png && pictureData) {
         std::string reason;
         const ImageSize size = options.pngSize.value_or(DefaultChartSize());
