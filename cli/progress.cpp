@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/output.h"
+#include "model/log_format.h"
 
 namespace modal::cli {
 
@@ -17,16 +18,10 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(250);
 // Measured on the bundled settings with one job, with room to spare.
 constexpr double kSecondsPerStep = 6e-8;
 
+// To the nearest second.
 std::string Duration(double seconds)
 {
-    const long total = static_cast<long>(seconds + 0.5);
-    char text[48];
-    if (total >= 3600) {
-        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
-    } else {
-        std::snprintf(text, sizeof text, "%ld:%02ld", total / 60, total % 60);
-    }
-    return text;
+    return ClockText(static_cast<std::int64_t>(seconds + 0.5));
 }
 
 void ToStderr(const std::string& text)

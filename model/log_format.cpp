@@ -1,6 +1,7 @@
 #include "model/log_format.h"
 
 #include <charconv>
+#include <cstdio>
 #include <stdexcept>
 #include <system_error>
 
@@ -83,6 +84,18 @@ std::string PointsCsvRow(
 {
     const auto cell = [](std::optional<float> value) { return value ? ShortestText(*value) : std::string(); };
     return cell(alfa) + ',' + cell(e) + ',' + cell(umax) + ',' + cell(u0) + '\n';
+}
+
+std::string ClockText(std::int64_t seconds)
+{
+    char text[48];
+    const long long s = seconds;
+    if (s >= 3600) {
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%lld:%02lld", s / 60, s % 60);
+    }
+    return text;
 }
 
 } // namespace modal

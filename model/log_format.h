@@ -33,4 +33,8 @@ inline constexpr char kPointsCsvHeader[] = "alfa,e,umax,u0\n";
 std::string PointsCsvRow(
     std::optional<float> alfa, std::optional<float> e, std::optional<float> umax, std::optional<float> u0);
 
+// A sweep's elapsed or remaining time as the progress displays show it:
+// h:mm:ss, or m:ss under an hour.
+std::string ClockText(std::int64_t seconds);
+
 } // namespace modal

@@ -4,8 +4,10 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace modal {
 namespace {
@@ -47,6 +49,16 @@ TEST(LogFormat, ShortestTextReadsBack)
     }
     EXPECT_EQ(ShortestText(0.5f), "0.5");
     EXPECT_EQ(ShortestText(1000.0f), "1000");
+}
+
+// The progress displays' clock: minutes unpadded under an hour, padded above.
+TEST(LogFormat, ClockTextAroundTheHour)
+{
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "0:00"}, {61, "1:01"}, {3599, "59:59"}, {3600, "1:00:00"}, {3661, "1:01:01"}, {36000, "10:00:00"}};
+    for (const auto& [seconds, text] : cases) {
+        EXPECT_EQ(ClockText(seconds), text) << seconds;
+    }
 }
 
 } // namespace

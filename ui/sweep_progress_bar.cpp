@@ -7,18 +7,16 @@
 
 #include <algorithm>
 
+#include "model/log_format.h"
+
 namespace modal::ui {
 
 namespace {
 
-// h:mm:ss, or m:ss under an hour.
+// In whole seconds passed.
 QString Duration(qint64 ms)
 {
-    const qint64 seconds = ms / 1000;
-    const QString minutesSeconds = QStringLiteral("%1:%2")
-                                       .arg(seconds / 60 % 60, seconds >= 3600 ? 2 : 1, 10, QLatin1Char('0'))
-                                       .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    return seconds >= 3600 ? QStringLiteral("%1:%2").arg(seconds / 3600).arg(minutesSeconds) : minutesSeconds;
+    return QString::fromStdString(ClockText(ms / 1000));
 }
 
 } // namespace
