@@ -35,6 +35,11 @@ expected=(
     share/doc/modal-synth/LICENSE
     share/doc/modal-synth/copyright
     share/doc/modal-synth/changelog.Debian.gz
+    share/doc/modal-synth/docs/user-guide.md
+    share/doc/modal-synth/docs/scripting.md
+    share/doc/modal-synth/docs/architecture.md
+    share/doc/modal-synth/docs/benchmarks.md
+    share/doc/modal-synth/docs/fuzzing.md
     share/doc/modal-synth/docs/screenshot.png
 )
 if [ "$with_window" = ON ]; then
@@ -64,13 +69,30 @@ cmp -s "$source/data/modal-synth.txt" "$usr/share/modal-synth/modal-synth.txt" |
 grep -q "Copyright (c) 2026 The Modal Synthesis developers" "$usr/share/doc/modal-synth/LICENSE" ||
     fail "LICENSE lacks the copyright line"
 
-# The README's table explains every line the log can get, numbers shown as "…".
+# The user guide's table explains every line the log can get, numbers shown as "…".
 grep -ho 'AddLogLine(host, "[^"]*"' "$source"/model/*.cpp |
     sed -E 's/^AddLogLine\(host, "//; s/"$//; s/%[-+ #0]*[0-9]*(\.[0-9]+)?[a-z]/…/g' | sort -u >"$work/log-lines.txt"
 [ -s "$work/log-lines.txt" ] || fail "no log line found in model/*.cpp"
 while IFS= read -r line; do
-    grep -qF "| \`$line\` |" "$usr/share/doc/modal-synth/README.md" || fail "the README does not explain the log line: $line"
+    grep -qF "| \`$line\` |" "$usr/share/doc/modal-synth/docs/user-guide.md" ||
+        fail "the user guide does not explain the log line: $line"
 done <"$work/log-lines.txt"
+
+echo "== documents"
+# Every link and picture of the installed documents that is not a web address
+# leads to an installed file, and every picture in docs/ is installed.
+for doc in "$usr"/share/doc/modal-synth/README.md "$usr"/share/doc/modal-synth/docs/*.md; do
+    grep -oE '\]\([^)# ]+' "$doc" | sed 's/^](//' | grep -vE '^[a-z]+:' | sort -u >"$work/links.txt" || true
+    [ "$(basename "$doc")" != README.md ] || grep -qx 'docs/screenshot.png' "$work/links.txt" ||
+        fail "the installed README does not show docs/screenshot.png"
+    while IFS= read -r link; do
+        [ -f "$(dirname "$doc")/$link" ] || fail "$doc links to $link, which is not installed"
+    done <"$work/links.txt"
+done
+for picture in "$source"/docs/*.png; do
+    cmp -s "$picture" "$usr/share/doc/modal-synth/docs/$(basename "$picture")" ||
+        fail "docs/$(basename "$picture") is not installed as it is"
+done
 
 # The copyright file is machine-readable and carries LICENSE's copyright line
 # and text; the changelog's entry is the package's version.
