@@ -131,6 +131,11 @@ for page in "$usr"/share/man/man1/*.1.gz; do
     fi
     grep -q "^NAME" "$work/page.txt" || fail "$page renders no NAME section"
     grep -q "modal-synth $version" "$work/page.txt" || fail "$page does not name version $version"
+    # The optimum is the smaller of alfa* and alfa**, the first alfa whose
+    # peak control exceeds u0, whatever the line breaks.
+    tr -s ' \n' '  ' <"$work/page.txt" >"$work/page-words.txt"
+    grep -qF "the smaller of two alfas: alfa*, the alfa of least error, and alfa**, the first alfa whose peak control exceeds the limit u0" \
+        "$work/page-words.txt" || fail "$page does not state the optimum rule"
 done
 
 echo "== bash completion"
