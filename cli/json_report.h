@@ -2,7 +2,7 @@
 
 // The results of a command as one JSON object, for scripts. Every float is
 // written as the shortest decimal that reads back to the same float; values
-// that were not reached are null. The README describes the keys.
+// that were not reached are null. docs/scripting.md describes the keys.
 
 #include <optional>
 #include <string>

@@ -876,7 +876,11 @@ void Form1Test::aboutNamesTheVersionAndLicence()
     const QString text = catcher.boxes().front().text;
     QVERIFY(text.contains(QString::fromLatin1(modal::kVersion)));
     QVERIFY(text.contains(QStringLiteral("MIT")));
-    QVERIFY(text.contains(QStringLiteral("alfa")));
+    // The optimum is the smaller of alfa* and alfa**, the first alfa whose
+    // peak control exceeds u0; not an alfa at which the control stays below.
+    QVERIFY(text.contains(QStringLiteral("меньшее из двух значений — alfa* с наименьшей интегральной ошибкой")));
+    QVERIFY(text.contains(QStringLiteral("alfa**, первого alfa, при котором максимум управления превышает u0")));
+    QVERIFY(!text.contains(QStringLiteral("не превышает")));
 }
 
 void Form1Test::statusBarAfterACommand_data()
