@@ -832,7 +832,9 @@ TEST(Cli, ResponseFailsAsTheAlfaCommand)
     EXPECT_EQ(nlohmann::json::parse(bad.out)["error"], "Надо указать степень устойчивости");
     const CliResult fault = RunCli(dir, {"--settings", "empty.txt", "response", "0", "--csv", "t.csv"});
     EXPECT_EQ(fault.status, 1);
-    EXPECT_EQ(fault.err, "Floating point division by zero.\n");
+    EXPECT_EQ(fault.err,
+        "Floating point division by zero.\n"
+        "modal-synth-cli: --csv t.csv not written: the command ended before the design check\n");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "t.csv"));
 }
 
