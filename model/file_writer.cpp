@@ -242,33 +242,31 @@ std::optional<FileWriteFailure> ReplaceRegularFile(
 std::optional<FileWriteFailure> WriteFileWhole(const std::string& path, std::string_view content)
 {
     if (path.empty()) return Failure(ENOENT);
-    std::string target = path;
     struct stat link { };
     if (lstat(path.c_str(), &link) != 0) {
         if (errno != ENOENT) return Failure(errno);
         // A new file: the folder must let this user add it.
         if (faccessat(AT_FDCWD, FolderOf(path).c_str(), W_OK | X_OK, AT_EACCESS) != 0) return Failure(errno);
-        return ReplaceRegularFile(target, nullptr, content);
+        return ReplaceRegularFile(path, nullptr, content);
     }
     struct stat st = link;
-    if (S_ISLNK(link.st_mode)) {
-        if (stat(path.c_str(), &st) != 0) {
-            if (errno == ENOENT) return Failure(ENOENT, "the symbolic link points to a missing file");
-            return Failure(errno);
-        }
-        // The link keeps pointing where it did: the file it names is replaced.
-        char* resolved = realpath(path.c_str(), nullptr);
-        if (resolved == nullptr) return Failure(errno);
-        target = resolved;
-        std::free(resolved);
+    if (S_ISLNK(link.st_mode) && stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return Failure(ENOENT, "the symbolic link points to a missing file");
+        return Failure(errno);
     }
     if (const int fd = OwnDescriptorOf(st); fd >= 0) {
         if (const int error = WriteAllTo(fd, content)) return Failure(error);
         return std::nullopt;
     }
     if (S_ISDIR(st.st_mode)) return Failure(EISDIR);
-    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return Failure(errno);
-    if (!S_ISREG(st.st_mode)) return WriteInPlace(target, content);
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return Failure(errno);
+    if (!S_ISREG(st.st_mode)) return WriteInPlace(path, content);
+    if (!S_ISLNK(link.st_mode)) return ReplaceRegularFile(path, &st, content);
+    // The link keeps pointing where it did: the file it names is replaced.
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return Failure(errno);
+    const std::string target = resolved;
+    std::free(resolved);
     return ReplaceRegularFile(target, &st, content);
 }
 
