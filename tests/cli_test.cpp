@@ -600,7 +600,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliUnprivileged,
     [](const auto& info) { return std::string(info.param.name); });
 
 // The bundled settings over 300 s instead of 10: a trajectory of three
-// million steps, whose CSV text (about 120 MB) takes a second to make.
+// million steps (about 50 MB, more than the program needs to start), whose
+// CSV text (about 120 MB) takes a second to make.
 std::string LongResponseSettings()
 {
     std::string settings = modal::test::kBundledExample;
@@ -646,7 +647,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliLimit,
     testing::Values(LimitCase{"MemoryForTheCsvText", RLIMIT_AS, 200 << 20,
                         {"--settings", "s.txt", "response", "3.7", "--csv", "t.csv"}, 71,
                         "modal-synth-cli: Cannot write t.csv: out of memory\n"},
-        LimitCase{"MemoryForTheRun", RLIMIT_AS, 10 << 20, {"--settings", "s.txt", "response", "3.7", "--csv", "t.csv"},
+        LimitCase{"MemoryForTheRun", RLIMIT_AS, 40 << 20, {"--settings", "s.txt", "response", "3.7", "--csv", "t.csv"},
             71,
             "modal-synth-cli: out of memory\n"
             "modal-synth-cli: --csv t.csv not written: the command ran out of memory\n"},
