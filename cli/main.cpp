@@ -147,7 +147,6 @@ namespace {
 
 int Run(int argc, char** argv)
 {
-
     const ParsedArguments parsed = ParseArguments(argc, argv, DefaultJobs());
     switch (parsed.action) {
     case ParsedArguments::Action::Help:
