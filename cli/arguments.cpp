@@ -27,8 +27,8 @@ const char* const kUsage = "Usage: modal-synth-cli [OPTIONS] sweep\n"
                            "\n"
                            "A FILE of - means stdout; the log lines then go to stderr.\n"
                            "Exit status: 0 done, 1 arithmetic fault, 2 alfa text not a number, 64 wrong usage,\n"
-                           "65 findings under --strict, 73 an output file not written, 74 stdout not written,\n"
-                           "130/143 stopped by SIGINT/SIGTERM.\n";
+                           "65 findings under --strict, 71 out of memory, 73 an output file not written,\n"
+                           "74 stdout not written, 130/143 stopped by SIGINT/SIGTERM.\n";
 
 std::vector<std::pair<std::string, std::string>> Options::Outputs() const
 {

@@ -8,7 +8,9 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -37,6 +39,8 @@ using namespace modal::cli;
 constexpr int kExitFault = 1;
 constexpr int kExitBadAlfa = 2;
 constexpr int kExitFindings = 65;
+// EX_OSERR of sysexits.h: the system refused the memory the command needs.
+constexpr int kExitOutOfMemory = 71;
 
 void Say(const std::string& text)
 {
@@ -90,25 +94,59 @@ int DefaultJobs()
     return cores == 0 ? 1 : static_cast<int>(cores);
 }
 
-// Writes one output, reporting a failure; returns the exit status it calls for.
-int Put(const std::string& path, const std::string& content)
+// Makes one output's content and writes it, reporting a failure; returns the
+// exit status it calls for. Running out of memory on the way leaves the file
+// as it was.
+int PutOutput(const std::string& path, const std::function<std::string(std::string& reason)>& make)
 {
     try {
+        std::string reason;
+        const std::string content = make(reason);
+        if (!reason.empty()) {
+            Say("Cannot write " + path + ": " + reason);
+            return kExitCantCreate;
+        }
         WriteOutput(path, content);
         return 0;
     } catch (const OutputError& error) {
         Say(error.what());
         return error.status();
+    } catch (const std::bad_alloc&) {
+        Say("Cannot write " + path + ": out of memory");
+        return kExitOutOfMemory;
     }
 }
+
+// Names the outputs a command that ended early leaves as they were.
+void SayNotWritten(const std::vector<std::pair<std::string, std::string>>& outputs, const std::string& why)
+{
+    for (const auto& [option, path] : outputs)
+        Say(option + " " + path + " not written: " + why);
+}
+
+int Run(int argc, char** argv);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // A closed pipe shows up as EPIPE from write, which is checked.
+    // A closed pipe shows up as EPIPE from write, and a file size limit as
+    // EFBIG, both of which are checked.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Whatever was being written is left as it was.
+        WriteAll(STDERR_FILENO, "modal-synth-cli: out of memory\n");
+        return kExitOutOfMemory;
+    }
+}
 
+namespace {
+
+int Run(int argc, char** argv)
+{
     const ParsedArguments parsed = ParseArguments(argc, argv, DefaultJobs());
     switch (parsed.action) {
     case ParsedArguments::Action::Help:
@@ -221,52 +259,64 @@ int main(int argc, char** argv)
         Say(failure.what());
         status = failure.status();
         stdoutFailed = true;
+    } catch (const std::bad_alloc&) {
+        progress.Erase();
+        Say("out of memory");
+        SayNotWritten(outputs, "the command ran out of memory");
+        return kExitOutOfMemory;
     }
     progress.Erase();
     // With stdout gone the command has no one to report to: the output files
     // are left as they were rather than written from a cut-short run.
     if (stdoutFailed) return status;
+    // From here a signal that ends the program first removes the file being written.
+    RemoveTemporaryFileOnSignals();
 
-    std::vector<std::pair<std::string, std::string>> contents;
+    const auto done = [&status](int written) {
+        if (written != 0 && status == 0) status = written;
+    };
     // A design check that did not finish has no trajectory to write.
     const bool pictureData = options.command != "response" || response.has_value();
+    if (!pictureData) {
+        std::vector<std::pair<std::string, std::string>> skipped;
+        if (options.csv) skipped.emplace_back("--csv", *options.csv);
+        if (options.png) skipped.emplace_back("--png", *options.png);
+        SayNotWritten(skipped, "the command ended before the design check");
+    }
     if (options.csv && pictureData) {
-        if (response) {
+        done(PutOutput(*options.csv, [&](std::string&) {
+            if (!response) return plot.CsvText();
             std::ostringstream text;
             modal::WriteResponseCsv(text, *response);
-            contents.emplace_back(*options.csv, text.str());
-        } else {
-            contents.emplace_back(*options.csv, plot.CsvText());
-        }
+            // A stream into memory fails only when memory runs out.
+            if (!text) throw std::bad_alloc();
+            return std::move(text).str();
+        }));
     }
     if (options.png && pictureData) {
-        std::string reason;
-        const ImageSize size = options.pngSize.value_or(DefaultChartSize());
-        std::string png = response ? RenderResponsePng(*response, size, reason) : RenderChartPng(plot, size, reason);
-        if (png.empty()) {
-            Say("Cannot write " + *options.png + ": " + reason);
-            if (status == 0) status = kExitCantCreate;
-        } else {
-            contents.emplace_back(*options.png, std::move(png));
-        }
+        done(PutOutput(*options.png, [&](std::string& reason) {
+            const ImageSize size = options.pngSize.value_or(DefaultChartSize());
+            return response ? RenderResponsePng(*response, size, reason) : RenderChartPng(plot, size, reason);
+        }));
     }
     if (options.json) {
-        nlohmann::ordered_json object = CommandJson(options.command, host.settingsPath, record, state.params, error);
-        if (options.command == "sweep") {
-            // A sweep that was neither faulted nor stopped said how it ended.
-            const std::optional<modal::SweepFindings>& findings = progress.findings();
-            AddSweepResult(object, plot.rows(), state, findings,
-                end.value_or(findings ? EndOf(findings->ending) : SweepEnd::RangeDone));
-        } else if (options.command == "alfa") {
-            AddAlfaResult(object, state, status == 0);
-        } else {
-            AddResponseResult(object, response ? &*response : nullptr);
-        }
-        contents.emplace_back(*options.json, object.dump(2) + "\n");
-    }
-    for (const auto& [path, content] : contents) {
-        const int written = Put(path, content);
-        if (written != 0 && status == 0) status = written;
+        done(PutOutput(*options.json, [&](std::string&) {
+            nlohmann::ordered_json object =
+                CommandJson(options.command, host.settingsPath, record, state.params, error);
+            if (options.command == "sweep") {
+                // A sweep that was neither faulted nor stopped said how it ended.
+                const std::optional<modal::SweepFindings>& findings = progress.findings();
+                AddSweepResult(object, plot.rows(), state, findings,
+                    end.value_or(findings ? EndOf(findings->ending) : SweepEnd::RangeDone));
+            } else if (options.command == "alfa") {
+                AddAlfaResult(object, state, status == 0);
+            } else {
+                AddResponseResult(object, response ? &*response : nullptr);
+            }
+            return object.dump(2) + "\n";
+        }));
     }
     return status;
 }
+
+} // namespace

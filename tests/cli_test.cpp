@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -260,12 +265,14 @@ TEST(Cli, BundledSettingsSweep)
 // than any test waits, so it is always stopped mid-way.
 const char* const kEndlessSweep = "[alfa]\nalfa1=0.5\nalfa2=5\nalfastep=0.00001\n[Data]\nu0=1000\n";
 
-// Starts the command line in dir with stdout and stderr to files.
-pid_t StartCli(const TempDir& dir, const std::vector<std::string>& args)
+// Starts the command line in dir with stdout and stderr to files; inChild
+// runs in the new process just before the program starts.
+pid_t StartCli(const TempDir& dir, const std::vector<std::string>& args, const std::function<void()>& inChild = {})
 {
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.path().c_str()) != 0) _exit(126);
+        if (inChild) inChild();
         const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
@@ -422,6 +429,278 @@ TEST(Cli, OutputsReplaceTheirFileWhole)
     EXPECT_EQ(Leftovers(dir, {"s.txt", "data", "link.csv", "stdout.txt", "stderr.txt"}), std::vector<std::string>());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "data"), {}), 1);
 }
+
+struct OwnDescriptorCase {
+    const char* name;
+    const char* command; // the options and command, then the shell's redirections (the last one counts)
+    const char* before; // what r.log holds after its old line, before the JSON
+};
+
+class CliOwnDescriptor : public testing::TestWithParam<OwnDescriptorCase> { };
+
+// A path that names one of the program's own descriptors is written through
+// it, after what went there before: the file behind it is never replaced.
+TEST_P(CliOwnDescriptor, WritesThroughItInOrder)
+{
+    TempDir dir;
+    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n");
+    dir.Write("r.log", "old\n");
+    const std::string command = "cd " + Quote(dir.path().string()) + " && " + Quote(MODAL_CLI_PATH) +
+        " --settings s.txt 2>>stderr.txt " + GetParam().command;
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << ReadAll(dir.path() / "stderr.txt");
+    const std::string log = ReadAll(dir.path() / "r.log");
+    const std::string start = std::string("old\n") + GetParam().before;
+    ASSERT_TRUE(log.starts_with(start)) << log.substr(0, 400);
+    const std::size_t json = log.find("\n{\n", start.size() - 1);
+    ASSERT_NE(json, std::string::npos) << log.substr(0, 400);
+    EXPECT_FALSE(nlohmann::json::parse(log.substr(json + 1))["command"].is_null());
+    EXPECT_EQ(Leftovers(dir, {"s.txt", "r.log", "stderr.txt"}), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CliOwnDescriptor,
+    testing::Values(OwnDescriptorCase{"DevStdoutAppended", "--json /dev/stdout alfa 2 >>r.log",
+                        "Расчет будет выполнен для следующих исходных данных:\n"},
+        OwnDescriptorCase{"DevStderrAppended", "--json /dev/stderr alfa 2 >/dev/null 2>>r.log", ""},
+        OwnDescriptorCase{"ProcSelfFd", "--json /proc/self/fd/3 alfa 2 >/dev/null 3>>r.log", ""},
+        OwnDescriptorCase{"ThroughAPipe", "--json /dev/stdout alfa 2 | cat >>r.log",
+            "Расчет будет выполнен для следующих исходных данных:\n"},
+        OwnDescriptorCase{"DashThenDevStdout", "--csv - --json /dev/stdout sweep >>r.log", "alfa,e,umax,u0\n0.5,"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusalCase {
+    const char* name;
+    // Makes the output (or what stands in its place) in the shared folder,
+    // as root, before the program runs there as an unprivileged user.
+    std::function<void(const std::filesystem::path& folder)> make;
+    std::string output;
+    int status;
+    std::string err;
+};
+
+class CliUnprivileged : public testing::TestWithParam<RefusalCase> { };
+
+// Runs the program in folder as the user nobody when the test is root (as
+// itself otherwise); returns the exit status, or -1 when it could not start.
+int RunAsUnprivileged(const std::filesystem::path& folder, const std::vector<std::string>& args)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (out < 0 || err < 0) _exit(126);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(MODAL_CLI_PATH)};
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(MODAL_CLI_PATH, argv.data());
+        _exit(127);
+    }
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    return WIFEXITED(raw) && WEXITSTATUS(raw) < 126 ? WEXITSTATUS(raw) : -1;
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// What a shell's ">" would refuse, the program refuses, and leaves the file
+// (or the link) as it was; the longest file name a folder allows works.
+TEST_P(CliUnprivileged, RefusesWhatAShellWould)
+{
+    TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    const std::filesystem::path folder = dir.path() / "shared";
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms(0777));
+    dir.Write("shared/s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n");
+    GetParam().make(folder);
+    if (IsSkipped()) return;
+    const std::vector<std::string> namesBefore = NamesIn(folder);
+    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(folder / GetParam().output));
+    const std::string old = existed ? ReadAll(folder / GetParam().output) : "";
+    struct stat before { };
+    lstat((folder / GetParam().output).c_str(), &before);
+
+    const int status = RunAsUnprivileged(folder, {"--settings", "s.txt", "--csv", GetParam().output, "sweep"});
+    if (status < 0) GTEST_SKIP() << "the program cannot run as an unprivileged user from " << MODAL_CLI_PATH;
+
+    EXPECT_EQ(status, GetParam().status);
+    EXPECT_EQ(ReadAll(folder / "stderr.txt"), GetParam().err);
+    struct stat after { };
+    lstat((folder / GetParam().output).c_str(), &after);
+    if (GetParam().status != 0) {
+        // Refused: the same file or link, as it was.
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (existed && !S_ISLNK(before.st_mode)) {
+            EXPECT_EQ(ReadAll(folder / GetParam().output), old);
+        }
+    } else {
+        EXPECT_TRUE(ReadAll(folder / GetParam().output).starts_with("alfa,e,umax,u0\n0.5,"));
+    }
+    // Nothing new beside it: no temporary file, no file where a link pointed.
+    std::vector<std::string> expected = namesBefore;
+    expected.insert(
+        expected.end(), {"stdout.txt", "stderr.txt", GetParam().output.substr(0, GetParam().output.find('/'))});
+    std::vector<std::string> names = NamesIn(folder);
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
+void MakeFile(const std::filesystem::path& file, const std::string& content, unsigned mode, uid_t owner)
+{
+    std::ofstream(file, std::ios::binary) << content;
+    std::filesystem::permissions(file, std::filesystem::perms(mode));
+    if (geteuid() == 0) EXPECT_EQ(chown(file.c_str(), owner, owner), 0);
+}
+
+const std::string kLongestName = std::string(251, 'n') + ".csv";
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliUnprivileged,
+    testing::Values(RefusalCase{"AnotherUsersFile",
+                        [](const auto& folder) {
+                            if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's file";
+                            MakeFile(folder / "p.csv", "old\n", 0644, 0);
+                        },
+                        "p.csv", 73, "modal-synth-cli: Cannot write p.csv: Permission denied\n"},
+        RefusalCase{"OwnReadOnlyFile", [](const auto& folder) { MakeFile(folder / "p.csv", "old\n", 0444, 65534); },
+            "p.csv", 73, "modal-synth-cli: Cannot write p.csv: Permission denied\n"},
+        RefusalCase{"NewFileInAFolderNotWritable",
+            [](const auto& folder) {
+                std::filesystem::create_directory(folder / "locked");
+                std::filesystem::permissions(folder / "locked", std::filesystem::perms(0555));
+            },
+            "locked/p.csv", 73, "modal-synth-cli: Cannot write locked/p.csv: Permission denied\n"},
+        RefusalCase{"LinkToAMissingFile",
+            [](const auto& folder) { std::filesystem::create_symlink("missing.csv", folder / "p.csv"); }, "p.csv", 73,
+            "modal-synth-cli: Cannot write p.csv: the symbolic link points to a missing file\n"},
+        RefusalCase{"LoopOfLinks",
+            [](const auto& folder) { std::filesystem::create_symlink("p.csv", folder / "p.csv"); }, "p.csv", 73,
+            "modal-synth-cli: Cannot write p.csv: Too many levels of symbolic links\n"},
+        RefusalCase{"LongestNameNew", [](const auto&) {}, kLongestName, 0, ""},
+        RefusalCase{"LongestNameReplaced",
+            [](const auto& folder) { MakeFile(folder / kLongestName, "old\n", 0644, 65534); }, kLongestName, 0, ""},
+        RefusalCase{"NameOneShorterReplaced",
+            [](const auto& folder) { MakeFile(folder / kLongestName.substr(1), "old\n", 0644, 65534); },
+            kLongestName.substr(1), 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The bundled settings over 300 s instead of 10: a trajectory of three
+// million steps (about 50 MB, more than the program needs to start), whose
+// CSV text (about 120 MB) takes a second to make.
+std::string LongResponseSettings()
+{
+    std::string settings = modal::test::kBundledExample;
+    settings.replace(settings.find("tfinite=10"), 10, "tfinite=300");
+    return settings;
+}
+
+struct LimitCase {
+    const char* name;
+    int resource;
+    rlim_t limit;
+    std::vector<std::string> args;
+    int status;
+    std::string err; // the end of stderr
+};
+
+class CliLimit : public testing::TestWithParam<LimitCase> { };
+
+// Out of memory, or over the file size limit: a clear message and status, and
+// the old file stays whole with nothing left beside it.
+TEST_P(CliLimit, ReportsAndKeepsTheOldFile)
+{
+    TempDir dir;
+    dir.Write("s.txt", LongResponseSettings());
+    dir.Write("t.csv", "old\n");
+    const LimitCase& c = GetParam();
+    const pid_t pid = StartCli(dir, c.args, [&c] {
+        std::signal(SIGXFSZ, SIG_DFL); // as a shell leaves it
+        const rlimit limit{c.limit, c.limit};
+        setrlimit(c.resource, &limit);
+    });
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << WTERMSIG(raw);
+    EXPECT_EQ(WEXITSTATUS(raw), c.status);
+    const std::string err = ReadAll(dir.path() / "stderr.txt");
+    EXPECT_TRUE(err.ends_with(c.err)) << err;
+    EXPECT_EQ(ReadAll(dir.path() / "t.csv"), "old\n");
+    EXPECT_EQ(Leftovers(dir, {"s.txt", "t.csv", "stdout.txt", "stderr.txt"}), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliLimit,
+    testing::Values(LimitCase{"MemoryForTheCsvText", RLIMIT_AS, 200 << 20,
+                        {"--settings", "s.txt", "response", "3.7", "--csv", "t.csv"}, 71,
+                        "modal-synth-cli: Cannot write t.csv: out of memory\n"},
+        LimitCase{"MemoryForTheRun", RLIMIT_AS, 40 << 20, {"--settings", "s.txt", "response", "3.7", "--csv", "t.csv"},
+            71,
+            "modal-synth-cli: out of memory\n"
+            "modal-synth-cli: --csv t.csv not written: the command ran out of memory\n"},
+        LimitCase{"FileSize", RLIMIT_FSIZE, 4096, {"--settings", "s.txt", "response", "3.7", "--csv", "t.csv"}, 73,
+            "modal-synth-cli: Cannot write t.csv: File too large\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The file the process has open in dir other than its stdout and stderr,
+// or an empty path.
+std::string FileBeingWritten(pid_t pid, const TempDir& dir)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (target.starts_with(dir.path().string() + "/") && !target.ends_with("/stdout.txt") &&
+            !target.ends_with("/stderr.txt")) {
+            return target;
+        }
+    }
+    return {};
+}
+
+class CliSignalWhileWriting : public testing::TestWithParam<StopCase> { };
+
+// A signal that ends the program while it writes an output removes the
+// temporary file; the old file stays as it was.
+TEST_P(CliSignalWhileWriting, RemovesTheTemporaryFile)
+{
+    TempDir dir;
+    dir.Write("s.txt", LongResponseSettings());
+    dir.Write("t.csv", "old\n");
+    const pid_t pid = StartCli(dir, {"--settings", "s.txt", "response", "3.7", "--csv", "t.csv"});
+    std::string writing;
+    int raw = 0;
+    for (int i = 0; i < 60000 && writing.empty(); ++i) {
+        if (waitpid(pid, &raw, WNOHANG) == pid) break;
+        writing = FileBeingWritten(pid, dir);
+        if (writing.empty()) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ASSERT_FALSE(writing.empty()) << "the output was never seen being written";
+    kill(pid, GetParam().signal);
+    waitpid(pid, &raw, 0);
+    // Ended by the signal, as its default action would.
+    ASSERT_TRUE(WIFSIGNALED(raw));
+    EXPECT_EQ(WTERMSIG(raw), GetParam().signal);
+    EXPECT_EQ(ReadAll(dir.path() / "t.csv"), "old\n");
+    EXPECT_EQ(Leftovers(dir, {"s.txt", "t.csv", "stdout.txt", "stderr.txt"}), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliSignalWhileWriting,
+    testing::Values(
+        StopCase{"Sigint", SIGINT, 130}, StopCase{"Sigterm", SIGTERM, 143}, StopCase{"Sighup", SIGHUP, 129}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The settings file named through a link or a second hard link is still the
 // settings file; it is refused before anything runs and stays as it was.
@@ -832,7 +1111,9 @@ TEST(Cli, ResponseFailsAsTheAlfaCommand)
     EXPECT_EQ(nlohmann::json::parse(bad.out)["error"], "Надо указать степень устойчивости");
     const CliResult fault = RunCli(dir, {"--settings", "empty.txt", "response", "0", "--csv", "t.csv"});
     EXPECT_EQ(fault.status, 1);
-    EXPECT_EQ(fault.err, "Floating point division by zero.\n");
+    EXPECT_EQ(fault.err,
+        "Floating point division by zero.\n"
+        "modal-synth-cli: --csv t.csv not written: the command ended before the design check\n");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "t.csv"));
 }
 

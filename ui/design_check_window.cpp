@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QBuffer>
 #include <QChartView>
 #include <QFileDialog>
 #include <QImage>
@@ -11,6 +10,7 @@
 #include <QMenu>
 
 #include <exception>
+#include <new>
 #include <sstream>
 
 #include "model/arith.h"
@@ -184,10 +184,10 @@ bool DesignCheckWindow::SaveBytes(const QString& path, const QByteArray& bytes)
 
 bool DesignCheckWindow::SavePicture(const QString& path)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !Picture().save(&buffer, "PNG")) {
-        ShowErrorBox(this, "Не удалось построить картинку");
+    const QByteArray bytes = PngBytes(Picture());
+    if (bytes.isEmpty()) {
+        ShowErrorBox(
+            this, QStringLiteral("Не удалось записать файл %1: не удалось построить картинку").arg(path).toStdString());
         return false;
     }
     return SaveBytes(path, bytes);
@@ -196,9 +196,19 @@ bool DesignCheckWindow::SavePicture(const QString& path)
 bool DesignCheckWindow::SaveTrajectory(const QString& path)
 {
     if (!m_response) return false;
-    std::ostringstream csv;
-    WriteResponseCsv(csv, *m_response);
-    return SaveBytes(path, QByteArray::fromStdString(csv.str()));
+    QByteArray bytes;
+    try {
+        std::ostringstream csv;
+        WriteResponseCsv(csv, *m_response);
+        // A stream into memory fails only when memory runs out.
+        if (csv) bytes = QByteArray::fromStdString(std::move(csv).str());
+    } catch (const std::bad_alloc&) {
+    }
+    if (bytes.isEmpty()) {
+        ShowErrorBox(this, QStringLiteral("Не удалось записать файл %1: недостаточно памяти").arg(path).toStdString());
+        return false;
+    }
+    return SaveBytes(path, bytes);
 }
 
 } // namespace modal::ui

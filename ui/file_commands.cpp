@@ -9,14 +9,15 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <QUrl>
 
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "model/file_writer.h"
 #include "model/log_format.h"
 #include "ui/clipboard_pictures.h"
 #include "ui/message_boxes.h"
@@ -48,18 +49,15 @@ void SaveOrComplain(QWidget* parent, const QString& path, const QByteArray& byte
 
 bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString& error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+    if (bytes.isEmpty()) {
+        // Every file the window saves has content; none means it was not made.
+        error = QStringLiteral("нет данных для записи");
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
+    const auto failure = WriteFileWhole(QFile::encodeName(path).toStdString(),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (failure) {
+        error = QString::fromLocal8Bit(failure->reason.c_str());
         return false;
     }
     return true;
@@ -68,24 +66,23 @@ bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString& e
 QByteArray ChartPicture(QChartView& view, ResultChart& chart, bool svg)
 {
     chart.FitAxes();
+    if (!svg) return PngBytes(WidgetPicture(view));
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!svg) {
-        WidgetPicture(view).save(&buffer, "PNG");
-        return bytes;
-    }
+    if (!buffer.open(QIODevice::WriteOnly)) return {};
     QSvgGenerator generator;
     generator.setOutputDevice(&buffer);
     generator.setSize(view.size());
     generator.setViewBox(QRect(QPoint(), view.size()));
     generator.setTitle(chart.title().section(QStringLiteral("<br>"), 0, 0));
-    QPainter painter(&generator);
+    QPainter painter;
+    if (!painter.begin(&generator)) return {};
     painter.fillRect(QRect(QPoint(), view.size()), Qt::white);
     // The view's own render draws the scene as shapes, which keeps the
     // curves as vector paths.
     view.render(&painter, QRectF(QPoint(), view.size()), QRect(QPoint(), view.size()));
-    painter.end();
+    // The generator writes the closing of the document here.
+    if (!painter.end()) return {};
     return bytes;
 }
 

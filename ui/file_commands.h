@@ -2,7 +2,8 @@
 
 // The File menu's work: saving the chart and its points, and the settings
 // file the user keeps. Every file is written completely or not at all
-// (QSaveFile); a failure is shown in the error box with the system's reason.
+// (WriteFileWhole of model/file_writer.h); a failure is shown in the error box
+// with the file's name and the system's reason.
 
 #include <QByteArray>
 #include <QString>
@@ -15,10 +16,12 @@ namespace modal::ui {
 class ResultChart;
 
 // Writes the bytes to path through a temporary file renamed over it when
-// complete; on failure the target is as it was and error says why.
+// complete; on failure (no bytes to write among them) the target is as it
+// was and error says why.
 bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString& error);
 
-// The chart as the view shows it, as PNG or SVG (by the file name's suffix).
+// The chart as the view shows it, as PNG or SVG (by the file name's suffix);
+// empty when the picture could not be made.
 QByteArray ChartPicture(QChartView& view, ResultChart& chart, bool svg);
 // Header alfa,e,umax,u0 and one row per alfa plotted; each value reads back
 // to the float the sweep computed.

@@ -31,6 +31,7 @@
 #include "model/version.h"
 #include "tests/ui/box_catcher.h"
 #include "tests/ui/form_fixture.h"
+#include "tests/ui/full_folder.h"
 #include "tests/ui/modal_answer.h"
 #include "tests/ui/picture_colors.h"
 #include "ui/form1.h"
@@ -138,6 +139,8 @@ private slots:
     void statusBarAfterACommand();
     void saveActionsWriteFiles_data();
     void saveActionsWriteFiles();
+    void saveFailureKeepsTheOldFile_data();
+    void saveFailureKeepsTheOldFile();
     void openSettingsInEditor_data();
     void openSettingsInEditor();
     void aboutNamesTheVersionAndLicence();
@@ -805,6 +808,61 @@ void Form1Test::saveActionsWriteFiles()
             QCOMPARE(lines[i], rows[i].join(QLatin1Char(',')));
         }
     }
+}
+
+void Form1Test::saveFailureKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("fullDisk"); // else a file size limit
+    for (const bool fullDisk : {true, false}) {
+        const char* name = fullDisk ? "full disk" : "file size limit";
+        QTest::addRow("chart as PNG, %s", name) << "SaveChart"
+                                                << "chart.png" << fullDisk;
+        QTest::addRow("chart as SVG, %s", name) << "SaveChart"
+                                                << "chart.svg" << fullDisk;
+        QTest::addRow("points as CSV, %s", name) << "SavePoints"
+                                                 << "points.csv" << fullDisk;
+    }
+}
+
+// The old file stays byte for byte, nothing is left beside it, and the error
+// box names the file and the system's reason.
+void Form1Test::saveFailureKeepsTheOldFile()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, file);
+    QFETCH(bool, fullDisk);
+    QFile bundled(QStringLiteral(MODAL_BUNDLED_SETTINGS));
+    QVERIFY(bundled.open(QIODevice::ReadOnly));
+    OpenForm(bundled.readAll());
+    Click("Button1");
+    const QByteArray old = "old contents\n";
+    FullFolder folder(m_dir.filePath(QStringLiteral("full")),
+        fullDisk ? FullFolder::Kind::FullDisk : FullFolder::Kind::SizeLimit, file, old);
+    if (!folder.problem().isEmpty()) QSKIP(qPrintable(folder.problem()));
+    BoxCatcher catcher;
+    ModalAnswer<QFileDialog> dialog([&folder, file](QFileDialog* d) {
+        // Replacing the old file is what the user chose.
+        d->setOption(QFileDialog::DontConfirmOverwrite);
+        d->selectFile(folder.Path(file));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+
+    folder.Hold();
+    Component<QAction>(action.toLatin1().constData())->trigger();
+    folder.Release();
+
+    QCOMPARE(dialog.answered(), 1);
+    QCOMPARE(catcher.boxes().size(), std::size_t(1));
+    const QString text = catcher.boxes().front().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Не удалось сохранить ") + folder.Path(file) + QStringLiteral(": ")),
+        qPrintable(text));
+    QVERIFY2(text.contains(folder.Reason()), qPrintable(text));
+    QFile kept(folder.Path(file));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), old);
+    QCOMPARE(folder.Names(), QStringList{file});
 }
 
 void Form1Test::openSettingsInEditor_data()
