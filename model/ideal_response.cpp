@@ -18,7 +18,7 @@ constexpr double kRiseFrom = 0.1;
 constexpr double kRiseTo = 0.9;
 // The grid of IdealPeakControl: steps per shortest lag, and at most this many.
 constexpr double kPeakStepsPerLag = 4;
-constexpr double kPeakMaxSteps = 20000;
+constexpr double kPeakMaxSteps = 8000;
 
 using Matrix9 = Eigen::Matrix<double, 9, 9>;
 using Vector9 = Eigen::Matrix<double, 9, 1>;

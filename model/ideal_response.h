@@ -38,7 +38,7 @@ struct IdealResponse {
 IdealResponse ComputeIdealResponse(const TModelParams& params, const TControllerCoeffs& coeffs, std::size_t steps);
 
 // The ideal peak |u| over [0, tfinite] alone, on a grid of its own fine
-// enough for the measuring lags (at most 20000 steps): what the alfa view
+// enough for the measuring lags (at most 8000 steps): what the alfa view
 // and the sweep's points show beside the simulated peak. NaN when the model
 // does not exist.
 double IdealPeakControl(const TModelParams& params, const TControllerCoeffs& coeffs);

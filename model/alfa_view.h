@@ -1,0 +1,54 @@
+#pragma once
+
+// The loop over alfa: for each alfa of the settings' range, and beyond it up
+// to where the continuous loop stops being stable, the eight closed-loop
+// poles, the margins, and the ideal peak control; and the stability
+// boundaries, where the continuous loop and the loop as simulated (one Euler
+// step's spectral radius above 1) first become unstable above alfa1. None of
+// it runs the simulation: each alfa costs a few eigenvalue problems, the
+// loop's frequency response and the ideal peak control.
+
+#include <complex>
+#include <optional>
+#include <vector>
+
+#include "model/loop_margins.h"
+#include "model/state.h"
+
+namespace modal {
+
+enum class LoopKind { Continuous, Simulated };
+
+// Relative accuracy of the boundaries.
+constexpr double kBoundaryTolerance = 1e-6;
+
+// The smallest alfa above alfa1 (or above 0.001 when alfa1 is not positive)
+// at which the loop is unstable, to kBoundaryTolerance relative; alfa1
+// itself when the loop is unstable there, none when it stays stable up to
+// 10^4 alfa1.
+std::optional<float> StabilityBoundary(const TModelParams& params, LoopKind kind);
+
+struct AlfaPoint {
+    float alfa = 0;
+    TControllerCoeffs coeffs;
+    std::vector<std::complex<double>> poles; // the eight continuous poles, largest real part first
+    bool stable = false; // continuous
+    double eulerSpectralRadius = 0;
+    bool stableAsSimulated = false; // spectral radius below 1
+    LoopMargins margins; // continuous
+    double umaxIdeal = 0; // IdealPeakControl
+};
+
+AlfaPoint ComputeAlfaPoint(const TModelParams& params, float alfa);
+
+struct AlfaView {
+    std::optional<float> boundary; // continuous
+    std::optional<float> boundaryAsSimulated;
+    std::vector<AlfaPoint> points; // alfa1, alfa1 + alfastep, ... as the sweep steps
+};
+
+// The points from alfa1 by alfastep while alfa stays below alfa2 or the
+// continuous boundary, whichever is larger, at most maxPoints of them.
+AlfaView ComputeAlfaView(const TModelParams& params, int maxPoints = 2000);
+
+} // namespace modal
