@@ -108,10 +108,9 @@ LoopResponse::LoopResponse(Kind kind, const TModelParams& params, const TControl
         m.stable = solver.eigenvalues().real().maxCoeff() < 0;
     } else {
         const Matrix10 step = EulerStepMatrix(v);
-        if (!step.allFinite()) return;
-        Eigen::EigenSolver<Matrix10> solver(step, false);
-        if (solver.info() != Eigen::Success) return;
-        m.stable = solver.eigenvalues().cwiseAbs().maxCoeff() < 1;
+        const double radius = SpectralRadius(step);
+        if (std::isnan(radius)) return;
+        m.stable = radius < 1;
         m.a = step.topLeftCorner<9, 9>().cast<Complex>();
         m.b = step.block<9, 1>(0, kU).cast<Complex>();
         m.c = step.block<1, 9>(kU, 0).cast<Complex>();

@@ -1,5 +1,10 @@
 #include "model/loop_model.h"
 
+#include <Eigen/Eigenvalues>
+
+#include <cmath>
+#include <limits>
+
 namespace modal {
 
 namespace {
@@ -67,6 +72,31 @@ Vector8 ClosedLoopInput(const LoopValues& v)
     Vector8 b = Vector8::Zero();
     b(kQ2) = v.Ku * v.Ke / v.a2;
     return b;
+}
+
+double SpectralRadius(const Matrix10& step)
+{
+    if (!step.allFinite()) return std::numeric_limits<double>::quiet_NaN();
+    // Balancing as in LAPACK's gebal: scale row and column i by a power of
+    // two until their off-diagonal sums match; the eigenvalues stay exact.
+    Matrix10 m = step;
+    for (int sweep = 0; sweep < 32; ++sweep) {
+        bool changed = false;
+        for (int i = 0; i < 10; ++i) {
+            const double column = m.col(i).cwiseAbs().sum() - std::fabs(m(i, i));
+            const double row = m.row(i).cwiseAbs().sum() - std::fabs(m(i, i));
+            if (column == 0 || row == 0) continue;
+            const double f = std::exp2(std::round(std::log2(std::sqrt(row / column)) ));
+            if (f == 1) continue;
+            m.col(i) *= f;
+            m.row(i) /= f;
+            changed = true;
+        }
+        if (!changed) break;
+    }
+    Eigen::EigenSolver<Matrix10> solver(m, false);
+    if (solver.info() != Eigen::Success) return std::numeric_limits<double>::quiet_NaN();
+    return solver.eigenvalues().cwiseAbs().maxCoeff();
 }
 
 Matrix10 EulerStepMatrix(const LoopValues& v)

@@ -45,4 +45,10 @@ Eigen::Matrix<double, 1, 8> ControlRow(const LoopValues& v);
 // The matrix of one Euler step on the ten states above.
 Matrix10 EulerStepMatrix(const LoopValues& v);
 
+// The largest |eigenvalue| of the step matrix, after balancing it by powers
+// of two: its entries span some twenty decades (b2 Ke / dt^2 beside dt), and
+// unbalanced the radius near 1 is only good to about 1e-8. NaN when the
+// eigenvalues cannot be computed.
+double SpectralRadius(const Matrix10& step);
+
 } // namespace modal

@@ -119,11 +119,7 @@ void ComputePoles(const TModelParams& p, const TControllerCoeffs& c, TResponse& 
     r.damping = magnitude > 0 ? -r.dominant.real() / magnitude : 0;
 
     if (v.dt == 0) return;
-    const Matrix10 step = EulerStepMatrix(v);
-    if (!step.allFinite()) return;
-    Eigen::EigenSolver<Matrix10> stepSolver(step, false);
-    if (stepSolver.info() != Eigen::Success) return;
-    r.eulerSpectralRadius = stepSolver.eigenvalues().cwiseAbs().maxCoeff();
+    r.eulerSpectralRadius = SpectralRadius(EulerStepMatrix(v));
 }
 
 TResponse ComputeResponse(const TModelParams& params, float alfa)
