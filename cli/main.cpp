@@ -16,6 +16,7 @@
 
 #include "cli/arguments.h"
 #include "cli/json_report.h"
+#include "cli/loop_report.h"
 #include "cli/output.h"
 #include "cli/plot_table.h"
 #include "cli/png_module.h"
@@ -182,6 +183,8 @@ int main(int argc, char** argv)
 
     modal::TModelState state;
     std::optional<modal::TResponse> response;
+    std::optional<modal::LoopCheck> check;
+    std::optional<modal::AlfaView> view;
     int status = 0;
     std::optional<std::string> error;
     std::optional<SweepEnd> end;
@@ -190,6 +193,11 @@ int main(int argc, char** argv)
         if (options.command == "sweep") {
             CatchStopSignals();
             modal::BuildChart(state, host);
+        } else if (options.command == "locus") {
+            modal::LoadSettings(state, host);
+            view = modal::ComputeAlfaView(state.params);
+            for (const std::string& line : DescribeAlfaView(*view))
+                log.AppendLine(line);
         } else {
             modal::CalcParameters(state, host, options.alfaText);
             if (notice.shown) {
@@ -200,6 +208,9 @@ int main(int argc, char** argv)
             if (options.command == "response" && !notice.shown) {
                 response = modal::ComputeResponse(state.params, state.alfaCur);
                 for (const std::string& line : modal::DescribeResponse(*response))
+                    log.AppendLine(line);
+                check = modal::ComputeLoopCheck(state.params, *response);
+                for (const std::string& line : modal::DescribeLoopCheck(*response, *check))
                     log.AppendLine(line);
             }
         }
@@ -227,14 +238,25 @@ int main(int argc, char** argv)
     // are left as they were rather than written from a cut-short run.
     if (stdoutFailed) return status;
 
+    // After a sweep that wrote its report: the limit between the grid's
+    // alfas, and what the report's figures stand for.
+    std::optional<modal::RefinedLimit> refined;
+    if (options.command == "sweep" && !end && progress.findings()) {
+        refined = modal::RefineLimit(state.params, *progress.findings());
+        for (const std::string& note : modal::SweepNotes(state.params, *progress.findings(), refined))
+            Say("note: " + note);
+    }
+
     std::vector<std::pair<std::string, std::string>> contents;
     // A design check that did not finish has no trajectory to write.
     const bool pictureData = options.command != "response" || response.has_value();
     if (options.csv && pictureData) {
         if (response) {
             std::ostringstream text;
-            modal::WriteResponseCsv(text, *response);
+            modal::WriteResponseCsv(text, *response, check ? &check->ideal : nullptr);
             contents.emplace_back(*options.csv, text.str());
+        } else if (options.command == "locus") {
+            if (view) contents.emplace_back(*options.csv, AlfaViewCsv(*view));
         } else {
             contents.emplace_back(*options.csv, plot.CsvText());
         }
@@ -257,10 +279,14 @@ int main(int argc, char** argv)
             const std::optional<modal::SweepFindings>& findings = progress.findings();
             AddSweepResult(object, plot.rows(), state, findings,
                 end.value_or(findings ? EndOf(findings->ending) : SweepEnd::RangeDone));
+            AddSweepRefinement(object, state.params, refined);
         } else if (options.command == "alfa") {
             AddAlfaResult(object, state, status == 0);
+        } else if (options.command == "locus") {
+            AddAlfaViewResult(object, view.value_or(modal::AlfaView{}));
         } else {
             AddResponseResult(object, response ? &*response : nullptr);
+            AddLoopCheckResult(object, check ? &*check : nullptr);
         }
         contents.emplace_back(*options.json, object.dump(2) + "\n");
     }
