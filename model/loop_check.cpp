@@ -56,8 +56,9 @@ std::vector<std::string> DescribeLoopCheck(const TResponse& response, const Loop
 {
     std::vector<std::string> lines;
     lines.push_back(DescribeMargins("Запасы непрерывного контура", check.margins));
-    lines.push_back(DescribeMargins(
-        "Запасы контура расчета (до " + Significant(check.marginsAsSimulated.wMax) + " рад/с)", check.marginsAsSimulated));
+    lines.push_back(
+        DescribeMargins("Запасы контура расчета (до " + Significant(check.marginsAsSimulated.wMax) + " рад/с)",
+            check.marginsAsSimulated));
     for (std::string& line : DescribeIdeal(response, check.ideal, check.noise))
         lines.push_back(std::move(line));
     return lines;

@@ -98,9 +98,8 @@ std::vector<std::string> SweepNotes(
     if (refined) {
         const RefinedLimit& r = *refined;
         notes.push_back("the largest alfa whose peak control stays within u0=" + T(p.u0) + " is " + T(r.alfa) +
-            " (max(u)=" + T(r.umax) + ", e=" + T(r.e) + ", Ke=" + T(r.coeffs.Ke) + ", b2=" + T(r.coeffs.b2) +
-            ", b1=" + T(r.coeffs.b1) + "); the next float, " + T(r.alfaAbove) + ", passes it (max(u)=" +
-            T(r.umaxAbove) + ")");
+            " (max(u)=" + T(r.umax) + ", e=" + T(r.e) + ", Ke=" + T(r.coeffs.Ke) + ", b2=" + T(r.coeffs.b2) + ", b1=" +
+            T(r.coeffs.b1) + "); the next float, " + T(r.alfaAbove) + ", passes it (max(u)=" + T(r.umaxAbove) + ")");
         if (f.improved && f.LimitIsOptimum()) {
             notes.push_back("alfa**=" + T(f.alfaU) +
                 " is the first alfa of the sweep's grid whose peak passed u0; the optimum that keeps the limit is "
@@ -129,8 +128,8 @@ std::vector<std::string> SweepNotes(
         break;
     }
     if (why != nullptr) {
-        notes.push_back("the sweep ended early at alfa=" + T(f.alfaEnded) + ", below alfa2=" + T(p.alfa2) + ": " +
-            why + "; the minimum of e is the minimum up to that alfa");
+        notes.push_back("the sweep ended early at alfa=" + T(f.alfaEnded) + ", below alfa2=" + T(p.alfa2) + ": " + why +
+            "; the minimum of e is the minimum up to that alfa");
     }
     if (f.improved && f.AlfaOpt() == p.alfa1) {
         notes.push_back("the optimum sits on the first alfa of the sweep, alfa1=" + T(p.alfa1) +

@@ -865,7 +865,8 @@ TEST(Cli, ResponseWritesTheMarginsAndTheIdealResponse)
     EXPECT_NE(r.out.find("max|u| расчета задает сам регулятор, а не шум округления\n"), std::string::npos);
 
     // At alfa 0.5 and factor 20 the peak is rounding noise, and says so.
-    const CliResult noisy = RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "--set", "Model.factor=20", "response", "0.5"});
+    const CliResult noisy =
+        RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "--set", "Model.factor=20", "response", "0.5"});
     EXPECT_NE(noisy.out.find("раза больше идеального: его задает шум округления m4"), std::string::npos) << noisy.out;
 }
 
@@ -893,8 +894,9 @@ TEST(Cli, SweepRefinesTheLimit)
     EXPECT_NEAR(json["points"][32]["umax_ideal"].get<double>(), 20.2612, 1e-3);
 
     // No exceedance: the refined keys are null.
-    const CliResult wide = RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "--set", "Data.u0=900", "--set",
-        "alfa.alfa2=2", "sweep", "--json", "-"});
+    const CliResult wide = RunCli(dir,
+        {"--settings", MODAL_BUNDLED_SETTINGS, "--set", "Data.u0=900", "--set", "alfa.alfa2=2", "sweep", "--json",
+            "-"});
     ASSERT_EQ(wide.status, 0) << wide.err;
     EXPECT_EQ(nlohmann::json::parse(wide.out)["report"]["alfa_refined"], nullptr);
 }
@@ -902,8 +904,8 @@ TEST(Cli, SweepRefinesTheLimit)
 TEST(Cli, LocusWritesTheAlfaView)
 {
     TempDir dir;
-    const CliResult r = RunCli(
-        dir, {"--settings", MODAL_BUNDLED_SETTINGS, "locus", "--json", "l.json", "--csv", "l.csv"});
+    const CliResult r =
+        RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "locus", "--json", "l.json", "--csv", "l.csv"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Граница устойчивости непрерывного контура: alfa=59.539"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Граница устойчивости контура расчета (шаг Эйлера): alfa=57.703"), std::string::npos);
