@@ -7,6 +7,7 @@
 #include "model/arith.h"
 #include "model/commands.h"
 #include "model/log_format.h"
+#include "model/run_kernel.h"
 
 namespace modal {
 
@@ -32,12 +33,28 @@ struct Probe {
     TControllerCoeffs coeffs;
 };
 
-Probe Run(const TModelParams& params, float alfa)
+// Steps of a run looked at before the whole run is made: near the limit the
+// peak control is the first step's, Ke, so an alfa past u0 shows it at once.
+constexpr std::int64_t kFirstSteps = 1024;
+
+// The probe of one alfa; unless whole, an alfa past u0 in its first steps
+// keeps the peak of those steps alone.
+Probe Run(const TModelParams& params, float alfa, bool whole = false)
 {
     Probe probe;
     TModelState state;
     state.params = params;
     try {
+        // The first steps are RunModel's own, so a peak above u0 among them
+        // is one of its run: such an alfa is past u0 without the rest.
+        ComputeCoefficients(state, alfa);
+        RunProgress first;
+        StepsOf<true>(first, RunConstants::From(params, state.coeffs), params.tfinite, kFirstSteps);
+        if (!whole && first.umax > params.u0) {
+            probe.coeffs = state.coeffs;
+            probe.run.umax = first.umax;
+            return probe;
+        }
         probe.within = RunModel(state, alfa, probe.run) == RunOutcome::Completed && probe.run.umax <= params.u0;
     } catch (const ArithmeticFault&) {
         probe.within = false;
@@ -64,8 +81,6 @@ std::optional<RefinedLimit> RefineLimit(const TModelParams& params, const SweepF
     Probe below = Run(params, f.alfaWithin);
     ++r.runs;
     if (!below.within) return std::nullopt;
-    Probe above;
-    above.run.umax = 0;
     while (hi - lo > 1) {
         const std::int64_t mid = lo + (hi - lo) / 2;
         Probe probe = Run(params, FromOrdered(mid));
@@ -75,13 +90,11 @@ std::optional<RefinedLimit> RefineLimit(const TModelParams& params, const SweepF
             below = probe;
         } else {
             hi = mid;
-            above = probe;
         }
     }
-    if (above.run.umax == 0 && hi == Ordered(f.alfaU)) {
-        above = Run(params, f.alfaU);
-        ++r.runs;
-    }
+    // The peak of the whole run past u0, for the note.
+    const Probe above = Run(params, FromOrdered(hi), true);
+    ++r.runs;
     r.alfa = FromOrdered(lo);
     r.e = below.run.e;
     r.umax = below.run.umax;
