@@ -197,12 +197,14 @@ std::string AlfaViewCsv(const AlfaView& view)
 std::vector<std::string> DescribeAlfaView(const AlfaView& view)
 {
     std::vector<std::string> lines;
-    auto boundary = [](const char* title, const std::optional<float>& alfa) {
+    auto boundary = [](const char* title, const std::optional<float>& alfa, bool exists) {
+        if (!exists) return std::string(title) + "не определена: контура нет (Ku, a2, tay1, tay2 или dt равны нулю)";
         return std::string(title) +
             (alfa ? FormatLogLine("alfa=%.5f", {*alfa}) : std::string("не найдена до 10000 alfa1"));
     };
-    lines.push_back(boundary("Граница устойчивости непрерывного контура: ", view.boundary));
-    lines.push_back(boundary("Граница устойчивости контура расчета (шаг Эйлера): ", view.boundaryAsSimulated));
+    lines.push_back(boundary("Граница устойчивости непрерывного контура: ", view.boundary, view.loopExists));
+    lines.push_back(boundary(
+        "Граница устойчивости контура расчета (шаг Эйлера): ", view.boundaryAsSimulated, view.loopExistsAsSimulated));
     if (!view.points.empty()) {
         lines.push_back(FormatLogLine("Точек alfa: %d, от %.5f до %.5f",
             {static_cast<std::int32_t>(view.points.size()), view.points.front().alfa, view.points.back().alfa}));
