@@ -8,9 +8,14 @@ namespace modal::cli {
 
 const char* const kUsage = "Usage: modal-synth-cli [OPTIONS] sweep\n"
                            "       modal-synth-cli [OPTIONS] alfa TEXT\n"
+                           "       modal-synth-cli [OPTIONS] response TEXT\n"
+                           "       modal-synth-cli [OPTIONS] locus\n"
                            "\n"
                            "  sweep          sweep alfa over the range of the settings and report the optimum\n"
                            "  alfa TEXT      compute the controller coefficients for the alfa in TEXT\n"
+                           "  response TEXT  the design check of that alfa: response, poles, margins, ideal response\n"
+                           "  locus          poles, margins and ideal peak control over alfa, and the stability\n"
+                           "                 boundaries\n"
                            "\n"
                            "Options (before or after the command):\n"
                            "  --settings FILE          settings file (default: modal-synth.txt beside this program,\n"
@@ -92,6 +97,7 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
     alfa->add_option("TEXT", options.alfaText)->required();
     CLI::App* response = app.add_subcommand("response");
     response->add_option("TEXT", options.alfaText)->required();
+    CLI::App* locus = app.add_subcommand("locus");
 
     // CLI11 says a command is missing also when an unknown word stands in its place.
     for (int i = 1; i < argc; ++i) {
@@ -100,7 +106,7 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
             if (arg.find('=') == std::string_view::npos && arg != "--strict" && arg != "--") ++i;
             continue;
         }
-        if (arg != "sweep" && arg != "alfa" && arg != "response") {
+        if (arg != "sweep" && arg != "alfa" && arg != "response" && arg != "locus") {
             return Wrong("unknown command \"" + std::string(arg) + "\"");
         }
         break;
@@ -115,7 +121,8 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
 
     options.command = sweep->parsed() ? "sweep" : alfa->parsed() ? "alfa" : "";
     if (response->parsed()) options.command = "response";
-    if (options.command.empty()) return Wrong("a command is required (sweep, alfa or response)");
+    if (locus->parsed()) options.command = "locus";
+    if (options.command.empty()) return Wrong("a command is required (sweep, alfa, response or locus)");
     if (!size.empty() || app.count("--size") > 0) {
         if (!options.png) return Wrong("--size needs --png");
         options.pngSize = ParseImageSize(size);
@@ -125,6 +132,8 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
         if (options.csv) return Wrong("--csv does not apply to alfa");
         if (options.png) return Wrong("--png does not apply to alfa");
     }
+    // The alfa view is drawn by the window; the command line writes its data.
+    if (options.command == "locus" && options.png) return Wrong("--png does not apply to locus");
     if (options.jobs < 1) return Wrong("--jobs must be at least 1");
     const auto outputs = options.Outputs();
     for (std::size_t i = 0; i < outputs.size(); ++i) {

@@ -18,6 +18,7 @@
 
 #include "cli/arguments.h"
 #include "cli/json_report.h"
+#include "cli/loop_report.h"
 #include "cli/output.h"
 #include "cli/plot_table.h"
 #include "cli/png_module.h"
@@ -220,6 +221,8 @@ int Run(int argc, char** argv)
 
     modal::TModelState state;
     std::optional<modal::TResponse> response;
+    std::optional<modal::LoopCheck> check;
+    std::optional<modal::AlfaView> view;
     int status = 0;
     std::optional<std::string> error;
     std::optional<SweepEnd> end;
@@ -228,6 +231,11 @@ int Run(int argc, char** argv)
         if (options.command == "sweep") {
             CatchStopSignals();
             modal::BuildChart(state, host);
+        } else if (options.command == "locus") {
+            modal::LoadSettings(state, host);
+            view = modal::ComputeAlfaView(state.params);
+            for (const std::string& line : DescribeAlfaView(*view))
+                log.AppendLine(line);
         } else {
             modal::CalcParameters(state, host, options.alfaText);
             if (notice.shown) {
@@ -238,6 +246,9 @@ int Run(int argc, char** argv)
             if (options.command == "response" && !notice.shown) {
                 response = modal::ComputeResponse(state.params, state.alfaCur);
                 for (const std::string& line : modal::DescribeResponse(*response))
+                    log.AppendLine(line);
+                check = modal::ComputeLoopCheck(state.params, *response);
+                for (const std::string& line : modal::DescribeLoopCheck(*response, *check))
                     log.AppendLine(line);
             }
         }
@@ -272,22 +283,36 @@ int Run(int argc, char** argv)
     // From here a signal that ends the program first removes the file being written.
     RemoveTemporaryFileOnSignals();
 
+    // After a sweep that wrote its report: the limit between the grid's
+    // alfas, and what the report's figures stand for.
+    std::optional<modal::RefinedLimit> refined;
+    if (options.command == "sweep" && !end && progress.findings()) {
+        refined = modal::RefineLimit(state.params, *progress.findings());
+        for (const std::string& note : modal::SweepNotes(state.params, *progress.findings(), refined))
+            Say("note: " + note);
+    }
+
     const auto done = [&status](int written) {
         if (written != 0 && status == 0) status = written;
     };
-    // A design check that did not finish has no trajectory to write.
-    const bool pictureData = options.command != "response" || response.has_value();
+    // A design check or an alfa view that did not finish has nothing to draw.
+    const bool pictureData = options.command == "response" ? response.has_value()
+        : options.command == "locus"                       ? view.has_value()
+                                                           : true;
     if (!pictureData) {
         std::vector<std::pair<std::string, std::string>> skipped;
         if (options.csv) skipped.emplace_back("--csv", *options.csv);
         if (options.png) skipped.emplace_back("--png", *options.png);
-        SayNotWritten(skipped, "the command ended before the design check");
+        SayNotWritten(skipped,
+            options.command == "locus" ? "the command ended before the alfa view"
+                                       : "the command ended before the design check");
     }
     if (options.csv && pictureData) {
         done(PutOutput(*options.csv, [&](std::string&) {
+            if (view) return AlfaViewCsv(*view);
             if (!response) return plot.CsvText();
             std::ostringstream text;
-            modal::WriteResponseCsv(text, *response);
+            modal::WriteResponseCsv(text, *response, check ? &check->ideal : nullptr);
             // A stream into memory fails only when memory runs out.
             if (!text) throw std::bad_alloc();
             return std::move(text).str();
@@ -308,10 +333,14 @@ int Run(int argc, char** argv)
                 const std::optional<modal::SweepFindings>& findings = progress.findings();
                 AddSweepResult(object, plot.rows(), state, findings,
                     end.value_or(findings ? EndOf(findings->ending) : SweepEnd::RangeDone));
+                AddSweepRefinement(object, state.params, refined);
             } else if (options.command == "alfa") {
                 AddAlfaResult(object, state, status == 0);
+            } else if (options.command == "locus") {
+                AddAlfaViewResult(object, view.value_or(modal::AlfaView{}));
             } else {
                 AddResponseResult(object, response ? &*response : nullptr);
+                AddLoopCheckResult(object, check ? &*check : nullptr);
             }
             return object.dump(2) + "\n";
         }));

@@ -98,6 +98,10 @@ struct SweepFindings {
     float alfaU = 0; // alfa**, the first alfa whose peak control passed u0
     float eU = 0; // e of that run
     SweepEnding ending = SweepEnding::RangeDone; // why the loop ended
+    float alfaEnded = 0; // the alfa of the last run taken
+    // The alfa of the run before alfa**: its peak control stayed within u0.
+    bool withinBeforeU = false;
+    float alfaWithin = 0;
 
     // alfa** as the report compares it: alfa* itself when no peak passed u0.
     float LimitAlfa() const { return exceeded ? alfaU : alfaBest; }

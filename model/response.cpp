@@ -3,10 +3,13 @@
 #include <Eigen/Eigenvalues>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "model/ideal_response.h"
 #include "model/log_format.h"
+#include "model/loop_model.h"
 #include "model/run_kernel.h"
 
 namespace modal {
@@ -68,60 +71,12 @@ void ComputeFigures(TResponse& r)
     r.qFinal = tr.q.back();
 }
 
-using Matrix8 = Eigen::Matrix<double, 8, 8>;
-using Matrix10 = Eigen::Matrix<double, 10, 10>;
-using Vector10 = Eigen::Matrix<double, 10, 1>;
-
-struct LoopValues {
-    double Ku, a1, a2, tay1, tay2, dt, Ke, b1, b2;
-};
-
-// The continuous-time closed loop, x' = A x + const, states as in the header.
-Matrix8 ClosedLoopMatrix(const LoopValues& v)
+// The shortest text that reads back to the same double, '.' as point.
+std::string ShortestDouble(double value)
 {
-    enum { q, q1, q2, m0, m1, m2, m3, m4 };
-    Matrix8 a = Matrix8::Zero();
-    a(q, q1) = 1;
-    a(q1, q2) = 1;
-    // u's dependence on the states: m4' and m4'' written with the chain's
-    // equations, m4'' = (m2 - 2 m3 + m4) / tay2^2.
-    const double t2 = v.tay2;
-    Eigen::Matrix<double, 1, 8> uRow = Eigen::Matrix<double, 1, 8>::Zero();
-    uRow(m4) = -v.Ke * (1 - v.b1 / t2 + v.b2 / (t2 * t2));
-    uRow(m3) = -v.Ke * (v.b1 / t2 - 2 * v.b2 / (t2 * t2));
-    uRow(m2) = -v.Ke * (v.b2 / (t2 * t2));
-    a.row(q2) = v.Ku * uRow / v.a2;
-    a(q2, q1) -= 1 / v.a2;
-    a(q2, q2) -= v.a1 / v.a2;
-    const double lags[5] = {v.tay1, v.tay1, v.tay2, v.tay2, v.tay2};
-    for (int i = 0; i < 5; ++i) {
-        const int input = i == 0 ? int(q) : m0 + i - 1;
-        a(m0 + i, input) = 1 / lags[i];
-        a(m0 + i, m0 + i) = -1 / lags[i];
-    }
-    return a;
-}
-
-// One Euler step of the run without its constant input, on the states
-// (q, q1, q2, m0..m4, m4 one step back, u) before the step; m4 itself is the
-// m4 of the step before, as the run's mPrev1 always is.
-Vector10 EulerStep(const LoopValues& v, const Vector10& x)
-{
-    const double dt = v.dt;
-    Vector10 y;
-    y(0) = x(0) + dt * x(1);
-    y(1) = x(1) + dt * x(2);
-    y(2) = x(2) + dt * (v.Ku * x(9) - y(1) - v.a1 * x(2)) / v.a2;
-    const double lags[5] = {v.tay1, v.tay1, v.tay2, v.tay2, v.tay2};
-    for (int i = 0; i < 5; ++i) {
-        const double input = i == 0 ? y(0) : x(2 + i);
-        y(3 + i) = x(3 + i) + dt * (input - x(3 + i)) / lags[i];
-    }
-    const double dm = (y(7) - x(7)) / dt;
-    const double d2m = (y(7) - 2 * x(7) + x(8)) / (dt * dt);
-    y(8) = x(7);
-    y(9) = -v.Ke * (y(7) + v.b1 * dm + v.b2 * d2m);
-    return y;
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::string();
 }
 
 bool ByRealPartThenImaginary(const std::complex<double>& a, const std::complex<double>& b)
@@ -157,8 +112,8 @@ void ComputePoles(const TModelParams& p, const TControllerCoeffs& c, TResponse& 
     r.dominant = {};
     r.damping = 0;
     r.eulerSpectralRadius = std::numeric_limits<double>::quiet_NaN();
-    const LoopValues v{p.Ku, p.a1, p.a2, p.tay1, p.tay2, p.dt, c.Ke, c.b1, c.b2};
-    if (v.a2 == 0 || v.tay1 == 0 || v.tay2 == 0) return;
+    const LoopValues v = LoopValues::Of(p, c);
+    if (!v.HasModel()) return;
 
     const Matrix8 a = ClosedLoopMatrix(v);
     if (!a.allFinite()) return;
@@ -174,14 +129,7 @@ void ComputePoles(const TModelParams& p, const TControllerCoeffs& c, TResponse& 
     r.damping = magnitude > 0 ? -r.dominant.real() / magnitude : 0;
 
     if (v.dt == 0) return;
-    Matrix10 step;
-    for (int j = 0; j < 10; ++j) {
-        step.col(j) = EulerStep(v, Vector10::Unit(j));
-    }
-    if (!step.allFinite()) return;
-    Eigen::EigenSolver<Matrix10> stepSolver(step, false);
-    if (stepSolver.info() != Eigen::Success) return;
-    r.eulerSpectralRadius = stepSolver.eigenvalues().cwiseAbs().maxCoeff();
+    r.eulerSpectralRadius = SpectralRadius(EulerStepMatrix(v));
 }
 
 TResponse ComputeResponse(const TModelParams& params, float alfa)
@@ -219,13 +167,16 @@ TResponse ComputeResponse(const TModelParams& params, float alfa)
     return r;
 }
 
-void WriteResponseCsv(std::ostream& out, const TResponse& response)
+void WriteResponseCsv(std::ostream& out, const TResponse& response, const IdealResponse* ideal)
 {
     const TTrajectory& tr = response.trajectory;
-    out << "t,q,u,m4\n";
+    const bool withIdeal = ideal != nullptr && ideal->valid && ideal->q.size() == tr.size();
+    out << (withIdeal ? "t,q,u,m4,q_ideal,u_ideal\n" : "t,q,u,m4\n");
     for (std::size_t i = 0; i < tr.size() && out; ++i) {
         out << ShortestText(tr.t[i]) << ',' << ShortestText(tr.q[i]) << ',' << ShortestText(tr.u[i]) << ','
-            << ShortestText(tr.m4[i]) << '\n';
+            << ShortestText(tr.m4[i]);
+        if (withIdeal) out << ',' << ShortestDouble(ideal->q[i]) << ',' << ShortestDouble(ideal->u[i]);
+        out << '\n';
     }
 }
 

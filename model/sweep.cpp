@@ -57,6 +57,7 @@ SweepFindings Sweep(TModelState& state, const ModelHost& host)
     if (jobs > 1 && state.params.alfa1 < state.params.alfa2) ahead = std::make_unique<RunsAhead>(jobs);
 
     std::int64_t runsDone = 0;
+    std::optional<float> previous; // the alfa of the last completed run
     f.ending = SweepEnding::RangeDone;
     state.alfaCur = state.params.alfa1;
     while (state.alfaCur < state.params.alfa2) {
@@ -72,6 +73,7 @@ SweepFindings Sweep(TModelState& state, const ModelHost& host)
             outcome = RunModel(state, state.alfaCur, run);
         }
         ++runsDone;
+        f.alfaEnded = state.alfaCur;
 
         const bool completed = outcome == RunOutcome::Completed;
         if (completed) {
@@ -83,6 +85,8 @@ SweepFindings Sweep(TModelState& state, const ModelHost& host)
                 f.improved = true;
             }
             if (run.umax > p.u0 && !f.exceeded) {
+                f.withinBeforeU = previous.has_value();
+                f.alfaWithin = previous.value_or(0);
                 f.alfaU = state.alfaCur;
                 f.eU = run.e;
                 f.exceeded = true;
@@ -104,9 +108,9 @@ SweepFindings Sweep(TModelState& state, const ModelHost& host)
         if (completed && run.umax > 1000) f.ending = SweepEnding::PeakAbove1000;
         if (f.ending != SweepEnding::RangeDone) break;
 
-        const float previous = state.alfaCur;
+        previous = state.alfaCur;
         state.alfaCur = Store(X(state.alfaCur) + X(state.params.alfastep));
-        if (!(state.alfaCur > previous) && state.alfaCur < state.params.alfa2) {
+        if (!(state.alfaCur > *previous) && state.alfaCur < state.params.alfa2) {
             AddLogLine(host, "Шаг alfastep=%.5f не увеличивает alfa: расчет остановлен при alfa=%.5f",
                 {state.params.alfastep, state.alfaCur});
             f.ending = SweepEnding::AlfaStalled;

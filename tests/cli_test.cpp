@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -1040,7 +1041,10 @@ TEST(Cli, ProgressLineOnATerminal)
     EXPECT_LT(erased, terminal.find("Минимум e="));
 
     const CliResult plain = RunCli(dir, {"--jobs", "1", "--settings", "s.txt", "sweep"});
-    EXPECT_EQ(plain.err, "");
+    // Only the notes after the report (the refined limit) go to stderr.
+    EXPECT_TRUE(plain.err.starts_with("modal-synth-cli: note: the largest alfa whose peak control stays within u0=20 "
+                                      "is 3.68"))
+        << plain.err;
     // Without the progress line and the terminal's line ends, the same text.
     std::string cleaned;
     for (std::size_t i = 0; i < terminal.size();) {
@@ -1054,7 +1058,7 @@ TEST(Cli, ProgressLineOnATerminal)
             cleaned += terminal[i++];
         }
     }
-    EXPECT_EQ(cleaned, plain.out);
+    EXPECT_EQ(cleaned, plain.out + plain.err);
 }
 
 // A sweep of hours is announced before it starts, terminal or not.
@@ -1098,8 +1102,108 @@ TEST(Cli, ResponseWritesTheTrajectoryAndTheFigures)
     EXPECT_EQ(json["poles_designed"].size(), 3u);
 
     const std::string csv = ReadAll(dir.path() / "t.csv");
-    EXPECT_TRUE(csv.starts_with("t,q,u,m4\n")) << csv.substr(0, 100);
+    EXPECT_TRUE(csv.starts_with("t,q,u,m4,q_ideal,u_ideal\n")) << csv.substr(0, 100);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n') - 1, json["steps"].get<std::int64_t>());
+}
+
+// The loop beside the run: both sets of margins with every crossover, the
+// ideal response's figures and the noise, in the JSON and as lines.
+TEST(Cli, ResponseWritesTheMarginsAndTheIdealResponse)
+{
+    TempDir dir;
+    const CliResult r = RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "response", "3.7", "--json", "r.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto json = nlohmann::json::parse(ReadAll(dir.path() / "r.json"));
+    for (const char* set : {"margins", "margins_as_simulated"}) {
+        for (const char* key : {"gm", "gm_db", "w_gm", "pm", "w_pm", "dm", "ms", "w_ms", "all"})
+            EXPECT_TRUE(json[set].contains(key)) << set << "." << key;
+        EXPECT_EQ(json[set]["gm_reduction"], nullptr);
+        EXPECT_EQ(json[set]["stable"], true);
+    }
+    const auto& m = json["margins"];
+    EXPECT_NEAR(m["gm"].get<double>(), 35.2, 0.05);
+    EXPECT_NEAR(m["gm_db"].get<double>(), 30.9, 0.05);
+    EXPECT_NEAR(m["w_gm"].get<double>(), 204, 0.5);
+    EXPECT_NEAR(m["pm"].get<double>(), 78.2, 0.05);
+    EXPECT_NEAR(m["w_pm"].get<double>(), 8.0, 0.01);
+    EXPECT_NEAR(m["dm"].get<double>(), 0.171, 0.001);
+    EXPECT_NEAR(m["ms"].get<double>(), 1.056, 0.001);
+    ASSERT_EQ(m["all"].size(), 2u);
+    EXPECT_EQ(m["all"][0]["kind"], "phase_margin");
+    EXPECT_EQ(m["all"][1]["kind"], "gain_margin");
+    EXPECT_NEAR(json["margins_as_simulated"]["w_max"].get<double>(), M_PI / 1e-4, 1);
+    for (const char* key : {"umax", "umax_t", "overshoot_pct", "rise_time", "settling_time"})
+        EXPECT_TRUE(json["ideal"].contains(key)) << key;
+    EXPECT_NEAR(json["ideal"]["umax"].get<double>(), 20.2612, 1e-3);
+    EXPECT_NEAR(json["u_noise_peak"].get<double>(), 18.1, 0.1);
+    EXPECT_GT(json["u_noise_rms"].get<double>(), 0);
+    EXPECT_NE(r.out.find("Запасы непрерывного контура: запас по усилению 35.22 (30.94 дБ) на 204.0 рад/с, по фазе "
+                         "78.21° на 7.999 рад/с, по запаздыванию 0.1706 с, Ms=1.056 на 65.61 рад/с\n"),
+        std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("max|u| расчета задает сам регулятор, а не шум округления\n"), std::string::npos);
+
+    // At alfa 0.5 and factor 20 the peak is rounding noise, and says so.
+    const CliResult noisy =
+        RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "--set", "Model.factor=20", "response", "0.5"});
+    EXPECT_NE(noisy.out.find("раза больше идеального: его задает шум округления m4"), std::string::npos) << noisy.out;
+}
+
+// The sweep's log stays as it was; the refined limit comes as notes on
+// stderr and in the report, and each point has its ideal peak.
+TEST(Cli, SweepRefinesTheLimit)
+{
+    TempDir dir;
+    const CliResult r = RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "--jobs", "1", "sweep", "--json", "s.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+        "modal-synth-cli: note: the largest alfa whose peak control stays within u0=20 is 3.6840315 (max(u)=20, "
+        "e=0.80635977, Ke=20, b2=0.1510419, b1=0.7143253); the next float, 3.6840317, passes it (max(u)=20.000004)\n"
+        "modal-synth-cli: note: alfa**=3.6999986 is the first alfa of the sweep's grid whose peak passed u0; the "
+        "optimum that keeps the limit is alfa=3.6840315\n");
+    const auto json = nlohmann::json::parse(ReadAll(dir.path() / "s.json"));
+    const auto& report = json["report"];
+    EXPECT_EQ(JsonFloat(report["alfa_refined"]), 3.6840315f);
+    EXPECT_EQ(JsonFloat(report["Ke_refined"]), 20.0f);
+    for (const char* key : {"e_refined", "b2_refined", "b1_refined"})
+        EXPECT_TRUE(report[key].is_number()) << key;
+    EXPECT_EQ(JsonFloat(report["alfa_opt"]), 3.6999986f);
+    ASSERT_EQ(json["points"].size(), 95u);
+    EXPECT_NEAR(json["points"][0]["umax_ideal"].get<double>(), 0.2701, 1e-3);
+    EXPECT_NEAR(json["points"][32]["umax_ideal"].get<double>(), 20.2612, 1e-3);
+
+    // No exceedance: the refined keys are null.
+    const CliResult wide = RunCli(dir,
+        {"--settings", MODAL_BUNDLED_SETTINGS, "--set", "Data.u0=900", "--set", "alfa.alfa2=2", "sweep", "--json",
+            "-"});
+    ASSERT_EQ(wide.status, 0) << wide.err;
+    EXPECT_EQ(nlohmann::json::parse(wide.out)["report"]["alfa_refined"], nullptr);
+}
+
+TEST(Cli, LocusWritesTheAlfaView)
+{
+    TempDir dir;
+    const CliResult r =
+        RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "locus", "--json", "l.json", "--csv", "l.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Граница устойчивости непрерывного контура: alfa=59.539"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Граница устойчивости контура расчета (шаг Эйлера): alfa=57.703"), std::string::npos);
+    const auto json = nlohmann::json::parse(ReadAll(dir.path() / "l.json"));
+    EXPECT_EQ(json["command"], "locus");
+    EXPECT_NEAR(json["boundary_alfa"].get<double>(), 59.54, 0.01);
+    EXPECT_NEAR(json["boundary_alfa_as_simulated"].get<double>(), 57.70, 0.01);
+    const auto& points = json["points"];
+    ASSERT_GT(points.size(), 500u);
+    for (const char* key : {"alfa", "poles", "stable", "margins", "umax_ideal"})
+        EXPECT_TRUE(points[0].contains(key)) << key;
+    EXPECT_EQ(points[0]["poles"].size(), 8u);
+    const std::string csv = ReadAll(dir.path() / "l.csv");
+    EXPECT_TRUE(csv.starts_with("alfa,Ke,b2,b1,stable,")) << csv.substr(0, 100);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n') - 1), points.size());
+
+    const CliResult png = RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "locus", "--png", "l.png"});
+    EXPECT_EQ(png.status, 64);
+    EXPECT_TRUE(png.err.starts_with("modal-synth-cli: --png does not apply to locus\n")) << png.err;
 }
 
 TEST(Cli, ResponseFailsAsTheAlfaCommand)

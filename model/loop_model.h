@@ -1,0 +1,54 @@
+#pragma once
+
+// The closed loop as linear models in double precision, for the design
+// check's poles, margins and ideal response. The equations are those of
+// model/run.cpp.
+//
+// Continuous time: eight states x = (q, q1, q2, m0, m1, m2, m3, m4) with
+//     x' = A x + b,   u = Ke + c x,
+// where u = Ke (1 - m4 - b1 m4' - b2 m4'') has m4' = (m3 - m4) / tay2 and
+// m4'' = (m2 - 2 m3 + m4) / tay2^2 written with the chain's own equations.
+//
+// One Euler step of the run: a linear map of ten states
+//     (q, q1, q2, m0, m1, m2, m3, m4, m4 one step back, u)
+// taken before the step, without the constant input. m4 is also the run's
+// "m4 one step back" of the next difference (mPrev1), so it is not repeated;
+// u is the control of the last step, the one the plant sees.
+
+#include <Eigen/Core>
+
+#include "model/state.h"
+
+namespace modal {
+
+struct LoopValues {
+    double Ku, a1, a2, tay1, tay2, dt, Ke, b1, b2;
+
+    static LoopValues Of(const TModelParams& p, const TControllerCoeffs& c);
+    // a2, tay1 and tay2 non-zero: the continuous model exists.
+    bool HasModel() const { return a2 != 0 && tay1 != 0 && tay2 != 0; }
+};
+
+enum LoopState { kQ, kQ1, kQ2, kM0, kM1, kM2, kM3, kM4, kM4Back, kU };
+
+using Matrix8 = Eigen::Matrix<double, 8, 8>;
+using Vector8 = Eigen::Matrix<double, 8, 1>;
+using Matrix10 = Eigen::Matrix<double, 10, 10>;
+
+// A of the continuous closed loop.
+Matrix8 ClosedLoopMatrix(const LoopValues& v);
+// b: the set point's constant input, Ku Ke / a2 into q2'.
+Vector8 ClosedLoopInput(const LoopValues& v);
+// c: the control's dependence on the states, u = Ke + c x.
+Eigen::Matrix<double, 1, 8> ControlRow(const LoopValues& v);
+
+// The matrix of one Euler step on the ten states above.
+Matrix10 EulerStepMatrix(const LoopValues& v);
+
+// The largest |eigenvalue| of the step matrix, after balancing it by powers
+// of two: its entries span some twenty decades (b2 Ke / dt^2 beside dt), and
+// unbalanced the radius near 1 is only good to about 1e-8. NaN when the
+// eigenvalues cannot be computed.
+double SpectralRadius(const Matrix10& step);
+
+} // namespace modal
