@@ -151,7 +151,11 @@ int main(int argc, char** argv)
         host.overrides.push_back(*parsedOverride);
     }
 
-    // The findings come before the log: a load of its own, logging nothing.
+    // The file is read once: the findings, which come before the log from a
+    // load of their own that logs nothing, and the command's values are
+    // those of the same contents, however the file changes meanwhile.
+    const modal::ProfileFile settingsFile(host.settingsPath);
+    host.settingsFile = &settingsFile;
     SettingsRecord record;
     {
         modal::ModelHost scratchHost = host;
