@@ -186,6 +186,7 @@ int main(int argc, char** argv)
 
     modal::TModelState state;
     std::optional<modal::TResponse> response;
+    bool coefficientsLogged = false; // alfa and response reached their coefficients line
     int status = 0;
     std::optional<std::string> error;
     std::optional<SweepEnd> end;
@@ -200,6 +201,7 @@ int main(int argc, char** argv)
                 status = kExitBadAlfa;
                 error = notice.shown;
             }
+            coefficientsLogged = !notice.shown;
             // The design check follows the coefficients line of the same alfa.
             if (options.command == "response" && !notice.shown) {
                 response = modal::ComputeResponse(state.params, state.alfaCur);
@@ -255,18 +257,20 @@ int main(int argc, char** argv)
         }
     }
     if (options.json) {
-        nlohmann::ordered_json object = CommandJson(options.command, host.settingsPath, record, state.params, error);
+        JsonText json;
+        WriteCommandJson(json, options.command, host.settingsPath, record, state.params, error);
         if (options.command == "sweep") {
             // A sweep that was neither faulted nor stopped said how it ended.
             const std::optional<modal::SweepFindings>& findings = progress.findings();
-            AddSweepResult(object, plot.rows(), state, findings,
+            WriteSweepResult(json, plot.rows(), state, findings,
                 end.value_or(findings ? EndOf(findings->ending) : SweepEnd::RangeDone));
         } else if (options.command == "alfa") {
-            AddAlfaResult(object, state, status == 0);
+            WriteAlfaResult(json, state, status == 0);
         } else {
-            AddResponseResult(object, response ? &*response : nullptr);
+            WriteResponseResult(json, response ? &*response : nullptr, state, coefficientsLogged);
         }
-        contents.emplace_back(*options.json, object.dump(2) + "\n");
+        json.EndObject();
+        contents.emplace_back(*options.json, json.Finish());
     }
     for (const auto& [path, content] : contents) {
         const int written = Put(path, content);
