@@ -87,7 +87,15 @@ void JsonText::AppendString(std::string_view text)
     static const char kHex[] = "0123456789abcdef";
     m_text += '"';
     // Escaped as nlohmann escapes valid UTF-8, without ensure_ascii.
-    for (const char c : ValidUtf8(text)) {
+    while (!text.empty()) {
+        const char c = text.front();
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            const std::size_t length = SequenceLength(text);
+            m_text.append(length == 0 ? kReplacement : text.substr(0, length));
+            text.remove_prefix(length == 0 ? 1 : length);
+            continue;
+        }
+        text.remove_prefix(1);
         switch (c) {
         case '\b':
             m_text += "\\b";
