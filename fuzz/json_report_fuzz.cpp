@@ -46,8 +46,8 @@ void ExpectFloat(const nlohmann::json& value, float expected, const char* what)
     if (!std::isfinite(expected)) return Expect(value.is_null(), std::string(what) + " not finite but not null");
     Expect(value.is_number(), std::string(what) + " is not a number");
     const auto read = static_cast<float>(value.get<double>());
-    Expect(std::memcmp(&read, &expected, sizeof read) == 0,
-        std::string(what) + " does not read back to the same float");
+    Expect(
+        std::memcmp(&read, &expected, sizeof read) == 0, std::string(what) + " does not read back to the same float");
 }
 
 } // namespace

@@ -43,8 +43,8 @@ Load LoadWith(const std::string& path, const std::vector<SettingOverride>& overr
 bool FileLineHolds(std::string_view value)
 {
     if (value.find_first_of("\r\n") != std::string_view::npos) return false;
-    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front();
+    const bool quoted =
+        value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
     return !quoted;
 }
 
@@ -65,9 +65,12 @@ void Check(std::string_view text, const char* separator)
     const Load over = LoadWith(empty, {*parsed}, separator);
     const Load file = LoadWith(edited, {}, separator);
     Expect(over.fault == file.fault,
-        std::string("faults differ: ") + FaultName(over.fault) + " with --set, " + FaultName(file.fault) + " in the file");
-    Expect(over.state == file.state, "--set " + std::string(text) + " stores other values than the same edit of the file");
-    Expect(over.lines == file.lines, "--set " + std::string(text) + " echoes other lines than the same edit of the file");
+        std::string("faults differ: ") + FaultName(over.fault) + " with --set, " + FaultName(file.fault) +
+            " in the file");
+    Expect(
+        over.state == file.state, "--set " + std::string(text) + " stores other values than the same edit of the file");
+    Expect(
+        over.lines == file.lines, "--set " + std::string(text) + " echoes other lines than the same edit of the file");
 }
 
 } // namespace

@@ -117,7 +117,8 @@ public:
     // A value: a pair of matching quotes around it removed, cut to the longest value.
     std::string Value() const
     {
-        return std::string(std::string_view(m_kept).substr(IsQuoted() ? 1 : 0, std::min(ValueLength(), kMaxValueLength)));
+        return std::string(
+            std::string_view(m_kept).substr(IsQuoted() ? 1 : 0, std::min(ValueLength(), kMaxValueLength)));
     }
 
     // The length of the value before it is cut.
@@ -547,8 +548,8 @@ std::optional<SettingOverride> ParseOverride(
     for (const char c : text.substr(eq + 1))
         trimmed.Add(c);
     if (trimmed.ValueLength() > kMaxValueLength) {
-        error = canonical + ": the value is " + std::to_string(trimmed.ValueLength()) + " characters long, more than the " +
-            std::to_string(kMaxValueLength) + " a value may have";
+        error = canonical + ": the value is " + std::to_string(trimmed.ValueLength()) +
+            " characters long, more than the " + std::to_string(kMaxValueLength) + " a value may have";
         return std::nullopt;
     }
     std::string value = trimmed.Value();

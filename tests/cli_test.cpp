@@ -4,19 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -91,7 +91,8 @@ std::string WithEveryKey(const std::string& text)
     const auto given = [&](const modal::SettingKey& k) {
         std::string_view section;
         for (const std::string& line : lines) {
-            if (line.starts_with("[") && line.ends_with("]")) section = std::string_view(line).substr(1, line.size() - 2);
+            if (line.starts_with("[") && line.ends_with("]"))
+                section = std::string_view(line).substr(1, line.size() - 2);
             if (section == k.section && line.starts_with(k.key) && line.find('=') == std::strlen(k.key)) return true;
         }
         return false;
@@ -326,7 +327,8 @@ TEST_P(CliNegativeAlfa, IsTheNumberItSpells)
 {
     TempDir dir;
     std::string settings = WithEveryKey("");
-    if (std::string_view(GetParam().locale).starts_with("ru_RU")) std::replace(settings.begin(), settings.end(), '.', ',');
+    if (std::string_view(GetParam().locale).starts_with("ru_RU"))
+        std::replace(settings.begin(), settings.end(), '.', ',');
     dir.Write("s.txt", settings);
     std::vector<std::string> args{"--settings", "s.txt"};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
@@ -886,8 +888,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ValidUtf8,
     testing::Values(Utf8Case{"Ascii", "x1=0.5", "x1=0.5"},
         Utf8Case{"EveryLength", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
         Utf8Case{"Latin1", "caf\xE9!", "caf" + kBad + "!"},
-        Utf8Case{"StrayContinuation", "\x80x\xBF", kBad + "x" + kBad},
-        Utf8Case{"CutSequence", "\xE2\x82", kBad + kBad}, Utf8Case{"CutAtTheEnd", "a\xF0\x9F\x98", "a" + kBad + kBad + kBad},
+        Utf8Case{"StrayContinuation", "\x80x\xBF", kBad + "x" + kBad}, Utf8Case{"CutSequence", "\xE2\x82", kBad + kBad},
+        Utf8Case{"CutAtTheEnd", "a\xF0\x9F\x98", "a" + kBad + kBad + kBad},
         Utf8Case{"Overlong", "\xC0\xAF\xE0\x80\xAF", kBad + kBad + kBad + kBad + kBad},
         Utf8Case{"Surrogate", "\xED\xA0\x80", kBad + kBad + kBad},
         Utf8Case{"BeyondUnicode", "\xF4\x90\x80\x80", kBad + kBad + kBad + kBad},
@@ -1008,8 +1010,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliFindings,
     testing::Values(FindingCase{"Missing", nullptr, true}, FindingCase{"UnknownKey", "[Data]\nKuu=0.5\n", true},
         FindingCase{"Empty", "", true}, FindingCase{"OneKeyAbsent", kOneKeyAbsent.c_str(), true},
         FindingCase{"TfiniteZero", kTfiniteZero.c_str(), true}, FindingCase{"X1Negative", kX1Negative.c_str(), true},
-        FindingCase{"AlfastepZero", kAlfastepZero.c_str(), true},
-        FindingCase{"LongValue", kLongValue.c_str(), true},
+        FindingCase{"AlfastepZero", kAlfastepZero.c_str(), true}, FindingCase{"LongValue", kLongValue.c_str(), true},
         FindingCase{"NotANumber", "[Data]\nKu=abc\n", true},
         FindingCase{"Clean",
             "[Data]\nx1=1\nf0=0\nKu=0.5\nKf=0\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\ntay2=0.002\n"
@@ -1054,7 +1055,8 @@ TEST(Cli, ProgressLineOnATerminal)
 {
     TempDir dir;
     dir.Write("s.txt",
-        WithEveryKey("[Data]\nx1=1\nKu=0.5\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.02\n"));
+        WithEveryKey(
+            "[Data]\nx1=1\nKu=0.5\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.02\n"));
     const std::string command = "cd " + Quote(dir.path().string()) + " && script -qec " +
         Quote(Quote(MODAL_CLI_PATH) + " --jobs 1 --settings s.txt sweep") + " /dev/null >terminal.txt";
     ASSERT_EQ(std::system(command.c_str()), 0);
