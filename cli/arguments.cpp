@@ -59,6 +59,64 @@ std::optional<ParsedArguments::Action> InformationAsked(int argc, char** argv)
     return std::nullopt;
 }
 
+// The options that take the next word as their value, unless written as
+// --name=value.
+bool TakesValue(std::string_view arg)
+{
+    for (const char* name : {"--settings", "--csv", "--png", "--json", "--size", "--set", "--jobs"}) {
+        if (arg == name) return true;
+    }
+    return false;
+}
+
+// Whether a word is one of the options above, in either form, or a flag.
+bool IsKnownOption(std::string_view arg)
+{
+    if (arg == "--strict" || TakesValue(arg)) return true;
+    const std::size_t eq = arg.find('=');
+    return eq != std::string_view::npos && TakesValue(arg.substr(0, eq));
+}
+
+struct CommandWords {
+    int command = 0; // index into argv, 0 when there is none
+    int text = 0; // the TEXT of alfa and response, 0 when there is none
+};
+
+// Finds the command and its TEXT. The TEXT is the first word after alfa or
+// response that is neither an option the program knows nor the value of
+// one, whatever it begins with: "-.5" is a negative alfa, and "--1" is text
+// that is not a number, answered as any other such text. Only the value of
+// a known option is skipped, so that an unknown option before the command
+// is named as such rather than taking the command as its value.
+CommandWords FindCommandWords(int argc, char** argv)
+{
+    CommandWords words;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") {
+            // What follows is no option: after alfa or response, the TEXT.
+            if (words.command != 0 && i + 1 < argc) words.text = i + 1;
+            break;
+        }
+        if (words.command == 0 && arg.starts_with("-")) {
+            if (TakesValue(arg)) ++i;
+            continue;
+        }
+        if (words.command == 0) {
+            words.command = i;
+            if (arg != "alfa" && arg != "response") break;
+            continue;
+        }
+        if (IsKnownOption(arg)) {
+            if (TakesValue(arg)) ++i;
+            continue;
+        }
+        words.text = i;
+        break;
+    }
+    return words;
+}
+
 ParsedArguments Wrong(std::string error)
 {
     ParsedArguments parsed;
@@ -94,30 +152,32 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
     app.add_option("--jobs", options.jobs);
     CLI::App* sweep = app.add_subcommand("sweep");
     CLI::App* alfa = app.add_subcommand("alfa");
-    alfa->add_option("TEXT", options.alfaText)->required();
     CLI::App* response = app.add_subcommand("response");
-    response->add_option("TEXT", options.alfaText)->required();
     CLI::App* locus = app.add_subcommand("locus");
 
-    // CLI11 says a command is missing also when an unknown word stands in its place.
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg.starts_with("-")) {
-            if (arg.find('=') == std::string_view::npos && arg != "--strict" && arg != "--") ++i;
-            continue;
+    // CLI11 says a command is missing also when an unknown word stands in its
+    // place, and takes a TEXT that begins with '-' for an option: both words
+    // are found here, and the TEXT is kept out of CLI11's sight.
+    const CommandWords words = FindCommandWords(argc, argv);
+    if (words.command != 0) {
+        const std::string_view command = argv[words.command];
+        if (command != "sweep" && command != "alfa" && command != "response" && command != "locus" && !command.starts_with("-")) {
+            return Wrong("unknown command \"" + std::string(command) + "\"");
         }
-        if (arg != "sweep" && arg != "alfa" && arg != "response" && arg != "locus") {
-            return Wrong("unknown command \"" + std::string(arg) + "\"");
-        }
-        break;
+    }
+    std::vector<std::string> rest;
+    for (int i = argc - 1; i >= 1; --i) {
+        if (i != words.text) rest.emplace_back(argv[i]);
     }
     try {
-        app.parse(argc, argv);
+        app.parse(rest);
     } catch (const CLI::ParseError& error) {
         std::string text = error.what();
         if (text.starts_with("modal-synth-cli: ")) text.erase(0, 17);
         return Wrong(text);
     }
+    if ((alfa->parsed() || response->parsed()) && words.text == 0) return Wrong("TEXT is required");
+    if (words.text != 0) options.alfaText = argv[words.text];
 
     options.command = sweep->parsed() ? "sweep" : alfa->parsed() ? "alfa" : "";
     if (response->parsed()) options.command = "response";

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "cli/json_report.h"
 #include "model/arith.h"
 #include "model/commands.h"
 #include "model/ideal_response.h"
@@ -13,30 +12,39 @@ namespace modal::cli {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-Json Number(double value)
+void Number(JsonText& json, double value)
 {
-    if (!std::isfinite(value)) return nullptr;
-    return value;
+    json.Double(value); // null when not finite
 }
 
-Json Optional(const std::optional<double>& value)
+void Optional(JsonText& json, const std::optional<double>& value)
 {
-    return value ? Number(*value) : Json();
+    if (value) {
+        json.Double(*value);
+    } else {
+        json.Null();
+    }
 }
 
-Json Db(const std::optional<double>& ratio)
+void Db(JsonText& json, const std::optional<double>& ratio)
 {
-    return ratio ? Number(20 * std::log10(*ratio)) : Json();
+    if (ratio) {
+        json.Double(20 * std::log10(*ratio));
+    } else {
+        json.Null();
+    }
 }
 
-Json PolesJson(const std::vector<std::complex<double>>& poles)
+void Poles(JsonText& json, const std::vector<std::complex<double>>& poles)
 {
-    Json list = Json::array();
-    for (const auto& pole : poles)
-        list.push_back(Json::array({Number(pole.real()), Number(pole.imag())}));
-    return list;
+    json.BeginArray();
+    for (const auto& pole : poles) {
+        json.BeginArray();
+        json.Double(pole.real());
+        json.Double(pole.imag());
+        json.EndArray();
+    }
+    json.EndArray();
 }
 
 std::string Cell(double value)
@@ -54,117 +62,199 @@ std::string Cell(const std::optional<double>& value)
 
 } // namespace
 
-Json MarginsJson(const LoopMargins& m)
+void WriteMargins(JsonText& json, const LoopMargins& m)
 {
-    Json object;
     const bool v = m.valid;
-    object["gm"] = v ? Optional(m.gm) : Json();
-    object["gm_db"] = v ? Db(m.gm) : Json();
-    object["w_gm"] = v ? Optional(m.wGm) : Json();
-    object["gm_reduction"] = v ? Optional(m.gmReduction) : Json();
-    object["gm_reduction_db"] = v ? Db(m.gmReduction) : Json();
-    object["w_gm_reduction"] = v ? Optional(m.wGmReduction) : Json();
-    object["pm"] = v ? Optional(m.pm) : Json();
-    object["w_pm"] = v ? Optional(m.wPm) : Json();
-    object["dm"] = v ? Optional(m.dm) : Json();
-    object["w_dm"] = v ? Optional(m.wDm) : Json();
-    object["ms"] = v ? Number(m.ms) : Json();
-    object["w_ms"] = v ? Number(m.wMs) : Json();
-    object["stable"] = v ? Json(m.closedLoopStable) : Json();
-    object["w_max"] = v ? Number(m.wMax) : Json();
-    Json all = Json::array();
-    for (const Crossover& c : m.all) {
-        Json row;
-        if (c.kind == CrossoverKind::Phase) {
-            row["kind"] = "gain_margin";
-            row["w"] = Number(c.w);
-            row["gm"] = Number(c.gm);
-            row["gm_db"] = Number(20 * std::log10(c.gm));
-        } else {
-            row["kind"] = "phase_margin";
-            row["w"] = Number(c.w);
-            row["pm"] = Number(c.pm);
-            row["dm"] = Number(c.dm);
-        }
-        row["smallest"] = c.smallest;
-        all.push_back(row);
+    const std::optional<double> none;
+    json.BeginObject();
+    json.Key("gm");
+    Optional(json, v ? m.gm : none);
+    json.Key("gm_db");
+    Db(json, v ? m.gm : none);
+    json.Key("w_gm");
+    Optional(json, v ? m.wGm : none);
+    json.Key("gm_reduction");
+    Optional(json, v ? m.gmReduction : none);
+    json.Key("gm_reduction_db");
+    Db(json, v ? m.gmReduction : none);
+    json.Key("w_gm_reduction");
+    Optional(json, v ? m.wGmReduction : none);
+    json.Key("pm");
+    Optional(json, v ? m.pm : none);
+    json.Key("w_pm");
+    Optional(json, v ? m.wPm : none);
+    json.Key("dm");
+    Optional(json, v ? m.dm : none);
+    json.Key("w_dm");
+    Optional(json, v ? m.wDm : none);
+    json.Key("ms");
+    Optional(json, v ? std::optional<double>(m.ms) : none);
+    json.Key("w_ms");
+    Optional(json, v ? std::optional<double>(m.wMs) : none);
+    json.Key("stable");
+    if (v) {
+        json.Bool(m.closedLoopStable);
+    } else {
+        json.Null();
     }
-    object["all"] = all;
-    return object;
+    json.Key("w_max");
+    Optional(json, v ? std::optional<double>(m.wMax) : none);
+    json.Key("all");
+    json.BeginArray();
+    for (const Crossover& c : m.all) {
+        json.BeginObject();
+        if (c.kind == CrossoverKind::Phase) {
+            json.Key("kind");
+            json.String("gain_margin");
+            json.Key("w");
+            Number(json, c.w);
+            json.Key("gm");
+            Number(json, c.gm);
+            json.Key("gm_db");
+            Number(json, 20 * std::log10(c.gm));
+        } else {
+            json.Key("kind");
+            json.String("phase_margin");
+            json.Key("w");
+            Number(json, c.w);
+            json.Key("pm");
+            Number(json, c.pm);
+            json.Key("dm");
+            Number(json, c.dm);
+        }
+        json.Key("smallest");
+        json.Bool(c.smallest);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
 }
 
-void AddLoopCheckResult(Json& object, const LoopCheck* check)
+void WriteLoopCheckResult(JsonText& json, const LoopCheck* check)
 {
     if (check == nullptr) {
-        for (const char* key : {"margins", "margins_as_simulated", "ideal", "u_noise_rms", "u_noise_peak"})
-            object[key] = nullptr;
+        for (const char* key :
+            {"margins", "margins_as_simulated", "ideal", "u_noise_rms", "u_noise_peak", "u_noise_sets_peak"}) {
+            json.Key(key);
+            json.Null();
+        }
         return;
     }
-    object["margins"] = MarginsJson(check->margins);
-    object["margins_as_simulated"] = MarginsJson(check->marginsAsSimulated);
+    json.Key("margins");
+    WriteMargins(json, check->margins);
+    json.Key("margins_as_simulated");
+    WriteMargins(json, check->marginsAsSimulated);
     const IdealResponse& ideal = check->ideal;
+    json.Key("ideal");
     if (ideal.valid) {
-        Json figures;
-        figures["umax"] = Number(ideal.umax);
-        figures["umax_t"] = Number(ideal.umaxTime);
-        figures["overshoot_pct"] = Number(ideal.overshootPct);
-        figures["rise_time"] = Optional(ideal.riseTime);
-        figures["settling_time"] = Optional(ideal.settlingTime);
-        object["ideal"] = figures;
+        json.BeginObject();
+        json.Key("umax");
+        Number(json, ideal.umax);
+        json.Key("umax_t");
+        Number(json, ideal.umaxTime);
+        json.Key("overshoot_pct");
+        Number(json, ideal.overshootPct);
+        json.Key("rise_time");
+        Optional(json, ideal.riseTime);
+        json.Key("settling_time");
+        Optional(json, ideal.settlingTime);
+        json.EndObject();
     } else {
-        object["ideal"] = nullptr;
+        json.Null();
     }
     const ControlNoise& noise = check->noise;
-    object["u_noise_rms"] = noise.measured ? Number(noise.rms) : Json();
-    object["u_noise_peak"] = noise.measured ? Number(noise.peak) : Json();
-    object["u_noise_sets_peak"] = noise.measured ? Json(noise.setsPeak) : Json();
+    json.Key("u_noise_rms");
+    Optional(json, noise.measured ? std::optional<double>(noise.rms) : std::nullopt);
+    json.Key("u_noise_peak");
+    Optional(json, noise.measured ? std::optional<double>(noise.peak) : std::nullopt);
+    json.Key("u_noise_sets_peak");
+    if (noise.measured) {
+        json.Bool(noise.setsPeak);
+    } else {
+        json.Null();
+    }
 }
 
-void AddSweepRefinement(Json& object, const TModelParams& params, const std::optional<RefinedLimit>& refined)
+SweepExtraKeys SweepRefinementWriter(const TModelParams& params, const std::optional<RefinedLimit>& refined)
 {
-    Json& report = object["report"];
-    const Json none;
-    report["alfa_refined"] = refined ? FloatJson(refined->alfa) : none;
-    report["e_refined"] = refined ? FloatJson(refined->e) : none;
-    report["Ke_refined"] = refined ? FloatJson(refined->coeffs.Ke) : none;
-    report["b2_refined"] = refined ? FloatJson(refined->coeffs.b2) : none;
-    report["b1_refined"] = refined ? FloatJson(refined->coeffs.b1) : none;
-    for (Json& point : object["points"]) {
+    SweepExtraKeys extra;
+    extra.point = [params](JsonText& json, const PlotRow& row) {
         double peak = std::nan("");
-        if (point["alfa"].is_number()) {
-            TModelState state;
-            state.params = params;
-            try {
-                ComputeCoefficients(state, point["alfa"].get<float>());
-                peak = IdealPeakControl(params, state.coeffs);
-            } catch (const ArithmeticFault&) {
-                // No coefficients, no ideal loop: null.
+        TModelState state;
+        state.params = params;
+        try {
+            ComputeCoefficients(state, row.alfa);
+            peak = IdealPeakControl(params, state.coeffs);
+        } catch (const ArithmeticFault&) {
+            // No coefficients, no ideal loop: null.
+        }
+        json.Key("umax_ideal");
+        Number(json, peak);
+    };
+    extra.report = [refined](JsonText& json) {
+        const struct {
+            const char* key;
+            float value;
+        } values[] = {
+            {"alfa_refined", refined ? refined->alfa : 0},
+            {"e_refined", refined ? refined->e : 0},
+            {"Ke_refined", refined ? refined->coeffs.Ke : 0},
+            {"b2_refined", refined ? refined->coeffs.b2 : 0},
+            {"b1_refined", refined ? refined->coeffs.b1 : 0},
+        };
+        for (const auto& value : values) {
+            json.Key(value.key);
+            if (refined) {
+                json.Float(value.value);
+            } else {
+                json.Null();
             }
         }
-        point["umax_ideal"] = Number(peak);
-    }
+    };
+    return extra;
 }
 
-void AddAlfaViewResult(Json& object, const AlfaView& view)
+void WriteAlfaViewResult(JsonText& json, const AlfaView& view)
 {
-    object["boundary_alfa"] = view.boundary ? FloatJson(*view.boundary) : Json();
-    object["boundary_alfa_as_simulated"] = view.boundaryAsSimulated ? FloatJson(*view.boundaryAsSimulated) : Json();
-    Json points = Json::array();
-    for (const AlfaPoint& p : view.points) {
-        Json row;
-        row["alfa"] = FloatJson(p.alfa);
-        row["Ke"] = FloatJson(p.coeffs.Ke);
-        row["b2"] = FloatJson(p.coeffs.b2);
-        row["b1"] = FloatJson(p.coeffs.b1);
-        row["poles"] = PolesJson(p.poles);
-        row["stable"] = p.stable;
-        row["euler_spectral_radius"] = Number(p.eulerSpectralRadius);
-        row["stable_as_simulated"] = p.stableAsSimulated;
-        row["margins"] = MarginsJson(p.margins);
-        row["umax_ideal"] = Number(p.umaxIdeal);
-        points.push_back(row);
+    json.Key("boundary_alfa");
+    if (view.boundary) {
+        json.Float(*view.boundary);
+    } else {
+        json.Null();
     }
-    object["points"] = points;
+    json.Key("boundary_alfa_as_simulated");
+    if (view.boundaryAsSimulated) {
+        json.Float(*view.boundaryAsSimulated);
+    } else {
+        json.Null();
+    }
+    json.Key("points");
+    json.BeginArray();
+    for (const AlfaPoint& p : view.points) {
+        json.BeginObject();
+        json.Key("alfa");
+        json.Float(p.alfa);
+        json.Key("Ke");
+        json.Float(p.coeffs.Ke);
+        json.Key("b2");
+        json.Float(p.coeffs.b2);
+        json.Key("b1");
+        json.Float(p.coeffs.b1);
+        json.Key("poles");
+        Poles(json, p.poles);
+        json.Key("stable");
+        json.Bool(p.stable);
+        json.Key("euler_spectral_radius");
+        Number(json, p.eulerSpectralRadius);
+        json.Key("stable_as_simulated");
+        json.Bool(p.stableAsSimulated);
+        json.Key("margins");
+        WriteMargins(json, p.margins);
+        json.Key("umax_ideal");
+        Number(json, p.umaxIdeal);
+        json.EndObject();
+    }
+    json.EndArray();
 }
 
 std::string AlfaViewCsv(const AlfaView& view)

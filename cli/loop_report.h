@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "cli/json_report.h"
+#include "cli/json_text.h"
 #include "model/alfa_view.h"
 #include "model/host.h"
 #include "model/loop_check.h"
@@ -21,19 +21,18 @@ namespace modal::cli {
 // gm, gm_db, w_gm, gm_reduction, gm_reduction_db, w_gm_reduction, pm, w_pm,
 // dm, w_dm, ms, w_ms, stable, w_max, all (every crossover); null for a
 // margin that does not exist.
-nlohmann::ordered_json MarginsJson(const LoopMargins& margins);
+void WriteMargins(JsonText& json, const LoopMargins& margins);
 
-// margins, margins_as_simulated, ideal, u_noise_rms, u_noise_peak; null when
-// the design check was not computed.
-void AddLoopCheckResult(nlohmann::ordered_json& object, const LoopCheck* check);
+// margins, margins_as_simulated, ideal, u_noise_rms, u_noise_peak,
+// u_noise_sets_peak; null when the design check was not computed.
+void WriteLoopCheckResult(JsonText& json, const LoopCheck* check);
 
 // report.alfa_refined, e_refined, Ke_refined, b2_refined, b1_refined (null
 // when u0 was never passed), and umax_ideal for each point.
-void AddSweepRefinement(
-    nlohmann::ordered_json& object, const TModelParams& params, const std::optional<RefinedLimit>& refined);
+SweepExtraKeys SweepRefinementWriter(const TModelParams& params, const std::optional<RefinedLimit>& refined);
 
 // The locus command's keys: boundary_alfa, boundary_alfa_as_simulated, points.
-void AddAlfaViewResult(nlohmann::ordered_json& object, const AlfaView& view);
+void WriteAlfaViewResult(JsonText& json, const AlfaView& view);
 // One row per alfa.
 std::string AlfaViewCsv(const AlfaView& view);
 // The lines the locus command writes after the settings.

@@ -190,7 +190,11 @@ int Run(int argc, char** argv)
         host.overrides.push_back(*parsedOverride);
     }
 
-    // The findings come before the log: a load of its own, logging nothing.
+    // The file is read once: the findings, which come before the log from a
+    // load of their own that logs nothing, and the command's values are
+    // those of the same contents, however the file changes meanwhile.
+    const modal::ProfileFile settingsFile(host.settingsPath);
+    host.settingsFile = &settingsFile;
     SettingsRecord record;
     {
         modal::ModelHost scratchHost = host;
@@ -223,6 +227,7 @@ int Run(int argc, char** argv)
     std::optional<modal::TResponse> response;
     std::optional<modal::LoopCheck> check;
     std::optional<modal::AlfaView> view;
+    bool coefficientsLogged = false; // alfa and response reached their coefficients line
     int status = 0;
     std::optional<std::string> error;
     std::optional<SweepEnd> end;
@@ -242,6 +247,7 @@ int Run(int argc, char** argv)
                 status = kExitBadAlfa;
                 error = notice.shown;
             }
+            coefficientsLogged = !notice.shown;
             // The design check follows the coefficients line of the same alfa.
             if (options.command == "response" && !notice.shown) {
                 response = modal::ComputeResponse(state.params, state.alfaCur);
@@ -326,23 +332,24 @@ int Run(int argc, char** argv)
     }
     if (options.json) {
         done(PutOutput(*options.json, [&](std::string&) {
-            nlohmann::ordered_json object =
-                CommandJson(options.command, host.settingsPath, record, state.params, error);
+            JsonText json;
+            WriteCommandJson(json, options.command, host.settingsPath, record, state.params, error);
             if (options.command == "sweep") {
                 // A sweep that was neither faulted nor stopped said how it ended.
                 const std::optional<modal::SweepFindings>& findings = progress.findings();
-                AddSweepResult(object, plot.rows(), state, findings,
-                    end.value_or(findings ? EndOf(findings->ending) : SweepEnd::RangeDone));
-                AddSweepRefinement(object, state.params, refined);
+                WriteSweepResult(json, plot.rows(), state, findings,
+                    end.value_or(findings ? EndOf(findings->ending) : SweepEnd::RangeDone),
+                    SweepRefinementWriter(state.params, refined));
             } else if (options.command == "alfa") {
-                AddAlfaResult(object, state, status == 0);
+                WriteAlfaResult(json, state, status == 0);
             } else if (options.command == "locus") {
-                AddAlfaViewResult(object, view.value_or(modal::AlfaView{}));
+                WriteAlfaViewResult(json, view.value_or(modal::AlfaView{}));
             } else {
-                AddResponseResult(object, response ? &*response : nullptr);
-                AddLoopCheckResult(object, check ? &*check : nullptr);
+                WriteResponseResult(json, response ? &*response : nullptr, state, coefficientsLogged);
+                WriteLoopCheckResult(json, check ? &*check : nullptr);
             }
-            return object.dump(2) + "\n";
+            json.EndObject();
+            return json.Finish();
         }));
     }
     return status;

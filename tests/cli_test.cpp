@@ -6,23 +6,29 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "cli/json_text.h"
+#include "model/settings_keys.h"
 #include "test_support.h"
 
 namespace {
@@ -78,10 +84,58 @@ const std::string kDefaultEcho =
     "Параметры интегрирования:\n"
     "Кратность dt=10 dt=0.0001 сек tfinite=10.00 сек\n";
 
+// The settings text with every key it leaves out added at its default, in
+// its own section: a file that gives every key, so that stderr holds no
+// finding of absent keys.
+std::string WithEveryKey(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    const auto given = [&](const modal::SettingKey& k) {
+        std::string_view section;
+        for (const std::string& line : lines) {
+            if (line.starts_with("[") && line.ends_with("]"))
+                section = std::string_view(line).substr(1, line.size() - 2);
+            if (section == k.section && line.starts_with(k.key) && line.find('=') == std::strlen(k.key)) return true;
+        }
+        return false;
+    };
+    const auto missing = [&](std::string_view section) {
+        std::string added;
+        for (const modal::SettingKey& k : modal::kSettingKeys) {
+            if (k.section != section || given(k)) continue;
+            char value[32];
+            std::snprintf(value, sizeof value, "%g", k.defaultValue);
+            added += std::string(k.key) + "=" + value + "\n";
+        }
+        return added;
+    };
+    std::string result;
+    std::vector<std::string> seen;
+    for (const std::string& line : lines) {
+        result += line + "\n";
+        if (line.starts_with("[") && line.ends_with("]")) {
+            const std::string section = line.substr(1, line.size() - 2);
+            if (std::find(seen.begin(), seen.end(), section) == seen.end()) {
+                seen.push_back(section);
+                result += missing(section);
+            }
+        }
+    }
+    for (const modal::SettingKey& k : modal::kSettingKeys) {
+        if (std::find(seen.begin(), seen.end(), k.section) != seen.end()) continue;
+        seen.push_back(k.section);
+        result += "[" + std::string(k.section) + "]\n" + missing(k.section);
+    }
+    return result;
+}
+
 TEST(Cli, SweepPrintsTheLogAndWritesThePoints)
 {
     TempDir dir;
-    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n");
+    dir.Write("s.txt", WithEveryKey("[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n"));
     const CliResult r = RunCli(dir, {"--settings", "s.txt", "--csv", "points.csv", "sweep"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -139,8 +193,8 @@ class CliFailure : public testing::TestWithParam<FailureCase> { };
 TEST_P(CliFailure, ReportsOnStderrWithItsStatus)
 {
     TempDir dir;
-    // A file that is there, so that stderr holds nothing but the failure.
-    dir.Write("empty.txt", "");
+    // A file that gives every key, so that stderr holds nothing but the failure.
+    dir.Write("empty.txt", WithEveryKey(""));
     const CliResult r = RunCli(dir, GetParam().args);
     EXPECT_EQ(r.status, GetParam().status);
     EXPECT_EQ(r.err, GetParam().err);
@@ -155,7 +209,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliFailure,
         FailureCase{"AlfaZero", {"--settings", "empty.txt", "alfa", "0"}, 1, "Floating point division by zero.\n",
             kDefaultEcho},
         FailureCase{"AlfaBeyondFloat", {"--settings", "empty.txt", "alfa", "1e39"}, 1, "Floating point overflow.\n",
-            kDefaultEcho}),
+            kDefaultEcho},
+        // Beyond a double is no number; beyond a float but within the x87 range overflows when stored.
+        FailureCase{"AlfaBeyondDouble", {"--settings", "empty.txt", "alfa", "1e5000"}, 2,
+            "Надо указать степень устойчивости\n", kDefaultEcho},
+        FailureCase{"AlfaBeyondFloatFarOut", {"--settings", "empty.txt", "alfa", "1e4000"}, 1,
+            "Floating point overflow.\n", kDefaultEcho},
+        // Text that begins with dashes is the alfa text all the same, and not a number.
+        FailureCase{"AlfaTwoDashes", {"--settings", "empty.txt", "alfa", "--1"}, 2,
+            "Надо указать степень устойчивости\n", kDefaultEcho},
+        FailureCase{"AlfaDashLetter", {"alfa", "-x", "--settings", "empty.txt"}, 2,
+            "Надо указать степень устойчивости\n", kDefaultEcho}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct UsageCase {
@@ -195,7 +259,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliUsage,
             "JsonIsTheSettingsAfterTheCommand", {"sweep", "--settings", "s.txt", "--json", "./s.txt"}, "settings file"},
         UsageCase{
             "SettingsGivenByAnotherPath", {"--settings", "s.txt", "--csv", "sub/../s.txt", "sweep"}, "settings file"},
-        UsageCase{"TwoOutputsInOneFile", {"--csv", "out.txt", "--json", "./out.txt", "sweep"}, "same file"}),
+        UsageCase{"TwoOutputsInOneFile", {"--csv", "out.txt", "--json", "./out.txt", "sweep"}, "same file"},
+        UsageCase{"UnknownOptionBeforeAlfa", {"--bogus", "alfa", "1"}, "--bogus"},
+        UsageCase{"AlfaWithOnlyOptions", {"alfa", "--strict", "--settings", "s.txt"}, "TEXT"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, HelpAndVersion)
@@ -216,7 +282,7 @@ TEST(Cli, HelpAndVersion)
 TEST(Cli, FaultInTheSweepKeepsTheLinesAndPoints)
 {
     TempDir dir;
-    dir.Write("s.txt", "[alfa]\nalfa1=-1\nalfa2=1\nalfastep=1\n[Data]\nu0=1000\n[Model]\ntfinite=1\n");
+    dir.Write("s.txt", WithEveryKey("[alfa]\nalfa1=-1\nalfa2=1\nalfastep=1\n[Data]\nu0=1000\n[Model]\ntfinite=1\n"));
     const CliResult r = RunCli(dir, {"--settings", "s.txt", "--csv", "p.csv", "sweep"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Floating point division by zero.\n");
@@ -251,6 +317,42 @@ TEST(Cli, NumbersFollowTheLocaleOfTheEnvironment)
     const CliResult point = RunCli(dir, {"--settings", "s.txt", "alfa", "0,5"}, "C.UTF-8");
     EXPECT_EQ(point.status, 2);
 }
+
+struct NegativeCase {
+    const char* name;
+    std::vector<std::string> args; // ends with the alfa text
+    const char* locale;
+    const char* plain; // the same alfa spelt with a digit before the separator
+};
+
+class CliNegativeAlfa : public testing::TestWithParam<NegativeCase> { };
+
+// A text that begins with a minus sign is the alfa, not an option.
+TEST_P(CliNegativeAlfa, IsTheNumberItSpells)
+{
+    TempDir dir;
+    std::string settings = WithEveryKey("");
+    if (std::string_view(GetParam().locale).starts_with("ru_RU"))
+        std::replace(settings.begin(), settings.end(), '.', ',');
+    dir.Write("s.txt", settings);
+    std::vector<std::string> args{"--settings", "s.txt"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    const CliResult r = RunCli(dir, args, GetParam().locale);
+    args.back() = GetParam().plain;
+    const CliResult plain = RunCli(dir, args, GetParam().locale);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("Для степени устойчивости alfa=-0.50000 Ke="), std::string::npos) << r.out;
+    EXPECT_EQ(r.out, plain.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliNegativeAlfa,
+    testing::Values(NegativeCase{"Point", {"alfa", "-.5"}, "C.UTF-8", "-0.5"},
+        NegativeCase{"Comma", {"alfa", "-,5"}, "ru_RU.UTF-8", "-0,5"},
+        NegativeCase{"Response", {"response", "-.5"}, "C.UTF-8", "-0.5"},
+        NegativeCase{"OptionsAround", {"--jobs", "1", "alfa", "--strict", "-.5"}, "C.UTF-8", "-0.5"},
+        NegativeCase{"AfterDoubleDash", {"alfa", "--", "-.5"}, "C.UTF-8", "-0.5"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, BundledSettingsSweep)
 {
@@ -390,7 +492,7 @@ TEST_P(CliFullDevice, NamesTheFileAndTheReason)
         command += Quote(a);
     }
     command += std::string(" sweep ") + GetParam().redirect + " 2>stderr.txt";
-    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n");
+    dir.Write("s.txt", WithEveryKey("[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n"));
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), GetParam().status);
@@ -734,7 +836,7 @@ class CliDash : public testing::TestWithParam<StdoutCase> { };
 TEST_P(CliDash, PutsTheDataOnStdoutAndTheLogOnStderr)
 {
     TempDir dir;
-    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n");
+    dir.Write("s.txt", WithEveryKey("[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n"));
     const CliResult r = RunCli(dir, GetParam().args);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out.starts_with(GetParam().starts)) << r.out;
@@ -914,6 +1016,165 @@ TEST(Cli, JsonOfTheAlfaCommand)
     EXPECT_EQ(badJson["alfa"], nullptr);
 }
 
+// Bytes that are not UTF-8, in the settings file's name and in its text,
+// reach the JSON as U+FFFD, one for each byte; the JSON stays valid.
+TEST(Cli, JsonOfTextThatIsNotUtf8)
+{
+    TempDir dir;
+    dir.Write("s\xfe.txt", WithEveryKey("[Data]\nx1=\xff\xc3\xa9\xe2\x82\n"));
+    for (const std::vector<std::string>& command :
+        {std::vector<std::string>{"alfa", "1"}, {"sweep"}, {"response", "abc"}}) {
+        std::vector<std::string> args{"--settings", "s\xfe.txt", "--json", "r.json"};
+        args.insert(args.end(), command.begin(), command.end());
+        const CliResult r = RunCli(dir, args);
+        EXPECT_EQ(r.status, command[0] == "response" ? 2 : 0) << r.err;
+        const auto json = nlohmann::json::parse(ReadAll(dir.path() / "r.json"));
+        EXPECT_EQ(json["settings_file"], "s\xEF\xBF\xBD.txt");
+        ASSERT_EQ(json["findings"].size(), 1u);
+        EXPECT_TRUE(json["findings"][0].get<std::string>().starts_with(
+            "x1: \"\xEF\xBF\xBD\xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBD\" is not a number"))
+            << json["findings"][0];
+    }
+}
+
+// After a fault in the design check, the JSON keeps the coefficients the log
+// printed; a run that was abandoned has no error to give.
+TEST(Cli, JsonOfAResponseKeepsWhatTheLogPrinted)
+{
+    TempDir dir;
+    dir.Write("s.txt", WithEveryKey("[L2P]\ntay2=0\n"));
+    const CliResult fault = RunCli(dir, {"--settings", "s.txt", "--json", "-", "response", "2"});
+    EXPECT_EQ(fault.status, 1);
+    const auto json = nlohmann::json::parse(fault.out);
+    EXPECT_EQ(json["error"], "Invalid floating point operation");
+    ASSERT_TRUE(json["Ke"].is_number()) << json;
+    EXPECT_NE(fault.err.find("Для степени устойчивости alfa=" + Format("%.5f", JsonFloat(json["alfa"])) +
+                  " Ke=" + Format("%.5f", JsonFloat(json["Ke"])) + " b2=" + Format("%.5f", JsonFloat(json["b2"])) +
+                  " b1=" + Format("%.5f", JsonFloat(json["b1"])) + "\n"),
+        std::string::npos)
+        << fault.err;
+    EXPECT_EQ(json["completed"], nullptr);
+    EXPECT_EQ(json["poles"], nullptr);
+
+    const CliResult abandoned = RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "--json", "-", "response", "-1"});
+    EXPECT_EQ(abandoned.status, 0) << abandoned.err;
+    const auto run = nlohmann::json::parse(abandoned.out);
+    EXPECT_EQ(run["completed"], false);
+    EXPECT_EQ(run["e"], nullptr);
+    EXPECT_TRUE(run["umax"].is_number());
+}
+
+// The JSON is written as it goes, laid out as nlohmann's dump(2) lays out
+// the same value, byte for byte.
+TEST(JsonText, WritesWhatNlohmannDumps)
+{
+    const auto asRead = [](float value) {
+        char text[32];
+        double number = 0;
+        std::from_chars(text, std::to_chars(text, text + sizeof text, value).ptr, number);
+        return number;
+    };
+    const float floats[] = {0.5f, 1e-5f, -0.0f, 3.4028235e38f, 1e-45f, 10.0f, 0.1f, 3.6999986f, -1234567.9f,
+        std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+    const double doubles[] = {0.999679, -3.2195e-300, 1e21, 123456789012345680.0, 5e-324};
+    const std::string text = "a\"b\\c\n\t\b\f\r\x01\x1f\x7f \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80";
+
+    nlohmann::ordered_json expected;
+    modal::cli::JsonText json;
+    json.BeginObject();
+    expected["text"] = text;
+    json.Key("text");
+    json.String(text);
+    expected["floats"] = nlohmann::ordered_json::array();
+    json.Key("floats");
+    json.BeginArray();
+    for (const float f : floats) {
+        expected["floats"].push_back(std::isfinite(f) ? nlohmann::ordered_json(asRead(f)) : nlohmann::ordered_json());
+        json.Float(f);
+    }
+    json.EndArray();
+    expected["doubles"] = nlohmann::ordered_json::array();
+    json.Key("doubles");
+    json.BeginArray();
+    for (const double d : doubles) {
+        expected["doubles"].push_back(d);
+        json.Double(d);
+    }
+    json.EndArray();
+    expected["integers"] = {-12, std::numeric_limits<std::int64_t>::max()};
+    json.Key("integers");
+    json.BeginArray();
+    json.Integer(-12);
+    json.Integer(std::numeric_limits<std::int64_t>::max());
+    json.EndArray();
+    expected["flags"] = {{"yes", true}, {"no", false}, {"none", nullptr}};
+    json.Key("flags");
+    json.BeginObject();
+    json.Key("yes");
+    json.Bool(true);
+    json.Key("no");
+    json.Bool(false);
+    json.Key("none");
+    json.Null();
+    json.EndObject();
+    expected["empty array"] = nlohmann::ordered_json::array();
+    json.Key("empty array");
+    json.BeginArray();
+    json.EndArray();
+    expected["empty object"] = nlohmann::ordered_json::object();
+    json.Key("empty object");
+    json.BeginObject();
+    json.EndObject();
+    expected["nested"] = {{1.5, -2.5}, nlohmann::ordered_json::array(), {{"k\x01", 1}}};
+    json.Key("nested");
+    json.BeginArray();
+    json.BeginArray();
+    json.Double(1.5);
+    json.Double(-2.5);
+    json.EndArray();
+    json.BeginArray();
+    json.EndArray();
+    json.BeginObject();
+    json.Key("k\x01");
+    json.Integer(1);
+    json.EndObject();
+    json.EndArray();
+    json.EndObject();
+    EXPECT_EQ(json.Finish(), expected.dump(2) + "\n");
+}
+
+struct Utf8Case {
+    const char* name;
+    std::string text;
+    std::string valid;
+};
+
+class ValidUtf8 : public testing::TestWithParam<Utf8Case> { };
+
+// Each byte outside a well-formed sequence becomes U+FFFD; the rest stays.
+TEST_P(ValidUtf8, ReplacesEachBadByte)
+{
+    const std::string valid = modal::cli::ValidUtf8(GetParam().text);
+    EXPECT_EQ(valid, GetParam().valid);
+    modal::cli::JsonText json;
+    json.String(GetParam().text);
+    EXPECT_EQ(nlohmann::json::parse(json.Finish()).get<std::string>(), GetParam().valid);
+}
+
+const std::string kBad = "\xEF\xBF\xBD";
+
+INSTANTIATE_TEST_SUITE_P(Cases, ValidUtf8,
+    testing::Values(Utf8Case{"Ascii", "x1=0.5", "x1=0.5"},
+        Utf8Case{"EveryLength", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        Utf8Case{"Latin1", "caf\xE9!", "caf" + kBad + "!"},
+        Utf8Case{"StrayContinuation", "\x80x\xBF", kBad + "x" + kBad}, Utf8Case{"CutSequence", "\xE2\x82", kBad + kBad},
+        Utf8Case{"CutAtTheEnd", "a\xF0\x9F\x98", "a" + kBad + kBad + kBad},
+        Utf8Case{"Overlong", "\xC0\xAF\xE0\x80\xAF", kBad + kBad + kBad + kBad + kBad},
+        Utf8Case{"Surrogate", "\xED\xA0\x80", kBad + kBad + kBad},
+        Utf8Case{"BeyondUnicode", "\xF4\x90\x80\x80", kBad + kBad + kBad + kBad},
+        Utf8Case{"LastCodePoint", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"}, Utf8Case{"Ff", "\xFF\xFE", kBad + kBad}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Drawing needs Qt; the command line loads it only for a picture.
 TEST(Cli, LinksNoQt)
 {
@@ -1013,8 +1274,22 @@ TEST_P(CliFindings, WarnOrStop)
     }
 }
 
+// Files that give every key, with one value that leaves nothing to compute
+// or that is longer than a value may be.
+const std::string kTfiniteZero = WithEveryKey("[Model]\ntfinite=0\n");
+const std::string kX1Negative = WithEveryKey("[Data]\nx1=-1\n");
+const std::string kAlfastepZero = WithEveryKey("[alfa]\nalfastep=0\n");
+const std::string kLongValue = WithEveryKey("[Model]\ntfinite=" + std::string(2047, '0') + "10000\n");
+const std::string kOneKeyAbsent = [] {
+    std::string text = WithEveryKey("");
+    return text.erase(text.find("tfinite=10\n"), 11);
+}();
+
 INSTANTIATE_TEST_SUITE_P(Cases, CliFindings,
     testing::Values(FindingCase{"Missing", nullptr, true}, FindingCase{"UnknownKey", "[Data]\nKuu=0.5\n", true},
+        FindingCase{"Empty", "", true}, FindingCase{"OneKeyAbsent", kOneKeyAbsent.c_str(), true},
+        FindingCase{"TfiniteZero", kTfiniteZero.c_str(), true}, FindingCase{"X1Negative", kX1Negative.c_str(), true},
+        FindingCase{"AlfastepZero", kAlfastepZero.c_str(), true}, FindingCase{"LongValue", kLongValue.c_str(), true},
         FindingCase{"NotANumber", "[Data]\nKu=abc\n", true},
         FindingCase{"Clean",
             "[Data]\nx1=1\nf0=0\nKu=0.5\nKf=0\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\ntay2=0.002\n"
@@ -1022,13 +1297,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliFindings,
             false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The settings file is opened once per command, so the findings and the
+// values computed with are those of the same contents, however the file is
+// rewritten meanwhile.
+TEST(Cli, OpensTheSettingsFileOnce)
+{
+    TempDir dir;
+    const std::string path = dir.Write("s.txt", WithEveryKey(""));
+    for (const std::vector<std::string>& command :
+        {std::vector<std::string>{"alfa", "1"}, {"sweep"}, {"response", "1"}, {"--strict", "alfa", "1"}}) {
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        // With the closes watched too, no two opens in a row are merged into one event.
+        ASSERT_GE(inotify_add_watch(watch, path.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
+        std::vector<std::string> args{"--settings", "s.txt", "--json", "r.json"};
+        args.insert(args.end(), command.begin(), command.end());
+        const CliResult r = RunCli(dir, args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_OPEN) != 0) ++opens;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        close(watch);
+        EXPECT_EQ(opens, 1) << command[0];
+    }
+}
+
 // On a terminal the sweep shows a progress line, erased before the report;
 // the log's bytes are those of a run without a terminal.
 TEST(Cli, ProgressLineOnATerminal)
 {
     TempDir dir;
-    dir.Write(
-        "s.txt", "[Data]\nx1=1\nKu=0.5\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.02\n");
+    dir.Write("s.txt",
+        WithEveryKey(
+            "[Data]\nx1=1\nKu=0.5\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.02\n"));
     const std::string command = "cd " + Quote(dir.path().string()) + " && script -qec " +
         Quote(Quote(MODAL_CLI_PATH) + " --jobs 1 --settings s.txt sweep") + " /dev/null >terminal.txt";
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -1065,7 +1372,7 @@ TEST(Cli, ProgressLineOnATerminal)
 TEST(Cli, AnnouncesALongSweep)
 {
     TempDir dir;
-    dir.Write("s.txt", kEndlessSweep);
+    dir.Write("s.txt", WithEveryKey(kEndlessSweep));
     const pid_t pid = StartCli(dir, {"--jobs", "1", "--settings", "s.txt", "sweep"});
     ASSERT_TRUE(WaitFor(dir.path() / "stdout.txt", "Выполняю расчет...\n"));
     EXPECT_TRUE(WaitFor(dir.path() / "stderr.txt", "\n"));
@@ -1209,7 +1516,7 @@ TEST(Cli, LocusWritesTheAlfaView)
 TEST(Cli, ResponseFailsAsTheAlfaCommand)
 {
     TempDir dir;
-    dir.Write("empty.txt", "");
+    dir.Write("empty.txt", WithEveryKey(""));
     const CliResult bad = RunCli(dir, {"--settings", "empty.txt", "response", "abc", "--json", "-"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(nlohmann::json::parse(bad.out)["error"], "Надо указать степень устойчивости");

@@ -29,6 +29,7 @@
 #include <memory>
 
 #include "model/version.h"
+#include "tests/test_support.h"
 #include "tests/ui/box_catcher.h"
 #include "tests/ui/form_fixture.h"
 #include "tests/ui/full_folder.h"
@@ -946,8 +947,10 @@ void Form1Test::statusBarAfterACommand_data()
     QTest::addColumn<QByteArray>("settings"); // empty: no file
     QTest::addColumn<QString>("fileText");
     QTest::addColumn<int>("findings");
-    QTest::addRow("clean file") << QByteArray("[Data]\nu0=5\n") << "Настройки: %1" << 0;
-    QTest::addRow("unknown key") << QByteArray("[Data]\nKuu=5\n") << "Настройки: %1" << 1;
+    QTest::addRow("clean file") << QByteArray(modal::test::kBundledExample) << "Настройки: %1" << 0;
+    QTest::addRow("keys left out") << QByteArray("[Data]\nu0=5\n") << "Настройки: %1" << 1;
+    QTest::addRow("unknown key") << QByteArray(modal::test::kBundledExample) + "Kuu=5\n"
+                                 << "Настройки: %1" << 1;
     QTest::addRow("no file") << QByteArray() << "Файл настроек не найден: %1" << 1;
 }
 
