@@ -626,7 +626,7 @@ TEST_P(CliUnprivileged, RefusesWhatAShellWould)
     const std::filesystem::path folder = dir.path() / "shared";
     std::filesystem::create_directory(folder);
     std::filesystem::permissions(folder, std::filesystem::perms(0777));
-    dir.Write("shared/s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n");
+    dir.Write("shared/s.txt", WithEveryKey("[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n"));
     GetParam().make(folder);
     if (IsSkipped()) return;
     const std::vector<std::string> namesBefore = NamesIn(folder);
