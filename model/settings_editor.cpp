@@ -70,7 +70,8 @@ Place Locate(std::string_view text, std::string_view section, std::string_view k
         while (end < text.size() && !IsLineEnd(text[end]))
             ++end;
         std::size_t next = end;
-        if (next < text.size()) next += (text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n') ? 2 : 1;
+        if (next < text.size())
+            next += (text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n') ? 2 : 1;
         const bool ended = next > end;
         const Span line = Trimmed(text, {pos, end});
         if (line.begin < line.end) {
@@ -228,8 +229,8 @@ std::optional<SettingsFileBefore> ReadSettingsFile(const std::string& path, std:
     return file;
 }
 
-std::optional<SettingsFileBefore> EditSettingsFile(const std::string& path, std::span<const SettingEdit> edits,
-    std::string_view textWhenMissing, std::string& error)
+std::optional<SettingsFileBefore> EditSettingsFile(
+    const std::string& path, std::span<const SettingEdit> edits, std::string_view textWhenMissing, std::string& error)
 {
     auto before = ReadSettingsFile(path, error);
     if (!before) return std::nullopt;

@@ -52,8 +52,8 @@ std::optional<SettingsFileBefore> ReadSettingsFile(const std::string& path, std:
 // file as it was, for Undo; nothing (and why in error) when nothing was
 // written. With no change to make nothing is written and the result is the
 // file as it is.
-std::optional<SettingsFileBefore> EditSettingsFile(const std::string& path, std::span<const SettingEdit> edits,
-    std::string_view textWhenMissing, std::string& error);
+std::optional<SettingsFileBefore> EditSettingsFile(
+    const std::string& path, std::span<const SettingEdit> edits, std::string_view textWhenMissing, std::string& error);
 
 // Puts the file back as it was: its old bytes written whole, or removed when
 // it did not exist.
