@@ -275,7 +275,8 @@ void TForm1::OpenParameters()
     const bool accepted = dialog.exec() == QDialog::Accepted;
     m_settingsChanges.insert(m_settingsChanges.end(), dialog.changes().begin(), dialog.changes().end());
     m_menu->undoSettings()->setEnabled(!m_settingsChanges.empty());
-    if (accepted || dialog.path() != m_host.settingsPath) {
+    // Open... alone, then Cancel, leaves the file in use; a file written is used.
+    if (accepted || !dialog.changes().empty()) {
         UseSettingsFile(dialog.path());
     }
 }
