@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -228,6 +229,17 @@ void ParametersTest::saveAsSwitchesTheFileAndRemembersIt()
     QCOMPARE(QString::fromStdString(m_form->settingsPath()), other);
     QVERIFY(Component<QLabel>("SettingsFile")->text().endsWith(other));
     QCOMPARE(modal::ui::RecentSettingsFiles().value(0), other);
+
+    // The recent list takes the window back to the first file.
+    modal::ui::RememberSettingsFile(SettingsPath());
+    auto* recent = Component<QMenu>("RecentSettings");
+    emit recent->aboutToShow();
+    QCOMPARE(recent->actions().size(), std::min<qsizetype>(8, modal::ui::RecentSettingsFiles().size()));
+    QCOMPARE(recent->actions().value(0)->text(), SettingsPath());
+    QCOMPARE(recent->actions().value(1)->text(), other);
+    recent->actions().value(0)->trigger();
+    QCOMPARE(QString::fromStdString(m_form->settingsPath()), SettingsPath());
+    QVERIFY(Component<QLabel>("SettingsFile")->text().endsWith(SettingsPath()));
 }
 
 void ParametersTest::findingsBarCountsTheDefaultsAndGoesWhenClean()
