@@ -16,6 +16,7 @@
 #include <QValidator>
 
 #include <charconv>
+#include <string_view>
 
 #include "model/file_writer.h"
 #include "model/settings.h"
@@ -27,27 +28,39 @@ namespace modal::ui {
 
 namespace {
 
-// What the dialog says of each value, in the order of kSettingKeys.
+// What the dialog says of each value. A key added to the settings without a
+// line here is shown with its default alone.
 struct Meaning {
+    const char* section;
+    const char* key;
     const char* text;
     const char* unit; // empty when the value has none
 };
-const Meaning kMeanings[kSettingKeys.size()] = {
-    {"масштаб ошибки: e считается для скачка задания x1", ""},
-    {"выводится только в протокол", ""},
-    {"коэффициент усиления объекта", ""},
-    {"выводится только в протокол", ""},
-    {"предел управления", ""},
-    {"коэффициент объекта при третьей производной", ""},
-    {"коэффициент объекта при второй производной", ""},
-    {"постоянная времени первых двух звеньев измерительной цепи", "с"},
-    {"постоянная времени последних трёх звеньев измерительной цепи", "с"},
-    {"первое alfa перебора", ""},
-    {"перебор идёт, пока alfa < alfa2", ""},
-    {"шаг alfa", ""},
-    {"шагов интегрирования на tay1 (целое)", ""},
-    {"время моделирования одного прогона (целое)", "с"},
+constexpr Meaning kMeanings[] = {
+    {"Data", "x1", "масштаб ошибки: e считается для скачка задания x1", ""},
+    {"Data", "f0", "выводится только в протокол", ""},
+    {"Data", "Ku", "коэффициент усиления объекта", ""},
+    {"Data", "Kf", "выводится только в протокол", ""},
+    {"Data", "u0", "предел управления", ""},
+    {"L1P", "a2", "коэффициент объекта при третьей производной", ""},
+    {"L1P", "a1", "коэффициент объекта при второй производной", ""},
+    {"L2P", "tay1", "постоянная времени первых двух звеньев измерительной цепи", "с"},
+    {"L2P", "tay2", "постоянная времени последних трёх звеньев измерительной цепи", "с"},
+    {"alfa", "alfa1", "первое alfa перебора", ""},
+    {"alfa", "alfa2", "перебор идёт, пока alfa < alfa2", ""},
+    {"alfa", "alfastep", "шаг alfa", ""},
+    {"Model", "factor", "шагов интегрирования на tay1 (целое)", ""},
+    {"Model", "tfinite", "время моделирования одного прогона (целое)", "с"},
 };
+
+const Meaning* MeaningOf(const SettingKey& key)
+{
+    for (const Meaning& meaning : kMeanings) {
+        if (std::string_view(meaning.section) == key.section && std::string_view(meaning.key) == key.key)
+            return &meaning;
+    }
+    return nullptr;
+}
 
 // The dialog's own texts.
 const char* const kTitle = "Параметры";
@@ -162,9 +175,13 @@ ParametersDialog::ParametersDialog(const std::string& path, const std::string& d
         finding->setObjectName(edit->objectName() + QStringLiteral(".finding"));
         finding->setStyleSheet(QStringLiteral("color:#c00000"));
         finding->setWordWrap(true);
-        QString about = Text(kMeanings[i].text);
-        if (*kMeanings[i].unit != '\0') about += Text(kUnit).arg(Text(kMeanings[i].unit));
-        about += QStringLiteral("; ") + Text(kDefault).arg(QString::fromStdString(DefaultText(key, decimalSeparator)));
+        QString about;
+        if (const Meaning* meaning = MeaningOf(key)) {
+            about = Text(meaning->text);
+            if (*meaning->unit != '\0') about += Text(kUnit).arg(Text(meaning->unit));
+            about += QStringLiteral("; ");
+        }
+        about += Text(kDefault).arg(QString::fromStdString(DefaultText(key, decimalSeparator)));
         auto* aboutLabel = new QLabel(about, body);
         aboutLabel->setWordWrap(true);
         auto* column = new QVBoxLayout;

@@ -148,6 +148,14 @@ void ParametersTest::fieldsShowFindingsAndCheckAsTyped()
         QCOMPARE(Field(d, "Data.Kf")->text(), QStringLiteral("0,1"));
         QCOMPARE(FindingOf(d, "Data.Kf"), QStringLiteral("нет в файле: будет записано значение по умолчанию"));
         QCOMPARE(Field(d, "L2P.tay1")->text(), QStringLiteral("0,001"));
+        // Each value with its meaning, unit and default in the system's format.
+        QStringList shown;
+        for (const QLabel* label : d->findChildren<QLabel*>())
+            shown << label->text();
+        QVERIFY(shown.contains(QStringLiteral("коэффициент усиления объекта; по умолчанию 0,1")));
+        QVERIFY(shown.contains(
+            QStringLiteral("постоянная времени первых двух звеньев измерительной цепи, с; по умолчанию 0,001")));
+        QVERIFY(shown.contains(QStringLiteral("время моделирования одного прогона (целое), с; по умолчанию 10")));
         QVERIFY(
             d->findChild<QLabel*>(QStringLiteral("ParametersFindings"))->text().contains(QStringLiteral("[Plant]")));
         QVERIFY(!OkEnabled(d));
