@@ -199,7 +199,10 @@ void OpenSettingsInEditor(QWidget* parent, const QString& path, const std::strin
         }
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()))) {
-        ShowFailure(parent, QStringLiteral("Не удалось открыть %1 в текстовом редакторе").arg(shown));
+        ShowFailure(parent,
+            QStringLiteral(
+                "Не удалось открыть %1 в текстовом редакторе; параметры можно изменить в окне «Параметры…» (F2)")
+                .arg(shown));
     }
 }
 

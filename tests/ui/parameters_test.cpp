@@ -208,11 +208,21 @@ void ParametersTest::exampleCreatedForTheEditorReadsClean()
     OpenForm("", ",");
     QVERIFY(QFile::remove(SettingsPath()));
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "OpenUrl");
-    ModalAnswer<QMessageBox> yes([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
-    Component<QAction>("OpenSettings")->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(yes.answered(), 1);
-    QCOMPARE(m_opened, 1);
+    {
+        ModalAnswer<QMessageBox> yes([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+        Component<QAction>("OpenSettings")->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(yes.answered(), 1);
+        QCOMPARE(m_opened, 1);
+    }
+    // With no editor to open it in, the box points to the dialog.
+    {
+        BoxCatcher catcher;
+        Component<QAction>("OpenSettings")->trigger();
+        QCOMPARE(catcher.boxes().size(), std::size_t(1));
+        QVERIFY(catcher.boxes().front().text.endsWith(
+            QStringLiteral("в текстовом редакторе; параметры можно изменить в окне «Параметры…» (F2).")));
+    }
     Calc(QStringLiteral("3,7"));
     QCOMPARE(Component<QPushButton>("FindingsButton")->text(), QStringLiteral("Замечаний: 0"));
     QVERIFY(Component<QPlainTextEdit>("Memo1")->toPlainText().endsWith(
