@@ -35,7 +35,8 @@ void SaveChartAs(QWidget* parent, QChartView& view, ResultChart& chart);
 void SavePointsAs(QWidget* parent, const ResultChart& chart);
 
 // Opens the settings file in the desktop's editor for text files; a missing
-// file is first offered to be created from the bundled example.
+// file is first offered to be created from the bundled example, written with
+// the system's decimal separator (ExampleSettingsFor).
 void OpenSettingsInEditor(QWidget* parent, const QString& path, const std::string& decimalSeparator);
 // The file the user picks, or an empty string.
 QString ChooseSettingsFile(QWidget* parent, const QString& current);
