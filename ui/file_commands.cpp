@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPainter>
+#include <QSettings>
 #include <QSvgGenerator>
 #include <QUrl>
 
@@ -19,6 +20,7 @@
 
 #include "model/file_writer.h"
 #include "model/log_format.h"
+#include "model/settings_editor.h"
 #include "ui/clipboard_pictures.h"
 #include "ui/message_boxes.h"
 #include "ui/result_chart.h"
@@ -26,6 +28,8 @@
 namespace modal::ui {
 
 namespace {
+
+constexpr int kRecentFiles = 8;
 
 void ShowFailure(QWidget* parent, const QString& text)
 {
@@ -146,7 +150,31 @@ QByteArray ExampleSettings()
     return example.open(QIODevice::ReadOnly) ? example.readAll() : QByteArray();
 }
 
-void OpenSettingsInEditor(QWidget* parent, const QString& path)
+QByteArray ExampleSettingsFor(const std::string& decimalSeparator)
+{
+    return QByteArray::fromStdString(WithDecimalSeparator(ExampleSettings().toStdString(), decimalSeparator));
+}
+
+QStringList RecentSettingsFiles()
+{
+    QStringList files = QSettings(QStringLiteral("modal-synth"), QStringLiteral("modal-synth"))
+                            .value(QStringLiteral("recentSettingsFiles"))
+                            .toStringList();
+    files.removeAll(QString());
+    return files.mid(0, kRecentFiles);
+}
+
+void RememberSettingsFile(const QString& path)
+{
+    QStringList files = RecentSettingsFiles();
+    const QString full = QFileInfo(path).absoluteFilePath();
+    files.removeAll(full);
+    files.prepend(full);
+    QSettings(QStringLiteral("modal-synth"), QStringLiteral("modal-synth"))
+        .setValue(QStringLiteral("recentSettingsFiles"), files.mid(0, kRecentFiles));
+}
+
+void OpenSettingsInEditor(QWidget* parent, const QString& path, const std::string& decimalSeparator)
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (!QFileInfo(path).isFile()) {
@@ -158,7 +186,7 @@ void OpenSettingsInEditor(QWidget* parent, const QString& path)
             return;
         }
         QString error;
-        const QByteArray example = ExampleSettings();
+        const QByteArray example = ExampleSettingsFor(decimalSeparator);
         if (example.isEmpty()) {
             error = QStringLiteral("пример не встроен в программу");
         } else if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
@@ -171,7 +199,10 @@ void OpenSettingsInEditor(QWidget* parent, const QString& path)
         }
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()))) {
-        ShowFailure(parent, QStringLiteral("Не удалось открыть %1 в текстовом редакторе").arg(shown));
+        ShowFailure(parent,
+            QStringLiteral(
+                "Не удалось открыть %1 в текстовом редакторе; параметры можно изменить в окне «Параметры…» (F2)")
+                .arg(shown));
     }
 }
 

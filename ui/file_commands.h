@@ -7,6 +7,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <string>
 
 class QChartView;
 class QWidget;
@@ -32,12 +35,21 @@ void SaveChartAs(QWidget* parent, QChartView& view, ResultChart& chart);
 void SavePointsAs(QWidget* parent, const ResultChart& chart);
 
 // Opens the settings file in the desktop's editor for text files; a missing
-// file is first offered to be created from the bundled example.
-void OpenSettingsInEditor(QWidget* parent, const QString& path);
+// file is first offered to be created from the bundled example, written with
+// the system's decimal separator (ExampleSettingsFor).
+void OpenSettingsInEditor(QWidget* parent, const QString& path, const std::string& decimalSeparator);
 // The file the user picks, or an empty string.
 QString ChooseSettingsFile(QWidget* parent, const QString& current);
 
 // The bundled example settings (a Qt resource).
 QByteArray ExampleSettings();
+// The example with its real values in the system's decimal separator, so
+// that the program's reader takes every one of them.
+QByteArray ExampleSettingsFor(const std::string& decimalSeparator);
+
+// The settings files used last, newest first (kept with QSettings), and the
+// one to put on top of them.
+QStringList RecentSettingsFiles();
+void RememberSettingsFile(const QString& path);
 
 } // namespace modal::ui

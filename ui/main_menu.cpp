@@ -26,6 +26,8 @@ MainMenu::MainMenu(QAction* copyChart, QAction* copyWindow, QWidget* parent) : Q
     file->setObjectName(QStringLiteral("FileMenu"));
     m_openSettings = AddAction(file, "OpenSettings", QStringLiteral("&Открыть файл настроек в редакторе"));
     m_chooseSettings = AddAction(file, "ChooseSettings", QStringLiteral("&Выбрать другой файл настроек..."));
+    m_recentSettings = file->addMenu(QStringLiteral("&Недавние файлы настроек"));
+    m_recentSettings->setObjectName(QStringLiteral("RecentSettings"));
     file->addSeparator();
     m_saveChart = AddAction(file, "SaveChart", QStringLiteral("Сохранить &график (PNG, SVG)..."));
     m_savePoints = AddAction(file, "SavePoints", QStringLiteral("Сохранить &точки (CSV)..."));
@@ -37,6 +39,14 @@ MainMenu::MainMenu(QAction* copyChart, QAction* copyWindow, QWidget* parent) : Q
     edit->setObjectName(QStringLiteral("EditMenu"));
     edit->addAction(copyChart);
     edit->addAction(copyWindow);
+    edit->addSeparator();
+    m_undoSettings = AddAction(edit, "UndoSettings", QStringLiteral("&Отменить изменение параметров"));
+    m_undoSettings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_undoSettings->setEnabled(false);
+
+    m_parameters = addAction(QStringLiteral("Пара&метры…"));
+    m_parameters->setObjectName(QStringLiteral("Parameters"));
+    m_parameters->setShortcut(QKeySequence(Qt::Key_F2));
 
     QMenu* help = addMenu(QStringLiteral("&Справка"));
     help->setObjectName(QStringLiteral("HelpMenu"));

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <memory>
 
+#include "model/log_format.h"
 #include "model/response.h"
 #include "tests/test_support.h"
 #include "tests/ui/box_catcher.h"
@@ -99,7 +100,10 @@ private:
         QVERIFY(Check() != nullptr);
         QVERIFY(Check()->isVisible());
         QCOMPARE(CheckAlfa().text(), text);
-        QCOMPARE(Check()->windowTitle(), QStringLiteral("Переходный процесс при alfa=") + text);
+        // The title names alfa as the log's coefficient line does.
+        QCOMPARE(Check()->windowTitle(),
+            QStringLiteral("Переходный процесс при alfa=") +
+                QString::fromStdString(modal::FormatLogLine("%.5f", {static_cast<double>(alfa)})));
         QVERIFY(Check()->response().has_value());
         QCOMPARE(Check()->response()->alfa, alfa);
     }

@@ -73,7 +73,7 @@ private:
 
     void Click(const char* button) { QTest::mouseClick(Component<QPushButton>(button), Qt::LeftButton); }
 
-    QWidget* ClientArea() const { return m_form->centralWidget(); }
+    QWidget* ClientArea() const { return Component<QWidget>("ClientArea"); }
 
     void Activate()
     {
@@ -323,7 +323,10 @@ void Form1Test::boxes_data()
     const int notice = QMessageBox::NoIcon;
     const int error = QMessageBox::Critical;
     QTest::addRow("alfa text not a number") << QByteArray() << "Button2"
-                                            << "1,5" << notice << "Надо указать степень устойчивости" << 4;
+                                            << "1,5,5" << notice << "Надо указать степень устойчивости" << 4;
+    QTest::addRow("alfa with the other separator")
+        << QByteArray() << "Button2"
+        << "1,5" << notice << "Степень устойчивости пишется с десятичным разделителем «.»: 1.5" << 4;
     QTest::addRow("alfa text empty") << QByteArray() << "Button2"
                                      << "" << notice << "Надо указать степень устойчивости" << 4;
     QTest::addRow("alfa zero") << QByteArray() << "Button2"
@@ -497,16 +500,22 @@ void Form1Test::menuAndStatusBarsLeaveTheClientAreaAlone()
     QStatusBar* status = m_form->statusBar();
     QVERIFY(menu->isVisible());
     QVERIFY(status->isVisible());
-    QVERIFY(menu->geometry().bottom() < ClientArea()->geometry().top());
-    QVERIFY(status->geometry().top() > ClientArea()->geometry().bottom());
+    // The client area sits in the central widget, under the findings bar.
+    const QRect client(ClientArea()->mapTo(m_form.get(), QPoint(0, 0)), ClientArea()->size());
+    QVERIFY(menu->geometry().bottom() < client.top());
+    QVERIFY(status->geometry().top() > client.bottom());
     QStringList titles;
     for (QAction* item : menu->actions()) {
         titles << item->text();
     }
-    QCOMPARE(titles, QStringList({"&Файл", "&Правка", "&Справка"}));
-    // Edit holds the chart menu's own two commands.
+    QCOMPARE(titles, QStringList({"&Файл", "&Правка", "Пара&метры…", "&Справка"}));
+    // Edit holds the chart menu's own two commands, then Undo of the parameters.
     const QList<QAction*> edit = menu->actions()[1]->menu()->actions();
-    QCOMPARE(edit, (QList<QAction*>{Component<QAction>("N1"), Component<QAction>("N2")}));
+    QCOMPARE(edit.size(), 4);
+    QCOMPARE(edit.mid(0, 2), (QList<QAction*>{Component<QAction>("N1"), Component<QAction>("N2")}));
+    QVERIFY(edit[2]->isSeparator());
+    QCOMPARE(edit[3], Component<QAction>("UndoSettings"));
+    QCOMPARE(edit[3]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
     QCOMPARE(Component<QAction>("Quit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     // N2 still pictures the client area alone.
     Component<QAction>("N2")->trigger();
