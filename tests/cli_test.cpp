@@ -183,6 +183,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliUsage,
         UsageCase{"UnknownOptionAfterCommand", {"sweep", "--bogus"}, "--bogus"},
         UsageCase{"JobsZero", {"--jobs", "0", "sweep"}, "--jobs"},
         UsageCase{"JobsNotANumber", {"--jobs", "many", "sweep"}, "--jobs"},
+        UsageCase{"SizeWiderThanTheLargest", {"--png", "c.png", "--size", "16385x337", "sweep"}, "16384 pixels a side"},
+        UsageCase{
+            "SizeTallerThanTheLargest", {"--png", "c.png", "--size", "742x16385", "sweep"}, "16384 pixels a side"},
         UsageCase{"TwoOutputsOnStdout", {"--csv", "-", "--json", "-", "sweep"}, "same file"},
         UsageCase{"CsvIsTheSettings", {"--settings", "s.txt", "--csv", "s.txt", "sweep"}, "settings file"},
         UsageCase{
