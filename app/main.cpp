@@ -2,16 +2,22 @@
 #include <QFile>
 #include <QIcon>
 
+#include <cstdio>
 #include <exception>
 
 #include "model/number_text.h"
 #include "model/settings.h"
 #include "model/settings_location.h"
+#include "ui/display_check.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
 
 int main(int argc, char* argv[])
 {
+    if (const auto missing = modal::ui::MissingDisplay(argc, argv)) {
+        std::fprintf(stderr, "modal-synth: %s\n", missing->c_str());
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("modal-synth"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(modal::ui::kApplicationTitle));

@@ -187,6 +187,9 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
         if (!options.png) return Wrong("--size needs --png");
         options.pngSize = ParseImageSize(size);
         if (!options.pngSize) return Wrong("--size \"" + size + "\" is not WIDTHxHEIGHT in pixels");
+        if (options.pngSize->width > kMaxImageSide || options.pngSize->height > kMaxImageSide) {
+            return Wrong("--size \"" + size + "\" is larger than " + std::to_string(kMaxImageSide) + " pixels a side");
+        }
     }
     if (options.command == "alfa") {
         if (options.csv) return Wrong("--csv does not apply to alfa");

@@ -4,8 +4,10 @@
 // codes; output files are written when the command has ended, whole or not
 // at all.
 
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -89,8 +91,13 @@ std::string DefaultSettings()
     return modal::DefaultSettingsPath(modal::ExecutablePath());
 }
 
-int DefaultJobs()
+// The cores this process may run on: fewer than the machine's under taskset
+// or a container's CPU set.
+int AvailableCores()
 {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : static_cast<int>(cores);
 }
@@ -148,7 +155,7 @@ namespace {
 
 int Run(int argc, char** argv)
 {
-    const ParsedArguments parsed = ParseArguments(argc, argv, DefaultJobs());
+    const ParsedArguments parsed = ParseArguments(argc, argv, AvailableCores());
     switch (parsed.action) {
     case ParsedArguments::Action::Help:
         return WriteAll(STDOUT_FILENO, kUsage) == 0 ? 0 : kExitIoError;
@@ -211,7 +218,8 @@ int Run(int argc, char** argv)
     }
     if (options.strict && !record.findings().empty()) return kExitFindings;
 
-    ProgressLine progress(isatty(STDERR_FILENO) == 1, options.jobs);
+    // Threads beyond the cores wait their turn: the sweep goes no faster.
+    ProgressLine progress(isatty(STDERR_FILENO) == 1, std::min(options.jobs, AvailableCores()));
     LogLines log(dataOnStdout ? STDERR_FILENO : STDOUT_FILENO, progress);
     PlotTable plot;
     StderrNotice notice;

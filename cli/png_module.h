@@ -25,6 +25,10 @@ struct ImageSize {
 // "WxH" with positive decimal width and height, and nothing else.
 std::optional<ImageSize> ParseImageSize(std::string_view text);
 
+// The largest side of a picture, in pixels: a square of it takes 1 GiB to
+// draw, and a larger one would fail midway or run the machine out of memory.
+inline constexpr int kMaxImageSide = 16384;
+
 // The size of the chart in the window.
 ImageSize DefaultChartSize();
 

@@ -253,6 +253,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliUsage,
         UsageCase{"UnknownOptionAfterCommand", {"sweep", "--bogus"}, "--bogus"},
         UsageCase{"JobsZero", {"--jobs", "0", "sweep"}, "--jobs"},
         UsageCase{"JobsNotANumber", {"--jobs", "many", "sweep"}, "--jobs"},
+        UsageCase{"SizeWiderThanTheLargest", {"--png", "c.png", "--size", "16385x337", "sweep"}, "16384 pixels a side"},
+        UsageCase{
+            "SizeTallerThanTheLargest", {"--png", "c.png", "--size", "742x16385", "sweep"}, "16384 pixels a side"},
         UsageCase{"TwoOutputsOnStdout", {"--csv", "-", "--json", "-", "sweep"}, "same file"},
         UsageCase{"CsvIsTheSettings", {"--settings", "s.txt", "--csv", "s.txt", "sweep"}, "settings file"},
         UsageCase{
@@ -1368,19 +1371,23 @@ TEST(Cli, ProgressLineOnATerminal)
     EXPECT_EQ(cleaned, plain.out + plain.err);
 }
 
-// A sweep of hours is announced before it starts, terminal or not.
+// A sweep of hours is announced before it starts, terminal or not, and
+// however many threads are asked for: those beyond the cores gain nothing.
 TEST(Cli, AnnouncesALongSweep)
 {
-    TempDir dir;
-    dir.Write("s.txt", WithEveryKey(kEndlessSweep));
-    const pid_t pid = StartCli(dir, {"--jobs", "1", "--settings", "s.txt", "sweep"});
-    ASSERT_TRUE(WaitFor(dir.path() / "stdout.txt", "Выполняю расчет...\n"));
-    EXPECT_TRUE(WaitFor(dir.path() / "stderr.txt", "\n"));
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    const std::string err = ReadAll(dir.path() / "stderr.txt");
-    EXPECT_TRUE(err.starts_with("modal-synth-cli: this sweep of ")) << err;
-    EXPECT_NE(err.find(" runs of 99937 steps may take up to about "), std::string::npos) << err;
+    for (const char* jobs : {"1", "1000000"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        TempDir dir;
+        dir.Write("s.txt", WithEveryKey(kEndlessSweep));
+        const pid_t pid = StartCli(dir, {"--jobs", jobs, "--settings", "s.txt", "sweep"});
+        ASSERT_TRUE(WaitFor(dir.path() / "stdout.txt", "Выполняю расчет...\n"));
+        EXPECT_TRUE(WaitFor(dir.path() / "stderr.txt", "\n"));
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        const std::string err = ReadAll(dir.path() / "stderr.txt");
+        EXPECT_TRUE(err.starts_with("modal-synth-cli: this sweep of ")) << err;
+        EXPECT_NE(err.find(" runs of 99937 steps may take up to about "), std::string::npos) << err;
+    }
 }
 
 // The design check on the command line: the lines of alfa TEXT and its own,

@@ -62,6 +62,20 @@ void FitAxis(QValueAxis& axis, double low, double high, int ticks = kTickCount)
     axis.setTickCount(scale.ticks);
 }
 
+// Sets the axis to [0, span] with a tick every interval from 0. The axis
+// lays out its ticks at every change, and a span with the interval of
+// another (a run of a few steps after a whole one, or the other way round)
+// asks for up to a million times as many ticks as either: the axis keeps
+// a fixed few until both are set.
+void SetTimeAxis(QValueAxis& axis, double span, double interval)
+{
+    axis.setTickType(QValueAxis::TicksFixed);
+    axis.setRange(0, span);
+    axis.setTickAnchor(0);
+    axis.setTickInterval(interval);
+    axis.setTickType(QValueAxis::TicksDynamic);
+}
+
 void Attach(QChart& chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y)
 {
     chart.addSeries(series);
@@ -137,6 +151,9 @@ void ResponseChart::ShowResponse(const TResponse* response, int columns)
         line->clear();
     if (response == nullptr || response->trajectory.size() == 0) {
         setTitle(response == nullptr ? QString() : QStringLiteral("Переходный процесс: расчет не сделал ни шага"));
+        // Ticks by count, as before the first response: the interval of the
+        // last one may be a millionth of this span.
+        m_timeAxis->setTickType(QValueAxis::TicksFixed);
         FitAxis(*m_timeAxis, 0, 1);
         FitAxis(*m_qAxis, 0, 1);
         FitAxis(*m_uAxis, 0, 1);
@@ -158,10 +175,7 @@ void ResponseChart::ShowResponse(const TResponse* response, int columns)
     // Time runs from the step to the end of the run, without room beyond it.
     const double span = tEnd > 0 ? tEnd : 1;
     const AxisScale scale = NiceScale(0, span, kTickCount);
-    m_timeAxis->setRange(0, span);
-    m_timeAxis->setTickType(QValueAxis::TicksDynamic);
-    m_timeAxis->setTickAnchor(0);
-    m_timeAxis->setTickInterval((scale.max - scale.min) / (scale.ticks - 1));
+    SetTimeAxis(*m_timeAxis, span, (scale.max - scale.min) / (scale.ticks - 1));
     FitAxis(*m_qAxis, std::min(0.0, double(*qMin)), std::max(1.0, double(*qMax)));
     FitAxis(*m_uAxis, std::min({-std::fabs(u0), double(*uMin)}), std::max({std::fabs(u0), double(*uMax)}));
 }

@@ -39,6 +39,8 @@ ColoredSeries::ColoredSeries(
 void ColoredSeries::Clear()
 {
     m_points.clear();
+    m_xSpan = {};
+    m_ySpan = {};
     RemovePieces(0);
     m_drawn = true;
 }
@@ -46,6 +48,8 @@ void ColoredSeries::Clear()
 void ColoredSeries::Add(double x, double y, const QColor& color)
 {
     m_drawn = false;
+    m_xSpan.Include(x);
+    m_ySpan.Include(y);
     // A sweep adds in ascending x; searching a million points for each one
     // would cost more than the sweep.
     if (m_points.empty() || !(x < m_points.back().x)) {
@@ -152,18 +156,7 @@ namespace {
 
 constexpr int kTickCount = 6;
 
-// The span of the values on one axis; empty while low > high.
-struct Bounds {
-    double low = std::numeric_limits<double>::infinity();
-    double high = -std::numeric_limits<double>::infinity();
-
-    void Include(double v)
-    {
-        low = std::min(low, v);
-        high = std::max(high, v);
-    }
-    bool Empty() const { return low > high; }
-};
+using Bounds = ColoredSeries::Span;
 
 QValueAxis* NewAxis(const QString& title)
 {
@@ -263,7 +256,7 @@ void ResultChart::PointsChanged()
     if (m_fitTimer.isActive()) {
         return;
     }
-    const qint64 wait = kFitInterval - m_sinceFit.elapsed();
+    const qint64 wait = m_fitPause - m_sinceFit.elapsed();
     if (wait <= 0) {
         FitAxes();
     } else {
@@ -279,7 +272,8 @@ std::size_t ResultChart::columns() const
 void ResultChart::FitAxes()
 {
     m_fitTimer.stop();
-    m_sinceFit.start();
+    QElapsedTimer cost;
+    cost.start();
     m_columns = columns();
     for (ColoredSeries* series : m_series) {
         series->Draw(m_columns);
@@ -289,14 +283,15 @@ void ResultChart::FitAxes()
     Bounds right;
     for (const ColoredSeries* series : m_series) {
         Bounds& y = &series->verticalAxis() == m_leftAxis ? left : right;
-        for (const ColoredSeries::Point& p : series->points()) {
-            x.Include(p.x);
-            y.Include(p.y);
-        }
+        x.Include(series->xSpan());
+        y.Include(series->ySpan());
     }
     FitAxis(*m_bottomAxis, x, m_scales[0]);
     FitAxis(*m_leftAxis, left, m_scales[1]);
     FitAxis(*m_rightAxis, right, m_scales[2]);
+    const qint64 took = cost.elapsed();
+    m_fitPause = std::max<qint64>(kFitInterval, (kFitShare - 1) * took);
+    m_sinceFit.start();
 }
 
 QChartView* NewResultChartView(ResultChart* chart, QWidget* parent)

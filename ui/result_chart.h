@@ -25,6 +25,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "model/host.h"
@@ -56,6 +58,25 @@ public:
         QColor color;
     };
 
+    // The span of some values; empty while low > high. A NaN leaves it as
+    // it was.
+    struct Span {
+        double low = std::numeric_limits<double>::infinity();
+        double high = -std::numeric_limits<double>::infinity();
+
+        void Include(double v)
+        {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        void Include(const Span& other)
+        {
+            low = std::min(low, other.low);
+            high = std::max(high, other.high);
+        }
+        bool Empty() const { return low > high; }
+    };
+
     ColoredSeries(const QString& name, const QColor& seriesColor, QChart& chart, QValueAxis& xAxis, QValueAxis& yAxis);
 
     void Clear();
@@ -68,6 +89,10 @@ public:
 
     // Every point added, in ascending x order.
     const std::vector<Point>& points() const { return m_points; }
+    // The span of the points' x and y, kept as they are added, so that
+    // fitting the axes does not go through a million points.
+    const Span& xSpan() const { return m_xSpan; }
+    const Span& ySpan() const { return m_ySpan; }
     // The line pieces as of the last Draw.
     const std::vector<QLineSeries*>& pieces() const { return m_pieces; }
     // The colour of the series itself; every point the program adds brings
@@ -86,6 +111,8 @@ private:
     QValueAxis& m_xAxis;
     QValueAxis& m_yAxis;
     std::vector<Point> m_points;
+    Span m_xSpan;
+    Span m_ySpan;
     std::vector<QLineSeries*> m_pieces;
     bool m_drawn = true; // the pieces show every point of the store
     std::size_t m_columns = 0; // as last drawn
@@ -101,11 +128,17 @@ public:
     void AddPoint(SeriesId series, double x, double y, PointColor color) override;
 
     // Draws the points added so far and fits the axes to them now. Otherwise
-    // changes of the points are drawn and fitted at most every kFitInterval:
-    // drawing lays out the whole chart, which would cost a fast sweep more
-    // than its computing. Call it before taking a picture of the chart.
+    // changes of the points are drawn and fitted after a pause from the end
+    // of the previous fit: kFitInterval at least, and kFitShare - 1 times
+    // what that fit took. Drawing lays out the whole chart and hands every
+    // point to the thinning, so a fit costs more as points pile up; the
+    // pause keeps fits to about 1/kFitShare of the time at any size, where
+    // a fixed one would let them take all of it and make a long sweep's
+    // drawing cost the square of its points. Call it before taking a picture
+    // of the chart.
     void FitAxes();
     static constexpr int kFitInterval = 100; // ms
+    static constexpr int kFitShare = 10;
 
     // The columns a long piece is thinned to: two to a pixel of the plot
     // area, and never fewer than kMinColumns (as before the chart is shown).
@@ -128,7 +161,8 @@ private:
     std::vector<ColoredSeries*> m_series;
     AxisScale m_scales[3]; // of the bottom, left and right axes, as last set
     QTimer m_fitTimer;
-    QElapsedTimer m_sinceFit;
+    QElapsedTimer m_sinceFit; // since the end of the last fit
+    qint64 m_fitPause = kFitInterval; // ms, before the next fit may start
     std::size_t m_columns = 0; // long pieces are drawn with, as of the last fit
 };
 

@@ -64,6 +64,7 @@ void CliPngTest::drawsTheSweep_data()
     QTest::addColumn<QSize>("size");
     QTest::addRow("window size") << QStringList() << QSize(742, 337);
     QTest::addRow("--size") << QStringList{"--size", "1024x600"} << QSize(1024, 600);
+    QTest::addRow("largest width") << QStringList{"--size", "16384x120"} << QSize(16384, 120);
 }
 
 void CliPngTest::drawsTheSweep()
@@ -90,6 +91,7 @@ void CliPngTest::refusesWrongSizes_data()
     QTest::addRow("zero width") << QStringList{"--png", "c.png", "--size", "0x337", "sweep"};
     QTest::addRow("negative height") << QStringList{"--png", "c.png", "--size", "742x-1", "sweep"};
     QTest::addRow("trailing text") << QStringList{"--png", "c.png", "--size", "742x337px", "sweep"};
+    QTest::addRow("wider than the largest") << QStringList{"--png", "c.png", "--size", "16385x337", "sweep"};
     QTest::addRow("size without png") << QStringList{"--size", "742x337", "sweep"};
     QTest::addRow("png with alfa") << QStringList{"--png", "c.png", "alfa", "2"};
 }

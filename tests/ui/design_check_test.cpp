@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QChartView>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -124,6 +125,8 @@ private slots:
     void saveFailureKeepsTheOldFile_data();
     void saveFailureKeepsTheOldFile();
     void chartKeepsEveryPeakWithinTwoPointsPerColumn();
+    void anyAlfaLeavesTheWindowResponsive_data();
+    void anyAlfaLeavesTheWindowResponsive();
     void rendersPng();
 };
 
@@ -356,6 +359,53 @@ void DesignCheckTest::chartKeepsEveryPeakWithinTwoPointsPerColumn()
     }
     QCOMPARE(top, 5.0);
     QCOMPARE(bottom, -7.0);
+}
+
+void DesignCheckTest::anyAlfaLeavesTheWindowResponsive_data()
+{
+    QTest::addColumn<QStringList>("alfas");
+    // 1e6 abandons its run after a few steps and 10000 after a few hundred:
+    // time spans a millionth of what it spans for 3.7, and the other way.
+    QTest::addRow("a few steps, then a whole run") << QStringList{"1e6", "3.7"};
+    QTest::addRow("a few hundred steps, then a whole run") << QStringList{"10000", "3.7"};
+    QTest::addRow("a whole run, then a few steps, then a whole run") << QStringList{"3.7", "1e6", "3.7"};
+    QTest::addRow("a few steps, then none") << QStringList{"1e6", ""};
+}
+
+void DesignCheckTest::anyAlfaLeavesTheWindowResponsive()
+{
+    QFETCH(QStringList, alfas);
+    WriteSettings(kSettings);
+    DesignCheckWindow check(SettingsPath().toStdString(), ".");
+    check.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&check));
+    QChart* chart = check.findChild<QChartView*>(QStringLiteral("responseChart"))->chart();
+    auto* time = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).front());
+    QVERIFY(time != nullptr);
+    // Every tick is an item of the chart: a time axis briefly holding the
+    // new span with the old interval lays out millions of them.
+    double mostTicks = 0;
+    const auto countTicks = [&] {
+        if (time->tickType() == QValueAxis::TicksDynamic && time->tickInterval() > 0) {
+            mostTicks = std::max(mostTicks, (time->max() - time->min()) / time->tickInterval() + 1);
+        }
+    };
+    connect(time, &QValueAxis::rangeChanged, this, countTicks);
+    connect(time, &QValueAxis::tickIntervalChanged, this, countTicks);
+    connect(time, &QValueAxis::tickTypeChanged, this, countTicks);
+
+    for (const QString& alfa : alfas) {
+        QElapsedTimer clock;
+        clock.start();
+        check.ShowAlfa(alfa);
+        QCOMPARE(check.response().has_value(), !alfa.isEmpty());
+        qint64 firedAfter = -1;
+        QTimer::singleShot(0, &check, [&] { firedAfter = clock.elapsed(); });
+        QTRY_VERIFY_WITH_TIMEOUT(firedAfter >= 0, 30000);
+        // A second at most on an ordinary machine; room for a slow one.
+        QVERIFY2(firedAfter < 5000, qPrintable(QStringLiteral("alfa %1: %2 ms").arg(alfa).arg(firedAfter)));
+        QVERIFY2(mostTicks <= 20, qPrintable(QStringLiteral("alfa %1: %2 ticks").arg(alfa).arg(mostTicks)));
+    }
 }
 
 void DesignCheckTest::rendersPng()

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "ui/result_chart.h"
@@ -305,24 +306,46 @@ void ResultChartTest::manyPointsAreThinnedKeepingEveryPeakAndColourChange()
 
 void ResultChartTest::drawingIsLinearInThePoints()
 {
-    // Drawn point by point, a million points would take hours; the bound is
-    // far above what batches need.
-    auto* chart = new ResultChart;
-    QChartView view(chart);
-    view.resize(742, 337);
-    view.show();
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < 1000000; ++i) {
-        chart->AddPoint(SeriesId::Series1, i, (i % 1000) * 0.001, PointColor::Blue);
-        if (i % 1000 == 0) {
-            QCoreApplication::processEvents();
+    // A sweep's points poured into a shown chart, with the events a sweep
+    // lets through. Each refit goes through every point: refits that follow
+    // one another at a fixed pause take all the time once one takes longer
+    // than that pause, and four times the points then take sixteen times as
+    // long. The bound leaves room for a loaded machine and a sanitizer build;
+    // pouring stops once it is passed.
+    constexpr double kBound = 10;
+    const auto pour = [](int count, double giveUpAfter, std::size_t& kept) {
+        auto* chart = new ResultChart;
+        QChartView view(chart);
+        view.resize(742, 337);
+        view.show();
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < count; ++i) {
+            chart->AddPoint(SeriesId::Series1, i, (i % 1000) * 0.001, PointColor::Blue);
+            if (i % 1000 == 0) {
+                QCoreApplication::processEvents();
+                if (double(clock.nsecsElapsed()) > giveUpAfter) break;
+            }
         }
-    }
-    chart->FitAxes();
-    QCoreApplication::processEvents();
-    QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(chart->seriesAt(0).points().size(), std::size_t(1000000));
+        chart->FitAxes();
+        QCoreApplication::processEvents();
+        kept = chart->seriesAt(0).points().size();
+        return double(clock.nsecsElapsed());
+    };
+    constexpr int kFew = 250000;
+    constexpr int kMany = 4 * kFew;
+    std::size_t keptFew = 0;
+    std::size_t keptMany = 0;
+    const double few = pour(kFew, std::numeric_limits<double>::infinity(), keptFew);
+    const double many = pour(kMany, kBound * few, keptMany);
+    QVERIFY2(many < kBound * few && keptMany == kMany,
+        qPrintable(QStringLiteral("%1 points took %2 ms, %3 of %4 points %5 ms")
+                       .arg(kFew)
+                       .arg(few / 1e6, 0, 'f', 0)
+                       .arg(keptMany)
+                       .arg(kMany)
+                       .arg(many / 1e6, 0, 'f', 0)));
+    QCOMPARE(keptFew, std::size_t(kFew));
 }
 
 QTEST_MAIN(ResultChartTest)
