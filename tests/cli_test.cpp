@@ -671,7 +671,9 @@ void MakeFile(const std::filesystem::path& file, const std::string& content, uns
 {
     std::ofstream(file, std::ios::binary) << content;
     std::filesystem::permissions(file, std::filesystem::perms(mode));
-    if (geteuid() == 0) EXPECT_EQ(chown(file.c_str(), owner, owner), 0);
+    if (geteuid() == 0) {
+        EXPECT_EQ(chown(file.c_str(), owner, owner), 0);
+    }
 }
 
 const std::string kLongestName = std::string(251, 'n') + ".csv";
