@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "cli/arguments.h"
+#include "cli/band_command.h"
 #include "cli/json_report.h"
 #include "cli/output.h"
 #include "cli/plot_table.h"
@@ -122,6 +123,7 @@ int main(int argc, char** argv)
         break;
     }
     const Options& options = parsed.options;
+    if (options.command == "merge") return RunMergeCommand(options);
 
     modal::ModelHost host;
     host.settingsPath = options.settings ? *options.settings : DefaultSettings();
@@ -179,6 +181,7 @@ int main(int argc, char** argv)
     host.pump = &pump;
     host.settings = &record;
     host.progress = &progress;
+    if (options.command == "band") return RunBandCommand(options, host, record);
 
     modal::TModelState state;
     std::optional<modal::TResponse> response;

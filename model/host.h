@@ -53,6 +53,7 @@ enum class FindingKind {
     UnknownSection, // a section the program does not know (likely a typo)
     UnknownKey, // a key the program does not know in a known section
     Repeated, // a section or key given twice; the first is used
+    OutOfRange, // a value that reads but cannot be used as it stands; the finding says what is used
 };
 
 struct SettingsFinding {
