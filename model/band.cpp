@@ -16,8 +16,10 @@ constexpr std::size_t kSamplesKey = 5;
 constexpr std::size_t kSeedKey = 6;
 static_assert(kBandKeys.size() == kBandValues + 2);
 
+// A value as a finding names it: integers in full, reals in their shortest form.
 std::string NumberText(double value)
 {
+    if (std::trunc(value) == value && std::fabs(value) < 1e15) return std::to_string(static_cast<long long>(value));
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     return std::string(buffer, end);
