@@ -1,0 +1,105 @@
+// The band study's cost per run beside the sweep's on one thread and on every core:
+// the bundled example's sweep (95 runs), and the frozen design of three
+// alfas on the 97 plants of a +-20 % band of all five values (291 runs).
+// Runs per second are the "items" of each. The study adds to each run its
+// poles and margins; PlantFigures measures those alone.
+//
+//   build/bin/band_bench
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "model/band_study.h"
+#include "model/commands.h"
+#include "model/loop_margins.h"
+
+namespace {
+
+class CountRuns : public modal::SweepProgress {
+public:
+    void SweepStarted(std::int64_t, std::int64_t) override { }
+    void RunDone(float, std::int64_t done) override { runs = done; }
+    std::int64_t runs = 0;
+};
+
+int Cores()
+{
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+modal::ModelHost Host(modal::SweepProgress* progress, int jobs = Cores())
+{
+    modal::ModelHost host;
+    host.settingsPath = MODAL_BUNDLED_SETTINGS;
+    host.jobs = jobs;
+    host.progress = progress;
+    return host;
+}
+
+modal::TModelParams Bundled()
+{
+    modal::TModelState state;
+    modal::LoadSettings(state, Host(nullptr));
+    return state.params;
+}
+
+modal::TBand Band()
+{
+    modal::TBand band;
+    band.tolerance = {20, 20, 20, 20, 20};
+    band.samples = 64;
+    return band;
+}
+
+// Argument: threads, 0 for every core. The sweep on one thread, divided by
+// the cores, is the bound the study on every core is held to.
+void Sweep(benchmark::State& s)
+{
+    const int jobs = s.range(0) == 0 ? Cores() : static_cast<int>(s.range(0));
+    std::int64_t runs = 0;
+    for (auto _ : s) {
+        CountRuns count;
+        modal::TModelState state;
+        modal::BuildChart(state, Host(&count, jobs));
+        runs += count.runs;
+    }
+    s.SetItemsProcessed(runs);
+    s.counters["cores"] = Cores();
+}
+
+void Study(benchmark::State& s)
+{
+    const modal::TModelParams nominal = Bundled();
+    const modal::BandPlants plants(nominal, Band());
+    const std::vector<modal::BandPlant> all = modal::ShardPlants(plants, 0, 1);
+    std::int64_t runs = 0;
+    for (auto _ : s) {
+        const modal::BandStudy study = modal::RunBandStudy(nominal, Band(), all, {2, 3, 4}, Host(nullptr));
+        benchmark::DoNotOptimize(study.alfas.data());
+        runs += static_cast<std::int64_t>(all.size() * 3);
+    }
+    s.SetItemsProcessed(runs);
+    s.counters["cores"] = Cores();
+}
+
+void PlantFigures(benchmark::State& s)
+{
+    const modal::TModelParams nominal = Bundled();
+    modal::TModelState design;
+    design.params = nominal;
+    modal::ComputeCoefficients(design, 3);
+    for (auto _ : s) {
+        const modal::LoopMargins m = modal::ContinuousMargins(nominal, design.coeffs);
+        benchmark::DoNotOptimize(m.pm);
+    }
+}
+
+BENCHMARK(Sweep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(Study)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(PlantFigures)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
