@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -23,6 +25,16 @@ public:
     void RunDone(float, std::int64_t done) override { runs = done; }
     std::int64_t runs = 0;
 };
+
+// CPU seconds of every thread of the process so far: on a shared machine
+// the work a run costs, whatever the other processes take of the cores.
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 int Cores()
 {
@@ -59,6 +71,7 @@ void Sweep(benchmark::State& s)
 {
     const int jobs = s.range(0) == 0 ? Cores() : static_cast<int>(s.range(0));
     std::int64_t runs = 0;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : s) {
         CountRuns count;
         modal::TModelState state;
@@ -66,6 +79,7 @@ void Sweep(benchmark::State& s)
         runs += count.runs;
     }
     s.SetItemsProcessed(runs);
+    s.counters["cpu_ms_per_run"] = 1e3 * (ProcessCpuSeconds() - cpuStart) / static_cast<double>(runs);
     s.counters["cores"] = Cores();
 }
 
@@ -75,12 +89,14 @@ void Study(benchmark::State& s)
     const modal::BandPlants plants(nominal, Band());
     const std::vector<modal::BandPlant> all = modal::ShardPlants(plants, 0, 1);
     std::int64_t runs = 0;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : s) {
         const modal::BandStudy study = modal::RunBandStudy(nominal, Band(), all, {2, 3, 4}, Host(nullptr));
         benchmark::DoNotOptimize(study.alfas.data());
         runs += static_cast<std::int64_t>(all.size() * 3);
     }
     s.SetItemsProcessed(runs);
+    s.counters["cpu_ms_per_run"] = 1e3 * (ProcessCpuSeconds() - cpuStart) / static_cast<double>(runs);
     s.counters["cores"] = Cores();
 }
 

@@ -16,6 +16,7 @@
 #include "model/commands.h"
 #include "model/loop_margins.h"
 #include "model/loop_model.h"
+#include "model/response.h"
 #include "model/run_kernel.h"
 
 namespace modal {
@@ -46,7 +47,7 @@ void AddLoopFigures(const TModelParams& p, const TControllerCoeffs& c, PlantResu
     r.poleRe = poles[dominant].real();
     r.poleIm = std::fabs(poles[dominant].imag()); // of a conjugate pair, the upper one
     const double magnitude = std::abs(poles[dominant]);
-    r.damping = magnitude > 0 ? -r.poleRe / magnitude : 1;
+    r.damping = magnitude > 0 ? -r.poleRe / magnitude : 0; // as the design check's poles
     r.stable = r.poleRe < 0;
     const LoopMargins margins = ContinuousMargins(p, c);
     if (margins.valid) {
@@ -214,6 +215,11 @@ std::vector<BandPlant> ShardPlants(const BandPlants& plants, std::int64_t shard,
     for (std::int64_t i = shard; i < plants.Count(); i += shards)
         chosen.push_back(plants.At(i));
     return chosen;
+}
+
+TResponse PlantResponse(const TModelParams& nominal, const BandAlfa& alfa, const BandPlant& plant)
+{
+    return ComputeResponseWithCoefficients(BandPlants::Apply(nominal, plant), alfa.coeffs, alfa.alfa);
 }
 
 PlantResult RunPlant(const TModelParams& nominal, const TControllerCoeffs& coeffs, const BandPlant& plant)

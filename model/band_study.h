@@ -29,6 +29,7 @@
 
 #include "model/band.h"
 #include "model/host.h"
+#include "model/response.h"
 #include "model/state.h"
 
 namespace modal {
@@ -95,6 +96,12 @@ std::vector<BandPlant> ShardPlants(const BandPlants& plants, std::int64_t shard,
 // One plant under the frozen controller. Never throws for the run's faults:
 // they are its result.
 PlantResult RunPlant(const TModelParams& nominal, const TControllerCoeffs& coeffs, const BandPlant& plant);
+
+// The recorded response (q, u, m4 over t, and its figures) of one plant
+// under an alfa's frozen controller, for a view of the alfa's family of
+// responses. Throws ArithmeticFault where the plant's run faults; its e and
+// peak |u| are the study's for that plant.
+TResponse PlantResponse(const TModelParams& nominal, const BandAlfa& alfa, const BandPlant& plant);
 
 // Designs the controller for each alfa on the nominal plant and runs every
 // plant under it. See the top of this file for threads, progress and stop.

@@ -152,7 +152,19 @@ TEST(BandStudy, CornerPlantEqualsTheCheckedRunWithTheFrozenCoefficients)
         ASSERT_TRUE(r.pm);
         EXPECT_GT(*r.pm, 0);
     }
-    // The corners differ from the nominal run: the coefficients stayed frozen.
+    // The recorded response of a plant, for the family view, is the same
+    // run, and the design check's poles are the study's.
+    for (std::size_t k = 0; k < 2; ++k) {
+        const TResponse response = PlantResponse(nominal, study.alfas[0], study.plants[k]);
+        const PlantResult& r = study.alfas[0].results[k];
+        EXPECT_EQ(Bits(response.e), Bits(r.e));
+        EXPECT_EQ(Bits(response.umax), Bits(r.umax));
+        EXPECT_EQ(response.dominant.real(), r.poleRe);
+        EXPECT_EQ(response.dominant.imag(), r.poleIm);
+        EXPECT_EQ(response.damping, r.damping);
+        EXPECT_EQ(response.stable, r.stable);
+    }
+    // The two ends of the box give different runs under the one frozen controller.
     EXPECT_NE(Bits(study.alfas[0].results[0].e), Bits(study.alfas[0].results[1].e));
 }
 
