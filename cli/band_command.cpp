@@ -71,6 +71,37 @@ std::string AlfaLine(const BandAlfa& a, const BandSummary& s)
     return line;
 }
 
+// One plant of a single alfa: its values and what its run and loop gave.
+std::string PlantLine(const BandPlant& p, const PlantResult& r, float u0)
+{
+    std::string line = "plant " + std::to_string(p.index) + " " + PlantKindName(p.kind) + " " +
+        Format("Ku=%.6g a1=%.6g a2=%.6g tay1=%.6g tay2=%.6g:", static_cast<double>(p.values[0]),
+            static_cast<double>(p.values[1]), static_cast<double>(p.values[2]), static_cast<double>(p.values[3]),
+            static_cast<double>(p.values[4]));
+    switch (r.status) {
+    case PlantStatus::Completed:
+        line += Format(" e=%.5f max|u|=%.3f", static_cast<double>(r.e), static_cast<double>(r.umax));
+        line += r.KeepsU0(u0) ? " within u0" : " above u0";
+        break;
+    case PlantStatus::Diverged:
+        line += " diverged";
+        break;
+    case PlantStatus::TimeStalled:
+        line += " time stalled";
+        break;
+    case PlantStatus::Fault:
+        line += " fault: " + r.fault;
+        break;
+    }
+    if (r.hasModel) {
+        line += r.stable ? "; stable" : "; unstable";
+        line += Format(", dominant pole %.4f%+.4fj, damping %.4f", r.poleRe, r.poleIm, r.damping);
+    }
+    if (r.pm) line += Format(", PM %.2f deg", *r.pm);
+    if (r.gm) line += Format(", GM %.3f", *r.gm);
+    return line;
+}
+
 void Log(const ModelHost& host, const std::string& line)
 {
     if (host.log != nullptr) host.log->AppendLine(line);
@@ -90,7 +121,11 @@ void Describe(const ModelHost& host, const BandStudy& study, const BandPlants& p
         alfas.push_back(a.alfa);
         Log(host, AlfaLine(a, summaries.back()));
     }
-    if (!range) return;
+    if (!range) {
+        for (std::size_t i = 0; i < study.plants.size(); ++i)
+            Log(host, PlantLine(study.plants[i], study.alfas.front().results[i], study.nominal.u0));
+        return;
+    }
     if (shard.count > 1) {
         Log(host, "Robust optimum: merge the shards for it");
         return;

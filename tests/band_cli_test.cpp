@@ -124,6 +124,28 @@ TEST(BandCli, TheNominalPlantOfOneAlfaIsTheSweepsRun)
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 22);
 }
 
+TEST(BandCli, APlantWhoseRunFaultsIsAResult)
+{
+    TempDir dir;
+    // At this alfa the nominal run diverges; the corner with a2 near zero
+    // overflows a float within one step, before its error integral passes 10.
+    dir.Write("s.txt", "[Data]\nx1=1\nKu=0.5\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[Model]\ntfinite=10\n"
+                       "[Band]\na2=99.9999\nsamples=0\n");
+    const CliResult r = RunCli(dir, {"--settings", "s.txt", "band", "1e12", "--json", "b.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto results = nlohmann::json::parse(ReadAll(dir.path() / "b.json"))["alfas"][0]["results"];
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0]["status"], "diverged");
+    EXPECT_EQ(results[1]["status"], "fault");
+    EXPECT_EQ(results[1]["fault"], "Floating point overflow");
+    EXPECT_TRUE(results[1]["e"].is_null());
+    EXPECT_EQ(results[2]["status"], "diverged");
+    EXPECT_NE(r.out.find("plant 1 corner Ku=0.5 a1=0.7 a2=1.98364e-07 tay1=0.001 tay2=0.002: fault: Floating point "
+                         "overflow"),
+        std::string::npos)
+        << r.out;
+}
+
 TEST(BandCli, MergeRefusesShardsOfDifferentStudies)
 {
     TempDir dir;
