@@ -32,7 +32,9 @@ double ProcessCpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -100,6 +102,29 @@ void Study(benchmark::State& s)
     s.counters["cores"] = Cores();
 }
 
+// The nominal plant alone over the sweep's own alfas, on one thread: the
+// sweep's runs through the study, with the poles and margins of each.
+void StudyOfTheSweepsRuns(benchmark::State& s)
+{
+    const modal::TModelParams nominal = Bundled();
+    CountRuns sweep;
+    modal::TModelState state;
+    modal::BuildChart(state, Host(&sweep, 1));
+    std::vector<float> alfas = *modal::BandAlfas(nominal, 1000);
+    alfas.resize(static_cast<std::size_t>(sweep.runs));
+    const modal::BandPlants plants(nominal, modal::TBand{});
+    std::int64_t runs = 0;
+    const double cpuStart = ProcessCpuSeconds();
+    for (auto _ : s) {
+        const modal::BandStudy study =
+            modal::RunBandStudy(nominal, modal::TBand{}, {plants.At(0)}, alfas, Host(nullptr, 1));
+        benchmark::DoNotOptimize(study.alfas.data());
+        runs += static_cast<std::int64_t>(alfas.size());
+    }
+    s.SetItemsProcessed(runs);
+    s.counters["cpu_ms_per_run"] = 1e3 * (ProcessCpuSeconds() - cpuStart) / static_cast<double>(runs);
+}
+
 void PlantFigures(benchmark::State& s)
 {
     const modal::TModelParams nominal = Bundled();
@@ -114,6 +139,7 @@ void PlantFigures(benchmark::State& s)
 
 BENCHMARK(Sweep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(Study)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(StudyOfTheSweepsRuns)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(PlantFigures)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -52,7 +52,8 @@ template <typename... Values> std::string Format(const char* format, Values... v
 template <typename T> std::string WorstText(const char* name, const std::optional<Worst<T>>& worst, const char* format)
 {
     if (!worst) return std::string(" ") + name + " -";
-    return std::string(" ") + name + Format(format, static_cast<double>(worst->value), static_cast<long long>(worst->plant));
+    return std::string(" ") + name +
+        Format(format, static_cast<double>(worst->value), static_cast<long long>(worst->plant));
 }
 
 // One line per alfa: shares and worst cases with the plants that give them.
@@ -109,11 +110,11 @@ void Log(const ModelHost& host, const std::string& line)
 
 void Describe(const ModelHost& host, const BandStudy& study, const BandPlants& plants, Shard shard, bool range)
 {
-    Log(host, "Band: " + std::to_string(plants.Varying()) + " values vary, " + std::to_string(plants.Count()) +
-            " plants (" + std::to_string((std::int64_t{1} << plants.Varying())) + " corners, " +
-            std::to_string(study.band.samples) + " inside), seed " + std::to_string(study.band.seed) + "; shard " +
-            std::to_string(shard.index) + "/" + std::to_string(shard.count) + " computes " +
-            std::to_string(study.plants.size()));
+    Log(host,
+        "Band: " + std::to_string(plants.Varying()) + " values vary, " + std::to_string(plants.Count()) + " plants (" +
+            std::to_string((std::int64_t{1} << plants.Varying())) + " corners, " + std::to_string(study.band.samples) +
+            " inside), seed " + std::to_string(study.band.seed) + "; shard " + std::to_string(shard.index) + "/" +
+            std::to_string(shard.count) + " computes " + std::to_string(study.plants.size()));
     std::vector<float> alfas;
     std::vector<BandSummary> summaries;
     for (const BandAlfa& a : study.alfas) {
@@ -135,17 +136,19 @@ void Describe(const ModelHost& host, const BandStudy& study, const BandPlants& p
         Log(host, "Robust optimum not found: no alfa at which every plant completes");
         return;
     }
-    Log(host, Format("Least worst-case e=%.5f at alfa*_band=%.3f", static_cast<double>(f.eBest),
-                  static_cast<double>(f.alfaBest)));
+    Log(host,
+        Format("Least worst-case e=%.5f at alfa*_band=%.3f", static_cast<double>(f.eBest),
+            static_cast<double>(f.alfaBest)));
     if (f.exceeded) {
         Log(host, Format("Worst-case max|u| first passes u0 at alfa**_band=%.3f", static_cast<double>(f.alfaU)));
     }
     for (const BandAlfa& a : study.alfas) {
         if (a.alfa != f.AlfaOpt() || a.designFault) continue;
-        Log(host, Format("Robust optimum alfa=%.5f worst e=%.5f", static_cast<double>(f.AlfaOpt()),
-                      static_cast<double>(f.EOpt())) +
-                Format(" Ke=%.5f b2=%.10f b1=%.10f", static_cast<double>(a.coeffs.Ke),
-                    static_cast<double>(a.coeffs.b2), static_cast<double>(a.coeffs.b1)));
+        Log(host,
+            Format("Robust optimum alfa=%.5f worst e=%.5f", static_cast<double>(f.AlfaOpt()),
+                static_cast<double>(f.EOpt())) +
+                Format(" Ke=%.5f b2=%.10f b1=%.10f", static_cast<double>(a.coeffs.Ke), static_cast<double>(a.coeffs.b2),
+                    static_cast<double>(a.coeffs.b1)));
     }
 }
 

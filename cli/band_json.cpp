@@ -139,8 +139,8 @@ Json RobustJson(const BandStudy& study, const std::vector<BandSummary>& summarie
     j["alfa_limit"] = f.exceeded ? FloatJson(f.alfaU) : Json();
     j["worst_e_at_limit"] = f.exceeded ? FloatJson(f.eU) : Json();
     // Without an alfa where every plant completed there is no optimum, as for the sweep.
-    const auto opt = std::find_if(study.alfas.begin(), study.alfas.end(),
-        [&](const BandAlfa& a) { return f.improved && a.alfa == f.AlfaOpt(); });
+    const auto opt = std::find_if(
+        study.alfas.begin(), study.alfas.end(), [&](const BandAlfa& a) { return f.improved && a.alfa == f.AlfaOpt(); });
     const bool found = opt != study.alfas.end() && !opt->designFault;
     j["alfa_opt"] = found ? FloatJson(f.AlfaOpt()) : Json();
     j["worst_e_opt"] = found ? FloatJson(f.EOpt()) : Json();
@@ -411,9 +411,8 @@ std::string MergeBandShards(
             return {};
         }
         if (!seen.insert(index).second) {
-            error = MergeError{
-                MergeError::Kind::Mismatch, shards[s].first + " repeats shard " + std::to_string(index) + "/" +
-                    std::to_string(count)};
+            error = MergeError{MergeError::Kind::Mismatch,
+                shards[s].first + " repeats shard " + std::to_string(index) + "/" + std::to_string(count)};
             return {};
         }
     }

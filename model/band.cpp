@@ -54,8 +54,8 @@ public:
         if (!text) return std::nullopt;
         const SettingKey& key = kBandKeys[i];
         if (const auto problem = CheckValue(key, *text, m_host.decimalSeparator)) {
-            std::string finding = Name(i) + ": " + problem->text + "; the default " + NumberText(key.defaultValue) +
-                " is used";
+            std::string finding =
+                Name(i) + ": " + problem->text + "; the default " + NumberText(key.defaultValue) + " is used";
             if (!problem->hint.empty()) finding += "; " + problem->hint;
             Report({problem->kind, std::move(finding)});
             origin = ValueOrigin::Default;
@@ -181,9 +181,8 @@ BandPlant BandPlants::At(std::int64_t i) const
         }
     }
     for (std::size_t j = 0; j < kBandValues; ++j) {
-        plant.values[j] = m_tolerance[j] > 0
-            ? static_cast<float>(m_nominal[j] * (1 + unit[j] * m_tolerance[j] / 100))
-            : static_cast<float>(m_nominal[j]);
+        plant.values[j] = m_tolerance[j] > 0 ? static_cast<float>(m_nominal[j] * (1 + unit[j] * m_tolerance[j] / 100))
+                                             : static_cast<float>(m_nominal[j]);
     }
     return plant;
 }

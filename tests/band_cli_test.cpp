@@ -80,7 +80,8 @@ TEST(BandCli, ShardsMergedAreTheSingleProcessOutputByteForByte)
     }
     for (const char* k : {"0", "1", "2"}) {
         const CliResult r = RunCli(dir,
-            {"--settings", "s.txt", "band", "--shard", std::string(k) + "/3", "--json", std::string("s") + k + ".json"});
+            {"--settings", "s.txt", "band", "--shard", std::string(k) + "/3", "--json",
+                std::string("s") + k + ".json"});
         ASSERT_EQ(r.status, 0) << r.err;
     }
     const CliResult merged = RunCli(dir, {"merge", "s2.json", "s0.json", "s1.json", "--json", "m.json"});
@@ -129,8 +130,9 @@ TEST(BandCli, APlantWhoseRunFaultsIsAResult)
     TempDir dir;
     // At this alfa the nominal run diverges; the corner with a2 near zero
     // overflows a float within one step, before its error integral passes 10.
-    dir.Write("s.txt", "[Data]\nx1=1\nKu=0.5\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[Model]\ntfinite=10\n"
-                       "[Band]\na2=99.9999\nsamples=0\n");
+    dir.Write("s.txt",
+        "[Data]\nx1=1\nKu=0.5\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[Model]\ntfinite=10\n"
+        "[Band]\na2=99.9999\nsamples=0\n");
     const CliResult r = RunCli(dir, {"--settings", "s.txt", "band", "1e12", "--json", "b.json"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto results = nlohmann::json::parse(ReadAll(dir.path() / "b.json"))["alfas"][0]["results"];
@@ -208,7 +210,8 @@ TEST(BandCli, BandFindingsAndOptions)
     EXPECT_EQ(b["findings"].back(), "Band.Ku: 150 is not a tolerance in percent from 0 up to below 100; 0 is used");
     EXPECT_EQ(RunCli(dir, {"--settings", "bad.txt", "--strict", "band"}).status, 65);
 
-    const CliResult set = RunCli(dir, {"--settings", "bad.txt", "--set", "Band.Ku=20", "band", "1", "--json", "o.json"});
+    const CliResult set =
+        RunCli(dir, {"--settings", "bad.txt", "--set", "Band.Ku=20", "band", "1", "--json", "o.json"});
     EXPECT_EQ(set.status, 0) << set.err;
     EXPECT_EQ(nlohmann::json::parse(ReadAll(dir.path() / "o.json"))["band"]["plant_count"], 1 + 2 + 1);
 

@@ -237,8 +237,8 @@ TEST(BandStudy, RobustRuleOnAHandMadeTable)
     };
     const Case cases[] = {
         // The least worst e at alfa 3 is not taken: a plant did not complete there.
-        {"incomplete alfa ignored",
-            {Row(4, 3, 5), Row(4, 2, 6), Row(3, 1, 7), Row(4, 2.5f, 8), Row(4, 2.2f, 9)}, true, 2, 2, 2, false},
+        {"incomplete alfa ignored", {Row(4, 3, 5), Row(4, 2, 6), Row(3, 1, 7), Row(4, 2.5f, 8), Row(4, 2.2f, 9)}, true,
+            2, 2, 2, false},
         // The peak passes u0 = 10 first at alfa 3, below alfa* = 5.
         {"limit below alfa*", {Row(4, 5, 5), Row(4, 4, 6), Row(4, 3, 11), Row(4, 2, 12), Row(4, 1, 13)}, true, 5, 3, 3,
             true},
@@ -283,12 +283,13 @@ TEST(BandSettings, BadValuesGiveFindingsAndTheValueUsedIsNamed)
         {"[Band]\nKu=-5\n", {"Band.Ku: -5 is not a tolerance in percent from 0 up to below 100; 0 is used"}, 0, 64},
         {"[Band]\nKu=100\n", {"Band.Ku: 100 is not a tolerance in percent from 0 up to below 100; 0 is used"}, 0, 64},
         {"[Band]\nKu=abc\n",
-            {"Band.Ku: \"abc\" is not a number in this system's format (decimal separator \".\"); the default 0 is used"},
+            {"Band.Ku: \"abc\" is not a number in this system's format (decimal separator \".\"); the default 0 is "
+             "used"},
             0, 64},
         {"[Band]\nsamples=-1\n", {"Band.samples: -1 is negative; 0 is used"}, 0, 0},
         {"[Band]\nsamples=2.5\n",
-            {"Band.samples: \"2.5\" is not a whole number (it has a fraction or an exponent); the default 64 is used"}, 0,
-            64},
+            {"Band.samples: \"2.5\" is not a whole number (it has a fraction or an exponent); the default 64 is used"},
+            0, 64},
         {"[Band]\nsamples=20000000\n", {"Band.samples: 20000000 is more than the band allows; 10000000 is used"}, 0,
             10'000'000},
     };
