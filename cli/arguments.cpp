@@ -89,7 +89,6 @@ std::optional<std::string> CheckBandOptions(Options& options, const std::string&
         options.shard = ParseShard(shard);
         if (!options.shard) return "--shard \"" + shard + "\" is not K/N with 0 <= K < N";
     }
-    if (options.command == "band" && options.png) return "--png does not apply to band";
     if (options.command == "merge") {
         if (options.csv) return "--csv does not apply to merge";
         if (options.png) return "--png does not apply to merge";

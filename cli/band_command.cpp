@@ -12,6 +12,7 @@
 #include "cli/band_json.h"
 #include "cli/json_report.h"
 #include "cli/output.h"
+#include "cli/png_module.h"
 #include "cli/stop.h"
 #include "model/arith.h"
 #include "model/band_study.h"
@@ -244,6 +245,14 @@ int RunBandCommand(const Options& options, ModelHost& host, SettingsRecord& reco
     }
     if (options.csv && !error) {
         const int written = Put(*options.csv, BandCsv(study));
+        if (written != 0 && status == 0) status = written;
+    }
+    if (options.png && !error) {
+        std::string reason;
+        const std::string png =
+            RenderBandPng(BandCurvesOf(study, range), options.pngSize.value_or(DefaultChartSize()), reason);
+        const int written = png.empty() ? kExitCantCreate : Put(*options.png, png);
+        if (png.empty()) Say("Cannot write " + *options.png + ": " + reason);
         if (written != 0 && status == 0) status = written;
     }
     return status;

@@ -318,3 +318,39 @@ SweepFindings RobustFindings(const std::vector<float>& alfas, const std::vector<
 }
 
 } // namespace modal
+
+namespace modal {
+
+BandCurves BandCurvesOf(const BandStudy& study, bool range)
+{
+    BandCurves curves;
+    curves.u0 = study.nominal.u0;
+    std::vector<float> alfas;
+    std::vector<BandSummary> summaries;
+    for (const BandAlfa& a : study.alfas) {
+        BandCurvePoint point;
+        point.alfa = a.alfa;
+        for (std::size_t i = 0; i < a.results.size(); ++i) {
+            const PlantResult& r = a.results[i];
+            if (!r.Completed()) continue;
+            if (study.plants[i].kind == PlantKind::Nominal) {
+                point.eNominal = r.e;
+                point.umaxNominal = r.umax;
+            }
+            point.eMin = std::min(point.eMin.value_or(r.e), r.e);
+            point.eMax = std::max(point.eMax.value_or(r.e), r.e);
+            point.umaxMin = std::min(point.umaxMin.value_or(r.umax), r.umax);
+            point.umaxMax = std::max(point.umaxMax.value_or(r.umax), r.umax);
+        }
+        curves.points.push_back(point);
+        alfas.push_back(a.alfa);
+        summaries.push_back(Summarize(study.plants, a.results, study.nominal.u0));
+    }
+    if (range) {
+        const SweepFindings f = RobustFindings(alfas, summaries, study.nominal.u0);
+        if (f.improved) curves.alfaOpt = f.AlfaOpt();
+    }
+    return curves;
+}
+
+} // namespace modal

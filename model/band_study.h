@@ -110,6 +110,22 @@ BandStudy RunBandStudy(const TModelParams& nominal, const TBand& band, std::vect
 
 BandSummary Summarize(const std::vector<BandPlant>& plants, const std::vector<PlantResult>& results, float u0);
 
+// The band view's curves over alfa: the nominal plant's e and peak |u|
+// (when the nominal plant is among the plants and completed) inside the
+// least and largest of the completed plants, the control limit, and the
+// robust optimum of a range.
+struct BandCurvePoint {
+    float alfa = 0;
+    std::optional<float> eNominal, umaxNominal;
+    std::optional<float> eMin, eMax, umaxMin, umaxMax; // none when no plant completed
+};
+struct BandCurves {
+    std::vector<BandCurvePoint> points; // in the order of the alfas
+    float u0 = 0;
+    std::optional<float> alfaOpt; // the robust optimum, for a range where one was found
+};
+BandCurves BandCurvesOf(const BandStudy& study, bool range);
+
 // The sweep's rule on the worst cases: alfa*_band the alfa of least
 // worst-case e among alfas where every plant completed (strictly less: of
 // equal ones the first); alfa**_band the first alfa whose worst-case peak

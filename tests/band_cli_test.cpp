@@ -223,7 +223,6 @@ TEST(BandCli, BandFindingsAndOptions)
         {{"band", "--shard", "3/3"}, "--shard \"3/3\" is not K/N with 0 <= K < N"},
         {{"band", "--shard", "x"}, "--shard \"x\" is not K/N with 0 <= K < N"},
         {{"sweep", "--shard", "0/2"}, "--shard applies to band only"},
-        {{"band", "--png", "p.png"}, "--png does not apply to band"},
         {{"merge", "--settings", "s.txt", "a.json"}, "merge reads no settings"},
     };
     for (const Case& c : usage) {
