@@ -85,15 +85,17 @@ void Sweep(benchmark::State& s)
     s.counters["cores"] = Cores();
 }
 
+// Argument: threads, 0 for every core.
 void Study(benchmark::State& s)
 {
+    const int jobs = s.range(0) == 0 ? Cores() : static_cast<int>(s.range(0));
     const modal::TModelParams nominal = Bundled();
     const modal::BandPlants plants(nominal, Band());
     const std::vector<modal::BandPlant> all = modal::ShardPlants(plants, 0, 1);
     std::int64_t runs = 0;
     const double cpuStart = ProcessCpuSeconds();
     for (auto _ : s) {
-        const modal::BandStudy study = modal::RunBandStudy(nominal, Band(), all, {2, 3, 4}, Host(nullptr));
+        const modal::BandStudy study = modal::RunBandStudy(nominal, Band(), all, {2, 3, 4}, Host(nullptr, jobs));
         benchmark::DoNotOptimize(study.alfas.data());
         runs += static_cast<std::int64_t>(all.size() * 3);
     }
@@ -138,7 +140,7 @@ void PlantFigures(benchmark::State& s)
 }
 
 BENCHMARK(Sweep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-BENCHMARK(Study)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(Study)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(StudyOfTheSweepsRuns)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(PlantFigures)->Unit(benchmark::kMicrosecond);
 
