@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
 
 #include "model/band.h"
@@ -166,6 +170,48 @@ TEST(BandStudy, CornerPlantEqualsTheCheckedRunWithTheFrozenCoefficients)
     }
     // The two ends of the box give different runs under the one frozen controller.
     EXPECT_NE(Bits(study.alfas[0].results[0].e), Bits(study.alfas[0].results[1].e));
+}
+
+// The bundled design at its optimum, alfa = 3.7, over the corners of a
+// +-20 % band of all five values: every corner's dominant pole against the
+// roots of its characteristic polynomial from numpy, and the worst of them,
+// about -1.9, still stable.
+TEST(BandStudy, CornerPolesAgainstNumpyAtTheBundledOptimum)
+{
+    const TModelParams nominal = test::BundledParams();
+    const BandPlants plants(nominal, Band20(0));
+    RecordingHost host("");
+    const BandStudy study = RunBandStudy(nominal, Band20(0), ShardPlants(plants, 0, 1), {3.7f}, host.host);
+    const BandAlfa& a = study.alfas[0];
+
+    TempDir dir;
+    std::ostringstream lines;
+    lines.precision(17);
+    for (const BandPlant& p : study.plants) {
+        for (const float v : p.values)
+            lines << static_cast<double>(v) << ' ';
+        lines << static_cast<double>(a.coeffs.Ke) << ' ' << static_cast<double>(a.coeffs.b1) << ' '
+              << static_cast<double>(a.coeffs.b2) << '\n';
+    }
+    const std::string input = dir.Write("plants.txt", lines.str());
+    const std::string command = "/usr/bin/python3 " MODAL_TESTS_DIR "/band_poles_reference.py < '" + input + "'";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    ASSERT_TRUE(pipe);
+    double worst = -1e300;
+    for (std::size_t i = 0; i < study.plants.size(); ++i) {
+        double expected = 0;
+        ASSERT_EQ(std::fscanf(pipe.get(), "%lf", &expected), 1) << "no reference for plant " << i;
+        const PlantResult& r = a.results[i];
+        ASSERT_TRUE(r.hasModel);
+        // numpy's roots of a polynomial whose coefficients span many decades are good to about 1e-6.
+        EXPECT_NEAR(r.poleRe, expected, 1e-5 * std::max(1.0, std::fabs(expected))) << "plant " << i;
+        worst = std::max(worst, r.poleRe);
+    }
+    const BandSummary summary = Summarize(study.plants, a.results, nominal.u0);
+    ASSERT_TRUE(summary.poleRe);
+    EXPECT_EQ(summary.poleRe->value, worst);
+    EXPECT_NEAR(worst, -1.9088, 1e-4);
+    EXPECT_EQ(summary.stable, 33);
 }
 
 TEST(BandStudy, ResultsAreTheSameForAnyNumberOfThreads)
