@@ -251,7 +251,9 @@ BandStudy RunBandStudy(const TModelParams& nominal, const TBand& band, std::vect
         study.alfas.push_back(std::move(a));
     }
 
-    Tasks tasks(nominal, study);
+    // The workers read the study's own copies: a command the pump runs may
+    // change the caller's values meanwhile.
+    Tasks tasks(study.nominal, study);
     // The step count of a run is not reported: a plant's run may end early.
     if (host.progress != nullptr) host.progress->SweepStarted(tasks.Total(), -1);
     const int jobs = static_cast<int>(std::min<std::int64_t>({host.jobs, kMaxJobs, tasks.Total()}));
@@ -260,11 +262,14 @@ BandStudy RunBandStudy(const TModelParams& nominal, const TBand& band, std::vect
     } else {
         RunOnCaller(tasks, host);
     }
-    if (host.progress != nullptr && alfas.size() > 1) {
+    if (host.progress != nullptr && study.alfas.size() > 1) {
+        std::vector<float> studied;
         std::vector<BandSummary> summaries;
-        for (const BandAlfa& a : study.alfas)
-            summaries.push_back(Summarize(study.plants, a.results, nominal.u0));
-        host.progress->SweepEnded(RobustFindings(alfas, summaries, nominal.u0));
+        for (const BandAlfa& a : study.alfas) {
+            studied.push_back(a.alfa);
+            summaries.push_back(Summarize(study.plants, a.results, study.nominal.u0));
+        }
+        host.progress->SweepEnded(RobustFindings(studied, summaries, study.nominal.u0));
     }
     return study;
 }

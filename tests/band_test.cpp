@@ -261,6 +261,36 @@ TEST(BandStudy, AFaultIsAResultAndAThrowingPumpAbandonsTheStudy)
     }
 }
 
+// The window's pump may run a command that reloads the settings while the
+// study runs: the study keeps the values it started with.
+TEST(BandStudy, ACommandRunFromThePumpDoesNotChangeTheStudy)
+{
+    TempDir dir;
+    TModelParams loaded = Loaded(dir);
+    loaded.tfinite = 10; // long enough for the workers' study to be pumped
+    const BandPlants plants(loaded, Band20(3));
+    const std::vector<float> alfas{2, 3};
+    RecordingHost quiet((dir.path() / "s.txt").string());
+    const BandStudy expected = RunBandStudy(loaded, Band20(3), ShardPlants(plants, 0, 1), alfas, quiet.host);
+    for (const int jobs : {1, 2}) {
+        TModelParams params = loaded;
+        RecordingHost host((dir.path() / "s.txt").string());
+        host.host.jobs = jobs;
+        host.onPump = [&params] {
+            params.x1 = 2;
+            params.dt = 0.0002f;
+        };
+        const BandStudy study = RunBandStudy(params, Band20(3), ShardPlants(plants, 0, 1), alfas, host.host);
+        ASSERT_GT(host.pumps, 0);
+        for (std::size_t a = 0; a < alfas.size(); ++a) {
+            for (std::size_t i = 0; i < study.plants.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << "jobs " << jobs << " alfa " << alfas[a] << " plant " << i);
+                ExpectSameResult(expected.alfas[a].results[i], study.alfas[a].results[i]);
+            }
+        }
+    }
+}
+
 BandSummary Row(std::int64_t completed, std::optional<float> e, std::optional<float> umax)
 {
     BandSummary s;
