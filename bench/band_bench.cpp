@@ -112,7 +112,7 @@ void StudyOfTheSweepsRuns(benchmark::State& s)
     CountRuns sweep;
     modal::TModelState state;
     modal::BuildChart(state, Host(&sweep, 1));
-    std::vector<float> alfas = *modal::BandAlfas(nominal, 1000);
+    std::vector<float> alfas = modal::BandAlfas(nominal, 1000)->alfas;
     alfas.resize(static_cast<std::size_t>(sweep.runs));
     const modal::BandPlants plants(nominal, modal::TBand{});
     std::int64_t runs = 0;

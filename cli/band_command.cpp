@@ -17,6 +17,7 @@
 #include "model/arith.h"
 #include "model/band_study.h"
 #include "model/commands.h"
+#include "model/log_format.h"
 #include "model/number_text.h"
 
 namespace modal::cli {
@@ -214,11 +215,14 @@ int RunBandCommand(const Options& options, ModelHost& host, SettingsRecord& reco
             LoadSettings(state, host);
             const auto planned = BandAlfas(state.params, kMaxAlfas);
             if (!planned) {
-                Say("the alfa range does not end (alfastep does not reach alfa2) or has more than " +
-                    std::to_string(kMaxAlfas) + " alfas");
+                Say("the alfa range has more than " + std::to_string(kMaxAlfas) + " alfas; the study is not run");
                 return kExitFault;
             }
-            alfas = *planned;
+            if (planned->stalled) {
+                Say("alfastep no longer advances alfa after alfa=" + ShortestText(planned->alfas.back()) +
+                    "; the study ends there, as the sweep does");
+            }
+            alfas = planned->alfas;
         }
         const TBand band = LoadBand(host);
         const BandPlants plants(state.params, band);

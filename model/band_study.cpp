@@ -196,17 +196,20 @@ template <typename T> void TakeIfWorse(std::optional<Worst<T>>& worst, T value, 
 
 } // namespace
 
-std::optional<std::vector<float>> BandAlfas(const TModelParams& params, std::int64_t cap)
+std::optional<BandRange> BandAlfas(const TModelParams& params, std::int64_t cap)
 {
-    const std::int64_t count = CountSweepRuns(params, cap);
-    if (count < 0) return std::nullopt;
-    std::vector<float> alfas;
-    alfas.reserve(static_cast<std::size_t>(count));
+    BandRange range;
     for (float alfa = params.alfa1; alfa < params.alfa2;) {
-        alfas.push_back(alfa);
-        alfa = Store(X(alfa) + X(params.alfastep));
+        if (static_cast<std::int64_t>(range.alfas.size()) >= cap) return std::nullopt;
+        range.alfas.push_back(alfa);
+        const float next = Store(X(alfa) + X(params.alfastep));
+        if (!(next > alfa) && next < params.alfa2) {
+            range.stalled = true;
+            break;
+        }
+        alfa = next;
     }
-    return alfas;
+    return range;
 }
 
 std::vector<BandPlant> ShardPlants(const BandPlants& plants, std::int64_t shard, std::int64_t shards)

@@ -87,8 +87,13 @@ struct BandStudy {
 
 // The alfas of the sweep's range as the sweep steps them (float
 // accumulation of alfastep from alfa1 while below alfa2), not ended early by
-// a run; nothing when the step never reaches alfa2 or there are more than cap.
-std::optional<std::vector<float>> BandAlfas(const TModelParams& params, std::int64_t cap);
+// a run. Where alfastep no longer advances alfa they end, as the sweep does,
+// with stalled set; nothing when there are more than cap.
+struct BandRange {
+    std::vector<float> alfas;
+    bool stalled = false; // alfastep stopped advancing alfa after the last
+};
+std::optional<BandRange> BandAlfas(const TModelParams& params, std::int64_t cap);
 
 // The plants numbered i = shard (mod shards), 0 <= shard < shards.
 std::vector<BandPlant> ShardPlants(const BandPlants& plants, std::int64_t shard, std::int64_t shards);

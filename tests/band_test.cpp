@@ -106,17 +106,36 @@ TEST(BandStudy, NominalPlantEqualsTheSweepBitForBit)
     const TModelParams nominal = Loaded(dir);
     const auto alfas = BandAlfas(nominal, 1000);
     ASSERT_TRUE(alfas);
+    EXPECT_FALSE(alfas->stalled);
     RecordingHost band((dir.path() / "s.txt").string());
     band.host.jobs = 2;
     const BandStudy study =
-        RunBandStudy(nominal, Band20(2), ShardPlants(BandPlants(nominal, Band20(2)), 0, 1), *alfas, band.host);
-    ASSERT_EQ(e.size(), alfas->size()); // the sweep completed every alfa
-    for (std::size_t a = 0; a < alfas->size(); ++a) {
+        RunBandStudy(nominal, Band20(2), ShardPlants(BandPlants(nominal, Band20(2)), 0, 1), alfas->alfas, band.host);
+    ASSERT_EQ(e.size(), alfas->alfas.size()); // the sweep completed every alfa
+    for (std::size_t a = 0; a < alfas->alfas.size(); ++a) {
         const PlantResult& r = study.alfas[a].results[0];
         ASSERT_TRUE(r.Completed());
-        EXPECT_EQ(Bits(r.e), Bits(static_cast<float>(e[a]))) << (*alfas)[a];
-        EXPECT_EQ(Bits(r.umax), Bits(static_cast<float>(umax[a]))) << (*alfas)[a];
+        EXPECT_EQ(Bits(r.e), Bits(static_cast<float>(e[a]))) << alfas->alfas[a];
+        EXPECT_EQ(Bits(r.umax), Bits(static_cast<float>(umax[a]))) << alfas->alfas[a];
     }
+}
+
+TEST(BandStudy, TheRangeIsTheSweepsAndEndsWhereAlfastepStalls)
+{
+    TModelParams p = test::BundledParams();
+    const auto bundled = BandAlfas(p, 1000);
+    ASSERT_TRUE(bundled);
+    EXPECT_EQ(static_cast<std::int64_t>(bundled->alfas.size()), CountSweepRuns(p, 1000));
+    EXPECT_EQ(bundled->alfas.front(), 0.5f);
+    EXPECT_FALSE(bundled->stalled);
+    EXPECT_FALSE(BandAlfas(p, 10)); // more than the cap
+    p.alfa1 = 1e8f; // 1 is below half a float's spacing here
+    p.alfa2 = 2e8f;
+    p.alfastep = 1;
+    const auto stalled = BandAlfas(p, 1000);
+    ASSERT_TRUE(stalled);
+    EXPECT_TRUE(stalled->stalled);
+    EXPECT_EQ(stalled->alfas, std::vector<float>{1e8f});
 }
 
 TEST(BandStudy, CornerPlantEqualsTheCheckedRunWithTheFrozenCoefficients)
