@@ -13,6 +13,7 @@
 #include "model/commands.h"
 #include "model/ideal_response.h"
 #include "model/loop_margins.h"
+#include "model/refined_optimum.h"
 #include "model/response.h"
 
 namespace {
@@ -91,6 +92,22 @@ void AlfaView(benchmark::State& bench)
     }
 }
 BENCHMARK(AlfaView)->Unit(benchmark::kMillisecond);
+
+// The refined limit after the bundled sweep: bisection between alfa 3.6 and
+// alfa** = 3.7 (the sweep's own floats) down to adjacent floats.
+void RefinedLimitAfterTheSweep(benchmark::State& bench)
+{
+    const modal::TModelParams params = BundledParams();
+    modal::SweepFindings findings;
+    findings.exceeded = true;
+    findings.alfaU = 3.6999986f;
+    findings.withinBeforeU = true;
+    findings.alfaWithin = 3.5999987f;
+    for (auto _ : bench) {
+        benchmark::DoNotOptimize(modal::RefineLimit(params, findings));
+    }
+}
+BENCHMARK(RefinedLimitAfterTheSweep)->Unit(benchmark::kMillisecond);
 
 void RunModelAlone(benchmark::State& bench)
 {

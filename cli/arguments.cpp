@@ -10,11 +10,16 @@ namespace modal::cli {
 
 const char* const kUsage = "Usage: modal-synth-cli [OPTIONS] sweep\n"
                            "       modal-synth-cli [OPTIONS] alfa TEXT\n"
+                           "       modal-synth-cli [OPTIONS] response TEXT\n"
+                           "       modal-synth-cli [OPTIONS] locus\n"
                            "       modal-synth-cli [OPTIONS] band [TEXT]\n"
                            "       modal-synth-cli [--json FILE] merge FILE...\n"
                            "\n"
                            "  sweep          sweep alfa over the range of the settings and report the optimum\n"
                            "  alfa TEXT      compute the controller coefficients for the alfa in TEXT\n"
+                           "  response TEXT  the design check of that alfa: response, poles, margins, ideal response\n"
+                           "  locus          poles, margins and ideal peak control over alfa, and the stability\n"
+                           "                 boundaries\n"
                            "  band [TEXT]    the controller of TEXT's alfa (or of each alfa of the range) on\n"
                            "                 every plant of the settings' [Band]\n"
                            "  merge FILE...  combine the --json files of band --shard runs into one\n"
@@ -35,9 +40,9 @@ const char* const kUsage = "Usage: modal-synth-cli [OPTIONS] sweep\n"
                            "\n"
                            "A FILE of - means stdout; the log lines then go to stderr.\n"
                            "Exit status: 0 done, 1 arithmetic fault, 2 alfa text not a number, 64 wrong usage,\n"
-                           "65 findings under --strict, 73 an output file not written, 74 stdout not written,\n"
-                           "130/143 stopped by SIGINT/SIGTERM; merge: 3 shards of different studies, 66 a shard\n"
-                           "not read.\n";
+                           "65 findings under --strict, 71 out of memory, 73 an output file not written,\n"
+                           "74 stdout not written, 130/143 stopped by SIGINT/SIGTERM; merge: 3 shards of\n"
+                           "different studies, 66 a shard not read.\n";
 
 std::vector<std::pair<std::string, std::string>> Options::Outputs() const
 {
@@ -61,6 +66,64 @@ std::optional<ParsedArguments::Action> InformationAsked(int argc, char** argv)
         if (arg == "--version") return ParsedArguments::Action::Version;
     }
     return std::nullopt;
+}
+
+// The options that take the next word as their value, unless written as
+// --name=value.
+bool TakesValue(std::string_view arg)
+{
+    for (const char* name : {"--settings", "--csv", "--png", "--json", "--size", "--set", "--jobs", "--shard"}) {
+        if (arg == name) return true;
+    }
+    return false;
+}
+
+// Whether a word is one of the options above, in either form, or a flag.
+bool IsKnownOption(std::string_view arg)
+{
+    if (arg == "--strict" || TakesValue(arg)) return true;
+    const std::size_t eq = arg.find('=');
+    return eq != std::string_view::npos && TakesValue(arg.substr(0, eq));
+}
+
+struct CommandWords {
+    int command = 0; // index into argv, 0 when there is none
+    int text = 0; // the TEXT of alfa and response, 0 when there is none
+};
+
+// Finds the command and its TEXT. The TEXT is the first word after alfa or
+// response that is neither an option the program knows nor the value of
+// one, whatever it begins with: "-.5" is a negative alfa, and "--1" is text
+// that is not a number, answered as any other such text. Only the value of
+// a known option is skipped, so that an unknown option before the command
+// is named as such rather than taking the command as its value.
+CommandWords FindCommandWords(int argc, char** argv)
+{
+    CommandWords words;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") {
+            // What follows is no option: after alfa or response, the TEXT.
+            if (words.command != 0 && i + 1 < argc) words.text = i + 1;
+            break;
+        }
+        if (words.command == 0 && arg.starts_with("-")) {
+            if (TakesValue(arg)) ++i;
+            continue;
+        }
+        if (words.command == 0) {
+            words.command = i;
+            if (arg != "alfa" && arg != "response" && arg != "band") break;
+            continue;
+        }
+        if (IsKnownOption(arg)) {
+            if (TakesValue(arg)) ++i;
+            continue;
+        }
+        words.text = i;
+        break;
+    }
+    return words;
 }
 
 ParsedArguments Wrong(std::string error)
@@ -124,42 +187,46 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
     app.add_option("--jobs", options.jobs);
     CLI::App* sweep = app.add_subcommand("sweep");
     CLI::App* alfa = app.add_subcommand("alfa");
-    alfa->add_option("TEXT", options.alfaText)->required();
     CLI::App* response = app.add_subcommand("response");
-    response->add_option("TEXT", options.alfaText)->required();
+    CLI::App* locus = app.add_subcommand("locus");
     std::string shard;
     app.add_option("--shard", shard);
     CLI::App* band = app.add_subcommand("band");
-    band->add_option("TEXT", options.alfaText);
     CLI::App* merge = app.add_subcommand("merge");
     merge->add_option("FILE", options.shardFiles)->required();
 
-    // CLI11 says a command is missing also when an unknown word stands in its place.
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg.starts_with("-")) {
-            if (arg.find('=') == std::string_view::npos && arg != "--strict" && arg != "--") ++i;
-            continue;
+    // CLI11 says a command is missing also when an unknown word stands in its
+    // place, and takes a TEXT that begins with '-' for an option: both words
+    // are found here, and the TEXT is kept out of CLI11's sight.
+    const CommandWords words = FindCommandWords(argc, argv);
+    if (words.command != 0) {
+        const std::string_view command = argv[words.command];
+        if (command != "sweep" && command != "alfa" && command != "response" && command != "locus" &&
+            command != "band" && command != "merge" && !command.starts_with("-")) {
+            return Wrong("unknown command \"" + std::string(command) + "\"");
         }
-        if (arg != "sweep" && arg != "alfa" && arg != "response" && arg != "band" && arg != "merge") {
-            return Wrong("unknown command \"" + std::string(arg) + "\"");
-        }
-        break;
+    }
+    std::vector<std::string> rest;
+    for (int i = argc - 1; i >= 1; --i) {
+        if (i != words.text) rest.emplace_back(argv[i]);
     }
     try {
-        app.parse(argc, argv);
+        app.parse(rest);
     } catch (const CLI::ParseError& error) {
         std::string text = error.what();
         if (text.starts_with("modal-synth-cli: ")) text.erase(0, 17);
         return Wrong(text);
     }
+    if ((alfa->parsed() || response->parsed()) && words.text == 0) return Wrong("TEXT is required");
+    if (words.text != 0) options.alfaText = argv[words.text];
 
     options.command = sweep->parsed() ? "sweep" : alfa->parsed() ? "alfa" : "";
     if (response->parsed()) options.command = "response";
+    if (locus->parsed()) options.command = "locus";
     if (band->parsed()) options.command = "band";
     if (merge->parsed()) options.command = "merge";
     if (const auto wrong = CheckBandOptions(options, shard, app.count("--shard") > 0)) return Wrong(*wrong);
-    if (options.command.empty()) return Wrong("a command is required (sweep, alfa or response)");
+    if (options.command.empty()) return Wrong("a command is required (sweep, alfa, response, locus, band or merge)");
     if (!size.empty() || app.count("--size") > 0) {
         if (!options.png) return Wrong("--size needs --png");
         options.pngSize = ParseImageSize(size);
@@ -169,6 +236,8 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
         if (options.csv) return Wrong("--csv does not apply to alfa");
         if (options.png) return Wrong("--png does not apply to alfa");
     }
+    // The alfa view is drawn by the window; the command line writes its data.
+    if (options.command == "locus" && options.png) return Wrong("--png does not apply to locus");
     if (options.jobs < 1) return Wrong("--jobs must be at least 1");
     const auto outputs = options.Outputs();
     for (std::size_t i = 0; i < outputs.size(); ++i) {

@@ -13,6 +13,21 @@ namespace modal::cli {
 
 namespace {
 
+// A float as the shortest decimal that reads back to it, as every JSON of
+// the program writes one; null when it is not finite.
+nlohmann::ordered_json FloatJson(float value)
+{
+    if (!std::isfinite(value)) return nullptr;
+    const std::string text = ShortestText(value);
+    double number = 0;
+    std::from_chars(text.data(), text.data() + text.size(), number);
+    return number;
+}
+
+} // namespace
+
+namespace {
+
 using Json = nlohmann::ordered_json;
 
 const char* OriginName(ValueOrigin origin)

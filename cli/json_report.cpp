@@ -1,10 +1,7 @@
 #include "cli/json_report.h"
 
-#include <charconv>
-#include <cmath>
 #include <filesystem>
 
-#include "model/log_format.h"
 #include "model/settings_keys.h"
 #include "model/version.h"
 
@@ -14,13 +11,13 @@ namespace {
 
 // The value of kSettingKeys[index] as the program holds it: factor is an
 // integer, every other value a float.
-nlohmann::ordered_json ParamJson(const TModelParams& p, std::size_t index)
+void WriteParam(JsonText& json, const TModelParams& p, std::size_t index)
 {
     const float values[] = {
         p.x1, p.f0, p.Ku, p.Kf, p.u0, p.a2, p.a1, p.tay1, p.tay2, p.alfa1, p.alfa2, p.alfastep, 0, p.tfinite};
     static_assert(std::size(values) == kSettingKeys.size());
-    if (std::string_view(kSettingKeys[index].key) == "factor") return p.factor;
-    return FloatJson(values[index]);
+    if (std::string_view(kSettingKeys[index].key) == "factor") return json.Integer(p.factor);
+    json.Float(values[index]);
 }
 
 const char* OriginName(ValueOrigin origin)
@@ -55,45 +52,60 @@ const char* EndName(SweepEnd end)
     return "fault";
 }
 
-} // namespace
-
-nlohmann::ordered_json FloatJson(float value)
+void FloatOrNull(JsonText& json, bool reached, float value)
 {
-    if (!std::isfinite(value)) return nullptr;
-    // The float's shortest text, read as a double, is printed back as that text.
-    const std::string text = ShortestText(value);
-    double number = 0;
-    std::from_chars(text.data(), text.data() + text.size(), number);
-    return number;
+    if (reached) {
+        json.Float(value);
+    } else {
+        json.Null();
+    }
 }
 
-nlohmann::ordered_json CommandJson(const std::string& command, const std::string& settingsPath,
+} // namespace
+
+void WriteCommandJson(JsonText& json, const std::string& command, const std::string& settingsPath,
     const SettingsRecord& record, const TModelParams& params, const std::optional<std::string>& error)
 {
-    nlohmann::ordered_json object;
-    object["command"] = command;
-    object["version"] = kVersion;
-    object["settings_file"] = record.path().value_or(settingsPath);
+    json.BeginObject();
+    json.Key("command");
+    json.String(command);
+    json.Key("version");
+    json.String(kVersion);
+    json.Key("settings_file");
+    json.String(record.path().value_or(settingsPath));
     // A settings reader that does not report its file is asked no further:
     // the file is found when it is a regular file.
     std::error_code ignored;
-    object["settings_found"] = record.path() ? record.found() : std::filesystem::is_regular_file(settingsPath, ignored);
-    nlohmann::ordered_json findings = nlohmann::ordered_json::array();
+    json.Key("settings_found");
+    json.Bool(record.path() ? record.found() : std::filesystem::is_regular_file(settingsPath, ignored));
+    json.Key("findings");
+    json.BeginArray();
     for (const SettingsFinding& finding : record.findings())
-        findings.push_back(finding.text);
-    object["findings"] = findings;
-    nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
+        json.String(finding.text);
+    json.EndArray();
+    json.Key("parameters");
+    json.BeginObject();
     for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
-        const std::string name = std::string(kSettingKeys[i].section) + "." + kSettingKeys[i].key;
-        const auto origin = record.origins().find(name);
-        parameters[name] = {{"value", ParamJson(params, i)},
-            {"origin",
-                origin == record.origins().end() ? nlohmann::ordered_json()
-                                                 : nlohmann::ordered_json(OriginName(origin->second))}};
+        json.Key(std::string(kSettingKeys[i].section) + "." + kSettingKeys[i].key);
+        json.BeginObject();
+        json.Key("value");
+        WriteParam(json, params, i);
+        json.Key("origin");
+        const auto origin = record.origins().find(std::string(kSettingKeys[i].section) + "." + kSettingKeys[i].key);
+        if (origin == record.origins().end()) {
+            json.Null();
+        } else {
+            json.String(OriginName(origin->second));
+        }
+        json.EndObject();
     }
-    object["parameters"] = parameters;
-    object["error"] = error ? nlohmann::ordered_json(*error) : nlohmann::ordered_json();
-    return object;
+    json.EndObject();
+    json.Key("error");
+    if (error) {
+        json.String(*error);
+    } else {
+        json.Null();
+    }
 }
 
 SweepEnd EndOf(SweepEnding ending)
@@ -112,97 +124,160 @@ SweepEnd EndOf(SweepEnding ending)
     return SweepEnd::RangeDone;
 }
 
-void AddSweepResult(nlohmann::ordered_json& object, const std::vector<PlotRow>& rows, const TModelState& state,
-    const std::optional<SweepFindings>& findings, SweepEnd end)
+void WriteSweepResult(JsonText& json, const std::vector<PlotRow>& rows, const TModelState& state,
+    const std::optional<SweepFindings>& findings, SweepEnd end, const SweepExtraKeys& extra)
 {
-    nlohmann::ordered_json points = nlohmann::ordered_json::array();
+    json.Key("points");
+    json.BeginArray();
     for (const PlotRow& row : rows) {
-        points.push_back({{"alfa", FloatJson(row.alfa)}, {"e", FloatJson(row.e)}, {"umax", FloatJson(row.umax)}});
+        json.BeginObject();
+        json.Key("alfa");
+        json.Float(row.alfa);
+        json.Key("e");
+        json.Float(row.e);
+        json.Key("umax");
+        json.Float(row.umax);
+        if (extra.point) extra.point(json, row);
+        json.EndObject();
     }
-    object["points"] = points;
+    json.EndArray();
 
     const bool reported = findings && findings->improved && end != SweepEnd::Fault && end != SweepEnd::Stopped;
     const bool limit = reported && findings->exceeded;
-    const nlohmann::ordered_json none;
-    nlohmann::ordered_json report;
-    report["found"] = reported;
-    report["alfa_min_e"] = reported ? FloatJson(findings->alfaBest) : none;
-    report["e_min"] = reported ? FloatJson(findings->eBest) : none;
-    report["alfa_limit"] = limit ? FloatJson(findings->alfaU) : none;
-    report["e_limit"] = limit ? FloatJson(findings->eU) : none;
-    report["alfa_opt"] = reported ? FloatJson(findings->AlfaOpt()) : none;
-    report["e_opt"] = reported ? FloatJson(findings->EOpt()) : none;
-    report["Ke"] = reported ? FloatJson(state.coeffs.Ke) : none;
-    report["b2"] = reported ? FloatJson(state.coeffs.b2) : none;
-    report["b1"] = reported ? FloatJson(state.coeffs.b1) : none;
-    report["ended"] = EndName(end);
-    object["report"] = report;
+    json.Key("report");
+    json.BeginObject();
+    json.Key("found");
+    json.Bool(reported);
+    const struct {
+        const char* key;
+        bool reached;
+        float value;
+    } values[] = {
+        {"alfa_min_e", reported, reported ? findings->alfaBest : 0},
+        {"e_min", reported, reported ? findings->eBest : 0},
+        {"alfa_limit", limit, limit ? findings->alfaU : 0},
+        {"e_limit", limit, limit ? findings->eU : 0},
+        {"alfa_opt", reported, reported ? findings->AlfaOpt() : 0},
+        {"e_opt", reported, reported ? findings->EOpt() : 0},
+        {"Ke", reported, state.coeffs.Ke},
+        {"b2", reported, state.coeffs.b2},
+        {"b1", reported, state.coeffs.b1},
+    };
+    for (const auto& value : values) {
+        json.Key(value.key);
+        FloatOrNull(json, value.reached, value.value);
+    }
+    json.Key("ended");
+    json.String(EndName(end));
+    if (extra.report) extra.report(json);
+    json.EndObject();
 }
 
-void AddAlfaResult(nlohmann::ordered_json& object, const TModelState& state, bool computed)
+void WriteAlfaResult(JsonText& json, const TModelState& state, bool computed)
 {
-    const nlohmann::ordered_json none;
-    object["alfa"] = computed ? FloatJson(state.alfaCur) : none;
-    object["Ke"] = computed ? FloatJson(state.coeffs.Ke) : none;
-    object["b2"] = computed ? FloatJson(state.coeffs.b2) : none;
-    object["b1"] = computed ? FloatJson(state.coeffs.b1) : none;
+    json.Key("alfa");
+    FloatOrNull(json, computed, state.alfaCur);
+    json.Key("Ke");
+    FloatOrNull(json, computed, state.coeffs.Ke);
+    json.Key("b2");
+    FloatOrNull(json, computed, state.coeffs.b2);
+    json.Key("b1");
+    FloatOrNull(json, computed, state.coeffs.b1);
 }
 
 namespace {
 
-nlohmann::ordered_json DoubleJson(double value)
+void ComplexJson(JsonText& json, std::complex<double> value)
 {
-    if (!std::isfinite(value)) return nullptr;
-    return value;
+    json.BeginArray();
+    json.Double(value.real());
+    json.Double(value.imag());
+    json.EndArray();
 }
 
-nlohmann::ordered_json ComplexJson(std::complex<double> value)
+void PolesJson(JsonText& json, const std::vector<std::complex<double>>& poles)
 {
-    return nlohmann::ordered_json::array({DoubleJson(value.real()), DoubleJson(value.imag())});
-}
-
-nlohmann::ordered_json PolesJson(const std::vector<std::complex<double>>& poles)
-{
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    json.BeginArray();
     for (const auto& pole : poles)
-        list.push_back(ComplexJson(pole));
-    return list;
+        ComplexJson(json, pole);
+    json.EndArray();
+}
+
+void OptionalDouble(JsonText& json, const std::optional<double>& value)
+{
+    if (value) {
+        json.Double(*value);
+    } else {
+        json.Null();
+    }
 }
 
 } // namespace
 
-void AddResponseResult(nlohmann::ordered_json& object, const TResponse* response)
+void WriteResponseResult(JsonText& json, const TResponse* response, const TModelState& state, bool computed)
 {
-    const char* const keys[] = {"alfa", "Ke", "b2", "b1", "completed", "e", "umax", "umax_t", "u0", "umax_exceeds_u0",
-        "overshoot_pct", "rise_time", "settling_time", "q_final", "steps", "poles_designed", "poles", "stable",
-        "dominant", "damping", "euler_spectral_radius"};
+    if (response != nullptr) {
+        TModelState checked;
+        checked.alfaCur = response->alfa;
+        checked.coeffs = response->coeffs;
+        WriteAlfaResult(json, checked, true);
+    } else {
+        WriteAlfaResult(json, state, computed);
+    }
+    const char* const keys[] = {"completed", "e", "umax", "umax_t", "u0", "umax_exceeds_u0", "overshoot_pct",
+        "rise_time", "settling_time", "q_final", "steps", "poles_designed", "poles", "stable", "dominant", "damping",
+        "euler_spectral_radius"};
     if (response == nullptr) {
-        for (const char* key : keys)
-            object[key] = nullptr;
+        for (const char* key : keys) {
+            json.Key(key);
+            json.Null();
+        }
         return;
     }
     const TResponse& r = *response;
-    object["alfa"] = FloatJson(r.alfa);
-    object["Ke"] = FloatJson(r.coeffs.Ke);
-    object["b2"] = FloatJson(r.coeffs.b2);
-    object["b1"] = FloatJson(r.coeffs.b1);
-    object["completed"] = r.completed;
-    object["e"] = FloatJson(r.e);
-    object["umax"] = FloatJson(r.umax);
-    object["umax_t"] = DoubleJson(r.umaxTime);
-    object["u0"] = FloatJson(r.u0);
-    object["umax_exceeds_u0"] = r.umaxExceedsU0;
-    object["overshoot_pct"] = DoubleJson(r.overshootPct);
-    object["rise_time"] = r.riseTime ? DoubleJson(*r.riseTime) : nlohmann::ordered_json();
-    object["settling_time"] = r.settlingTime ? DoubleJson(*r.settlingTime) : nlohmann::ordered_json();
-    object["q_final"] = DoubleJson(r.qFinal);
-    object["steps"] = r.steps;
-    object["poles_designed"] = PolesJson(r.polesDesigned);
-    object["poles"] = PolesJson(r.poles);
-    object["stable"] = r.stable;
-    object["dominant"] = r.poles.empty() ? nlohmann::ordered_json() : ComplexJson(r.dominant);
-    object["damping"] = r.poles.empty() ? nlohmann::ordered_json() : DoubleJson(r.damping);
-    object["euler_spectral_radius"] = DoubleJson(r.eulerSpectralRadius);
+    json.Key("completed");
+    json.Bool(r.completed);
+    // An abandoned or stalled run has no error to report.
+    json.Key("e");
+    FloatOrNull(json, r.completed, r.e);
+    json.Key("umax");
+    json.Float(r.umax);
+    json.Key("umax_t");
+    json.Double(r.umaxTime);
+    json.Key("u0");
+    json.Float(r.u0);
+    json.Key("umax_exceeds_u0");
+    json.Bool(r.umaxExceedsU0);
+    json.Key("overshoot_pct");
+    json.Double(r.overshootPct);
+    json.Key("rise_time");
+    OptionalDouble(json, r.riseTime);
+    json.Key("settling_time");
+    OptionalDouble(json, r.settlingTime);
+    json.Key("q_final");
+    json.Double(r.qFinal);
+    json.Key("steps");
+    json.Integer(r.steps);
+    json.Key("poles_designed");
+    PolesJson(json, r.polesDesigned);
+    json.Key("poles");
+    PolesJson(json, r.poles);
+    json.Key("stable");
+    json.Bool(r.stable);
+    json.Key("dominant");
+    if (r.poles.empty()) {
+        json.Null();
+    } else {
+        ComplexJson(json, r.dominant);
+    }
+    json.Key("damping");
+    if (r.poles.empty()) {
+        json.Null();
+    } else {
+        json.Double(r.damping);
+    }
+    json.Key("euler_spectral_radius");
+    json.Double(r.eulerSpectralRadius);
 }
 
 } // namespace modal::cli

@@ -1,15 +1,16 @@
 #pragma once
 
-// The results of a command as one JSON object, for scripts. Every float is
-// written as the shortest decimal that reads back to the same float; values
-// that were not reached are null. The README describes the keys.
+// The results of a command as one JSON object, for scripts, written as it
+// goes (see cli/json_text.h). Every float is written as the shortest decimal
+// that reads back to the same float; values that were not reached are null.
+// The manual page describes the keys.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "cli/json_text.h"
 #include "cli/plot_table.h"
 #include "cli/settings_record.h"
 #include "model/response.h"
@@ -20,13 +21,10 @@ namespace modal::cli {
 // How a sweep ended, as the "ended" value.
 enum class SweepEnd { RangeDone, Diverged, PeakAbove1000, StalledStep, Fault, Stopped };
 
-// A float as JSON: a number that reads back to the same float, or null when
-// it is not finite.
-nlohmann::ordered_json FloatJson(float value);
-
-// The keys every command writes: command, version, settings_file,
-// settings_found, findings, parameters, error (null when none).
-nlohmann::ordered_json CommandJson(const std::string& command, const std::string& settingsPath,
+// Opens the object and writes the keys every command writes: command,
+// version, settings_file, settings_found, findings, parameters, error (null
+// when none). The command's own keys follow; json.EndObject() closes it.
+void WriteCommandJson(JsonText& json, const std::string& command, const std::string& settingsPath,
     const SettingsRecord& record, const TModelParams& params, const std::optional<std::string>& error);
 
 // The "ended" value of a sweep that was neither stopped nor faulted: a stall
@@ -36,13 +34,21 @@ SweepEnd EndOf(SweepEnding ending);
 // points and report. The report's values are those the sweep found and
 // logged (findings, which a faulted or stopped sweep does not reach); they
 // are null when it wrote no report (no completed run, a fault, a stop).
-void AddSweepResult(nlohmann::ordered_json& object, const std::vector<PlotRow>& rows, const TModelState& state,
-    const std::optional<SweepFindings>& findings, SweepEnd end);
+// extra, when given, adds its keys at the end of each point and of the report.
+struct SweepExtraKeys {
+    std::function<void(JsonText&, const PlotRow&)> point;
+    std::function<void(JsonText&)> report;
+};
+void WriteSweepResult(JsonText& json, const std::vector<PlotRow>& rows, const TModelState& state,
+    const std::optional<SweepFindings>& findings, SweepEnd end, const SweepExtraKeys& extra = {});
 
-// alfa, Ke, b2, b1; null when the command did not reach them.
-void AddAlfaResult(nlohmann::ordered_json& object, const TModelState& state, bool computed);
+// alfa, Ke, b2, b1 of the state; null when the command did not reach them.
+void WriteAlfaResult(JsonText& json, const TModelState& state, bool computed);
 
-// The design check's keys, null when it was not computed.
-void AddResponseResult(nlohmann::ordered_json& object, const TResponse* response);
+// The design check's keys. alfa, Ke, b2 and b1 are those of the state when
+// the coefficients were computed and logged (also when the check itself
+// then faulted); the rest are null when the check was not computed, and e
+// is null for a run that did not complete.
+void WriteResponseResult(JsonText& json, const TResponse* response, const TModelState& state, bool computed);
 
 } // namespace modal::cli

@@ -8,7 +8,9 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "cli/arguments.h"
 #include "cli/band_command.h"
 #include "cli/json_report.h"
+#include "cli/loop_report.h"
 #include "cli/output.h"
 #include "cli/plot_table.h"
 #include "cli/png_module.h"
@@ -38,6 +41,8 @@ using namespace modal::cli;
 constexpr int kExitFault = 1;
 constexpr int kExitBadAlfa = 2;
 constexpr int kExitFindings = 65;
+// EX_OSERR of sysexits.h: the system refused the memory the command needs.
+constexpr int kExitOutOfMemory = 71;
 
 void Say(const std::string& text)
 {
@@ -91,25 +96,59 @@ int DefaultJobs()
     return cores == 0 ? 1 : static_cast<int>(cores);
 }
 
-// Writes one output, reporting a failure; returns the exit status it calls for.
-int Put(const std::string& path, const std::string& content)
+// Makes one output's content and writes it, reporting a failure; returns the
+// exit status it calls for. Running out of memory on the way leaves the file
+// as it was.
+int PutOutput(const std::string& path, const std::function<std::string(std::string& reason)>& make)
 {
     try {
+        std::string reason;
+        const std::string content = make(reason);
+        if (!reason.empty()) {
+            Say("Cannot write " + path + ": " + reason);
+            return kExitCantCreate;
+        }
         WriteOutput(path, content);
         return 0;
     } catch (const OutputError& error) {
         Say(error.what());
         return error.status();
+    } catch (const std::bad_alloc&) {
+        Say("Cannot write " + path + ": out of memory");
+        return kExitOutOfMemory;
     }
 }
+
+// Names the outputs a command that ended early leaves as they were.
+void SayNotWritten(const std::vector<std::pair<std::string, std::string>>& outputs, const std::string& why)
+{
+    for (const auto& [option, path] : outputs)
+        Say(option + " " + path + " not written: " + why);
+}
+
+int Run(int argc, char** argv);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // A closed pipe shows up as EPIPE from write, which is checked.
+    // A closed pipe shows up as EPIPE from write, and a file size limit as
+    // EFBIG, both of which are checked.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Whatever was being written is left as it was.
+        WriteAll(STDERR_FILENO, "modal-synth-cli: out of memory\n");
+        return kExitOutOfMemory;
+    }
+}
 
+namespace {
+
+int Run(int argc, char** argv)
+{
     const ParsedArguments parsed = ParseArguments(argc, argv, DefaultJobs());
     switch (parsed.action) {
     case ParsedArguments::Action::Help:
@@ -153,7 +192,11 @@ int main(int argc, char** argv)
         host.overrides.push_back(*parsedOverride);
     }
 
-    // The findings come before the log: a load of its own, logging nothing.
+    // The file is read once: the findings, which come before the log from a
+    // load of their own that logs nothing, and the command's values are
+    // those of the same contents, however the file changes meanwhile.
+    const modal::ProfileFile settingsFile(host.settingsPath);
+    host.settingsFile = &settingsFile;
     SettingsRecord record;
     {
         modal::ModelHost scratchHost = host;
@@ -185,6 +228,9 @@ int main(int argc, char** argv)
 
     modal::TModelState state;
     std::optional<modal::TResponse> response;
+    std::optional<modal::LoopCheck> check;
+    std::optional<modal::AlfaView> view;
+    bool coefficientsLogged = false; // alfa and response reached their coefficients line
     int status = 0;
     std::optional<std::string> error;
     std::optional<SweepEnd> end;
@@ -193,16 +239,25 @@ int main(int argc, char** argv)
         if (options.command == "sweep") {
             CatchStopSignals();
             modal::BuildChart(state, host);
+        } else if (options.command == "locus") {
+            modal::LoadSettings(state, host);
+            view = modal::ComputeAlfaView(state.params);
+            for (const std::string& line : DescribeAlfaView(*view))
+                log.AppendLine(line);
         } else {
             modal::CalcParameters(state, host, options.alfaText);
             if (notice.shown) {
                 status = kExitBadAlfa;
                 error = notice.shown;
             }
+            coefficientsLogged = !notice.shown;
             // The design check follows the coefficients line of the same alfa.
             if (options.command == "response" && !notice.shown) {
                 response = modal::ComputeResponse(state.params, state.alfaCur);
                 for (const std::string& line : modal::DescribeResponse(*response))
+                    log.AppendLine(line);
+                check = modal::ComputeLoopCheck(state.params, *response);
+                for (const std::string& line : modal::DescribeLoopCheck(*response, *check))
                     log.AppendLine(line);
             }
         }
@@ -224,52 +279,83 @@ int main(int argc, char** argv)
         Say(failure.what());
         status = failure.status();
         stdoutFailed = true;
+    } catch (const std::bad_alloc&) {
+        progress.Erase();
+        Say("out of memory");
+        SayNotWritten(outputs, "the command ran out of memory");
+        return kExitOutOfMemory;
     }
     progress.Erase();
     // With stdout gone the command has no one to report to: the output files
     // are left as they were rather than written from a cut-short run.
     if (stdoutFailed) return status;
+    // From here a signal that ends the program first removes the file being written.
+    RemoveTemporaryFileOnSignals();
 
-    std::vector<std::pair<std::string, std::string>> contents;
-    // A design check that did not finish has no trajectory to write.
-    const bool pictureData = options.command != "response" || response.has_value();
+    // After a sweep that wrote its report: the limit between the grid's
+    // alfas, and what the report's figures stand for.
+    std::optional<modal::RefinedLimit> refined;
+    if (options.command == "sweep" && !end && progress.findings()) {
+        refined = modal::RefineLimit(state.params, *progress.findings());
+        for (const std::string& note : modal::SweepNotes(state.params, *progress.findings(), refined))
+            Say("note: " + note);
+    }
+
+    const auto done = [&status](int written) {
+        if (written != 0 && status == 0) status = written;
+    };
+    // A design check or an alfa view that did not finish has nothing to draw.
+    const bool pictureData = options.command == "response" ? response.has_value()
+        : options.command == "locus"                       ? view.has_value()
+                                                           : true;
+    if (!pictureData) {
+        std::vector<std::pair<std::string, std::string>> skipped;
+        if (options.csv) skipped.emplace_back("--csv", *options.csv);
+        if (options.png) skipped.emplace_back("--png", *options.png);
+        SayNotWritten(skipped,
+            options.command == "locus" ? "the command ended before the alfa view"
+                                       : "the command ended before the design check");
+    }
     if (options.csv && pictureData) {
-        if (response) {
+        done(PutOutput(*options.csv, [&](std::string&) {
+            if (view) return AlfaViewCsv(*view);
+            if (!response) return plot.CsvText();
             std::ostringstream text;
-            modal::WriteResponseCsv(text, *response);
-            contents.emplace_back(*options.csv, text.str());
-        } else {
-            contents.emplace_back(*options.csv, plot.CsvText());
-        }
+            modal::WriteResponseCsv(text, *response, check ? &check->ideal : nullptr);
+            // A stream into memory fails only when memory runs out.
+            if (!text) throw std::bad_alloc();
+            return std::move(text).str();
+        }));
     }
     if (options.png && pictureData) {
-        std::string reason;
-        const ImageSize size = options.pngSize.value_or(DefaultChartSize());
-        std::string png = response ? RenderResponsePng(*response, size, reason) : RenderChartPng(plot, size, reason);
-        if (png.empty()) {
-            Say("Cannot write " + *options.png + ": " + reason);
-            if (status == 0) status = kExitCantCreate;
-        } else {
-            contents.emplace_back(*options.png, std::move(png));
-        }
+        done(PutOutput(*options.png, [&](std::string& reason) {
+            const ImageSize size = options.pngSize.value_or(DefaultChartSize());
+            return response ? RenderResponsePng(*response, size, reason) : RenderChartPng(plot, size, reason);
+        }));
     }
     if (options.json) {
-        nlohmann::ordered_json object = CommandJson(options.command, host.settingsPath, record, state.params, error);
-        if (options.command == "sweep") {
-            // A sweep that was neither faulted nor stopped said how it ended.
-            const std::optional<modal::SweepFindings>& findings = progress.findings();
-            AddSweepResult(object, plot.rows(), state, findings,
-                end.value_or(findings ? EndOf(findings->ending) : SweepEnd::RangeDone));
-        } else if (options.command == "alfa") {
-            AddAlfaResult(object, state, status == 0);
-        } else {
-            AddResponseResult(object, response ? &*response : nullptr);
-        }
-        contents.emplace_back(*options.json, object.dump(2) + "\n");
-    }
-    for (const auto& [path, content] : contents) {
-        const int written = Put(path, content);
-        if (written != 0 && status == 0) status = written;
+        done(PutOutput(*options.json, [&](std::string&) {
+            JsonText json;
+            WriteCommandJson(json, options.command, host.settingsPath, record, state.params, error);
+            if (options.command == "sweep") {
+                // A sweep that was neither faulted nor stopped said how it ended.
+                const std::optional<modal::SweepFindings>& findings = progress.findings();
+                WriteSweepResult(json, plot.rows(), state, findings,
+                    end.value_or(findings ? EndOf(findings->ending) : SweepEnd::RangeDone),
+                    SweepRefinementWriter(state.params, refined));
+            } else if (options.command == "alfa") {
+                WriteAlfaResult(json, state, status == 0);
+            } else if (options.command == "locus") {
+                WriteAlfaViewResult(json, view.value_or(modal::AlfaView{}));
+            } else {
+                WriteResponseResult(json, response ? &*response : nullptr, state, coefficientsLogged);
+                WriteLoopCheckResult(json, check ? &*check : nullptr);
+            }
+            json.EndObject();
+            return json.Finish();
+        }));
     }
     return status;
 }
+
+} // namespace

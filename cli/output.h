@@ -1,7 +1,8 @@
 #pragma once
 
 // Everything the command line writes goes through here: whole buffers,
-// every write checked, files replaced only when complete.
+// every write checked, files replaced only when complete and only where the
+// user could write them.
 
 #include <stdexcept>
 #include <string>
@@ -36,10 +37,9 @@ inline bool IsStdout(const std::string& path)
     return path == "-";
 }
 
-// Puts content at path: "-" writes it to stdout (74 on failure); a regular
-// file or a new one is written to a temporary file in the same folder and
-// renamed over it when complete, so the old file stays whole until then;
-// anything else (a device, a pipe) is written to directly. Throws OutputError.
+// Puts content at path: "-" writes it to stdout (74 on failure); any other
+// path goes through WriteFileWhole of model/file_writer.h (73 on failure,
+// with the file and the reason). Throws OutputError.
 void WriteOutput(const std::string& path, std::string_view content);
 
 // True when both paths name the same file: the same device and inode when

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/output.h"
+#include "model/file_writer.h"
 
 namespace modal::cli {
 
@@ -22,7 +23,29 @@ extern "C" void NoteStopSignal(int signal)
     g_stopSignal = signal;
 }
 
+extern "C" void RemoveTemporaryFileAndEnd(int signal)
+{
+    if (const char* temporary = PendingTemporaryFile()) unlink(temporary);
+    // The default action was restored on entry; it ends the program once the
+    // handler returns.
+    raise(signal);
+}
+
 } // namespace
+
+void RemoveTemporaryFileOnSignals()
+{
+    struct sigaction action { };
+    action.sa_handler = RemoveTemporaryFileAndEnd;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        sigaddset(&action.sa_mask, signal);
+    }
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        sigaction(signal, &action, nullptr);
+    }
+}
 
 void CatchStopSignals()
 {

@@ -16,6 +16,11 @@ struct StopRequested {
 // Catches SIGINT and SIGTERM from now on; a second one ends the program at once.
 void CatchStopSignals();
 
+// For the writing of the outputs: SIGINT, SIGTERM, SIGHUP or SIGQUIT end the
+// program as they would by default, but first remove the temporary file being
+// written, so that the old file stays and nothing else is left behind.
+void RemoveTemporaryFileOnSignals();
+
 // The stop signal received, or 0.
 int StopSignal();
 

@@ -39,11 +39,21 @@ std::optional<bool> Unstable(const TModelParams& params, float alfa, LoopKind ki
     return r.eulerSpectralRadius >= 1;
 }
 
+float SearchStart(const TModelParams& params)
+{
+    return params.alfa1 > 0 ? params.alfa1 : 1e-3f;
+}
+
 } // namespace
+
+bool LoopExistsAtStart(const TModelParams& params, LoopKind kind)
+{
+    return Unstable(params, SearchStart(params), kind).has_value();
+}
 
 std::optional<float> StabilityBoundary(const TModelParams& params, LoopKind kind)
 {
-    const float from = params.alfa1 > 0 ? params.alfa1 : 1e-3f;
+    const float from = SearchStart(params);
     const std::optional<bool> first = Unstable(params, from, kind);
     if (!first) return std::nullopt;
     if (*first) return from;
@@ -88,6 +98,8 @@ AlfaView ComputeAlfaView(const TModelParams& params, int maxPoints)
     AlfaView view;
     view.boundary = StabilityBoundary(params, LoopKind::Continuous);
     view.boundaryAsSimulated = StabilityBoundary(params, LoopKind::Simulated);
+    view.loopExists = LoopExistsAtStart(params, LoopKind::Continuous);
+    view.loopExistsAsSimulated = LoopExistsAtStart(params, LoopKind::Simulated);
     const float end = std::max(params.alfa2, view.boundary.value_or(params.alfa2));
     float alfa = params.alfa1;
     while (alfa < end && static_cast<int>(view.points.size()) < maxPoints) {

@@ -25,8 +25,12 @@ constexpr double kBoundaryTolerance = 1e-6;
 // The smallest alfa above alfa1 (or above 0.001 when alfa1 is not positive)
 // at which the loop is unstable, to kBoundaryTolerance relative; alfa1
 // itself when the loop is unstable there, none when it stays stable up to
-// 10^4 alfa1.
+// 10^4 alfa1 or when the loop does not exist there (no coefficients: Ku zero;
+// no model: a2, tay1, tay2 or, as simulated, dt zero).
 std::optional<float> StabilityBoundary(const TModelParams& params, LoopKind kind);
+
+// Whether the loop exists at the alfa the boundary's search starts from.
+bool LoopExistsAtStart(const TModelParams& params, LoopKind kind);
 
 struct AlfaPoint {
     float alfa = 0;
@@ -44,6 +48,8 @@ AlfaPoint ComputeAlfaPoint(const TModelParams& params, float alfa);
 struct AlfaView {
     std::optional<float> boundary; // continuous
     std::optional<float> boundaryAsSimulated;
+    bool loopExists = false; // continuous, where the search starts
+    bool loopExistsAsSimulated = false;
     std::vector<AlfaPoint> points; // alfa1, alfa1 + alfastep, ... as the sweep steps
 };
 

@@ -27,7 +27,13 @@ std::string NumberText(double value)
 
 class BandLoad {
 public:
-    explicit BandLoad(const ModelHost& host) : m_host(host), m_file(host.settingsPath) { }
+    // The file the command already read, when it gives one: one read per command.
+    explicit BandLoad(const ModelHost& host)
+        : m_host(host),
+          m_own(host.settingsFile != nullptr ? std::nullopt : std::make_optional<ProfileFile>(host.settingsPath)),
+          m_file(host.settingsFile != nullptr ? *host.settingsFile : *m_own)
+    {
+    }
 
     // The text of key i and where it came from; a later override wins.
     std::optional<std::string> Text(std::size_t i, ValueOrigin& origin) const
@@ -80,7 +86,8 @@ private:
     }
 
     const ModelHost& m_host;
-    const ProfileFile m_file;
+    const std::optional<ProfileFile> m_own;
+    const ProfileFile& m_file;
 };
 
 // splitmix64: a counter-based generator, so the shift of a value is a

@@ -11,6 +11,8 @@
 
 namespace modal {
 
+class ProfileFile;
+
 class LogSink {
 public:
     virtual ~LogSink() = default;
@@ -53,6 +55,9 @@ enum class FindingKind {
     UnknownSection, // a section the program does not know (likely a typo)
     UnknownKey, // a key the program does not know in a known section
     Repeated, // a section or key given twice; the first is used
+    KeysAbsent, // keys the file does not give (one finding lists them all); their defaults are used
+    ValueCut, // a value longer than a value may be; only its first part is read
+    Meaningless, // a value that makes every result meaningless (no steps, no sweep, no error)
     OutOfRange, // a value that reads but cannot be used as it stands; the finding says what is used
 };
 
@@ -137,6 +142,10 @@ struct ModelHost {
     SettingsObserver* settings = nullptr;
     SweepProgress* progress = nullptr;
     std::vector<SettingOverride> overrides;
+    // The settings file as already read, for a caller that must see the
+    // same contents in more than one load; when null, each load reads
+    // settingsPath afresh.
+    const ProfileFile* settingsFile = nullptr;
     int jobs = 1; // threads the sweep may use; 1 runs everything on the caller's
 };
 

@@ -62,6 +62,7 @@ ControlNoise MeasureControlNoise(const TResponse& response, const IdealResponse&
 
 // The ideal figures and the noise as lines of text in the program's
 // language, numbers with '.' as decimal point, for the design check.
-std::vector<std::string> DescribeIdeal(const TResponse& response, const IdealResponse& ideal, const ControlNoise& noise);
+std::vector<std::string> DescribeIdeal(
+    const TResponse& response, const IdealResponse& ideal, const ControlNoise& noise);
 
 } // namespace modal

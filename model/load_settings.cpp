@@ -2,6 +2,7 @@
 #include <array>
 #include <charconv>
 #include <optional>
+#include <vector>
 
 #include "model/arith.h"
 #include "model/commands.h"
@@ -33,7 +34,11 @@ std::string DefaultText(double value)
 // Findings only describe; every value is read exactly as without them.
 class SettingsLoad {
 public:
-    explicit SettingsLoad(const ModelHost& host) : m_host(host), m_file(host.settingsPath)
+    // Reads the host's file once, unless the host holds it as already read.
+    explicit SettingsLoad(const ModelHost& host)
+        : m_host(host),
+          m_own(host.settingsFile != nullptr ? std::nullopt : std::make_optional<ProfileFile>(host.settingsPath)),
+          m_file(host.settingsFile != nullptr ? *host.settingsFile : *m_own)
     {
         if (m_host.settings != nullptr) {
             m_host.settings->SettingsFileRead(host.settingsPath, m_file.found());
@@ -88,6 +93,37 @@ public:
         }
     }
 
+    // Called once every value is stored: the keys the file left out, in one
+    // line, and the values that leave nothing to compute. A missing file has
+    // its own finding and lists no keys.
+    void Finish(const TModelParams& p) const
+    {
+        if (!m_absent.empty()) {
+            std::string names;
+            for (const std::size_t index : m_absent) {
+                names += names.empty() ? "" : ", ";
+                names += std::string(kSettingKeys[index].section) + "." + kSettingKeys[index].key + "=" +
+                    DefaultText(kSettingKeys[index].defaultValue);
+            }
+            Report({FindingKind::KeysAbsent,
+                std::to_string(m_absent.size()) + (m_absent.size() == 1 ? " key is" : " keys are") +
+                    " not in the file; the default is used for " + names});
+        }
+        // Negated comparisons, so that a NaN counts as well.
+        if (!(p.x1 > 0)) {
+            Report({FindingKind::Meaningless,
+                "x1=" + ShortestText(p.x1) + " is not above 0: every e is x1 times the error, so none means anything"});
+        }
+        if (!(p.alfastep > 0)) {
+            Report({FindingKind::Meaningless,
+                "alfastep=" + ShortestText(p.alfastep) + " is not above 0: the sweep stops after its first alfa"});
+        }
+        if (!(p.tfinite > 0)) {
+            Report({FindingKind::Meaningless,
+                "tfinite=" + ShortestText(p.tfinite) + " is not above 0: a run makes no step and its e is 0"});
+        }
+    }
+
 private:
     // The band study reads these itself.
     static bool IsBandKey(std::string_view section, std::string_view key)
@@ -118,6 +154,7 @@ private:
         std::optional<std::string> text = m_overrides[index]
             ? m_overrides[index]
             : m_file.ReadString(kSettingKeys[index].section, kSettingKeys[index].key);
+        if (!text && m_file.found()) m_absent.push_back(index);
         if (text && m_host.settings != nullptr) {
             if (const auto problem = CheckValue(kSettingKeys[index], *text, m_host.decimalSeparator)) {
                 std::string finding = std::string(kSettingKeys[index].key) + ": " + problem->text + "; the default " +
@@ -135,7 +172,9 @@ private:
     }
 
     const ModelHost& m_host;
-    const ProfileFile m_file;
+    const std::optional<ProfileFile> m_own;
+    const ProfileFile& m_file;
+    std::vector<std::size_t> m_absent; // keys the file does not give, in the order read
     std::array<std::optional<std::string>, kSettingKeys.size()> m_overrides;
     ValueOrigin m_origin = ValueOrigin::Default; // of the value read last
 };
@@ -155,6 +194,7 @@ void LoadSettings(TModelState& state, const ModelHost& host)
     load.Stored(kFactor);
     p.tfinite = Store(static_cast<Ext>(load.Integer(kTfinite)));
     load.Stored(kTfinite);
+    load.Finish(p);
 
     p.dt = Store(Div(X(p.tay1), static_cast<Ext>(p.factor)));
 

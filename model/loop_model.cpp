@@ -86,7 +86,7 @@ double SpectralRadius(const Matrix10& step)
             const double column = m.col(i).cwiseAbs().sum() - std::fabs(m(i, i));
             const double row = m.row(i).cwiseAbs().sum() - std::fabs(m(i, i));
             if (column == 0 || row == 0) continue;
-            const double f = std::exp2(std::round(std::log2(std::sqrt(row / column)) ));
+            const double f = std::exp2(std::round(std::log2(std::sqrt(row / column))));
             if (f == 1) continue;
             m.col(i) *= f;
             m.row(i) /= f;

@@ -7,6 +7,7 @@
 #include "model/arith.h"
 #include "model/commands.h"
 #include "model/log_format.h"
+#include "model/run_kernel.h"
 
 namespace modal {
 
@@ -32,12 +33,28 @@ struct Probe {
     TControllerCoeffs coeffs;
 };
 
-Probe Run(const TModelParams& params, float alfa)
+// Steps of a run looked at before the whole run is made: near the limit the
+// peak control is the first step's, Ke, so an alfa past u0 shows it at once.
+constexpr std::int64_t kFirstSteps = 1024;
+
+// The probe of one alfa; unless whole, an alfa past u0 in its first steps
+// keeps the peak of those steps alone.
+Probe Run(const TModelParams& params, float alfa, bool whole = false)
 {
     Probe probe;
     TModelState state;
     state.params = params;
     try {
+        // The first steps are RunModel's own, so a peak above u0 among them
+        // is one of its run: such an alfa is past u0 without the rest.
+        ComputeCoefficients(state, alfa);
+        RunProgress first;
+        StepsOf<true>(first, RunConstants::From(params, state.coeffs), params.tfinite, kFirstSteps);
+        if (!whole && first.umax > params.u0) {
+            probe.coeffs = state.coeffs;
+            probe.run.umax = first.umax;
+            return probe;
+        }
         probe.within = RunModel(state, alfa, probe.run) == RunOutcome::Completed && probe.run.umax <= params.u0;
     } catch (const ArithmeticFault&) {
         probe.within = false;
@@ -64,8 +81,6 @@ std::optional<RefinedLimit> RefineLimit(const TModelParams& params, const SweepF
     Probe below = Run(params, f.alfaWithin);
     ++r.runs;
     if (!below.within) return std::nullopt;
-    Probe above;
-    above.run.umax = 0;
     while (hi - lo > 1) {
         const std::int64_t mid = lo + (hi - lo) / 2;
         Probe probe = Run(params, FromOrdered(mid));
@@ -75,13 +90,11 @@ std::optional<RefinedLimit> RefineLimit(const TModelParams& params, const SweepF
             below = probe;
         } else {
             hi = mid;
-            above = probe;
         }
     }
-    if (above.run.umax == 0 && hi == Ordered(f.alfaU)) {
-        above = Run(params, f.alfaU);
-        ++r.runs;
-    }
+    // The peak of the whole run past u0, for the note.
+    const Probe above = Run(params, FromOrdered(hi), true);
+    ++r.runs;
     r.alfa = FromOrdered(lo);
     r.e = below.run.e;
     r.umax = below.run.umax;
@@ -98,9 +111,8 @@ std::vector<std::string> SweepNotes(
     if (refined) {
         const RefinedLimit& r = *refined;
         notes.push_back("the largest alfa whose peak control stays within u0=" + T(p.u0) + " is " + T(r.alfa) +
-            " (max(u)=" + T(r.umax) + ", e=" + T(r.e) + ", Ke=" + T(r.coeffs.Ke) + ", b2=" + T(r.coeffs.b2) +
-            ", b1=" + T(r.coeffs.b1) + "); the next float, " + T(r.alfaAbove) + ", passes it (max(u)=" +
-            T(r.umaxAbove) + ")");
+            " (max(u)=" + T(r.umax) + ", e=" + T(r.e) + ", Ke=" + T(r.coeffs.Ke) + ", b2=" + T(r.coeffs.b2) + ", b1=" +
+            T(r.coeffs.b1) + "); the next float, " + T(r.alfaAbove) + ", passes it (max(u)=" + T(r.umaxAbove) + ")");
         if (f.improved && f.LimitIsOptimum()) {
             notes.push_back("alfa**=" + T(f.alfaU) +
                 " is the first alfa of the sweep's grid whose peak passed u0; the optimum that keeps the limit is "
@@ -129,8 +141,8 @@ std::vector<std::string> SweepNotes(
         break;
     }
     if (why != nullptr) {
-        notes.push_back("the sweep ended early at alfa=" + T(f.alfaEnded) + ", below alfa2=" + T(p.alfa2) + ": " +
-            why + "; the minimum of e is the minimum up to that alfa");
+        notes.push_back("the sweep ended early at alfa=" + T(f.alfaEnded) + ", below alfa2=" + T(p.alfa2) + ": " + why +
+            "; the minimum of e is the minimum up to that alfa");
     }
     if (f.improved && f.AlfaOpt() == p.alfa1) {
         notes.push_back("the optimum sits on the first alfa of the sweep, alfa1=" + T(p.alfa1) +

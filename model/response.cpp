@@ -3,9 +3,11 @@
 #include <Eigen/Eigenvalues>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "model/ideal_response.h"
 #include "model/log_format.h"
 #include "model/loop_model.h"
 #include "model/run_kernel.h"
@@ -67,6 +69,14 @@ void ComputeFigures(TResponse& r)
         r.settlingTime = lastOutside ? tr.t[*lastOutside + 1] : 0.0;
     }
     r.qFinal = tr.q.back();
+}
+
+// The shortest text that reads back to the same double, '.' as point.
+std::string ShortestDouble(double value)
+{
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::string();
 }
 
 bool ByRealPartThenImaginary(const std::complex<double>& a, const std::complex<double>& b)
@@ -161,13 +171,16 @@ TResponse ComputeResponseWithCoefficients(const TModelParams& params, const TCon
     return r;
 }
 
-void WriteResponseCsv(std::ostream& out, const TResponse& response)
+void WriteResponseCsv(std::ostream& out, const TResponse& response, const IdealResponse* ideal)
 {
     const TTrajectory& tr = response.trajectory;
-    out << "t,q,u,m4\n";
+    const bool withIdeal = ideal != nullptr && ideal->valid && ideal->q.size() == tr.size();
+    out << (withIdeal ? "t,q,u,m4,q_ideal,u_ideal\n" : "t,q,u,m4\n");
     for (std::size_t i = 0; i < tr.size() && out; ++i) {
         out << ShortestText(tr.t[i]) << ',' << ShortestText(tr.q[i]) << ',' << ShortestText(tr.u[i]) << ','
-            << ShortestText(tr.m4[i]) << '\n';
+            << ShortestText(tr.m4[i]);
+        if (withIdeal) out << ',' << ShortestDouble(ideal->q[i]) << ',' << ShortestDouble(ideal->u[i]);
+        out << '\n';
     }
 }
 

@@ -91,10 +91,13 @@ TResponse ComputeResponseWithCoefficients(const TModelParams& params, const TCon
 // coefficients given; fills the pole fields of response.
 void ComputePoles(const TModelParams& params, const TControllerCoeffs& coeffs, TResponse& response);
 
+struct IdealResponse;
+
 // The trajectory as CSV: the header t,q,u,m4, then one row per step, each
-// value as the shortest text that reads back to the same float. The caller
-// checks the stream.
-void WriteResponseCsv(std::ostream& out, const TResponse& response);
+// value as the shortest text that reads back to the same float. With the
+// ideal response two more columns, q_ideal,u_ideal, each value the shortest
+// text that reads back to the same double. The caller checks the stream.
+void WriteResponseCsv(std::ostream& out, const TResponse& response, const IdealResponse* ideal = nullptr);
 
 // The figures of merit, the poles and the verdict as lines of text in the
 // program's language, numbers with '.' as decimal point.

@@ -144,8 +144,8 @@ RunOutcome RunStepsAlwaysChecked(RunProgress& g, const RunConstants& k, float tf
 }
 
 // Both step a progress and constants of their own, which the compiler knows
-// nothing else sees: measured some 10 % faster than stepping through the
-// caller's memory.
+// nothing else sees: faster than stepping through the caller's memory
+// (docs/benchmarks.md).
 std::optional<RunOutcome> RunModelUnlessStopped(
     TModelState& state, float alfa, TRunResult& result, std::stop_token stop)
 {

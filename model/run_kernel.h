@@ -100,8 +100,8 @@ constexpr std::int64_t kUnlimitedSteps = INT64_MAX;
 // inside them, nullopt when the steps ran out first. afterStep(g) sees each
 // step made and counted, before the peak control takes it in. Always
 // inlined, as is the fast path that calls it: called out of line, the steps
-// go through the caller's memory for the state and the constants, some 10 %
-// slower.
+// go through the caller's memory for the state and the constants, which is
+// measurably slower (docs/benchmarks.md).
 struct NothingAfterStep {
     void operator()(const RunProgress&) const { }
 };

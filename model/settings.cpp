@@ -104,6 +104,11 @@ public:
     }
 
     std::string_view kept() const { return m_kept; }
+    bool IsQuoted() const
+    {
+        const char first = m_kept.empty() ? '\0' : m_kept.front();
+        return m_length >= 2 && (first == '"' || first == '\'') && m_last == first;
+    }
     std::size_t length() const { return m_length; }
     bool complete() const { return m_kept.size() == m_length; }
 
@@ -112,12 +117,12 @@ public:
     // A value: a pair of matching quotes around it removed, cut to the longest value.
     std::string Value() const
     {
-        const char first = m_kept.empty() ? '\0' : m_kept.front();
-        if (m_length >= 2 && (first == '"' || first == '\'') && m_last == first) {
-            return std::string(std::string_view(m_kept).substr(1, std::min(m_length - 2, kMaxValueLength)));
-        }
-        return std::string(std::string_view(m_kept).substr(0, std::min(m_length, kMaxValueLength)));
+        return std::string(
+            std::string_view(m_kept).substr(IsQuoted() ? 1 : 0, std::min(ValueLength(), kMaxValueLength)));
     }
+
+    // The length of the value before it is cut.
+    std::size_t ValueLength() const { return IsQuoted() ? m_length - 2 : m_length; }
 
     // The text as a finding shows it.
     std::string Shown() const { return ShownText(m_kept, !complete()); }
@@ -300,7 +305,17 @@ private:
         return State::Skip;
     }
 
-    void EndValue() { m_values[m_wantedIndex] = m_value.Value(); }
+    // A value cut to the longest a value may be reads as something else
+    // ("10000" followed by 2045 zeros reads as 0): it is always reported.
+    void EndValue()
+    {
+        m_values[m_wantedIndex] = m_value.Value();
+        if (m_value.ValueLength() > kMaxValueLength) {
+            m_findings.push_back({FindingKind::ValueCut,
+                std::string(m_wanted[m_wantedIndex].key) + ": the value is " + std::to_string(m_value.ValueLength()) +
+                    " characters long; only its first " + std::to_string(kMaxValueLength) + " are read"});
+        }
+    }
 
     // Whether the unknown name just read (in the given section) is new.
     bool FirstMention(int section)
@@ -528,8 +543,16 @@ std::optional<SettingOverride> ParseOverride(
         error = "unknown setting " + Quoted(ShownText(name, false));
         return std::nullopt;
     }
-    std::string value = ValueText(text.substr(eq + 1));
     const std::string canonical = std::string(key->section) + "." + key->key;
+    TrimmedText trimmed(kMaxValueLength + 1);
+    for (const char c : text.substr(eq + 1))
+        trimmed.Add(c);
+    if (trimmed.ValueLength() > kMaxValueLength) {
+        error = canonical + ": the value is " + std::to_string(trimmed.ValueLength()) +
+            " characters long, more than the " + std::to_string(kMaxValueLength) + " a value may have";
+        return std::nullopt;
+    }
+    std::string value = trimmed.Value();
     if (const auto problem = CheckValue(*key, value, decimalSeparator)) {
         error = canonical + ": " + problem->text;
         if (!problem->hint.empty()) error += "; " + problem->hint;

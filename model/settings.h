@@ -5,7 +5,7 @@
 // first section of a name is the one used (whatever it holds) and within it
 // the first line of a key, spaces around keys and values are ignored, a value
 // enclosed in matching quotes loses them, and a value is at most 2047
-// characters. CR LF, LF and a lone CR each end a line. A missing file,
+// characters (a longer one is cut there, with a finding). CR LF, LF and a lone CR each end a line. A missing file,
 // section or key reads as absent.
 //
 // The file is read in chunks and only the values of the wanted keys are

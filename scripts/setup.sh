@@ -13,6 +13,7 @@ packages=(
     xvfb x11-utils xdotool xclip imagemagick
     locales
     librsvg2-bin  # draws the application icons at build time
+    lintian  # checks the Debian package in the install test
     python3-numpy python3-scipy  # the independent computations some tests compare with
 )
 

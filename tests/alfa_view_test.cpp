@@ -36,6 +36,25 @@ TEST(AlfaView, UnstableAtAlfa1IsTheBoundary)
     EXPECT_EQ(StabilityBoundary(p, LoopKind::Continuous), 60.0f);
 }
 
+// Without coefficients (Ku zero) or without a model (tay2 zero) there is no
+// loop to be stable: no boundary, and the view says why.
+TEST(AlfaView, NoLoopNoBoundary)
+{
+    for (int which = 0; which < 2; ++which) {
+        TModelParams p = BundledParams();
+        (which == 0 ? p.Ku : p.tay2) = 0;
+        const AlfaView view = ComputeAlfaView(p);
+        EXPECT_FALSE(view.boundary) << which;
+        EXPECT_FALSE(view.boundaryAsSimulated) << which;
+        EXPECT_FALSE(view.loopExists) << which;
+        EXPECT_FALSE(view.loopExistsAsSimulated) << which;
+    }
+    TModelParams p = BundledParams();
+    p.dt = 0;
+    EXPECT_TRUE(LoopExistsAtStart(p, LoopKind::Continuous));
+    EXPECT_FALSE(LoopExistsAtStart(p, LoopKind::Simulated));
+}
+
 // The view runs past alfa2 to the boundary, as the sweep steps alfa, and
 // each point's margins and poles are those of its alfa.
 TEST(AlfaView, PointsReachTheBoundary)

@@ -4,19 +4,31 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "cli/json_text.h"
+#include "model/settings_keys.h"
 #include "test_support.h"
 
 namespace {
@@ -72,10 +84,58 @@ const std::string kDefaultEcho =
     "Параметры интегрирования:\n"
     "Кратность dt=10 dt=0.0001 сек tfinite=10.00 сек\n";
 
+// The settings text with every key it leaves out added at its default, in
+// its own section: a file that gives every key, so that stderr holds no
+// finding of absent keys.
+std::string WithEveryKey(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    const auto given = [&](const modal::SettingKey& k) {
+        std::string_view section;
+        for (const std::string& line : lines) {
+            if (line.starts_with("[") && line.ends_with("]"))
+                section = std::string_view(line).substr(1, line.size() - 2);
+            if (section == k.section && line.starts_with(k.key) && line.find('=') == std::strlen(k.key)) return true;
+        }
+        return false;
+    };
+    const auto missing = [&](std::string_view section) {
+        std::string added;
+        for (const modal::SettingKey& k : modal::kSettingKeys) {
+            if (k.section != section || given(k)) continue;
+            char value[32];
+            std::snprintf(value, sizeof value, "%g", k.defaultValue);
+            added += std::string(k.key) + "=" + value + "\n";
+        }
+        return added;
+    };
+    std::string result;
+    std::vector<std::string> seen;
+    for (const std::string& line : lines) {
+        result += line + "\n";
+        if (line.starts_with("[") && line.ends_with("]")) {
+            const std::string section = line.substr(1, line.size() - 2);
+            if (std::find(seen.begin(), seen.end(), section) == seen.end()) {
+                seen.push_back(section);
+                result += missing(section);
+            }
+        }
+    }
+    for (const modal::SettingKey& k : modal::kSettingKeys) {
+        if (std::find(seen.begin(), seen.end(), k.section) != seen.end()) continue;
+        seen.push_back(k.section);
+        result += "[" + std::string(k.section) + "]\n" + missing(k.section);
+    }
+    return result;
+}
+
 TEST(Cli, SweepPrintsTheLogAndWritesThePoints)
 {
     TempDir dir;
-    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n");
+    dir.Write("s.txt", WithEveryKey("[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n"));
     const CliResult r = RunCli(dir, {"--settings", "s.txt", "--csv", "points.csv", "sweep"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -133,8 +193,8 @@ class CliFailure : public testing::TestWithParam<FailureCase> { };
 TEST_P(CliFailure, ReportsOnStderrWithItsStatus)
 {
     TempDir dir;
-    // A file that is there, so that stderr holds nothing but the failure.
-    dir.Write("empty.txt", "");
+    // A file that gives every key, so that stderr holds nothing but the failure.
+    dir.Write("empty.txt", WithEveryKey(""));
     const CliResult r = RunCli(dir, GetParam().args);
     EXPECT_EQ(r.status, GetParam().status);
     EXPECT_EQ(r.err, GetParam().err);
@@ -149,7 +209,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliFailure,
         FailureCase{"AlfaZero", {"--settings", "empty.txt", "alfa", "0"}, 1, "Floating point division by zero.\n",
             kDefaultEcho},
         FailureCase{"AlfaBeyondFloat", {"--settings", "empty.txt", "alfa", "1e39"}, 1, "Floating point overflow.\n",
-            kDefaultEcho}),
+            kDefaultEcho},
+        // Beyond a double is no number; beyond a float but within the x87 range overflows when stored.
+        FailureCase{"AlfaBeyondDouble", {"--settings", "empty.txt", "alfa", "1e5000"}, 2,
+            "Надо указать степень устойчивости\n", kDefaultEcho},
+        FailureCase{"AlfaBeyondFloatFarOut", {"--settings", "empty.txt", "alfa", "1e4000"}, 1,
+            "Floating point overflow.\n", kDefaultEcho},
+        // Text that begins with dashes is the alfa text all the same, and not a number.
+        FailureCase{"AlfaTwoDashes", {"--settings", "empty.txt", "alfa", "--1"}, 2,
+            "Надо указать степень устойчивости\n", kDefaultEcho},
+        FailureCase{"AlfaDashLetter", {"alfa", "-x", "--settings", "empty.txt"}, 2,
+            "Надо указать степень устойчивости\n", kDefaultEcho}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct UsageCase {
@@ -189,7 +259,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliUsage,
             "JsonIsTheSettingsAfterTheCommand", {"sweep", "--settings", "s.txt", "--json", "./s.txt"}, "settings file"},
         UsageCase{
             "SettingsGivenByAnotherPath", {"--settings", "s.txt", "--csv", "sub/../s.txt", "sweep"}, "settings file"},
-        UsageCase{"TwoOutputsInOneFile", {"--csv", "out.txt", "--json", "./out.txt", "sweep"}, "same file"}),
+        UsageCase{"TwoOutputsInOneFile", {"--csv", "out.txt", "--json", "./out.txt", "sweep"}, "same file"},
+        UsageCase{"UnknownOptionBeforeAlfa", {"--bogus", "alfa", "1"}, "--bogus"},
+        UsageCase{"AlfaWithOnlyOptions", {"alfa", "--strict", "--settings", "s.txt"}, "TEXT"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, HelpAndVersion)
@@ -210,7 +282,7 @@ TEST(Cli, HelpAndVersion)
 TEST(Cli, FaultInTheSweepKeepsTheLinesAndPoints)
 {
     TempDir dir;
-    dir.Write("s.txt", "[alfa]\nalfa1=-1\nalfa2=1\nalfastep=1\n[Data]\nu0=1000\n[Model]\ntfinite=1\n");
+    dir.Write("s.txt", WithEveryKey("[alfa]\nalfa1=-1\nalfa2=1\nalfastep=1\n[Data]\nu0=1000\n[Model]\ntfinite=1\n"));
     const CliResult r = RunCli(dir, {"--settings", "s.txt", "--csv", "p.csv", "sweep"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Floating point division by zero.\n");
@@ -246,6 +318,42 @@ TEST(Cli, NumbersFollowTheLocaleOfTheEnvironment)
     EXPECT_EQ(point.status, 2);
 }
 
+struct NegativeCase {
+    const char* name;
+    std::vector<std::string> args; // ends with the alfa text
+    const char* locale;
+    const char* plain; // the same alfa spelt with a digit before the separator
+};
+
+class CliNegativeAlfa : public testing::TestWithParam<NegativeCase> { };
+
+// A text that begins with a minus sign is the alfa, not an option.
+TEST_P(CliNegativeAlfa, IsTheNumberItSpells)
+{
+    TempDir dir;
+    std::string settings = WithEveryKey("");
+    if (std::string_view(GetParam().locale).starts_with("ru_RU"))
+        std::replace(settings.begin(), settings.end(), '.', ',');
+    dir.Write("s.txt", settings);
+    std::vector<std::string> args{"--settings", "s.txt"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    const CliResult r = RunCli(dir, args, GetParam().locale);
+    args.back() = GetParam().plain;
+    const CliResult plain = RunCli(dir, args, GetParam().locale);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("Для степени устойчивости alfa=-0.50000 Ke="), std::string::npos) << r.out;
+    EXPECT_EQ(r.out, plain.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliNegativeAlfa,
+    testing::Values(NegativeCase{"Point", {"alfa", "-.5"}, "C.UTF-8", "-0.5"},
+        NegativeCase{"Comma", {"alfa", "-,5"}, "ru_RU.UTF-8", "-0,5"},
+        NegativeCase{"Response", {"response", "-.5"}, "C.UTF-8", "-0.5"},
+        NegativeCase{"OptionsAround", {"--jobs", "1", "alfa", "--strict", "-.5"}, "C.UTF-8", "-0.5"},
+        NegativeCase{"AfterDoubleDash", {"alfa", "--", "-.5"}, "C.UTF-8", "-0.5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Cli, BundledSettingsSweep)
 {
     TempDir dir;
@@ -260,12 +368,14 @@ TEST(Cli, BundledSettingsSweep)
 // than any test waits, so it is always stopped mid-way.
 const char* const kEndlessSweep = "[alfa]\nalfa1=0.5\nalfa2=5\nalfastep=0.00001\n[Data]\nu0=1000\n";
 
-// Starts the command line in dir with stdout and stderr to files.
-pid_t StartCli(const TempDir& dir, const std::vector<std::string>& args)
+// Starts the command line in dir with stdout and stderr to files; inChild
+// runs in the new process just before the program starts.
+pid_t StartCli(const TempDir& dir, const std::vector<std::string>& args, const std::function<void()>& inChild = {})
 {
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.path().c_str()) != 0) _exit(126);
+        if (inChild) inChild();
         const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
@@ -382,7 +492,7 @@ TEST_P(CliFullDevice, NamesTheFileAndTheReason)
         command += Quote(a);
     }
     command += std::string(" sweep ") + GetParam().redirect + " 2>stderr.txt";
-    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n");
+    dir.Write("s.txt", WithEveryKey("[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n"));
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), GetParam().status);
@@ -423,6 +533,278 @@ TEST(Cli, OutputsReplaceTheirFileWhole)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "data"), {}), 1);
 }
 
+struct OwnDescriptorCase {
+    const char* name;
+    const char* command; // the options and command, then the shell's redirections (the last one counts)
+    const char* before; // what r.log holds after its old line, before the JSON
+};
+
+class CliOwnDescriptor : public testing::TestWithParam<OwnDescriptorCase> { };
+
+// A path that names one of the program's own descriptors is written through
+// it, after what went there before: the file behind it is never replaced.
+TEST_P(CliOwnDescriptor, WritesThroughItInOrder)
+{
+    TempDir dir;
+    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n");
+    dir.Write("r.log", "old\n");
+    const std::string command = "cd " + Quote(dir.path().string()) + " && " + Quote(MODAL_CLI_PATH) +
+        " --settings s.txt 2>>stderr.txt " + GetParam().command;
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << ReadAll(dir.path() / "stderr.txt");
+    const std::string log = ReadAll(dir.path() / "r.log");
+    const std::string start = std::string("old\n") + GetParam().before;
+    ASSERT_TRUE(log.starts_with(start)) << log.substr(0, 400);
+    const std::size_t json = log.find("\n{\n", start.size() - 1);
+    ASSERT_NE(json, std::string::npos) << log.substr(0, 400);
+    EXPECT_FALSE(nlohmann::json::parse(log.substr(json + 1))["command"].is_null());
+    EXPECT_EQ(Leftovers(dir, {"s.txt", "r.log", "stderr.txt"}), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CliOwnDescriptor,
+    testing::Values(OwnDescriptorCase{"DevStdoutAppended", "--json /dev/stdout alfa 2 >>r.log",
+                        "Расчет будет выполнен для следующих исходных данных:\n"},
+        OwnDescriptorCase{"DevStderrAppended", "--json /dev/stderr alfa 2 >/dev/null 2>>r.log", ""},
+        OwnDescriptorCase{"ProcSelfFd", "--json /proc/self/fd/3 alfa 2 >/dev/null 3>>r.log", ""},
+        OwnDescriptorCase{"ThroughAPipe", "--json /dev/stdout alfa 2 | cat >>r.log",
+            "Расчет будет выполнен для следующих исходных данных:\n"},
+        OwnDescriptorCase{"DashThenDevStdout", "--csv - --json /dev/stdout sweep >>r.log", "alfa,e,umax,u0\n0.5,"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusalCase {
+    const char* name;
+    // Makes the output (or what stands in its place) in the shared folder,
+    // as root, before the program runs there as an unprivileged user.
+    std::function<void(const std::filesystem::path& folder)> make;
+    std::string output;
+    int status;
+    std::string err;
+};
+
+class CliUnprivileged : public testing::TestWithParam<RefusalCase> { };
+
+// Runs the program in folder as the user nobody when the test is root (as
+// itself otherwise); returns the exit status, or -1 when it could not start.
+int RunAsUnprivileged(const std::filesystem::path& folder, const std::vector<std::string>& args)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (out < 0 || err < 0) _exit(126);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(MODAL_CLI_PATH)};
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(MODAL_CLI_PATH, argv.data());
+        _exit(127);
+    }
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    return WIFEXITED(raw) && WEXITSTATUS(raw) < 126 ? WEXITSTATUS(raw) : -1;
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// What a shell's ">" would refuse, the program refuses, and leaves the file
+// (or the link) as it was; the longest file name a folder allows works.
+TEST_P(CliUnprivileged, RefusesWhatAShellWould)
+{
+    TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    const std::filesystem::path folder = dir.path() / "shared";
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms(0777));
+    dir.Write("shared/s.txt", WithEveryKey("[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n"));
+    GetParam().make(folder);
+    if (IsSkipped()) return;
+    const std::vector<std::string> namesBefore = NamesIn(folder);
+    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(folder / GetParam().output));
+    const std::string old = existed ? ReadAll(folder / GetParam().output) : "";
+    struct stat before { };
+    lstat((folder / GetParam().output).c_str(), &before);
+
+    const int status = RunAsUnprivileged(folder, {"--settings", "s.txt", "--csv", GetParam().output, "sweep"});
+    if (status < 0) GTEST_SKIP() << "the program cannot run as an unprivileged user from " << MODAL_CLI_PATH;
+
+    EXPECT_EQ(status, GetParam().status);
+    EXPECT_EQ(ReadAll(folder / "stderr.txt"), GetParam().err);
+    struct stat after { };
+    lstat((folder / GetParam().output).c_str(), &after);
+    if (GetParam().status != 0) {
+        // Refused: the same file or link, as it was.
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (existed && !S_ISLNK(before.st_mode)) {
+            EXPECT_EQ(ReadAll(folder / GetParam().output), old);
+        }
+    } else {
+        EXPECT_TRUE(ReadAll(folder / GetParam().output).starts_with("alfa,e,umax,u0\n0.5,"));
+    }
+    // Nothing new beside it: no temporary file, no file where a link pointed.
+    std::vector<std::string> expected = namesBefore;
+    expected.insert(
+        expected.end(), {"stdout.txt", "stderr.txt", GetParam().output.substr(0, GetParam().output.find('/'))});
+    std::vector<std::string> names = NamesIn(folder);
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
+void MakeFile(const std::filesystem::path& file, const std::string& content, unsigned mode, uid_t owner)
+{
+    std::ofstream(file, std::ios::binary) << content;
+    std::filesystem::permissions(file, std::filesystem::perms(mode));
+    if (geteuid() == 0) EXPECT_EQ(chown(file.c_str(), owner, owner), 0);
+}
+
+const std::string kLongestName = std::string(251, 'n') + ".csv";
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliUnprivileged,
+    testing::Values(RefusalCase{"AnotherUsersFile",
+                        [](const auto& folder) {
+                            if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's file";
+                            MakeFile(folder / "p.csv", "old\n", 0644, 0);
+                        },
+                        "p.csv", 73, "modal-synth-cli: Cannot write p.csv: Permission denied\n"},
+        RefusalCase{"OwnReadOnlyFile", [](const auto& folder) { MakeFile(folder / "p.csv", "old\n", 0444, 65534); },
+            "p.csv", 73, "modal-synth-cli: Cannot write p.csv: Permission denied\n"},
+        RefusalCase{"NewFileInAFolderNotWritable",
+            [](const auto& folder) {
+                std::filesystem::create_directory(folder / "locked");
+                std::filesystem::permissions(folder / "locked", std::filesystem::perms(0555));
+            },
+            "locked/p.csv", 73, "modal-synth-cli: Cannot write locked/p.csv: Permission denied\n"},
+        RefusalCase{"LinkToAMissingFile",
+            [](const auto& folder) { std::filesystem::create_symlink("missing.csv", folder / "p.csv"); }, "p.csv", 73,
+            "modal-synth-cli: Cannot write p.csv: the symbolic link points to a missing file\n"},
+        RefusalCase{"LoopOfLinks",
+            [](const auto& folder) { std::filesystem::create_symlink("p.csv", folder / "p.csv"); }, "p.csv", 73,
+            "modal-synth-cli: Cannot write p.csv: Too many levels of symbolic links\n"},
+        RefusalCase{"LongestNameNew", [](const auto&) {}, kLongestName, 0, ""},
+        RefusalCase{"LongestNameReplaced",
+            [](const auto& folder) { MakeFile(folder / kLongestName, "old\n", 0644, 65534); }, kLongestName, 0, ""},
+        RefusalCase{"NameOneShorterReplaced",
+            [](const auto& folder) { MakeFile(folder / kLongestName.substr(1), "old\n", 0644, 65534); },
+            kLongestName.substr(1), 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The bundled settings over 300 s instead of 10: a trajectory of three
+// million steps (about 50 MB, more than the program needs to start), whose
+// CSV text (about 120 MB) takes a second to make.
+std::string LongResponseSettings()
+{
+    std::string settings = modal::test::kBundledExample;
+    settings.replace(settings.find("tfinite=10"), 10, "tfinite=300");
+    return settings;
+}
+
+struct LimitCase {
+    const char* name;
+    int resource;
+    rlim_t limit;
+    std::vector<std::string> args;
+    int status;
+    std::string err; // the end of stderr
+};
+
+class CliLimit : public testing::TestWithParam<LimitCase> { };
+
+// Out of memory, or over the file size limit: a clear message and status, and
+// the old file stays whole with nothing left beside it.
+TEST_P(CliLimit, ReportsAndKeepsTheOldFile)
+{
+    TempDir dir;
+    dir.Write("s.txt", LongResponseSettings());
+    dir.Write("t.csv", "old\n");
+    const LimitCase& c = GetParam();
+    const pid_t pid = StartCli(dir, c.args, [&c] {
+        std::signal(SIGXFSZ, SIG_DFL); // as a shell leaves it
+        const rlimit limit{c.limit, c.limit};
+        setrlimit(c.resource, &limit);
+    });
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << WTERMSIG(raw);
+    EXPECT_EQ(WEXITSTATUS(raw), c.status);
+    const std::string err = ReadAll(dir.path() / "stderr.txt");
+    EXPECT_TRUE(err.ends_with(c.err)) << err;
+    EXPECT_EQ(ReadAll(dir.path() / "t.csv"), "old\n");
+    EXPECT_EQ(Leftovers(dir, {"s.txt", "t.csv", "stdout.txt", "stderr.txt"}), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliLimit,
+    testing::Values(LimitCase{"MemoryForTheCsvText", RLIMIT_AS, 200 << 20,
+                        {"--settings", "s.txt", "response", "3.7", "--csv", "t.csv"}, 71,
+                        "modal-synth-cli: Cannot write t.csv: out of memory\n"},
+        LimitCase{"MemoryForTheRun", RLIMIT_AS, 40 << 20, {"--settings", "s.txt", "response", "3.7", "--csv", "t.csv"},
+            71,
+            "modal-synth-cli: out of memory\n"
+            "modal-synth-cli: --csv t.csv not written: the command ran out of memory\n"},
+        LimitCase{"FileSize", RLIMIT_FSIZE, 4096, {"--settings", "s.txt", "response", "3.7", "--csv", "t.csv"}, 73,
+            "modal-synth-cli: Cannot write t.csv: File too large\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The file the process has open in dir other than its stdout and stderr,
+// or an empty path.
+std::string FileBeingWritten(pid_t pid, const TempDir& dir)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (target.starts_with(dir.path().string() + "/") && !target.ends_with("/stdout.txt") &&
+            !target.ends_with("/stderr.txt")) {
+            return target;
+        }
+    }
+    return {};
+}
+
+class CliSignalWhileWriting : public testing::TestWithParam<StopCase> { };
+
+// A signal that ends the program while it writes an output removes the
+// temporary file; the old file stays as it was.
+TEST_P(CliSignalWhileWriting, RemovesTheTemporaryFile)
+{
+    TempDir dir;
+    dir.Write("s.txt", LongResponseSettings());
+    dir.Write("t.csv", "old\n");
+    const pid_t pid = StartCli(dir, {"--settings", "s.txt", "response", "3.7", "--csv", "t.csv"});
+    std::string writing;
+    int raw = 0;
+    for (int i = 0; i < 60000 && writing.empty(); ++i) {
+        if (waitpid(pid, &raw, WNOHANG) == pid) break;
+        writing = FileBeingWritten(pid, dir);
+        if (writing.empty()) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ASSERT_FALSE(writing.empty()) << "the output was never seen being written";
+    kill(pid, GetParam().signal);
+    waitpid(pid, &raw, 0);
+    // Ended by the signal, as its default action would.
+    ASSERT_TRUE(WIFSIGNALED(raw));
+    EXPECT_EQ(WTERMSIG(raw), GetParam().signal);
+    EXPECT_EQ(ReadAll(dir.path() / "t.csv"), "old\n");
+    EXPECT_EQ(Leftovers(dir, {"s.txt", "t.csv", "stdout.txt", "stderr.txt"}), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliSignalWhileWriting,
+    testing::Values(
+        StopCase{"Sigint", SIGINT, 130}, StopCase{"Sigterm", SIGTERM, 143}, StopCase{"Sighup", SIGHUP, 129}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The settings file named through a link or a second hard link is still the
 // settings file; it is refused before anything runs and stays as it was.
 TEST(Cli, RefusesToWriteOverTheSettingsByAnotherName)
@@ -454,7 +836,7 @@ class CliDash : public testing::TestWithParam<StdoutCase> { };
 TEST_P(CliDash, PutsTheDataOnStdoutAndTheLogOnStderr)
 {
     TempDir dir;
-    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n");
+    dir.Write("s.txt", WithEveryKey("[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n[Data]\nu0=1000\n"));
     const CliResult r = RunCli(dir, GetParam().args);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out.starts_with(GetParam().starts)) << r.out;
@@ -634,6 +1016,165 @@ TEST(Cli, JsonOfTheAlfaCommand)
     EXPECT_EQ(badJson["alfa"], nullptr);
 }
 
+// Bytes that are not UTF-8, in the settings file's name and in its text,
+// reach the JSON as U+FFFD, one for each byte; the JSON stays valid.
+TEST(Cli, JsonOfTextThatIsNotUtf8)
+{
+    TempDir dir;
+    dir.Write("s\xfe.txt", WithEveryKey("[Data]\nx1=\xff\xc3\xa9\xe2\x82\n"));
+    for (const std::vector<std::string>& command :
+        {std::vector<std::string>{"alfa", "1"}, {"sweep"}, {"response", "abc"}}) {
+        std::vector<std::string> args{"--settings", "s\xfe.txt", "--json", "r.json"};
+        args.insert(args.end(), command.begin(), command.end());
+        const CliResult r = RunCli(dir, args);
+        EXPECT_EQ(r.status, command[0] == "response" ? 2 : 0) << r.err;
+        const auto json = nlohmann::json::parse(ReadAll(dir.path() / "r.json"));
+        EXPECT_EQ(json["settings_file"], "s\xEF\xBF\xBD.txt");
+        ASSERT_EQ(json["findings"].size(), 1u);
+        EXPECT_TRUE(json["findings"][0].get<std::string>().starts_with(
+            "x1: \"\xEF\xBF\xBD\xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBD\" is not a number"))
+            << json["findings"][0];
+    }
+}
+
+// After a fault in the design check, the JSON keeps the coefficients the log
+// printed; a run that was abandoned has no error to give.
+TEST(Cli, JsonOfAResponseKeepsWhatTheLogPrinted)
+{
+    TempDir dir;
+    dir.Write("s.txt", WithEveryKey("[L2P]\ntay2=0\n"));
+    const CliResult fault = RunCli(dir, {"--settings", "s.txt", "--json", "-", "response", "2"});
+    EXPECT_EQ(fault.status, 1);
+    const auto json = nlohmann::json::parse(fault.out);
+    EXPECT_EQ(json["error"], "Invalid floating point operation");
+    ASSERT_TRUE(json["Ke"].is_number()) << json;
+    EXPECT_NE(fault.err.find("Для степени устойчивости alfa=" + Format("%.5f", JsonFloat(json["alfa"])) +
+                  " Ke=" + Format("%.5f", JsonFloat(json["Ke"])) + " b2=" + Format("%.5f", JsonFloat(json["b2"])) +
+                  " b1=" + Format("%.5f", JsonFloat(json["b1"])) + "\n"),
+        std::string::npos)
+        << fault.err;
+    EXPECT_EQ(json["completed"], nullptr);
+    EXPECT_EQ(json["poles"], nullptr);
+
+    const CliResult abandoned = RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "--json", "-", "response", "-1"});
+    EXPECT_EQ(abandoned.status, 0) << abandoned.err;
+    const auto run = nlohmann::json::parse(abandoned.out);
+    EXPECT_EQ(run["completed"], false);
+    EXPECT_EQ(run["e"], nullptr);
+    EXPECT_TRUE(run["umax"].is_number());
+}
+
+// The JSON is written as it goes, laid out as nlohmann's dump(2) lays out
+// the same value, byte for byte.
+TEST(JsonText, WritesWhatNlohmannDumps)
+{
+    const auto asRead = [](float value) {
+        char text[32];
+        double number = 0;
+        std::from_chars(text, std::to_chars(text, text + sizeof text, value).ptr, number);
+        return number;
+    };
+    const float floats[] = {0.5f, 1e-5f, -0.0f, 3.4028235e38f, 1e-45f, 10.0f, 0.1f, 3.6999986f, -1234567.9f,
+        std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+    const double doubles[] = {0.999679, -3.2195e-300, 1e21, 123456789012345680.0, 5e-324};
+    const std::string text = "a\"b\\c\n\t\b\f\r\x01\x1f\x7f \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80";
+
+    nlohmann::ordered_json expected;
+    modal::cli::JsonText json;
+    json.BeginObject();
+    expected["text"] = text;
+    json.Key("text");
+    json.String(text);
+    expected["floats"] = nlohmann::ordered_json::array();
+    json.Key("floats");
+    json.BeginArray();
+    for (const float f : floats) {
+        expected["floats"].push_back(std::isfinite(f) ? nlohmann::ordered_json(asRead(f)) : nlohmann::ordered_json());
+        json.Float(f);
+    }
+    json.EndArray();
+    expected["doubles"] = nlohmann::ordered_json::array();
+    json.Key("doubles");
+    json.BeginArray();
+    for (const double d : doubles) {
+        expected["doubles"].push_back(d);
+        json.Double(d);
+    }
+    json.EndArray();
+    expected["integers"] = {-12, std::numeric_limits<std::int64_t>::max()};
+    json.Key("integers");
+    json.BeginArray();
+    json.Integer(-12);
+    json.Integer(std::numeric_limits<std::int64_t>::max());
+    json.EndArray();
+    expected["flags"] = {{"yes", true}, {"no", false}, {"none", nullptr}};
+    json.Key("flags");
+    json.BeginObject();
+    json.Key("yes");
+    json.Bool(true);
+    json.Key("no");
+    json.Bool(false);
+    json.Key("none");
+    json.Null();
+    json.EndObject();
+    expected["empty array"] = nlohmann::ordered_json::array();
+    json.Key("empty array");
+    json.BeginArray();
+    json.EndArray();
+    expected["empty object"] = nlohmann::ordered_json::object();
+    json.Key("empty object");
+    json.BeginObject();
+    json.EndObject();
+    expected["nested"] = {{1.5, -2.5}, nlohmann::ordered_json::array(), {{"k\x01", 1}}};
+    json.Key("nested");
+    json.BeginArray();
+    json.BeginArray();
+    json.Double(1.5);
+    json.Double(-2.5);
+    json.EndArray();
+    json.BeginArray();
+    json.EndArray();
+    json.BeginObject();
+    json.Key("k\x01");
+    json.Integer(1);
+    json.EndObject();
+    json.EndArray();
+    json.EndObject();
+    EXPECT_EQ(json.Finish(), expected.dump(2) + "\n");
+}
+
+struct Utf8Case {
+    const char* name;
+    std::string text;
+    std::string valid;
+};
+
+class ValidUtf8 : public testing::TestWithParam<Utf8Case> { };
+
+// Each byte outside a well-formed sequence becomes U+FFFD; the rest stays.
+TEST_P(ValidUtf8, ReplacesEachBadByte)
+{
+    const std::string valid = modal::cli::ValidUtf8(GetParam().text);
+    EXPECT_EQ(valid, GetParam().valid);
+    modal::cli::JsonText json;
+    json.String(GetParam().text);
+    EXPECT_EQ(nlohmann::json::parse(json.Finish()).get<std::string>(), GetParam().valid);
+}
+
+const std::string kBad = "\xEF\xBF\xBD";
+
+INSTANTIATE_TEST_SUITE_P(Cases, ValidUtf8,
+    testing::Values(Utf8Case{"Ascii", "x1=0.5", "x1=0.5"},
+        Utf8Case{"EveryLength", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        Utf8Case{"Latin1", "caf\xE9!", "caf" + kBad + "!"},
+        Utf8Case{"StrayContinuation", "\x80x\xBF", kBad + "x" + kBad}, Utf8Case{"CutSequence", "\xE2\x82", kBad + kBad},
+        Utf8Case{"CutAtTheEnd", "a\xF0\x9F\x98", "a" + kBad + kBad + kBad},
+        Utf8Case{"Overlong", "\xC0\xAF\xE0\x80\xAF", kBad + kBad + kBad + kBad + kBad},
+        Utf8Case{"Surrogate", "\xED\xA0\x80", kBad + kBad + kBad},
+        Utf8Case{"BeyondUnicode", "\xF4\x90\x80\x80", kBad + kBad + kBad + kBad},
+        Utf8Case{"LastCodePoint", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"}, Utf8Case{"Ff", "\xFF\xFE", kBad + kBad}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Drawing needs Qt; the command line loads it only for a picture.
 TEST(Cli, LinksNoQt)
 {
@@ -733,8 +1274,22 @@ TEST_P(CliFindings, WarnOrStop)
     }
 }
 
+// Files that give every key, with one value that leaves nothing to compute
+// or that is longer than a value may be.
+const std::string kTfiniteZero = WithEveryKey("[Model]\ntfinite=0\n");
+const std::string kX1Negative = WithEveryKey("[Data]\nx1=-1\n");
+const std::string kAlfastepZero = WithEveryKey("[alfa]\nalfastep=0\n");
+const std::string kLongValue = WithEveryKey("[Model]\ntfinite=" + std::string(2047, '0') + "10000\n");
+const std::string kOneKeyAbsent = [] {
+    std::string text = WithEveryKey("");
+    return text.erase(text.find("tfinite=10\n"), 11);
+}();
+
 INSTANTIATE_TEST_SUITE_P(Cases, CliFindings,
     testing::Values(FindingCase{"Missing", nullptr, true}, FindingCase{"UnknownKey", "[Data]\nKuu=0.5\n", true},
+        FindingCase{"Empty", "", true}, FindingCase{"OneKeyAbsent", kOneKeyAbsent.c_str(), true},
+        FindingCase{"TfiniteZero", kTfiniteZero.c_str(), true}, FindingCase{"X1Negative", kX1Negative.c_str(), true},
+        FindingCase{"AlfastepZero", kAlfastepZero.c_str(), true}, FindingCase{"LongValue", kLongValue.c_str(), true},
         FindingCase{"NotANumber", "[Data]\nKu=abc\n", true},
         FindingCase{"Clean",
             "[Data]\nx1=1\nf0=0\nKu=0.5\nKf=0\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\ntay2=0.002\n"
@@ -742,13 +1297,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliFindings,
             false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The settings file is opened once per command, so the findings and the
+// values computed with are those of the same contents, however the file is
+// rewritten meanwhile.
+TEST(Cli, OpensTheSettingsFileOnce)
+{
+    TempDir dir;
+    const std::string path = dir.Write("s.txt", WithEveryKey(""));
+    for (const std::vector<std::string>& command :
+        {std::vector<std::string>{"alfa", "1"}, {"sweep"}, {"response", "1"}, {"--strict", "alfa", "1"}}) {
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        // With the closes watched too, no two opens in a row are merged into one event.
+        ASSERT_GE(inotify_add_watch(watch, path.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
+        std::vector<std::string> args{"--settings", "s.txt", "--json", "r.json"};
+        args.insert(args.end(), command.begin(), command.end());
+        const CliResult r = RunCli(dir, args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_OPEN) != 0) ++opens;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        close(watch);
+        EXPECT_EQ(opens, 1) << command[0];
+    }
+}
+
 // On a terminal the sweep shows a progress line, erased before the report;
 // the log's bytes are those of a run without a terminal.
 TEST(Cli, ProgressLineOnATerminal)
 {
     TempDir dir;
-    dir.Write(
-        "s.txt", "[Data]\nx1=1\nKu=0.5\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.02\n");
+    dir.Write("s.txt",
+        WithEveryKey(
+            "[Data]\nx1=1\nKu=0.5\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.02\n"));
     const std::string command = "cd " + Quote(dir.path().string()) + " && script -qec " +
         Quote(Quote(MODAL_CLI_PATH) + " --jobs 1 --settings s.txt sweep") + " /dev/null >terminal.txt";
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -761,7 +1348,10 @@ TEST(Cli, ProgressLineOnATerminal)
     EXPECT_LT(erased, terminal.find("Минимум e="));
 
     const CliResult plain = RunCli(dir, {"--jobs", "1", "--settings", "s.txt", "sweep"});
-    EXPECT_EQ(plain.err, "");
+    // Only the notes after the report (the refined limit) go to stderr.
+    EXPECT_TRUE(plain.err.starts_with("modal-synth-cli: note: the largest alfa whose peak control stays within u0=20 "
+                                      "is 3.68"))
+        << plain.err;
     // Without the progress line and the terminal's line ends, the same text.
     std::string cleaned;
     for (std::size_t i = 0; i < terminal.size();) {
@@ -775,14 +1365,14 @@ TEST(Cli, ProgressLineOnATerminal)
             cleaned += terminal[i++];
         }
     }
-    EXPECT_EQ(cleaned, plain.out);
+    EXPECT_EQ(cleaned, plain.out + plain.err);
 }
 
 // A sweep of hours is announced before it starts, terminal or not.
 TEST(Cli, AnnouncesALongSweep)
 {
     TempDir dir;
-    dir.Write("s.txt", kEndlessSweep);
+    dir.Write("s.txt", WithEveryKey(kEndlessSweep));
     const pid_t pid = StartCli(dir, {"--jobs", "1", "--settings", "s.txt", "sweep"});
     ASSERT_TRUE(WaitFor(dir.path() / "stdout.txt", "Выполняю расчет...\n"));
     EXPECT_TRUE(WaitFor(dir.path() / "stderr.txt", "\n"));
@@ -819,20 +1409,122 @@ TEST(Cli, ResponseWritesTheTrajectoryAndTheFigures)
     EXPECT_EQ(json["poles_designed"].size(), 3u);
 
     const std::string csv = ReadAll(dir.path() / "t.csv");
-    EXPECT_TRUE(csv.starts_with("t,q,u,m4\n")) << csv.substr(0, 100);
+    EXPECT_TRUE(csv.starts_with("t,q,u,m4,q_ideal,u_ideal\n")) << csv.substr(0, 100);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n') - 1, json["steps"].get<std::int64_t>());
+}
+
+// The loop beside the run: both sets of margins with every crossover, the
+// ideal response's figures and the noise, in the JSON and as lines.
+TEST(Cli, ResponseWritesTheMarginsAndTheIdealResponse)
+{
+    TempDir dir;
+    const CliResult r = RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "response", "3.7", "--json", "r.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto json = nlohmann::json::parse(ReadAll(dir.path() / "r.json"));
+    for (const char* set : {"margins", "margins_as_simulated"}) {
+        for (const char* key : {"gm", "gm_db", "w_gm", "pm", "w_pm", "dm", "ms", "w_ms", "all"})
+            EXPECT_TRUE(json[set].contains(key)) << set << "." << key;
+        EXPECT_EQ(json[set]["gm_reduction"], nullptr);
+        EXPECT_EQ(json[set]["stable"], true);
+    }
+    const auto& m = json["margins"];
+    EXPECT_NEAR(m["gm"].get<double>(), 35.2, 0.05);
+    EXPECT_NEAR(m["gm_db"].get<double>(), 30.9, 0.05);
+    EXPECT_NEAR(m["w_gm"].get<double>(), 204, 0.5);
+    EXPECT_NEAR(m["pm"].get<double>(), 78.2, 0.05);
+    EXPECT_NEAR(m["w_pm"].get<double>(), 8.0, 0.01);
+    EXPECT_NEAR(m["dm"].get<double>(), 0.171, 0.001);
+    EXPECT_NEAR(m["ms"].get<double>(), 1.056, 0.001);
+    ASSERT_EQ(m["all"].size(), 2u);
+    EXPECT_EQ(m["all"][0]["kind"], "phase_margin");
+    EXPECT_EQ(m["all"][1]["kind"], "gain_margin");
+    EXPECT_NEAR(json["margins_as_simulated"]["w_max"].get<double>(), M_PI / 1e-4, 1);
+    for (const char* key : {"umax", "umax_t", "overshoot_pct", "rise_time", "settling_time"})
+        EXPECT_TRUE(json["ideal"].contains(key)) << key;
+    EXPECT_NEAR(json["ideal"]["umax"].get<double>(), 20.2612, 1e-3);
+    EXPECT_NEAR(json["u_noise_peak"].get<double>(), 18.1, 0.1);
+    EXPECT_GT(json["u_noise_rms"].get<double>(), 0);
+    EXPECT_NE(r.out.find("Запасы непрерывного контура: запас по усилению 35.22 (30.94 дБ) на 204.0 рад/с, по фазе "
+                         "78.21° на 7.999 рад/с, по запаздыванию 0.1706 с, Ms=1.056 на 65.61 рад/с\n"),
+        std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("max|u| расчета задает сам регулятор, а не шум округления\n"), std::string::npos);
+
+    // At alfa 0.5 and factor 20 the peak is rounding noise, and says so.
+    const CliResult noisy =
+        RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "--set", "Model.factor=20", "response", "0.5"});
+    EXPECT_NE(noisy.out.find("раза больше идеального: его задает шум округления m4"), std::string::npos) << noisy.out;
+}
+
+// The sweep's log stays as it was; the refined limit comes as notes on
+// stderr and in the report, and each point has its ideal peak.
+TEST(Cli, SweepRefinesTheLimit)
+{
+    TempDir dir;
+    const CliResult r = RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "--jobs", "1", "sweep", "--json", "s.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+        "modal-synth-cli: note: the largest alfa whose peak control stays within u0=20 is 3.6840315 (max(u)=20, "
+        "e=0.80635977, Ke=20, b2=0.1510419, b1=0.7143253); the next float, 3.6840317, passes it (max(u)=20.000004)\n"
+        "modal-synth-cli: note: alfa**=3.6999986 is the first alfa of the sweep's grid whose peak passed u0; the "
+        "optimum that keeps the limit is alfa=3.6840315\n");
+    const auto json = nlohmann::json::parse(ReadAll(dir.path() / "s.json"));
+    const auto& report = json["report"];
+    EXPECT_EQ(JsonFloat(report["alfa_refined"]), 3.6840315f);
+    EXPECT_EQ(JsonFloat(report["Ke_refined"]), 20.0f);
+    for (const char* key : {"e_refined", "b2_refined", "b1_refined"})
+        EXPECT_TRUE(report[key].is_number()) << key;
+    EXPECT_EQ(JsonFloat(report["alfa_opt"]), 3.6999986f);
+    ASSERT_EQ(json["points"].size(), 95u);
+    EXPECT_NEAR(json["points"][0]["umax_ideal"].get<double>(), 0.2701, 1e-3);
+    EXPECT_NEAR(json["points"][32]["umax_ideal"].get<double>(), 20.2612, 1e-3);
+
+    // No exceedance: the refined keys are null.
+    const CliResult wide = RunCli(dir,
+        {"--settings", MODAL_BUNDLED_SETTINGS, "--set", "Data.u0=900", "--set", "alfa.alfa2=2", "sweep", "--json",
+            "-"});
+    ASSERT_EQ(wide.status, 0) << wide.err;
+    EXPECT_EQ(nlohmann::json::parse(wide.out)["report"]["alfa_refined"], nullptr);
+}
+
+TEST(Cli, LocusWritesTheAlfaView)
+{
+    TempDir dir;
+    const CliResult r =
+        RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "locus", "--json", "l.json", "--csv", "l.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Граница устойчивости непрерывного контура: alfa=59.539"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Граница устойчивости контура расчета (шаг Эйлера): alfa=57.703"), std::string::npos);
+    const auto json = nlohmann::json::parse(ReadAll(dir.path() / "l.json"));
+    EXPECT_EQ(json["command"], "locus");
+    EXPECT_NEAR(json["boundary_alfa"].get<double>(), 59.54, 0.01);
+    EXPECT_NEAR(json["boundary_alfa_as_simulated"].get<double>(), 57.70, 0.01);
+    const auto& points = json["points"];
+    ASSERT_GT(points.size(), 500u);
+    for (const char* key : {"alfa", "poles", "stable", "margins", "umax_ideal"})
+        EXPECT_TRUE(points[0].contains(key)) << key;
+    EXPECT_EQ(points[0]["poles"].size(), 8u);
+    const std::string csv = ReadAll(dir.path() / "l.csv");
+    EXPECT_TRUE(csv.starts_with("alfa,Ke,b2,b1,stable,")) << csv.substr(0, 100);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n') - 1), points.size());
+
+    const CliResult png = RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "locus", "--png", "l.png"});
+    EXPECT_EQ(png.status, 64);
+    EXPECT_TRUE(png.err.starts_with("modal-synth-cli: --png does not apply to locus\n")) << png.err;
 }
 
 TEST(Cli, ResponseFailsAsTheAlfaCommand)
 {
     TempDir dir;
-    dir.Write("empty.txt", "");
+    dir.Write("empty.txt", WithEveryKey(""));
     const CliResult bad = RunCli(dir, {"--settings", "empty.txt", "response", "abc", "--json", "-"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(nlohmann::json::parse(bad.out)["error"], "Надо указать степень устойчивости");
     const CliResult fault = RunCli(dir, {"--settings", "empty.txt", "response", "0", "--csv", "t.csv"});
     EXPECT_EQ(fault.status, 1);
-    EXPECT_EQ(fault.err, "Floating point division by zero.\n");
+    EXPECT_EQ(fault.err,
+        "Floating point division by zero.\n"
+        "modal-synth-cli: --csv t.csv not written: the command ended before the design check\n");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "t.csv"));
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <vector>
 
 #include "model/commands.h"
 #include "model/ideal_response.h"
@@ -19,6 +23,50 @@ TModelParams WithFactor(int factor, float tfinite)
     p.dt = static_cast<float>(static_cast<long double>(p.tay1) / factor);
     p.tfinite = tfinite;
     return p;
+}
+
+// The ideal response as tests/ideal_reference.py computes it with
+// scipy.signal from the loop's transfer functions, at (i + 1) dt.
+std::vector<std::pair<double, double>> ReferenceResponse(
+    const TModelParams& p, const TControllerCoeffs& c, std::size_t steps)
+{
+    std::ostringstream command;
+    command.precision(17);
+    command << "/usr/bin/python3 " << MODAL_TESTS_DIR << "/ideal_reference.py";
+    for (double v : {double(p.Ku), double(p.a1), double(p.a2), double(p.tay1), double(p.tay2), double(c.Ke),
+             double(c.b1), double(c.b2), double(p.dt)})
+        command << ' ' << v;
+    command << ' ' << steps;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.str().c_str(), "r"), pclose);
+    std::vector<std::pair<double, double>> rows;
+    double q, u;
+    while (pipe && std::fscanf(pipe.get(), "%lf %lf", &q, &u) == 2)
+        rows.emplace_back(q, u);
+    return rows;
+}
+
+// Over the first two seconds, at the optimum and at alfa 0.5 (b1 and b2
+// negative), q and u agree with the independent computation.
+TEST(IdealResponse, AgreesWithScipy)
+{
+    const TModelParams p = BundledParams();
+    const std::size_t steps = 20000;
+    for (float alfa : {3.7f, 0.5f}) {
+        SCOPED_TRACE(alfa);
+        TModelState state;
+        state.params = p;
+        ComputeCoefficients(state, alfa);
+        const IdealResponse ideal = ComputeIdealResponse(p, state.coeffs, steps);
+        const auto reference = ReferenceResponse(p, state.coeffs, steps);
+        ASSERT_EQ(reference.size(), steps) << "the reference script gave nothing";
+        double dq = 0, du = 0;
+        for (std::size_t i = 0; i < steps; ++i) {
+            dq = std::max(dq, std::fabs(ideal.q[i] - reference[i].first));
+            du = std::max(du, std::fabs(ideal.u[i] - reference[i].second));
+        }
+        EXPECT_LT(dq, 1e-9);
+        EXPECT_LT(du, 1e-8 * state.coeffs.Ke);
+    }
 }
 
 // With a small step the run comes to the exact loop: q agrees to Euler's

@@ -227,7 +227,8 @@ TEST(LoopMargins, NoModelNoMargins)
 TEST(LoopMargins, CurveUnwrapsThePhase)
 {
     const TModelParams p = BundledParams();
-    const LoopCurve curve = ComputeLoopCurve(LoopResponse(LoopResponse::Kind::Continuous, p, CoefficientsOf(p, 3.7f)), 500);
+    const LoopCurve curve =
+        ComputeLoopCurve(LoopResponse(LoopResponse::Kind::Continuous, p, CoefficientsOf(p, 3.7f)), 500);
     ASSERT_EQ(curve.w.size(), 500u);
     EXPECT_NEAR(curve.phaseDeg.front(), -90, 1);
     // Eight poles and two zeros: -90 degrees per pole order left at the top.

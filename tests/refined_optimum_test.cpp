@@ -89,9 +89,13 @@ TEST(RefinedLimit, NotesOnTheSweepsEnd)
     EXPECT_FALSE(RefineLimit(p, f));
     const auto notes = SweepNotes(p, f, std::nullopt);
     ASSERT_EQ(notes.size(), 3u);
-    EXPECT_EQ(notes[0], "the peak control passes u0=20 already at the first alfa, 55: no alfa of the range keeps it within u0");
-    EXPECT_EQ(notes[1], "the sweep ended early at alfa=55, below alfa2=70: a run's peak control passed 1000; the minimum of e is the minimum up to that alfa");
-    EXPECT_EQ(notes[2], "the optimum sits on the first alfa of the sweep, alfa1=55: a better alfa may lie below the range");
+    EXPECT_EQ(notes[0],
+        "the peak control passes u0=20 already at the first alfa, 55: no alfa of the range keeps it within u0");
+    EXPECT_EQ(notes[1],
+        "the sweep ended early at alfa=55, below alfa2=70: a run's peak control passed 1000; the minimum of e is the "
+        "minimum up to that alfa");
+    EXPECT_EQ(
+        notes[2], "the optimum sits on the first alfa of the sweep, alfa1=55: a better alfa may lie below the range");
 }
 
 } // namespace

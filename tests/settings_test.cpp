@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "model/arith.h"
 #include "model/commands.h"
@@ -20,10 +21,15 @@ namespace {
 using test::RecordingHost;
 using test::TempDir;
 
-// Records what a load tells its observer.
+// Records what a load tells its observer. The line that lists the keys a
+// file leaves out is kept only when asked for: most fixtures leave out keys,
+// and that line has tests of its own.
 class ObservedLoad : public SettingsObserver {
 public:
-    ObservedLoad(RecordingHost& rec) { rec.host.settings = this; }
+    ObservedLoad(RecordingHost& rec, bool keepAbsentKeys = false) : m_keepAbsentKeys(keepAbsentKeys)
+    {
+        rec.host.settings = this;
+    }
 
     void SettingsFileRead(const std::string& path, bool found) override { files.emplace_back(path, found); }
     void ValueRead(std::string_view section, std::string_view key, ValueOrigin origin) override
@@ -31,12 +37,19 @@ public:
         values.push_back(std::string(section) + "." + std::string(key));
         origins.push_back(origin);
     }
-    void Finding(const SettingsFinding& finding) override { findings.emplace_back(finding.kind, finding.text); }
+    void Finding(const SettingsFinding& finding) override
+    {
+        if (finding.kind != FindingKind::KeysAbsent || m_keepAbsentKeys)
+            findings.emplace_back(finding.kind, finding.text);
+    }
 
     std::vector<std::pair<std::string, bool>> files;
     std::vector<std::string> values;
     std::vector<ValueOrigin> origins;
     std::vector<std::pair<FindingKind, std::string>> findings;
+
+private:
+    bool m_keepAbsentKeys;
 };
 
 std::string WithCommas(std::string text)
@@ -423,6 +436,94 @@ TEST(SettingsFindings, ChangeNoValueAndNoLogLine)
     EXPECT_EQ(std::memcmp(&observedState.params, &plainState.params, sizeof plainState.params), 0);
 }
 
+// The example with one line replaced (or left out, when `by` is empty).
+std::string ExampleWith(const std::string& line, const std::string& by)
+{
+    std::string text = test::kBundledExample;
+    return text.replace(text.find(line), line.size(), by);
+}
+
+struct WholeFindingCase {
+    const char* name;
+    std::optional<std::string> file; // none: no file at all
+    std::vector<std::pair<FindingKind, std::string>> expected;
+};
+
+class SettingsFindingsOfTheWholeFile : public testing::TestWithParam<WholeFindingCase> { };
+
+// Keys the file leaves out, values cut at the longest a value may be, and
+// values that leave nothing to compute are findings; none changes a value.
+TEST_P(SettingsFindingsOfTheWholeFile, NameWhatIsWrong)
+{
+    TempDir dir;
+    const auto& file = GetParam().file;
+    RecordingHost rec(file ? dir.Write("s.txt", *file) : (dir.path() / "absent.txt").string());
+    ObservedLoad observed(rec, true);
+    TModelState state;
+    LoadSettings(state, rec.host);
+    auto expected = GetParam().expected;
+    for (auto& [kind, text] : expected) {
+        if (const auto at = text.find("<path>"); at != std::string::npos) text.replace(at, 6, rec.host.settingsPath);
+    }
+    EXPECT_EQ(observed.findings, expected);
+    EXPECT_EQ(rec.lines.size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsFindingsOfTheWholeFile,
+    testing::Values(WholeFindingCase{"CompleteFile", test::kBundledExample, {}},
+        WholeFindingCase{"EmptyFile", "",
+            {{FindingKind::KeysAbsent,
+                "14 keys are not in the file; the default is used for Data.x1=0.1, Data.f0=0.1, Data.Ku=0.1, "
+                "Data.Kf=0.1, Data.u0=0.1, L1P.a2=0.1, L1P.a1=0.1, L2P.tay1=0.001, L2P.tay2=0.002, alfa.alfa1=0.1, "
+                "alfa.alfa2=0.1, alfa.alfastep=0.1, Model.factor=10, Model.tfinite=10"}}},
+        WholeFindingCase{"OneKeyLeftOut", ExampleWith("Ku=0.5\n", ""),
+            {{FindingKind::KeysAbsent, "1 key is not in the file; the default is used for Data.Ku=0.1"}}},
+        // A value that does not read has its own finding; it is not absent.
+        WholeFindingCase{"KeyWithoutANumber", ExampleWith("Ku=0.5", "Ku=half"),
+            {{FindingKind::NotANumber,
+                "Ku: \"half\" is not a number in this system's format (decimal separator \".\"); the default 0.1 is "
+                "used"}}},
+        WholeFindingCase{"FileMissing", std::nullopt,
+            {{FindingKind::FileMissing, "settings file \"<path>\" not found; the defaults are used"}}},
+        // 10000 spelt with 2047 leading zeros is cut to zeros.
+        WholeFindingCase{"LongValueCut", ExampleWith("tfinite=10", "tfinite=" + std::string(2047, '0') + "10000"),
+            {{FindingKind::ValueCut, "tfinite: the value is 2052 characters long; only its first 2047 are read"},
+                {FindingKind::Meaningless, "tfinite=0 is not above 0: a run makes no step and its e is 0"}}},
+        WholeFindingCase{"LongQuotedValueCut", ExampleWith("x1=1", "x1=\"1." + std::string(2046, '0') + "\""),
+            {{FindingKind::ValueCut, "x1: the value is 2048 characters long; only its first 2047 are read"}}},
+        WholeFindingCase{"LongestValueWhole", ExampleWith("x1=1", "x1=1." + std::string(2045, '0')), {}},
+        WholeFindingCase{"X1Zero", ExampleWith("x1=1", "x1=0"),
+            {{FindingKind::Meaningless, "x1=0 is not above 0: every e is x1 times the error, so none means anything"}}},
+        WholeFindingCase{"AlfastepNegative", ExampleWith("alfastep=0.1", "alfastep=-0.1"),
+            {{FindingKind::Meaningless, "alfastep=-0.1 is not above 0: the sweep stops after its first alfa"}}},
+        WholeFindingCase{"TfiniteNegative", ExampleWith("tfinite=10", "tfinite=-5"),
+            {{FindingKind::Meaningless, "tfinite=-5 is not above 0: a run makes no step and its e is 0"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A load of the file as already read sees what it held then, whatever the
+// file holds now: a caller can check the findings and compute with the
+// same contents.
+TEST(SettingsFile, ALoadOfTheFileAsReadIgnoresLaterChanges)
+{
+    TempDir dir;
+    const std::string path = dir.Write("s.txt", test::kBundledExample);
+    const ProfileFile file(path);
+    dir.Write("s.txt", "[Data]\nx1=0,1\nKu=bad\n");
+    RecordingHost rec(path);
+    rec.host.settingsFile = &file;
+    ObservedLoad observed(rec, true);
+    TModelState state;
+    LoadSettings(state, rec.host);
+    const TModelParams bundled = test::BundledParams();
+    EXPECT_EQ(std::memcmp(&state.params, &bundled, sizeof state.params), 0);
+    EXPECT_EQ(observed.findings.size(), 0u);
+
+    rec.host.settingsFile = nullptr;
+    LoadSettings(state, rec.host);
+    EXPECT_EQ(state.params.Ku, 0.1f);
+    EXPECT_EQ(observed.findings.size(), 3u); // x1 and Ku do not read, the rest are absent
+}
+
 TEST(SettingsFindings, ManyUnknownNamesAreCountedNotListed)
 {
     TempDir dir;
@@ -534,6 +635,8 @@ TEST_P(OverrideError, NamesWhatIsWrong)
     EXPECT_EQ(error, GetParam().error);
 }
 
+const std::string kLongOverride = "Model.tfinite=" + std::string(2045, '0') + "10000";
+
 INSTANTIATE_TEST_SUITE_P(Cases, OverrideError,
     testing::Values(OverrideErrorCase{"UnknownKey", "Data.Kuu=1", ".", "unknown setting \"Data.Kuu\""},
         OverrideErrorCase{"KeyInOtherSection", "L1P.Ku=1", ".", "unknown setting \"L1P.Ku\""},
@@ -547,7 +650,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, OverrideError,
         OverrideErrorCase{"FractionInIntegerKey", "Model.tfinite=2.5", ".",
             "Model.tfinite: \"2.5\" is not a whole number (it has a fraction or an exponent)"},
         OverrideErrorCase{"NoEquals", "Data.Ku", ".", "\"Data.Ku\" is not SECTION.KEY=VALUE"},
-        OverrideErrorCase{"NoSection", "Ku=0.5", ".", "\"Ku=0.5\" is not SECTION.KEY=VALUE"}),
+        OverrideErrorCase{"NoSection", "Ku=0.5", ".", "\"Ku=0.5\" is not SECTION.KEY=VALUE"},
+        // The file's reader would cut it and read something else.
+        OverrideErrorCase{"TooLong", kLongOverride.c_str(), ".",
+            "Model.tfinite: the value is 2050 characters long, more than the 2047 a value may have"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsOverride, UnknownOneGivenToTheLoaderIsAFinding)

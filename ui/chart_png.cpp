@@ -1,7 +1,6 @@
 #include "ui/chart_png.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QChartView>
 #include <QImage>
 #include <QString>
@@ -84,11 +83,7 @@ std::string RenderChartPng(const std::vector<PlottedPoint>& points, int width, i
             view->resize(width, height);
             picture = WidgetPicture(*view);
         }
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (picture.isNull() || !picture.save(&buffer, "PNG")) return std::string();
-        return bytes.toStdString();
+        return PngBytes(picture).toStdString();
     });
 }
 

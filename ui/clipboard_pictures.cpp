@@ -1,6 +1,7 @@
 #include "ui/clipboard_pictures.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QPainter>
 #include <QPixmap>
@@ -26,6 +27,14 @@ QImage ClientAreaPicture(QWidget& window)
 void PutOnClipboard(const QImage& picture)
 {
     QApplication::clipboard()->setImage(picture);
+}
+
+QByteArray PngBytes(const QImage& picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (picture.isNull() || !buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) return {};
+    return bytes;
 }
 
 } // namespace modal::ui

@@ -3,6 +3,7 @@
 // Pictures the context menu of the chart puts on the clipboard. On X11 Qt
 // offers a clipboard image to other programs as image/png among others.
 
+#include <QByteArray>
 #include <QImage>
 
 class QWidget;
@@ -16,5 +17,9 @@ QImage WidgetPicture(QWidget& widget);
 QImage ClientAreaPicture(QWidget& window);
 
 void PutOnClipboard(const QImage& picture);
+
+// The picture encoded as PNG; empty when there is no picture (a size the
+// memory could not hold) or the encoding failed.
+QByteArray PngBytes(const QImage& picture);
 
 } // namespace modal::ui

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QBuffer>
 #include <QChartView>
 #include <QFileDialog>
 #include <QImage>
@@ -11,6 +10,7 @@
 #include <QMenu>
 
 #include <exception>
+#include <new>
 #include <sstream>
 
 #include "model/arith.h"
@@ -21,6 +21,7 @@
 #include "ui/design_check_chart.h"
 #include "ui/file_commands.h"
 #include "ui/message_boxes.h"
+#include "ui/window_host.h"
 
 namespace modal::ui {
 
@@ -129,7 +130,8 @@ void DesignCheckWindow::Recompute()
         const std::optional<long double> alfa = ParseReal(text.toStdString(), m_decimalSeparator, true);
         if (!alfa) {
             Show();
-            ShowNoticeBox(this, kBadAlfa);
+            const std::string hint = AlfaSeparatorHint(text.toStdString(), m_decimalSeparator);
+            ShowNoticeBox(this, hint.empty() ? kBadAlfa : hint);
             return;
         }
         // Values of its own, read afresh, with nowhere to log to.
@@ -150,7 +152,12 @@ void DesignCheckWindow::Recompute()
 void DesignCheckWindow::Show()
 {
     const TResponse* response = m_response ? &*m_response : nullptr;
-    const QString alfaText = m_alfaEdit->text();
+    QString alfaText = m_alfaEdit->text();
+    // The alfa computed with is named as the log names it: stored as a float
+    // and printed as the coefficient line prints it.
+    if (const auto alfa = ParseReal(alfaText.toStdString(), m_decimalSeparator, true)) {
+        alfaText = QString::fromStdString(FormatLogLine("%.5f", {static_cast<double>(Store(*alfa))}));
+    }
     setWindowTitle(alfaText.isEmpty() ? QStringLiteral("Переходный процесс")
                                       : QStringLiteral("Переходный процесс при alfa=%1").arg(alfaText));
     m_chart->ShowResponse(response, std::max(1, m_chartView->width()));
@@ -184,10 +191,10 @@ bool DesignCheckWindow::SaveBytes(const QString& path, const QByteArray& bytes)
 
 bool DesignCheckWindow::SavePicture(const QString& path)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !Picture().save(&buffer, "PNG")) {
-        ShowErrorBox(this, "Не удалось построить картинку");
+    const QByteArray bytes = PngBytes(Picture());
+    if (bytes.isEmpty()) {
+        ShowErrorBox(
+            this, QStringLiteral("Не удалось записать файл %1: не удалось построить картинку").arg(path).toStdString());
         return false;
     }
     return SaveBytes(path, bytes);
@@ -196,9 +203,19 @@ bool DesignCheckWindow::SavePicture(const QString& path)
 bool DesignCheckWindow::SaveTrajectory(const QString& path)
 {
     if (!m_response) return false;
-    std::ostringstream csv;
-    WriteResponseCsv(csv, *m_response);
-    return SaveBytes(path, QByteArray::fromStdString(csv.str()));
+    QByteArray bytes;
+    try {
+        std::ostringstream csv;
+        WriteResponseCsv(csv, *m_response);
+        // A stream into memory fails only when memory runs out.
+        if (csv) bytes = QByteArray::fromStdString(std::move(csv).str());
+    } catch (const std::bad_alloc&) {
+    }
+    if (bytes.isEmpty()) {
+        ShowErrorBox(this, QStringLiteral("Не удалось записать файл %1: недостаточно памяти").arg(path).toStdString());
+        return false;
+    }
+    return SaveBytes(path, bytes);
 }
 
 } // namespace modal::ui

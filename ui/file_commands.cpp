@@ -9,15 +9,18 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPainter>
-#include <QSaveFile>
+#include <QSettings>
 #include <QSvgGenerator>
 #include <QUrl>
 
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "model/file_writer.h"
 #include "model/log_format.h"
+#include "model/settings_editor.h"
 #include "ui/clipboard_pictures.h"
 #include "ui/message_boxes.h"
 #include "ui/result_chart.h"
@@ -25,6 +28,8 @@
 namespace modal::ui {
 
 namespace {
+
+constexpr int kRecentFiles = 8;
 
 void ShowFailure(QWidget* parent, const QString& text)
 {
@@ -48,18 +53,15 @@ void SaveOrComplain(QWidget* parent, const QString& path, const QByteArray& byte
 
 bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString& error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+    if (bytes.isEmpty()) {
+        // Every file the window saves has content; none means it was not made.
+        error = QStringLiteral("нет данных для записи");
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
+    const auto failure = WriteFileWhole(QFile::encodeName(path).toStdString(),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (failure) {
+        error = QString::fromLocal8Bit(failure->reason.c_str());
         return false;
     }
     return true;
@@ -68,24 +70,23 @@ bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString& e
 QByteArray ChartPicture(QChartView& view, ResultChart& chart, bool svg)
 {
     chart.FitAxes();
+    if (!svg) return PngBytes(WidgetPicture(view));
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!svg) {
-        WidgetPicture(view).save(&buffer, "PNG");
-        return bytes;
-    }
+    if (!buffer.open(QIODevice::WriteOnly)) return {};
     QSvgGenerator generator;
     generator.setOutputDevice(&buffer);
     generator.setSize(view.size());
     generator.setViewBox(QRect(QPoint(), view.size()));
     generator.setTitle(chart.title().section(QStringLiteral("<br>"), 0, 0));
-    QPainter painter(&generator);
+    QPainter painter;
+    if (!painter.begin(&generator)) return {};
     painter.fillRect(QRect(QPoint(), view.size()), Qt::white);
     // The view's own render draws the scene as shapes, which keeps the
     // curves as vector paths.
     view.render(&painter, QRectF(QPoint(), view.size()), QRect(QPoint(), view.size()));
-    painter.end();
+    // The generator writes the closing of the document here.
+    if (!painter.end()) return {};
     return bytes;
 }
 
@@ -149,7 +150,31 @@ QByteArray ExampleSettings()
     return example.open(QIODevice::ReadOnly) ? example.readAll() : QByteArray();
 }
 
-void OpenSettingsInEditor(QWidget* parent, const QString& path)
+QByteArray ExampleSettingsFor(const std::string& decimalSeparator)
+{
+    return QByteArray::fromStdString(WithDecimalSeparator(ExampleSettings().toStdString(), decimalSeparator));
+}
+
+QStringList RecentSettingsFiles()
+{
+    QStringList files = QSettings(QStringLiteral("modal-synth"), QStringLiteral("modal-synth"))
+                            .value(QStringLiteral("recentSettingsFiles"))
+                            .toStringList();
+    files.removeAll(QString());
+    return files.mid(0, kRecentFiles);
+}
+
+void RememberSettingsFile(const QString& path)
+{
+    QStringList files = RecentSettingsFiles();
+    const QString full = QFileInfo(path).absoluteFilePath();
+    files.removeAll(full);
+    files.prepend(full);
+    QSettings(QStringLiteral("modal-synth"), QStringLiteral("modal-synth"))
+        .setValue(QStringLiteral("recentSettingsFiles"), files.mid(0, kRecentFiles));
+}
+
+void OpenSettingsInEditor(QWidget* parent, const QString& path, const std::string& decimalSeparator)
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (!QFileInfo(path).isFile()) {
@@ -161,7 +186,7 @@ void OpenSettingsInEditor(QWidget* parent, const QString& path)
             return;
         }
         QString error;
-        const QByteArray example = ExampleSettings();
+        const QByteArray example = ExampleSettingsFor(decimalSeparator);
         if (example.isEmpty()) {
             error = QStringLiteral("пример не встроен в программу");
         } else if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
@@ -174,7 +199,10 @@ void OpenSettingsInEditor(QWidget* parent, const QString& path)
         }
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()))) {
-        ShowFailure(parent, QStringLiteral("Не удалось открыть %1 в текстовом редакторе").arg(shown));
+        ShowFailure(parent,
+            QStringLiteral(
+                "Не удалось открыть %1 в текстовом редакторе; параметры можно изменить в окне «Параметры…» (F2)")
+                .arg(shown));
     }
 }
 

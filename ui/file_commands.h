@@ -2,10 +2,14 @@
 
 // The File menu's work: saving the chart and its points, and the settings
 // file the user keeps. Every file is written completely or not at all
-// (QSaveFile); a failure is shown in the error box with the system's reason.
+// (WriteFileWhole of model/file_writer.h); a failure is shown in the error box
+// with the file's name and the system's reason.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <string>
 
 class QChartView;
 class QWidget;
@@ -15,10 +19,12 @@ namespace modal::ui {
 class ResultChart;
 
 // Writes the bytes to path through a temporary file renamed over it when
-// complete; on failure the target is as it was and error says why.
+// complete; on failure (no bytes to write among them) the target is as it
+// was and error says why.
 bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString& error);
 
-// The chart as the view shows it, as PNG or SVG (by the file name's suffix).
+// The chart as the view shows it, as PNG or SVG (by the file name's suffix);
+// empty when the picture could not be made.
 QByteArray ChartPicture(QChartView& view, ResultChart& chart, bool svg);
 // Header alfa,e,umax,u0 and one row per alfa plotted; each value reads back
 // to the float the sweep computed.
@@ -29,12 +35,21 @@ void SaveChartAs(QWidget* parent, QChartView& view, ResultChart& chart);
 void SavePointsAs(QWidget* parent, const ResultChart& chart);
 
 // Opens the settings file in the desktop's editor for text files; a missing
-// file is first offered to be created from the bundled example.
-void OpenSettingsInEditor(QWidget* parent, const QString& path);
+// file is first offered to be created from the bundled example, written with
+// the system's decimal separator (ExampleSettingsFor).
+void OpenSettingsInEditor(QWidget* parent, const QString& path, const std::string& decimalSeparator);
 // The file the user picks, or an empty string.
 QString ChooseSettingsFile(QWidget* parent, const QString& current);
 
 // The bundled example settings (a Qt resource).
 QByteArray ExampleSettings();
+// The example with its real values in the system's decimal separator, so
+// that the program's reader takes every one of them.
+QByteArray ExampleSettingsFor(const std::string& decimalSeparator);
+
+// The settings files used last, newest first (kept with QSettings), and the
+// one to put on top of them.
+QStringList RecentSettingsFiles();
+void RememberSettingsFile(const QString& path);
 
 } // namespace modal::ui

@@ -15,6 +15,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QThread>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <exception>
@@ -24,6 +25,7 @@
 #include "ui/clipboard_pictures.h"
 #include "ui/design_check_launcher.h"
 #include "ui/file_commands.h"
+#include "ui/findings_bar.h"
 #include "ui/main_menu.h"
 #include "ui/message_boxes.h"
 #include "ui/result_chart.h"
@@ -77,15 +79,22 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
       Memo1(new QPlainTextEdit(m_client)), PopupMenu1(new QMenu(this)),
       N1(PopupMenu1->addAction(QStringLiteral("Скопировать график в буфер"))),
       N2(PopupMenu1->addAction(QStringLiteral("Скопировать окно в буфер"))), m_menu(new MainMenu(N1, N2, this)),
-      m_settingsStatus(new SettingsStatus), m_progress(new SweepProgressBar), m_log(*Memo1),
-      m_pump(m_closed, m_stopRequested), m_notice(*this)
+      m_settingsStatus(new SettingsStatus), m_findingsBar(new FindingsBar), m_progress(new SweepProgressBar),
+      m_log(*Memo1), m_pump(m_closed, m_stopRequested), m_notice(*this)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Модальный метод ситеза"));
     QFont font(QStringLiteral("Sans Serif"), 8);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
-    setCentralWidget(m_client);
+    // The findings bar stands above the client area, which keeps its layout.
+    auto* central = new QWidget;
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_findingsBar);
+    column->addWidget(m_client, 1);
+    setCentralWidget(central);
     setMenuBar(m_menu);
     statusBar()->addWidget(m_settingsStatus, 1);
     statusBar()->addPermanentWidget(m_progress, 2);
@@ -122,7 +131,13 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     connect(N1, &QAction::triggered, this, &TForm1::N1Click);
     connect(N2, &QAction::triggered, this, &TForm1::N2Click);
     connect(m_menu->openSettings(), &QAction::triggered, this,
-        [this] { OpenSettingsInEditor(this, QString::fromStdString(m_host.settingsPath)); });
+        [this] { OpenSettingsInEditor(this, QString::fromStdString(m_host.settingsPath), m_host.decimalSeparator); });
+    connect(m_menu->parameters(), &QAction::triggered, this, &TForm1::OpenParameters);
+    connect(m_menu->undoSettings(), &QAction::triggered, this, &TForm1::UndoSettingsChange);
+    connect(m_menu->recentSettings(), &QMenu::aboutToShow, this, &TForm1::ListRecentSettings);
+    connect(m_settingsStatus, &SettingsStatus::defaultsUsed, m_findingsBar, &FindingsBar::ShowDefaultsUsed);
+    connect(m_findingsBar, &FindingsBar::listClicked, m_settingsStatus, &SettingsStatus::ShowFindings);
+    connect(m_findingsBar, &FindingsBar::parametersClicked, this, &TForm1::OpenParameters);
     connect(m_menu->chooseSettings(), &QAction::triggered, this, &TForm1::ChooseSettings);
     connect(m_menu->saveChart(), &QAction::triggered, this, [this] { SaveChartAs(this, *Chart1, *m_chart); });
     connect(m_menu->savePoints(), &QAction::triggered, this, [this] { SavePointsAs(this, *m_chart); });
@@ -131,6 +146,7 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
         [this] { QMessageBox::about(this, QStringLiteral("О программе"), AboutText()); });
 
     m_host.settingsPath = settingsPath;
+    m_settingsStatus->ShowFileInUse(settingsPath);
     m_host.decimalSeparator = decimalSeparator;
     m_host.log = &m_log;
     m_host.plot = m_chart;
@@ -205,7 +221,13 @@ void TForm1::Button1Click()
 void TForm1::Button2Click()
 {
     const std::string alfaText = Edit1->text().toStdString();
+    // Text that reads with the other decimal separator gets a message that
+    // says which one this system expects. The command runs as ever (it does
+    // not pump events, so the notice is back before anything else runs).
+    SeparatorHintNotice hint(m_notice, alfaText, m_host.decimalSeparator);
+    m_host.notice = &hint;
     RunCommand([this, &alfaText] { CalcParameters(m_state, m_host, alfaText); });
+    m_host.notice = &m_notice;
 }
 
 void TForm1::StopSweeps()
@@ -219,9 +241,64 @@ void TForm1::ChooseSettings()
 {
     const QString path = ChooseSettingsFile(this, QString::fromStdString(m_host.settingsPath));
     if (!path.isEmpty()) {
-        m_host.settingsPath = path.toStdString();
-        statusBar()->showMessage(QStringLiteral("Следующие команды читают настройки из %1").arg(path), 5000);
+        UseSettingsFile(path.toStdString());
     }
+}
+
+void TForm1::UseSettingsFile(const std::string& path)
+{
+    const QString shown = QString::fromStdString(path);
+    if (path != m_host.settingsPath) {
+        statusBar()->showMessage(QStringLiteral("Следующие команды читают настройки из %1").arg(shown), 5000);
+    }
+    m_host.settingsPath = path;
+    m_settingsStatus->ShowFileInUse(path);
+    RememberSettingsFile(shown);
+}
+
+void TForm1::ListRecentSettings()
+{
+    QMenu* menu = m_menu->recentSettings();
+    menu->clear();
+    for (const QString& path : RecentSettingsFiles()) {
+        connect(
+            menu->addAction(path), &QAction::triggered, this, [this, path] { UseSettingsFile(path.toStdString()); });
+    }
+    if (menu->isEmpty()) {
+        menu->addAction(QStringLiteral("(пусто)"))->setEnabled(false);
+    }
+}
+
+void TForm1::OpenParameters()
+{
+    ParametersDialog dialog(m_host.settingsPath, m_host.decimalSeparator, this);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    m_settingsChanges.insert(m_settingsChanges.end(), dialog.changes().begin(), dialog.changes().end());
+    m_menu->undoSettings()->setEnabled(!m_settingsChanges.empty());
+    // Open... alone, then Cancel, leaves the file in use; a file written is used.
+    if (accepted || !dialog.changes().empty()) {
+        UseSettingsFile(dialog.path());
+    }
+}
+
+void TForm1::UndoSettingsChange()
+{
+    if (m_settingsChanges.empty()) {
+        return;
+    }
+    const SettingsChange change = std::move(m_settingsChanges.back());
+    m_settingsChanges.pop_back();
+    m_menu->undoSettings()->setEnabled(!m_settingsChanges.empty());
+    std::string error;
+    if (!RestoreSettingsFile(change.path, change.before, error)) {
+        ShowErrorBox(this,
+            QStringLiteral("Не удалось восстановить %1: %2")
+                .arg(QString::fromStdString(change.path), QString::fromLocal8Bit(error.c_str()))
+                .toStdString());
+        return;
+    }
+    statusBar()->showMessage(
+        QStringLiteral("Файл %1 восстановлен как был до изменения").arg(QString::fromStdString(change.path)), 5000);
 }
 
 void TForm1::Chart1ContextPopup(const QPoint& mousePos)

@@ -16,9 +16,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "model/host.h"
 #include "model/state.h"
+#include "ui/parameters_dialog.h"
 #include "ui/window_host.h"
 
 class QAction;
@@ -30,6 +32,7 @@ class QPushButton;
 
 namespace modal::ui {
 
+class FindingsBar;
 class MainMenu;
 class ResultChart;
 class SettingsStatus;
@@ -62,6 +65,11 @@ private:
 
     void StopSweeps();
     void ChooseSettings();
+    // The Parameters dialog on the file in use; what it changes, Undo takes back.
+    void OpenParameters();
+    void UndoSettingsChange();
+    void UseSettingsFile(const std::string& path);
+    void ListRecentSettings();
     void PlaceAlignedComponents();
 
     // Runs a command of the model; a fault that ends it is shown in the
@@ -80,6 +88,7 @@ private:
     QAction* N2;
     MainMenu* m_menu;
     SettingsStatus* m_settingsStatus;
+    FindingsBar* m_findingsBar;
     SweepProgressBar* m_progress;
 
     bool m_closed = false;
@@ -91,6 +100,7 @@ private:
     BoxNotice m_notice;
     ModelHost m_host;
     TModelState m_state;
+    std::vector<SettingsChange> m_settingsChanges; // newest last
 };
 
 } // namespace modal::ui

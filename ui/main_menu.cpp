@@ -26,6 +26,8 @@ MainMenu::MainMenu(QAction* copyChart, QAction* copyWindow, QWidget* parent) : Q
     file->setObjectName(QStringLiteral("FileMenu"));
     m_openSettings = AddAction(file, "OpenSettings", QStringLiteral("&Открыть файл настроек в редакторе"));
     m_chooseSettings = AddAction(file, "ChooseSettings", QStringLiteral("&Выбрать другой файл настроек..."));
+    m_recentSettings = file->addMenu(QStringLiteral("&Недавние файлы настроек"));
+    m_recentSettings->setObjectName(QStringLiteral("RecentSettings"));
     file->addSeparator();
     m_saveChart = AddAction(file, "SaveChart", QStringLiteral("Сохранить &график (PNG, SVG)..."));
     m_savePoints = AddAction(file, "SavePoints", QStringLiteral("Сохранить &точки (CSV)..."));
@@ -37,6 +39,14 @@ MainMenu::MainMenu(QAction* copyChart, QAction* copyWindow, QWidget* parent) : Q
     edit->setObjectName(QStringLiteral("EditMenu"));
     edit->addAction(copyChart);
     edit->addAction(copyWindow);
+    edit->addSeparator();
+    m_undoSettings = AddAction(edit, "UndoSettings", QStringLiteral("&Отменить изменение параметров"));
+    m_undoSettings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_undoSettings->setEnabled(false);
+
+    m_parameters = addAction(QStringLiteral("Пара&метры…"));
+    m_parameters->setObjectName(QStringLiteral("Parameters"));
+    m_parameters->setShortcut(QKeySequence(Qt::Key_F2));
 
     QMenu* help = addMenu(QStringLiteral("&Справка"));
     help->setObjectName(QStringLiteral("HelpMenu"));
@@ -48,8 +58,9 @@ QString AboutText()
     return QStringLiteral("Модальный метод синтеза, версия %1\n\n"
                           "Для объекта третьего порядка с измерительной цепью программа подбирает коэффициенты "
                           "регулятора Ke, b2, b1 модальным методом: перебирает степень устойчивости alfa, "
-                          "моделирует переходный процесс и выбирает alfa с наименьшей интегральной ошибкой, "
-                          "при которой управление не превышает u0.\n\n"
+                          "моделирует переходный процесс и выбирает оптимум: меньшее из двух значений — alfa* "
+                          "с наименьшей интегральной ошибкой и alfa**, первого alfa, при котором максимум "
+                          "управления превышает u0.\n\n"
                           "Распространяется по лицензии MIT.")
         .arg(QString::fromLatin1(kVersion));
 }

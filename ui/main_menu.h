@@ -22,6 +22,10 @@ public:
     QAction* savePoints() const { return m_savePoints; }
     QAction* quit() const { return m_quit; }
     QAction* about() const { return m_about; }
+    QAction* parameters() const { return m_parameters; }
+    QAction* undoSettings() const { return m_undoSettings; }
+    // Lists the recent settings files when it opens; the window handles the choice.
+    QMenu* recentSettings() const { return m_recentSettings; }
 
 private:
     QAction* m_openSettings;
@@ -30,6 +34,9 @@ private:
     QAction* m_savePoints;
     QAction* m_quit;
     QAction* m_about;
+    QAction* m_parameters;
+    QAction* m_undoSettings;
+    QMenu* m_recentSettings;
 };
 
 // The text of the About box.

@@ -1,7 +1,6 @@
 #include "ui/response_png.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QByteArray>
 #include <QChartView>
 #include <QImage>
@@ -20,11 +19,7 @@ std::string RenderResponsePng(const modal::TResponse& response, int width, int h
     std::unique_ptr<QChartView> view(NewCheckChartView(chart));
     view->resize(width, height);
     chart->ShowResponse(&response, width);
-    const QImage picture = WidgetPicture(*view);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) return {};
-    return bytes.toStdString();
+    return PngBytes(WidgetPicture(*view)).toStdString();
 }
 
 } // namespace modal::ui

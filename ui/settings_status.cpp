@@ -37,10 +37,23 @@ void SettingsStatus::SettingsFileRead(const std::string& path, bool found)
     m_file->setToolTip(name);
     m_findings.clear();
     ShowCount();
+    m_defaults = 0;
+    m_fileFound = found;
+    emit defaultsUsed(m_defaults, m_fileFound);
 }
 
-void SettingsStatus::ValueRead(std::string_view, std::string_view, ValueOrigin)
+void SettingsStatus::ValueRead(std::string_view, std::string_view, ValueOrigin origin)
 {
+    if (origin == ValueOrigin::Default) {
+        emit defaultsUsed(++m_defaults, m_fileFound);
+    }
+}
+
+void SettingsStatus::ShowFileInUse(const std::string& path)
+{
+    const QString name = QString::fromStdString(path);
+    m_file->setText(QStringLiteral("Настройки: %1").arg(name));
+    m_file->setToolTip(name);
 }
 
 void SettingsStatus::Finding(const SettingsFinding& finding)

@@ -34,6 +34,13 @@ public:
 
     // Lists the findings in a message box.
     void ShowFindings();
+    // Names the file the next command reads, before any has read it.
+    void ShowFileInUse(const std::string& path);
+
+signals:
+    // After each value of a load: how many of them came from the defaults
+    // although the file was meant to give them, and whether there was a file.
+    void defaultsUsed(int count, bool fileFound);
 
 private:
     void ShowCount();
@@ -41,6 +48,8 @@ private:
     QLabel* m_file;
     QPushButton* m_count;
     QStringList m_findings;
+    int m_defaults = 0;
+    bool m_fileFound = false;
 };
 
 } // namespace modal::ui

@@ -1,5 +1,9 @@
 #include "ui/window_host.h"
 
+#include <QString>
+
+#include "model/number_text.h"
+
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -22,6 +26,22 @@ void WindowPump::PumpEvents()
     if (m_windowClosed || m_stopRequested) {
         throw CommandAbandoned{};
     }
+}
+
+std::string AlfaSeparatorHint(const std::string& alfaText, const std::string& decimalSeparator)
+{
+    const std::string other = decimalSeparator == "," ? "." : ",";
+    if (ParseReal(alfaText, decimalSeparator, true) || !ParseReal(alfaText, other, true)) return {};
+    std::string rewritten;
+    for (const char c : alfaText) {
+        rewritten += std::string(1, c) == other ? decimalSeparator : std::string(1, c);
+    }
+    const std::size_t first = rewritten.find_first_not_of(" \t");
+    const std::size_t last = rewritten.find_last_not_of(" \t");
+    rewritten = first == std::string::npos ? std::string() : rewritten.substr(first, last - first + 1);
+    return QStringLiteral("Степень устойчивости пишется с десятичным разделителем «%1»: %2")
+        .arg(QString::fromStdString(decimalSeparator), QString::fromStdString(rewritten))
+        .toStdString();
 }
 
 void BoxNotice::ShowMessage(const std::string& text)

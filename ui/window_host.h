@@ -51,4 +51,24 @@ private:
     QWidget& m_parent;
 };
 
+// The message for alfa text that reads only with the other decimal separator
+// ("3,7" where the system writes "3.7"): which separator this system expects
+// and what the text would be with it. Empty for any other text.
+std::string AlfaSeparatorHint(const std::string& alfaText, const std::string& decimalSeparator);
+
+// Passes messages on to another notice, but for alfa text that reads only
+// with the other decimal separator shows AlfaSeparatorHint in their place.
+class SeparatorHintNotice : public UserNotice {
+public:
+    SeparatorHintNotice(UserNotice& next, std::string alfaText, std::string decimalSeparator)
+        : m_next(next), m_hint(AlfaSeparatorHint(alfaText, decimalSeparator))
+    {
+    }
+    void ShowMessage(const std::string& text) override { m_next.ShowMessage(m_hint.empty() ? text : m_hint); }
+
+private:
+    UserNotice& m_next;
+    std::string m_hint;
+};
+
 } // namespace modal::ui

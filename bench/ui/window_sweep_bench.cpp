@@ -1,7 +1,8 @@
 // The bundled example sweep in the window against the same sweep as the
 // command line runs it: what drawing the chart and the log while sweeping
 // costs on top of the computing. Argument 0 is the bundled settings (95
-// alfas), 1 the same with alfastep=0.001 (9 500 alfas, half a minute each).
+// alfas), 1 the same with alfastep=0.001 (9 500 alfas; figures in
+// docs/benchmarks.md).
 //
 //   build/bin/window_sweep_bench --benchmark_filter=/0
 //   build/bin/window_sweep_bench --benchmark_filter=/1
@@ -95,8 +96,8 @@ double Least(const std::vector<double>& times)
     return *std::min_element(times.begin(), times.end());
 }
 
-// The bundled sweep in 12 turns of two sweeps; the fine one, half a minute
-// a sweep, in 3 turns of one.
+// The bundled sweep in 12 turns of two sweeps; the fine one, many seconds a
+// sweep (docs/benchmarks.md), in 3 turns of one.
 void Turns(benchmark::internal::Benchmark* b, int arg, int iterations, int repetitions)
 {
     b->Unit(benchmark::kMillisecond)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a DESTDIR and checks what landed, then builds the
-# Debian package, lists it, unpacks it and runs the command line from there.
+# Debian package, lists it, checks it with lintian, unpacks it and runs the
+# command line from there.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR VERSION WITH_WINDOW(ON/OFF)
 set -euo pipefail
 
@@ -27,16 +28,24 @@ usr=$root/usr
 
 expected=(
     bin/modal-synth-cli
-    share/man/man1/modal-synth-cli.1
+    share/man/man1/modal-synth-cli.1.gz
     share/bash-completion/completions/modal-synth-cli
     share/modal-synth/modal-synth.txt
     share/doc/modal-synth/README.md
     share/doc/modal-synth/LICENSE
+    share/doc/modal-synth/copyright
+    share/doc/modal-synth/changelog.Debian.gz
+    share/doc/modal-synth/docs/user-guide.md
+    share/doc/modal-synth/docs/scripting.md
+    share/doc/modal-synth/docs/architecture.md
+    share/doc/modal-synth/docs/benchmarks.md
+    share/doc/modal-synth/docs/fuzzing.md
+    share/doc/modal-synth/docs/screenshot.png
 )
 if [ "$with_window" = ON ]; then
     expected+=(
         bin/modal-synth
-        share/man/man1/modal-synth.1
+        share/man/man1/modal-synth.1.gz
         share/applications/modal-synth.desktop
         share/metainfo/io.github.modalsynth.ModalSynth.metainfo.xml
         share/icons/hicolor/scalable/apps/modal-synth.svg
@@ -60,16 +69,61 @@ cmp -s "$source/data/modal-synth.txt" "$usr/share/modal-synth/modal-synth.txt" |
 grep -q "Copyright (c) 2026 The Modal Synthesis developers" "$usr/share/doc/modal-synth/LICENSE" ||
     fail "LICENSE lacks the copyright line"
 
-# The README's table explains every line the log can get, numbers shown as "…".
+# The user guide's table explains every line the log can get, numbers shown as "…".
 grep -ho 'AddLogLine(host, "[^"]*"' "$source"/model/*.cpp |
     sed -E 's/^AddLogLine\(host, "//; s/"$//; s/%[-+ #0]*[0-9]*(\.[0-9]+)?[a-z]/…/g' | sort -u >"$work/log-lines.txt"
 [ -s "$work/log-lines.txt" ] || fail "no log line found in model/*.cpp"
 while IFS= read -r line; do
-    grep -qF "| \`$line\` |" "$usr/share/doc/modal-synth/README.md" || fail "the README does not explain the log line: $line"
+    grep -qF "| \`$line\` |" "$usr/share/doc/modal-synth/docs/user-guide.md" ||
+        fail "the user guide does not explain the log line: $line"
 done <"$work/log-lines.txt"
 
+echo "== documents"
+# Every link and picture of the installed documents that is not a web address
+# leads to an installed file, and every picture in docs/ is installed.
+for doc in "$usr"/share/doc/modal-synth/README.md "$usr"/share/doc/modal-synth/docs/*.md; do
+    grep -oE '\]\([^)# ]+' "$doc" | sed 's/^](//' | grep -vE '^[a-z]+:' | sort -u >"$work/links.txt" || true
+    [ "$(basename "$doc")" != README.md ] || grep -qx 'docs/screenshot.png' "$work/links.txt" ||
+        fail "the installed README does not show docs/screenshot.png"
+    while IFS= read -r link; do
+        [ -f "$(dirname "$doc")/$link" ] || fail "$doc links to $link, which is not installed"
+    done <"$work/links.txt"
+done
+for picture in "$source"/docs/*.png; do
+    cmp -s "$picture" "$usr/share/doc/modal-synth/docs/$(basename "$picture")" ||
+        fail "docs/$(basename "$picture") is not installed as it is"
+done
+
+# The copyright file is machine-readable and carries LICENSE's copyright line
+# and text; the changelog's entry is the package's version.
+copyright=$usr/share/doc/modal-synth/copyright
+if [ -f "$copyright" ]; then
+    [ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+        fail "the copyright file does not name its format"
+    holder=$(sed -n 's/^Copyright (c) //p' "$source/LICENSE")
+    grep -qx "Copyright: $holder" "$copyright" || fail "the copyright file lacks \"Copyright: $holder\""
+    sed -n '/^Copyright (c) /,$p' "$source/LICENSE" | tail -n +3 >"$work/license-text.txt"
+    sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ \.$//; s/^ //' >"$work/copyright-text.txt"
+    diff "$work/license-text.txt" "$work/copyright-text.txt" >&2 || fail "the copyright file's licence text differs from LICENSE"
+fi
+# The package's version is the release with the Debian revision 1.
+deb_version=$version-1
+if zcat "$usr/share/doc/modal-synth/changelog.Debian.gz" >"$work/changelog.txt"; then
+    [[ $(head -n 1 "$work/changelog.txt") == "modal-synth ($deb_version) "*"; urgency="* ]] ||
+        fail "the changelog's first entry is not $deb_version: $(head -n 1 "$work/changelog.txt")"
+    grep -qE '^ -- .+ <.+>  [A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} [0-9:]{8} [+-][0-9]{4}$' "$work/changelog.txt" ||
+        fail "the changelog's entry lacks its trailer line"
+else
+    fail "changelog.Debian.gz does not unpack"
+fi
+# Compressed as gzip -9n: the same bytes again from the same text (no name,
+# no time stamp, best compression).
+for gz in $(find "$usr" -name '*.gz'); do
+    gzip -dc "$gz" | gzip -9n | cmp -s - "$gz" || fail "$gz is not compressed with gzip -9n"
+done
+
 echo "== man pages"
-for page in "$usr"/share/man/man1/*.1; do
+for page in "$usr"/share/man/man1/*.1.gz; do
     MANWIDTH=80 man --warnings -E UTF-8 -l "$page" >"$work/page.txt" 2>"$work/page.err" || fail "man -l $page"
     if [ -s "$work/page.err" ]; then
         cat "$work/page.err" >&2
@@ -77,6 +131,11 @@ for page in "$usr"/share/man/man1/*.1; do
     fi
     grep -q "^NAME" "$work/page.txt" || fail "$page renders no NAME section"
     grep -q "modal-synth $version" "$work/page.txt" || fail "$page does not name version $version"
+    # The optimum is the smaller of alfa* and alfa**, the first alfa whose
+    # peak control exceeds u0, whatever the line breaks.
+    tr -s ' \n' '  ' <"$work/page.txt" >"$work/page-words.txt"
+    grep -qF "the smaller of two alfas: alfa*, the alfa of least error, and alfa**, the first alfa whose peak control exceeds the limit u0" \
+        "$work/page-words.txt" || fail "$page does not state the optimum rule"
 done
 
 echo "== bash completion"
@@ -84,7 +143,7 @@ completion() {
     bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _modal_synth_cli; echo "${COMPREPLY[*]}"' \
         _ "$usr/share/bash-completion/completions/modal-synth-cli" "$@"
 }
-[ "$(completion modal-synth-cli "")" = "sweep alfa response" ] || fail "completion of the command"
+[ "$(completion modal-synth-cli "")" = "sweep alfa response locus" ] || fail "completion of the command"
 [ "$(completion modal-synth-cli --set Data.K)" = "Data.Ku= Data.Kf=" ] || fail "completion of --set"
 [ "$(completion modal-synth-cli sweep --st)" = "--strict" ] || fail "completion of an option after the command"
 (cd "$usr/share/modal-synth" && [ "$(completion modal-synth-cli --settings modal-)" = "modal-synth.txt" ]) ||
@@ -129,7 +188,7 @@ else
     dpkg-deb -c "$deb" | tee "$work/contents.txt"
     field() { sed -n "s/^ $1: //p" "$work/info.txt"; }
     [ "$(field Package)" = modal-synth ] || fail "package name"
-    [ "$(field Version)" = "$version" ] || fail "package version is not $version"
+    [ "$(field Version)" = "$deb_version" ] || fail "package version is not $deb_version"
     [ "$(field Section)" = science ] || fail "package section"
     [ -n "$(field Maintainer)" ] || fail "package maintainer"
     [ -n "$(field Description)" ] || fail "package description"
@@ -145,6 +204,37 @@ else
     for f in "${expected[@]}"; do
         grep -q " ./usr/$f$" "$work/contents.txt" || fail "the package lacks /usr/$f"
     done
+    # Owned by root; programs 0755, folders 0755, everything else 0644.
+    while read -r mode owner _ _ _ path _; do
+        case $mode in
+        d*) want=drwxr-xr-x ;;
+        *) [[ $path == ./usr/bin/* ]] && want=-rwxr-xr-x || want=-rw-r--r-- ;;
+        esac
+        [ "$mode" = "$want" ] || fail "$path has mode $mode, not $want"
+        [ "$owner" = root/root ] || fail "$path is owned by $owner"
+    done <"$work/contents.txt"
+    # No maintainer script: nothing the package installs needs ldconfig or any
+    # other step at install time.
+    dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -vxE '|control|md5sums' >"$work/control-extra.txt" || true
+    [ ! -s "$work/control-extra.txt" ] || fail "the package has maintainer files: $(tr '\n' ' ' <"$work/control-extra.txt")"
+
+    echo "== lintian"
+    # Errors fail the test; warnings and notes are shown.
+    if ! command -v lintian >/dev/null; then
+        fail "lintian is not installed (scripts/setup.sh installs it)"
+    else
+        status=0
+        lintian --fail-on error --tag-display-limit 0 --display-info "$deb" >"$work/lintian.txt" 2>"$work/lintian.err" || status=$?
+        cat "$work/lintian.txt"
+        grep -v 'running with root privileges' "$work/lintian.err" >&2 || true
+        # 0: no error; 2: errors (--fail-on error, the default); anything
+        # else: lintian could not check.
+        if ((status != 0 && status != 2)); then
+            fail "lintian could not check the package (status $status)"
+        elif ((status == 2)) || grep -q '^E: ' "$work/lintian.txt"; then
+            fail "lintian reports errors: $(grep '^E: ' "$work/lintian.txt" | tr '\n' ' ')"
+        fi
+    fi
 
     echo "== the packaged command line, unpacked"
     dpkg-deb -x "$deb" "$work/unpacked"

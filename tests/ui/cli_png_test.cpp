@@ -33,7 +33,12 @@ private:
             return -1;
         }
         if (errors != nullptr) {
-            *errors = QString::fromUtf8(cli.readAllStandardError());
+            // The notes after a sweep's report (its refined limit) are the
+            // command's own; what these tests look for is everything else.
+            QStringList lines = QString::fromUtf8(cli.readAllStandardError()).split(QLatin1Char('\n'));
+            lines.removeIf(
+                [](const QString& line) { return line.startsWith(QStringLiteral("modal-synth-cli: note: ")); });
+            *errors = lines.join(QLatin1Char('\n'));
         }
         if (output != nullptr) {
             *output = cli.readAllStandardOutput();

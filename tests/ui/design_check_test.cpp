@@ -22,10 +22,12 @@
 #include <cstring>
 #include <memory>
 
+#include "model/log_format.h"
 #include "model/response.h"
 #include "tests/test_support.h"
 #include "tests/ui/box_catcher.h"
 #include "tests/ui/form_fixture.h"
+#include "tests/ui/full_folder.h"
 #include "tests/ui/modal_answer.h"
 #include "ui/design_check_chart.h"
 #include "ui/design_check_window.h"
@@ -98,7 +100,10 @@ private:
         QVERIFY(Check() != nullptr);
         QVERIFY(Check()->isVisible());
         QCOMPARE(CheckAlfa().text(), text);
-        QCOMPARE(Check()->windowTitle(), QStringLiteral("Переходный процесс при alfa=") + text);
+        // The title names alfa as the log's coefficient line does.
+        QCOMPARE(Check()->windowTitle(),
+            QStringLiteral("Переходный процесс при alfa=") +
+                QString::fromStdString(modal::FormatLogLine("%.5f", {static_cast<double>(alfa)})));
         QVERIFY(Check()->response().has_value());
         QCOMPARE(Check()->response()->alfa, alfa);
     }
@@ -116,6 +121,8 @@ private slots:
     void faultShowsTheErrorBox();
     void worksDuringASweep();
     void savesPictureAndTrajectory();
+    void saveFailureKeepsTheOldFile_data();
+    void saveFailureKeepsTheOldFile();
     void chartKeepsEveryPeakWithinTwoPointsPerColumn();
     void rendersPng();
 };
@@ -280,6 +287,50 @@ void DesignCheckTest::savesPictureAndTrajectory()
     QVERIFY(!Check()->SaveTrajectory(m_dir.filePath(QStringLiteral("missing/check.csv"))));
     QTRY_COMPARE(boxes.boxes().size(), std::size_t(1));
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("missing"))));
+}
+
+void DesignCheckTest::saveFailureKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("picture"); // else the trajectory
+    QTest::addColumn<bool>("fullDisk"); // else a file size limit
+    for (const bool fullDisk : {true, false}) {
+        const char* name = fullDisk ? "full disk" : "file size limit";
+        QTest::addRow("picture, %s", name) << true << fullDisk;
+        QTest::addRow("trajectory, %s", name) << false << fullDisk;
+    }
+}
+
+// The old file stays byte for byte, nothing is left beside it, and the error
+// box names the file and the system's reason.
+void DesignCheckTest::saveFailureKeepsTheOldFile()
+{
+    QFETCH(bool, picture);
+    QFETCH(bool, fullDisk);
+    OpenForm(kSettings);
+    m_form->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("3.7"));
+    QTest::mouseDClick(ChartView().viewport(), Qt::LeftButton, {}, QPoint(300, 150));
+    QVERIFY(Check()->response());
+    const QString file = picture ? QStringLiteral("check.png") : QStringLiteral("check.csv");
+    const QByteArray old = "old contents\n";
+    FullFolder folder(m_dir.filePath(QStringLiteral("full")),
+        fullDisk ? FullFolder::Kind::FullDisk : FullFolder::Kind::SizeLimit, file, old);
+    if (!folder.problem().isEmpty()) QSKIP(qPrintable(folder.problem()));
+
+    BoxCatcher boxes;
+    folder.Hold();
+    const bool saved = picture ? Check()->SavePicture(folder.Path(file)) : Check()->SaveTrajectory(folder.Path(file));
+    folder.Release();
+
+    QVERIFY(!saved);
+    QTRY_COMPARE(boxes.boxes().size(), std::size_t(1));
+    const QString text = boxes.boxes().front().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Не удалось записать файл ") + folder.Path(file) + QStringLiteral(": ")),
+        qPrintable(text));
+    QVERIFY2(text.contains(folder.Reason()), qPrintable(text));
+    QFile kept(folder.Path(file));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), old);
+    QCOMPARE(folder.Names(), QStringList{file});
 }
 
 void DesignCheckTest::chartKeepsEveryPeakWithinTwoPointsPerColumn()

@@ -29,8 +29,10 @@
 #include <memory>
 
 #include "model/version.h"
+#include "tests/test_support.h"
 #include "tests/ui/box_catcher.h"
 #include "tests/ui/form_fixture.h"
+#include "tests/ui/full_folder.h"
 #include "tests/ui/modal_answer.h"
 #include "tests/ui/picture_colors.h"
 #include "ui/form1.h"
@@ -71,7 +73,7 @@ private:
 
     void Click(const char* button) { QTest::mouseClick(Component<QPushButton>(button), Qt::LeftButton); }
 
-    QWidget* ClientArea() const { return m_form->centralWidget(); }
+    QWidget* ClientArea() const { return Component<QWidget>("ClientArea"); }
 
     void Activate()
     {
@@ -138,6 +140,8 @@ private slots:
     void statusBarAfterACommand();
     void saveActionsWriteFiles_data();
     void saveActionsWriteFiles();
+    void saveFailureKeepsTheOldFile_data();
+    void saveFailureKeepsTheOldFile();
     void openSettingsInEditor_data();
     void openSettingsInEditor();
     void aboutNamesTheVersionAndLicence();
@@ -319,7 +323,10 @@ void Form1Test::boxes_data()
     const int notice = QMessageBox::NoIcon;
     const int error = QMessageBox::Critical;
     QTest::addRow("alfa text not a number") << QByteArray() << "Button2"
-                                            << "1,5" << notice << "Надо указать степень устойчивости" << 4;
+                                            << "1,5,5" << notice << "Надо указать степень устойчивости" << 4;
+    QTest::addRow("alfa with the other separator")
+        << QByteArray() << "Button2"
+        << "1,5" << notice << "Степень устойчивости пишется с десятичным разделителем «.»: 1.5" << 4;
     QTest::addRow("alfa text empty") << QByteArray() << "Button2"
                                      << "" << notice << "Надо указать степень устойчивости" << 4;
     QTest::addRow("alfa zero") << QByteArray() << "Button2"
@@ -493,16 +500,22 @@ void Form1Test::menuAndStatusBarsLeaveTheClientAreaAlone()
     QStatusBar* status = m_form->statusBar();
     QVERIFY(menu->isVisible());
     QVERIFY(status->isVisible());
-    QVERIFY(menu->geometry().bottom() < ClientArea()->geometry().top());
-    QVERIFY(status->geometry().top() > ClientArea()->geometry().bottom());
+    // The client area sits in the central widget, under the findings bar.
+    const QRect client(ClientArea()->mapTo(m_form.get(), QPoint(0, 0)), ClientArea()->size());
+    QVERIFY(menu->geometry().bottom() < client.top());
+    QVERIFY(status->geometry().top() > client.bottom());
     QStringList titles;
     for (QAction* item : menu->actions()) {
         titles << item->text();
     }
-    QCOMPARE(titles, QStringList({"&Файл", "&Правка", "&Справка"}));
-    // Edit holds the chart menu's own two commands.
+    QCOMPARE(titles, QStringList({"&Файл", "&Правка", "Пара&метры…", "&Справка"}));
+    // Edit holds the chart menu's own two commands, then Undo of the parameters.
     const QList<QAction*> edit = menu->actions()[1]->menu()->actions();
-    QCOMPARE(edit, (QList<QAction*>{Component<QAction>("N1"), Component<QAction>("N2")}));
+    QCOMPARE(edit.size(), 4);
+    QCOMPARE(edit.mid(0, 2), (QList<QAction*>{Component<QAction>("N1"), Component<QAction>("N2")}));
+    QVERIFY(edit[2]->isSeparator());
+    QCOMPARE(edit[3], Component<QAction>("UndoSettings"));
+    QCOMPARE(edit[3]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
     QCOMPARE(Component<QAction>("Quit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     // N2 still pictures the client area alone.
     Component<QAction>("N2")->trigger();
@@ -807,6 +820,61 @@ void Form1Test::saveActionsWriteFiles()
     }
 }
 
+void Form1Test::saveFailureKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("fullDisk"); // else a file size limit
+    for (const bool fullDisk : {true, false}) {
+        const char* name = fullDisk ? "full disk" : "file size limit";
+        QTest::addRow("chart as PNG, %s", name) << "SaveChart"
+                                                << "chart.png" << fullDisk;
+        QTest::addRow("chart as SVG, %s", name) << "SaveChart"
+                                                << "chart.svg" << fullDisk;
+        QTest::addRow("points as CSV, %s", name) << "SavePoints"
+                                                 << "points.csv" << fullDisk;
+    }
+}
+
+// The old file stays byte for byte, nothing is left beside it, and the error
+// box names the file and the system's reason.
+void Form1Test::saveFailureKeepsTheOldFile()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, file);
+    QFETCH(bool, fullDisk);
+    QFile bundled(QStringLiteral(MODAL_BUNDLED_SETTINGS));
+    QVERIFY(bundled.open(QIODevice::ReadOnly));
+    OpenForm(bundled.readAll());
+    Click("Button1");
+    const QByteArray old = "old contents\n";
+    FullFolder folder(m_dir.filePath(QStringLiteral("full")),
+        fullDisk ? FullFolder::Kind::FullDisk : FullFolder::Kind::SizeLimit, file, old);
+    if (!folder.problem().isEmpty()) QSKIP(qPrintable(folder.problem()));
+    BoxCatcher catcher;
+    ModalAnswer<QFileDialog> dialog([&folder, file](QFileDialog* d) {
+        // Replacing the old file is what the user chose.
+        d->setOption(QFileDialog::DontConfirmOverwrite);
+        d->selectFile(folder.Path(file));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+
+    folder.Hold();
+    Component<QAction>(action.toLatin1().constData())->trigger();
+    folder.Release();
+
+    QCOMPARE(dialog.answered(), 1);
+    QCOMPARE(catcher.boxes().size(), std::size_t(1));
+    const QString text = catcher.boxes().front().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Не удалось сохранить ") + folder.Path(file) + QStringLiteral(": ")),
+        qPrintable(text));
+    QVERIFY2(text.contains(folder.Reason()), qPrintable(text));
+    QFile kept(folder.Path(file));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), old);
+    QCOMPARE(folder.Names(), QStringList{file});
+}
+
 void Form1Test::openSettingsInEditor_data()
 {
     QTest::addColumn<bool>("exists");
@@ -876,7 +944,11 @@ void Form1Test::aboutNamesTheVersionAndLicence()
     const QString text = catcher.boxes().front().text;
     QVERIFY(text.contains(QString::fromLatin1(modal::kVersion)));
     QVERIFY(text.contains(QStringLiteral("MIT")));
-    QVERIFY(text.contains(QStringLiteral("alfa")));
+    // The optimum is the smaller of alfa* and alfa**, the first alfa whose
+    // peak control exceeds u0; not an alfa at which the control stays below.
+    QVERIFY(text.contains(QStringLiteral("меньшее из двух значений — alfa* с наименьшей интегральной ошибкой")));
+    QVERIFY(text.contains(QStringLiteral("alfa**, первого alfa, при котором максимум управления превышает u0")));
+    QVERIFY(!text.contains(QStringLiteral("не превышает")));
 }
 
 void Form1Test::statusBarAfterACommand_data()
@@ -884,8 +956,10 @@ void Form1Test::statusBarAfterACommand_data()
     QTest::addColumn<QByteArray>("settings"); // empty: no file
     QTest::addColumn<QString>("fileText");
     QTest::addColumn<int>("findings");
-    QTest::addRow("clean file") << QByteArray("[Data]\nu0=5\n") << "Настройки: %1" << 0;
-    QTest::addRow("unknown key") << QByteArray("[Data]\nKuu=5\n") << "Настройки: %1" << 1;
+    QTest::addRow("clean file") << QByteArray(modal::test::kBundledExample) << "Настройки: %1" << 0;
+    QTest::addRow("keys left out") << QByteArray("[Data]\nu0=5\n") << "Настройки: %1" << 1;
+    QTest::addRow("unknown key") << QByteArray(modal::test::kBundledExample) + "Kuu=5\n"
+                                 << "Настройки: %1" << 1;
     QTest::addRow("no file") << QByteArray() << "Файл настроек не найден: %1" << 1;
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+
+// The one way the program puts a file on disk, for the window and the
+// command line alike: whole or not at all, every step checked, and never
+// over a file the user could not have written with a shell's ">".
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace modal {
+
+// Why a file was not written: the errno of the failure and the text to show
+// after the file's name.
+struct FileWriteFailure {
+    int error = 0;
+    std::string reason;
+};
+
+// Puts content at path:
+// - a path that is one of the process's own descriptors open for writing
+//   (/dev/stdout, /proc/self/fd/N, or the file stdout is redirected to) is
+//   written through that descriptor at its position, after what the process
+//   wrote there before;
+// - a device or a FIFO is opened and written as it is, never truncated;
+// - a regular file, or a new one, is written to a temporary file in the same
+//   folder, synced and renamed over it, so the old file stays whole until the
+//   new one is complete; a symbolic link keeps pointing where it did, and the
+//   file keeps its permissions (and its owner and group where the system
+//   allows).
+// Refused: a folder; a file the user may not write, or a new file in a folder
+// the user may not write (a privileged user may, as in a shell); a symbolic
+// link to a missing file or a loop of links.
+std::optional<FileWriteFailure> WriteFileWhole(const std::string& path, std::string_view content);
+
+// The temporary file being written, or null: a signal handler that ends the
+// process removes it with unlink(2) first. Safe to call in a signal handler.
+const char* PendingTemporaryFile();
+
+} // namespace modal

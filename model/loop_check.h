@@ -1,0 +1,33 @@
+#pragma once
+
+// What the design check shows of the loop beside the run: the margins of the
+// continuous loop and of the loop as simulated, the ideal response on the
+// run's grid, and the noise of the simulated control against it. One call
+// for a window or the command line once the run is recorded.
+
+#include <string>
+#include <vector>
+
+#include "model/ideal_response.h"
+#include "model/loop_margins.h"
+#include "model/response.h"
+
+namespace modal {
+
+struct LoopCheck {
+    LoopMargins margins; // continuous
+    LoopMargins marginsAsSimulated;
+    IdealResponse ideal;
+    ControlNoise noise;
+};
+
+LoopCheck ComputeLoopCheck(const TModelParams& params, const TResponse& response);
+
+// Lines in the program's language, numbers with '.' as decimal point: the
+// two sets of margins, the ideal figures and the noise verdict.
+std::vector<std::string> DescribeLoopCheck(const TResponse& response, const LoopCheck& check);
+
+// One set of margins as a line, after its title.
+std::string DescribeMargins(const std::string& title, const LoopMargins& margins);
+
+} // namespace modal

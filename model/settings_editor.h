@@ -1,0 +1,62 @@
+#pragma once
+
+// Changing values of a settings file the way a careful person with a text
+// editor would: only the text of each value that changes is replaced, so
+// comments, the order of lines, unknown lines, the letter case of names and
+// the line ends stay as they were. The file is found the way the reader
+// (model/settings.h) finds values: the first section of a name, within it the
+// first line of a key; lines before any section and in repeated sections are
+// never touched.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace modal {
+
+struct SettingEdit {
+    std::string section;
+    std::string key;
+    std::string value; // written as it is, without quotes
+};
+
+// The text with each edit applied. A value the text already holds (as the
+// reader would read it) is left alone. A key the section lacks is added after
+// the section's last key line (or its header); a section the text lacks is
+// added at the end. Added lines take the text's first line end (LF when it
+// has none).
+std::string EditSettingsText(std::string_view text, std::span<const SettingEdit> edits);
+
+// The value of a key as the reader would read it from the text, or nothing
+// when the key (or its section) is absent.
+std::optional<std::string> SettingTextIn(std::string_view text, std::string_view section, std::string_view key);
+
+// The text with every real value of the program's keys that reads with '.'
+// rewritten with the given decimal separator, so that the program's reader
+// takes it on a system that writes numbers that way.
+std::string WithDecimalSeparator(std::string_view text, std::string_view decimalSeparator);
+
+// A file as it was before a change: its bytes, or that there was none.
+struct SettingsFileBefore {
+    bool existed = false;
+    std::string bytes;
+};
+
+// Reads the whole file; nothing (and why in error) when it cannot be read.
+// A missing file reads as one that did not exist.
+std::optional<SettingsFileBefore> ReadSettingsFile(const std::string& path, std::string& error);
+
+// Applies the edits to the file as it is now (to textWhenMissing when there
+// is none) and writes it whole through the program's file writer. Returns the
+// file as it was, for Undo; nothing (and why in error) when nothing was
+// written. With no change to make nothing is written and the result is the
+// file as it is.
+std::optional<SettingsFileBefore> EditSettingsFile(
+    const std::string& path, std::span<const SettingEdit> edits, std::string_view textWhenMissing, std::string& error);
+
+// Puts the file back as it was: its old bytes written whole, or removed when
+// it did not exist.
+bool RestoreSettingsFile(const std::string& path, const SettingsFileBefore& before, std::string& error);
+
+} // namespace modal
