@@ -4,18 +4,25 @@
 
 #include <string_view>
 
+#include "model/number_text.h"
+
 namespace modal::cli {
 
 const char* const kUsage = "Usage: modal-synth-cli [OPTIONS] sweep\n"
                            "       modal-synth-cli [OPTIONS] alfa TEXT\n"
                            "       modal-synth-cli [OPTIONS] response TEXT\n"
                            "       modal-synth-cli [OPTIONS] locus\n"
+                           "       modal-synth-cli [OPTIONS] band [TEXT]\n"
+                           "       modal-synth-cli [--json FILE] merge FILE...\n"
                            "\n"
                            "  sweep          sweep alfa over the range of the settings and report the optimum\n"
                            "  alfa TEXT      compute the controller coefficients for the alfa in TEXT\n"
                            "  response TEXT  the design check of that alfa: response, poles, margins, ideal response\n"
                            "  locus          poles, margins and ideal peak control over alfa, and the stability\n"
                            "                 boundaries\n"
+                           "  band [TEXT]    the controller of TEXT's alfa (or of each alfa of the range) on\n"
+                           "                 every plant of the settings' [Band]\n"
+                           "  merge FILE...  combine the --json files of band --shard runs into one\n"
                            "\n"
                            "Options (before or after the command):\n"
                            "  --settings FILE          settings file (default: modal-synth.txt beside this program,\n"
@@ -27,13 +34,15 @@ const char* const kUsage = "Usage: modal-synth-cli [OPTIONS] sweep\n"
                            "  --size WxH               size of that picture in pixels (default: 742x337)\n"
                            "  --json FILE              also write the results as one JSON object to FILE\n"
                            "  --jobs N                 threads for the sweep (default: the number of cores)\n"
+                           "  --shard K/N              band: only the plants numbered K modulo N\n"
                            "  -h, --help               show this text\n"
                            "  --version                show the program's version\n"
                            "\n"
                            "A FILE of - means stdout; the log lines then go to stderr.\n"
                            "Exit status: 0 done, 1 arithmetic fault, 2 alfa text not a number, 64 wrong usage,\n"
                            "65 findings under --strict, 71 out of memory, 73 an output file not written,\n"
-                           "74 stdout not written, 130/143 stopped by SIGINT/SIGTERM.\n";
+                           "74 stdout not written, 130/143 stopped by SIGINT/SIGTERM; merge: 3 shards of\n"
+                           "different studies, 66 a shard not read.\n";
 
 std::vector<std::pair<std::string, std::string>> Options::Outputs() const
 {
@@ -63,7 +72,7 @@ std::optional<ParsedArguments::Action> InformationAsked(int argc, char** argv)
 // --name=value.
 bool TakesValue(std::string_view arg)
 {
-    for (const char* name : {"--settings", "--csv", "--png", "--json", "--size", "--set", "--jobs"}) {
+    for (const char* name : {"--settings", "--csv", "--png", "--json", "--size", "--set", "--jobs", "--shard"}) {
         if (arg == name) return true;
     }
     return false;
@@ -104,7 +113,7 @@ CommandWords FindCommandWords(int argc, char** argv)
         }
         if (words.command == 0) {
             words.command = i;
-            if (arg != "alfa" && arg != "response") break;
+            if (arg != "alfa" && arg != "response" && arg != "band") break;
             continue;
         }
         if (IsKnownOption(arg)) {
@@ -123,6 +132,32 @@ ParsedArguments Wrong(std::string error)
     parsed.action = ParsedArguments::Action::UsageError;
     parsed.error = std::move(error);
     return parsed;
+}
+
+// K/N with 0 <= K < N, in decimal.
+std::optional<std::pair<std::int64_t, std::int64_t>> ParseShard(const std::string& text)
+{
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos || text.find_first_of("$xX") != std::string::npos) return std::nullopt;
+    const auto k = ParseInteger(text.substr(0, slash));
+    const auto n = ParseInteger(text.substr(slash + 1));
+    if (!k || !n || *k < 0 || *n < 1 || *k >= *n) return std::nullopt;
+    return std::pair<std::int64_t, std::int64_t>{*k, *n};
+}
+
+std::optional<std::string> CheckBandOptions(Options& options, const std::string& shard, bool shardGiven)
+{
+    if (shardGiven) {
+        if (options.command != "band") return "--shard applies to band only";
+        options.shard = ParseShard(shard);
+        if (!options.shard) return "--shard \"" + shard + "\" is not K/N with 0 <= K < N";
+    }
+    if (options.command == "merge") {
+        if (options.csv) return "--csv does not apply to merge";
+        if (options.png) return "--png does not apply to merge";
+        if (!options.overrides.empty() || options.settings) return "merge reads no settings";
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -154,6 +189,11 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
     CLI::App* alfa = app.add_subcommand("alfa");
     CLI::App* response = app.add_subcommand("response");
     CLI::App* locus = app.add_subcommand("locus");
+    std::string shard;
+    app.add_option("--shard", shard);
+    CLI::App* band = app.add_subcommand("band");
+    CLI::App* merge = app.add_subcommand("merge");
+    merge->add_option("FILE", options.shardFiles)->required();
 
     // CLI11 says a command is missing also when an unknown word stands in its
     // place, and takes a TEXT that begins with '-' for an option: both words
@@ -161,7 +201,8 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
     const CommandWords words = FindCommandWords(argc, argv);
     if (words.command != 0) {
         const std::string_view command = argv[words.command];
-        if (command != "sweep" && command != "alfa" && command != "response" && command != "locus" && !command.starts_with("-")) {
+        if (command != "sweep" && command != "alfa" && command != "response" && command != "locus" &&
+            command != "band" && command != "merge" && !command.starts_with("-")) {
             return Wrong("unknown command \"" + std::string(command) + "\"");
         }
     }
@@ -182,7 +223,10 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
     options.command = sweep->parsed() ? "sweep" : alfa->parsed() ? "alfa" : "";
     if (response->parsed()) options.command = "response";
     if (locus->parsed()) options.command = "locus";
-    if (options.command.empty()) return Wrong("a command is required (sweep, alfa, response or locus)");
+    if (band->parsed()) options.command = "band";
+    if (merge->parsed()) options.command = "merge";
+    if (const auto wrong = CheckBandOptions(options, shard, app.count("--shard") > 0)) return Wrong(*wrong);
+    if (options.command.empty()) return Wrong("a command is required (sweep, alfa, response, locus, band or merge)");
     if (!size.empty() || app.count("--size") > 0) {
         if (!options.png) return Wrong("--size needs --png");
         options.pngSize = ParseImageSize(size);

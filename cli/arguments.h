@@ -3,6 +3,7 @@
 // The command line's arguments: options may stand before or after the
 // command; "-" as an output file means stdout.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,8 +23,10 @@ struct Options {
     std::vector<std::string> overrides; // SECTION.KEY=VALUE, as given
     bool strict = false;
     int jobs = 1;
-    std::string command; // "sweep", "alfa" or "response"
-    std::string alfaText;
+    std::string command; // "sweep", "alfa", "response", "band" or "merge"
+    std::string alfaText; // empty for band over the alfa range
+    std::optional<std::pair<std::int64_t, std::int64_t>> shard; // band: K of N
+    std::vector<std::string> shardFiles; // merge
 
     // The output files given, with the option that names each.
     std::vector<std::pair<std::string, std::string>> Outputs() const;

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "cli/arguments.h"
+#include "cli/band_command.h"
 #include "cli/json_report.h"
 #include "cli/loop_report.h"
 #include "cli/output.h"
@@ -168,6 +169,7 @@ int Run(int argc, char** argv)
         break;
     }
     const Options& options = parsed.options;
+    if (options.command == "merge") return RunMergeCommand(options);
 
     modal::ModelHost host;
     host.settingsPath = options.settings ? *options.settings : DefaultSettings();
@@ -230,6 +232,7 @@ int Run(int argc, char** argv)
     host.pump = &pump;
     host.settings = &record;
     host.progress = &progress;
+    if (options.command == "band") return RunBandCommand(options, host, record);
 
     modal::TModelState state;
     std::optional<modal::TResponse> response;

@@ -115,4 +115,14 @@ std::string RenderResponsePng(const TResponse& response, ImageSize size, std::st
     return png;
 }
 
+std::string RenderBandPng(const BandCurves& curves, ImageSize size, std::string& error)
+{
+    auto* render = Entry<decltype(ModalRenderBandPng)>("ModalRenderBandPng", error);
+    if (render == nullptr) return {};
+    std::string png;
+    render(&curves, size.width, size.height, &png);
+    if (png.empty()) error = "the band view could not be drawn";
+    return png;
+}
+
 } // namespace modal::cli

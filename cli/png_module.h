@@ -13,6 +13,7 @@
 
 namespace modal {
 struct TResponse;
+struct BandCurves;
 }
 
 namespace modal::cli {
@@ -38,5 +39,8 @@ std::string RenderChartPng(const PlotTable& plot, ImageSize size, std::string& e
 
 // The design check's response chart as PNG bytes, likewise.
 std::string RenderResponsePng(const TResponse& response, ImageSize size, std::string& error);
+
+// The band view's chart as PNG bytes, likewise.
+std::string RenderBandPng(const BandCurves& curves, ImageSize size, std::string& error);
 
 } // namespace modal::cli

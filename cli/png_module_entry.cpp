@@ -6,10 +6,17 @@ extern "C" __attribute__((visibility("default"))) void ModalRenderChartPng(
     *png = modal::ui::RenderChartPng(*points, width, height);
 }
 
+#include "ui/band_png.h"
 #include "ui/response_png.h"
 
 extern "C" __attribute__((visibility("default"))) void ModalRenderResponsePng(
     const modal::TResponse* response, int width, int height, std::string* png)
 {
     *png = modal::ui::WithApplication([&] { return modal::ui::RenderResponsePng(*response, width, height); });
+}
+
+extern "C" __attribute__((visibility("default"))) void ModalRenderBandPng(
+    const modal::BandCurves* curves, int width, int height, std::string* png)
+{
+    *png = modal::ui::WithApplication([&] { return modal::ui::RenderBandPng(*curves, width, height); });
 }

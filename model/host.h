@@ -58,6 +58,7 @@ enum class FindingKind {
     KeysAbsent, // keys the file does not give (one finding lists them all); their defaults are used
     ValueCut, // a value longer than a value may be; only its first part is read
     Meaningless, // a value that makes every result meaningless (no steps, no sweep, no error)
+    OutOfRange, // a value that reads but cannot be used as it stands; the finding says what is used
 };
 
 struct SettingsFinding {

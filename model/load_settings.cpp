@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -52,7 +53,7 @@ public:
             const std::size_t index = IndexOf(given.section, given.key);
             if (index < kSettingKeys.size()) {
                 m_overrides[index] = given.value; // a later one wins
-            } else {
+            } else if (!IsBandKey(given.section, given.key)) {
                 Report({FindingKind::UnknownKey,
                     "unknown setting \"" + given.section + "." + given.key + "\" given as an override; it is ignored"});
             }
@@ -124,6 +125,13 @@ public:
     }
 
 private:
+    // The band study reads these itself.
+    static bool IsBandKey(std::string_view section, std::string_view key)
+    {
+        return std::any_of(kBandKeys.begin(), kBandKeys.end(),
+            [&](const SettingKey& k) { return SameSettingName(k.section, section) && SameSettingName(k.key, key); });
+    }
+
     static std::size_t IndexOf(std::string_view section, std::string_view key)
     {
         for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {

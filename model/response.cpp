@@ -137,12 +137,16 @@ TResponse ComputeResponse(const TModelParams& params, float alfa)
     TModelState state;
     state.params = params;
     ComputeCoefficients(state, alfa);
+    return ComputeResponseWithCoefficients(params, state.coeffs, alfa);
+}
 
+TResponse ComputeResponseWithCoefficients(const TModelParams& params, const TControllerCoeffs& coeffs, float alfa)
+{
     TResponse r;
     r.alfa = alfa;
-    r.coeffs = state.coeffs;
+    r.coeffs = coeffs;
     r.u0 = params.u0;
-    const RunConstants k = RunConstants::From(params, state.coeffs);
+    const RunConstants k = RunConstants::From(params, coeffs);
     // Room for the steps a completed run of ordinary settings makes (about
     // 10^5 with the bundled ones); longer runs grow the vectors as they go,
     // and a run that diverges early does not hold a large block for nothing.
@@ -163,7 +167,7 @@ TResponse ComputeResponse(const TModelParams& params, float alfa)
     ComputeFigures(r);
 
     r.polesDesigned.assign(3, std::complex<double>(-static_cast<double>(alfa), 0));
-    ComputePoles(params, state.coeffs, r);
+    ComputePoles(params, coeffs, r);
     return r;
 }
 

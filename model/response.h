@@ -82,6 +82,11 @@ struct TResponse {
 // kind; a diverged run keeps its trajectory up to the step that ended it.
 TResponse ComputeResponse(const TModelParams& params, float alfa);
 
+// The same for coefficients given rather than designed for alfa (alfa is
+// kept only as the designed poles): the band study's frozen controller on
+// one plant of the band, for its family of responses.
+TResponse ComputeResponseWithCoefficients(const TModelParams& params, const TControllerCoeffs& coeffs, float alfa);
+
 // The closed-loop poles and the Euler step's spectral radius alone, for the
 // coefficients given; fills the pole fields of response.
 void ComputePoles(const TModelParams& params, const TControllerCoeffs& coeffs, TResponse& response);

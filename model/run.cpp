@@ -158,6 +158,16 @@ std::optional<RunOutcome> RunModelUnlessStopped(
     return Finish(g, *outcome, p.x1, result);
 }
 
+std::optional<RunOutcome> RunWithCoefficients(
+    const TModelParams& p, const TControllerCoeffs& c, TRunResult& result, std::stop_token stop)
+{
+    const RunConstants k = RunConstants::From(p, c);
+    RunProgress g;
+    const std::optional<RunOutcome> outcome = FastSteps<true>(g, k, p.tfinite, stop);
+    if (!outcome) return std::nullopt;
+    return Finish(g, *outcome, p.x1, result);
+}
+
 RunOutcome RunModel(TModelState& state, float alfa, TRunResult& result)
 {
     ComputeCoefficients(state, alfa);

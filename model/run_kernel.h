@@ -137,6 +137,12 @@ RunOutcome RunStepsAlwaysChecked(RunProgress& g, const RunConstants& k, float tf
 std::optional<RunOutcome> RunModelUnlessStopped(
     TModelState& state, float alfa, TRunResult& result, std::stop_token stop);
 
+// RunModel with coefficients given rather than designed for an alfa (the
+// band study's frozen controller on another plant): the same steps, the same
+// faults; nullopt when stop was requested before the run ended.
+std::optional<RunOutcome> RunWithCoefficients(
+    const TModelParams& p, const TControllerCoeffs& c, TRunResult& result, std::stop_token stop);
+
 // Variants for cross-checks and measurements: every step checked, and the
 // floor with no fault check at all.
 RunOutcome RunModelAlwaysChecked(const TModelParams& p, const TControllerCoeffs& c, TRunResult& result);

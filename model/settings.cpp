@@ -537,9 +537,9 @@ std::optional<SettingOverride> ParseOverride(
     }
     const std::string_view section = TrimBlanks(name.substr(0, dot));
     const std::string_view keyName = TrimBlanks(name.substr(dot + 1));
-    const auto key = std::find_if(kSettingKeys.begin(), kSettingKeys.end(),
+    const auto key = std::find_if(kKnownSettingKeys.begin(), kKnownSettingKeys.end(),
         [&](const SettingKey& k) { return SameName(k.section, section) && SameName(k.key, keyName); });
-    if (key == kSettingKeys.end()) {
+    if (key == kKnownSettingKeys.end()) {
         error = "unknown setting " + Quoted(ShownText(name, false));
         return std::nullopt;
     }

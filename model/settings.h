@@ -30,7 +30,7 @@ public:
     // is not a regular file (a FIFO, a device, a folder) is taken as missing
     // without waiting on it, and so is a file that cannot be read. The
     // wanted list must outlive the reader.
-    explicit ProfileFile(const std::string& path, std::span<const SettingKey> wanted = kSettingKeys);
+    explicit ProfileFile(const std::string& path, std::span<const SettingKey> wanted = kKnownSettingKeys);
 
     // Whether a regular file was read; when not, why ("not found", "is not a
     // regular file", "cannot be read: <reason>").

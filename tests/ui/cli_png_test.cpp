@@ -55,6 +55,7 @@ private slots:
     void reportsAFileItCannotWrite();
     void drawsToStdout();
     void drawsTheResponse();
+    void drawsTheBandView();
     void quietWithoutARuntimeFolder();
 };
 
@@ -140,6 +141,22 @@ void CliPngTest::drawsTheResponse()
     QImage picture;
     QVERIFY2(picture.load(path, "PNG"), qPrintable(errors));
     QCOMPARE(picture.size(), QSize(800, 500));
+}
+
+// The band view: the nominal curves in the sweep's colours inside their
+// envelopes, and u0.
+void CliPngTest::drawsTheBandView()
+{
+    const QString path = m_dir.filePath(QStringLiteral("band.png"));
+    QString errors;
+    const QStringList narrow{"--set", "alfa.alfa1=2", "--set", "alfa.alfa2=6", "--set", "alfa.alfastep=0.5", "--set",
+        "Model.tfinite=2", "--set", "Band.Ku=20", "--set", "Band.a2=20", "--set", "Band.samples=2"};
+    QCOMPARE(RunCli(narrow + QStringList{"band", "--png", path, "--size", "900x400"}, &errors), 0);
+    QImage picture;
+    QVERIFY2(picture.load(path, "PNG"), qPrintable(errors));
+    QCOMPARE(picture.size(), QSize(900, 400));
+    const QStringList missing = CurvesMissing(picture);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
 }
 
 // As from cron: no XDG_RUNTIME_DIR. The sweep's log goes to stdout, and

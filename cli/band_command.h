@@ -1,0 +1,25 @@
+#pragma once
+
+// The band study from the command line ("band [TEXT]") and the merge of its
+// shards ("merge FILE...").
+
+#include "cli/arguments.h"
+#include "cli/settings_record.h"
+#include "model/host.h"
+
+namespace modal::cli {
+
+// A merge whose shards do not make one study.
+inline constexpr int kExitShardsRefused = 3;
+// A shard that cannot be read or is not the JSON of a band study.
+inline constexpr int kExitNoInput = 66;
+
+// Runs the band study with the host the command line has set up (log,
+// progress, pump, the settings record after the findings were shown) and
+// writes its outputs; returns the exit status.
+int RunBandCommand(const Options& options, ModelHost& host, SettingsRecord& record);
+
+// Merges options.shardFiles into --json (stdout without it); returns the exit status.
+int RunMergeCommand(const Options& options);
+
+} // namespace modal::cli

@@ -1,0 +1,236 @@
+// The band study and the merge of its shards from the command line, as
+// separate processes with real files.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "test_support.h"
+
+namespace {
+
+using modal::test::TempDir;
+
+std::string Quote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'') {
+            q += "'\\''";
+        } else {
+            q += c;
+        }
+    }
+    return q + "'";
+}
+
+std::string ReadAll(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct CliResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliResult RunCli(const TempDir& dir, const std::vector<std::string>& args)
+{
+    std::string command = "cd " + Quote(dir.path().string()) + " && env LC_ALL=C.UTF-8 " + Quote(MODAL_CLI_PATH);
+    for (const auto& a : args) {
+        command += ' ';
+        command += Quote(a);
+    }
+    command += " >stdout.txt 2>stderr.txt";
+    const int raw = std::system(command.c_str());
+    return {
+        WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir.path() / "stdout.txt"), ReadAll(dir.path() / "stderr.txt")};
+}
+
+// The bundled plant over a few alfas and short runs, with a band of four
+// varying values (16 corners) and 4 samples: 21 plants.
+const char* const kSettings =
+    "[Data]\nx1=1\nf0=0\nKu=0.5\nKf=0\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\ntay2=0.002\n"
+    "[alfa]\nalfa1=1\nalfa2=6\nalfastep=1\n[Model]\nfactor=10\ntfinite=2\n"
+    "[Band]\nKu=20\na1=10\na2=20\ntay2=20\nsamples=4\nseed=7\n";
+
+TEST(BandCli, ShardsMergedAreTheSingleProcessOutputByteForByte)
+{
+    TempDir dir;
+    dir.Write("s.txt", kSettings);
+    const CliResult one = RunCli(dir, {"--settings", "s.txt", "--jobs", "1", "band", "--json", "one.json"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.err, "");
+    const std::string single = ReadAll(dir.path() / "one.json");
+    for (const char* jobs : {"2", "3"}) {
+        const CliResult r = RunCli(dir, {"--settings", "s.txt", "--jobs", jobs, "band", "--json", "j.json"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadAll(dir.path() / "j.json"), single) << "jobs " << jobs;
+    }
+    for (const char* k : {"0", "1", "2"}) {
+        const CliResult r = RunCli(dir,
+            {"--settings", "s.txt", "band", "--shard", std::string(k) + "/3", "--json",
+                std::string("s") + k + ".json"});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const CliResult merged = RunCli(dir, {"merge", "s2.json", "s0.json", "s1.json", "--json", "m.json"});
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(ReadAll(dir.path() / "m.json"), single);
+    // Without --json the merge goes to stdout.
+    EXPECT_EQ(RunCli(dir, {"merge", "s0.json", "s1.json", "s2.json"}).out, single);
+
+    const auto study = nlohmann::json::parse(single);
+    EXPECT_EQ(study["band"]["plant_count"], 21);
+    EXPECT_EQ(study["plants"].size(), 21u);
+    EXPECT_EQ(study["alfas"].size(), 5u);
+    EXPECT_EQ(study["alfas"][0]["results"].size(), 21u);
+    EXPECT_EQ(study["shard"], (nlohmann::json{{"index", 0}, {"count", 1}}));
+    EXPECT_TRUE(study["robust"]["found"].get<bool>());
+    EXPECT_TRUE(study["findings"].empty());
+}
+
+TEST(BandCli, TheNominalPlantOfOneAlfaIsTheSweepsRun)
+{
+    TempDir dir;
+    dir.Write("s.txt", kSettings);
+    const CliResult sweep = RunCli(dir, {"--settings", "s.txt", "sweep", "--json", "sweep.json"});
+    ASSERT_EQ(sweep.status, 0) << sweep.err;
+    const CliResult band = RunCli(dir, {"--settings", "s.txt", "band", "3", "--json", "band.json", "--csv", "b.csv"});
+    ASSERT_EQ(band.status, 0) << band.err;
+    // The log of one alfa starts as the alfa command's.
+    EXPECT_EQ(band.out.substr(0, RunCli(dir, {"--settings", "s.txt", "alfa", "3"}).out.size()),
+        RunCli(dir, {"--settings", "s.txt", "alfa", "3"}).out);
+    const auto s = nlohmann::json::parse(ReadAll(dir.path() / "sweep.json"));
+    const auto b = nlohmann::json::parse(ReadAll(dir.path() / "band.json"));
+    ASSERT_EQ(b["alfas"].size(), 1u);
+    EXPECT_TRUE(b["robust"].is_null());
+    const auto& nominal = b["alfas"][0]["results"][0];
+    EXPECT_EQ(nominal["plant"], 0);
+    EXPECT_EQ(nominal["e"], s["points"][2]["e"]);
+    EXPECT_EQ(nominal["umax"], s["points"][2]["umax"]);
+    const std::string csv = ReadAll(dir.path() / "b.csv");
+    EXPECT_EQ(csv.substr(0, csv.find('\n')),
+        "alfa,plant,kind,Ku,a1,a2,tay1,tay2,status,e,umax,keeps_u0,stable,pole_re,pole_im,damping,pm,gm,fault");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 22);
+}
+
+TEST(BandCli, APlantWhoseRunFaultsIsAResult)
+{
+    TempDir dir;
+    // At this alfa the nominal run diverges; the corner with a2 near zero
+    // overflows a float within one step, before its error integral passes 10.
+    dir.Write("s.txt",
+        "[Data]\nx1=1\nKu=0.5\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[Model]\ntfinite=10\n"
+        "[Band]\na2=99.9999\nsamples=0\n");
+    const CliResult r = RunCli(dir, {"--settings", "s.txt", "band", "1e12", "--json", "b.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto results = nlohmann::json::parse(ReadAll(dir.path() / "b.json"))["alfas"][0]["results"];
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0]["status"], "diverged");
+    EXPECT_EQ(results[1]["status"], "fault");
+    EXPECT_EQ(results[1]["fault"], "Floating point overflow");
+    EXPECT_TRUE(results[1]["e"].is_null());
+    EXPECT_EQ(results[2]["status"], "diverged");
+    EXPECT_NE(r.out.find("plant 1 corner Ku=0.5 a1=0.7 a2=1.98364e-07 tay1=0.001 tay2=0.002: fault: Floating point "
+                         "overflow"),
+        std::string::npos)
+        << r.out;
+}
+
+TEST(BandCli, MergeRefusesShardsOfDifferentStudies)
+{
+    TempDir dir;
+    dir.Write("s.txt", kSettings);
+    const std::vector<std::vector<std::string>> runs{
+        {"--shard", "0/2", "--json", "a0.json"},
+        {"--shard", "1/2", "--json", "a1.json"},
+        {"--shard", "1/2", "--json", "seed.json", "--set", "Band.seed=8"},
+        {"--shard", "1/2", "--json", "u0.json", "--set", "Data.u0=19"},
+        {"--shard", "1/3", "--json", "three.json"},
+    };
+    for (const auto& extra : runs) {
+        std::vector<std::string> args{"--settings", "s.txt", "band"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ASSERT_EQ(RunCli(dir, args).status, 0);
+    }
+    dir.Write("broken.json", "{\"command\": \"band\"");
+    struct Case {
+        std::vector<std::string> files;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"a0.json", "seed.json"}, 3, "seed.json is not a shard of the same study as a0.json: its \"band\" differs"},
+        {{"a0.json", "u0.json"}, 3, "u0.json is not a shard of the same study as a0.json: its \"parameters\" differs"},
+        {{"a0.json", "three.json"}, 3, "three.json is shard 1/3, not one of 2"},
+        {{"a0.json", "a0.json"}, 3, "a0.json repeats shard 0/2"},
+        {{"a1.json"}, 3, "shard 0/2 is missing"},
+        {{"a0.json", "broken.json"}, 66, "broken.json is not the JSON of a band study"},
+        {{"a0.json", "absent.json"}, 66, "cannot read absent.json: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"merge"};
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        args.insert(args.end(), {"--json", "m.json"});
+        const CliResult r = RunCli(dir, args);
+        EXPECT_EQ(r.status, c.status) << c.message;
+        EXPECT_EQ(r.err, "modal-synth-cli: " + c.message + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "m.json"));
+    }
+    EXPECT_EQ(RunCli(dir, {"merge", "a1.json", "a0.json", "--json", "m.json"}).status, 0);
+}
+
+TEST(BandCli, BandFindingsAndOptions)
+{
+    TempDir dir;
+    dir.Write("s.txt", std::string(kSettings) + "[Band]\nKu=5\n");
+    dir.Write("bad.txt", "[Band]\nKu=150\nsamples=1\n[Model]\ntfinite=1\n[alfa]\nalfa1=1\nalfa2=1.5\n");
+    // A repeated [Band] is the file's usual finding; the sweep hears of it like of any section.
+    const CliResult sweep = RunCli(dir, {"--settings", "s.txt", "--strict", "sweep"});
+    EXPECT_EQ(sweep.status, 65);
+    EXPECT_EQ(sweep.err, "modal-synth-cli: error: [Band] appears twice; the first is used\n");
+
+    const CliResult warned = RunCli(dir, {"--settings", "bad.txt", "band", "--json", "b.json"});
+    EXPECT_EQ(warned.status, 0) << warned.err;
+    EXPECT_EQ(warned.err,
+        "modal-synth-cli: warning: Band.Ku: 150 is not a tolerance in percent from 0 up to below 100; 0 is used\n");
+    const auto b = nlohmann::json::parse(ReadAll(dir.path() / "b.json"));
+    EXPECT_EQ(b["band"]["tolerances"]["Ku"], 0);
+    EXPECT_EQ(b["findings"].back(), "Band.Ku: 150 is not a tolerance in percent from 0 up to below 100; 0 is used");
+    EXPECT_EQ(RunCli(dir, {"--settings", "bad.txt", "--strict", "band"}).status, 65);
+
+    const CliResult set =
+        RunCli(dir, {"--settings", "bad.txt", "--set", "Band.Ku=20", "band", "1", "--json", "o.json"});
+    EXPECT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(nlohmann::json::parse(ReadAll(dir.path() / "o.json"))["band"]["plant_count"], 1 + 2 + 1);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case usage[] = {
+        {{"band", "--shard", "3/3"}, "--shard \"3/3\" is not K/N with 0 <= K < N"},
+        {{"band", "--shard", "x"}, "--shard \"x\" is not K/N with 0 <= K < N"},
+        {{"sweep", "--shard", "0/2"}, "--shard applies to band only"},
+        {{"merge", "--settings", "s.txt", "a.json"}, "merge reads no settings"},
+    };
+    for (const Case& c : usage) {
+        const CliResult r = RunCli(dir, c.args);
+        EXPECT_EQ(r.status, 64) << c.error;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "modal-synth-cli: " + c.error);
+    }
+    EXPECT_EQ(RunCli(dir, {"--settings", "s.txt", "band", "abc"}).status, 2);
+}
+
+} // namespace
