@@ -28,6 +28,7 @@
 #include "model/arith.h"
 #include "model/commands.h"
 #include "model/number_text.h"
+#include "model/profile_file.h"
 #include "model/response.h"
 #include "model/settings.h"
 #include "model/settings_location.h"

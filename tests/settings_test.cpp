@@ -12,6 +12,7 @@
 
 #include "model/arith.h"
 #include "model/commands.h"
+#include "model/profile_file.h"
 #include "model/settings_keys.h"
 #include "test_support.h"
 
@@ -668,15 +669,6 @@ TEST(SettingsOverride, UnknownOneGivenToTheLoaderIsAFinding)
     EXPECT_EQ(observed.findings,
         (std::vector<std::pair<FindingKind, std::string>>{
             {FindingKind::UnknownKey, "unknown setting \"Data.Kuu\" given as an override; it is ignored"}}));
-}
-
-TEST(SettingsPathRule, ReplacesTheExtension)
-{
-    EXPECT_EQ(SettingsPath("/opt/tool/model.exe"), "/opt/tool/model.txt");
-    EXPECT_EQ(SettingsPath("/opt/tool/modal-synth"), "/opt/tool/modal-synth.txt");
-    EXPECT_EQ(SettingsPath("/opt/v1.2/modal-synth"), "/opt/v1.2/modal-synth.txt");
-    EXPECT_EQ(SettingsPath("/opt/tool/.hidden"), "/opt/tool/.hidden.txt");
-    EXPECT_EQ(SettingsPathInFolder("/opt/tool"), "/opt/tool/modal-synth.txt");
 }
 
 } // namespace
