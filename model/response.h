@@ -91,8 +91,17 @@ struct IdealResponse;
 // text that reads back to the same double. The caller checks the stream.
 void WriteResponseCsv(std::ostream& out, const TResponse& response, const IdealResponse* ideal = nullptr);
 
+// A line of the description and whether it raises an alarm: the control
+// passing u0, an unstable loop. The window shows alarms in red.
+struct ResponseLine {
+    std::string text;
+    bool alarm = false;
+
+    bool operator==(const ResponseLine&) const = default;
+};
+
 // The figures of merit, the poles and the verdict as lines of text in the
 // program's language, numbers with '.' as decimal point.
-std::vector<std::string> DescribeResponse(const TResponse& response);
+std::vector<ResponseLine> DescribeResponse(const TResponse& response);
 
 } // namespace modal
