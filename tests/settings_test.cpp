@@ -149,6 +149,12 @@ INSTANTIATE_TEST_SUITE_P(ProfileRules, SettingsValue,
         ValueCase{"LoneCrEndsALine", "[Data]\rx1=5\rKu=2", &TModelParams::Ku, 2.0f},
         ValueCase{"SpacesAroundKeyAndValue", "[Data]\n  Ku  =  0.5  \n", &TModelParams::Ku, 0.5f},
         ValueCase{"QuotedValue", "[Data]\nKu=\"0.5\"\n", &TModelParams::Ku, 0.5f},
+        ValueCase{"SingleQuotedValue", "[Data]\nKu='0.5'\n", &TModelParams::Ku, 0.5f},
+        // Only a matching pair is removed: a lone or mismatched quote stays
+        // part of the value, which then is not a number.
+        ValueCase{"UnmatchedLeadingQuoteKept", "[Data]\nKu=\"0.55\n", &TModelParams::Ku, 0.1f},
+        ValueCase{"UnmatchedTrailingQuoteKept", "[Data]\nKu=0.55\"\n", &TModelParams::Ku, 0.1f},
+        ValueCase{"MismatchedQuotesKept", "[Data]\nKu=\"0.55'\n", &TModelParams::Ku, 0.1f},
         ValueCase{"WrongSection", "[L1P]\nKu=0.5\n", &TModelParams::Ku, 0.1f},
         ValueCase{"EmptyValue", "[Data]\nKu=\n", &TModelParams::Ku, 0.1f},
         ValueCase{"NotANumber", "[Data]\nKu=half\n", &TModelParams::Ku, 0.1f},
@@ -167,6 +173,24 @@ INSTANTIATE_TEST_SUITE_P(ProfileRules, SettingsValue,
         ValueCase{"FactorHexZeroX", "[Model]\nfactor=0x14\n", &TModelParams::dt, 0.001f / 20},
         ValueCase{"FactorFractionGivesDefault", "[Model]\nfactor=2.5\n", &TModelParams::dt, 0.001f / 10}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The value text itself: only a matching pair of quotes around the whole
+// value is removed.
+TEST(Settings, QuoteRule)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {" \"0.5\" ", "0.5"},
+        {"'0.5'", "0.5"},
+        {"\"\"", ""},
+        {"\"", "\""},
+        {"\"0.5", "\"0.5"},
+        {"0.5\"", "0.5\""},
+        {"\"0.5'", "\"0.5'"},
+        {"\"a\" \"b\"", "a\" \"b"},
+    };
+    for (const auto& [raw, value] : cases)
+        EXPECT_EQ(ValueText(raw), value) << "raw text " << raw;
+}
 
 TEST(Settings, ValueIsCutAt2047Characters)
 {
