@@ -14,12 +14,6 @@
 
 namespace modal {
 
-// A description line as a failed comparison shows it.
-void PrintTo(const ResponseLine& line, std::ostream* out)
-{
-    *out << (line.alarm ? "alarm: " : "") << line.text;
-}
-
 namespace {
 
 using test::Bits;
@@ -154,7 +148,14 @@ TEST_P(DesignCheckDescription, EveryLine)
 {
     const DescriptionCase& c = GetParam();
     const TResponse r = ComputeResponse(BundledParams(), c.alfa);
-    EXPECT_EQ(DescribeResponse(r), c.response);
+    // Compared as text, so that a failure shows the lines.
+    const auto shown = [](const std::vector<ResponseLine>& lines) {
+        std::vector<std::string> texts;
+        for (const ResponseLine& line : lines)
+            texts.push_back((line.alarm ? "alarm: " : "") + line.text);
+        return texts;
+    };
+    EXPECT_EQ(shown(DescribeResponse(r)), shown(c.response));
     EXPECT_EQ(DescribeLoopCheck(r, ComputeLoopCheck(BundledParams(), r)), c.loopCheck);
 }
 
