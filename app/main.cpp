@@ -5,7 +5,6 @@
 #include <exception>
 
 #include "model/number_text.h"
-#include "model/settings.h"
 #include "model/settings_location.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
