@@ -6,7 +6,6 @@
 #include <exception>
 
 #include "model/number_text.h"
-#include "model/settings.h"
 #include "model/settings_location.h"
 #include "ui/display_check.h"
 #include "ui/form1.h"

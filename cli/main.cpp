@@ -31,6 +31,7 @@
 #include "model/arith.h"
 #include "model/commands.h"
 #include "model/number_text.h"
+#include "model/profile_file.h"
 #include "model/response.h"
 #include "model/settings.h"
 #include "model/settings_location.h"
@@ -262,8 +263,8 @@ int Run(int argc, char** argv)
             // The design check follows the coefficients line of the same alfa.
             if (options.command == "response" && !notice.shown) {
                 response = modal::ComputeResponse(state.params, state.alfaCur);
-                for (const std::string& line : modal::DescribeResponse(*response))
-                    log.AppendLine(line);
+                for (const modal::ResponseLine& line : modal::DescribeResponse(*response))
+                    log.AppendLine(line.text);
                 check = modal::ComputeLoopCheck(state.params, *response);
                 for (const std::string& line : modal::DescribeLoopCheck(*response, *check))
                     log.AppendLine(line);

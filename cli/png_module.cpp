@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "cli/png_module_abi.h"
-#include "model/settings.h"
+#include "model/settings_location.h"
 
 namespace modal::cli {
 

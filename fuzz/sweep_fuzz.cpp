@@ -78,8 +78,8 @@ void CompareResponse(const TModelParams& params, float alfa, RunOutcome outcome,
     std::ostringstream csv;
     WriteResponseCsv(csv, response);
     Expect(static_cast<bool>(csv), "the design check's CSV could not be written to memory");
-    for (const std::string& line : DescribeResponse(response))
-        Expect(line.find_first_of("\r\n") == std::string::npos, "a design check line that is not one line");
+    for (const ResponseLine& line : DescribeResponse(response))
+        Expect(line.text.find_first_of("\r\n") == std::string::npos, "a design check line that is not one line");
 }
 
 void CompareRuns(const TModelState& loaded, float alfa)

@@ -30,7 +30,7 @@ enum class RunOutcome {
     TimeStalled, // t + dt no longer moves t forward in single precision
 };
 
-// One closed-loop run for alfa; see model/run.cpp for the equations.
+// One closed-loop run for alfa; see model/run_kernel.h for the equations.
 RunOutcome RunModel(TModelState& state, float alfa, TRunResult& result);
 
 // The sweep over alfa and the synthesis report. With host.jobs above 1 the

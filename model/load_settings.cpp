@@ -8,6 +8,7 @@
 #include "model/commands.h"
 #include "model/log_format.h"
 #include "model/number_text.h"
+#include "model/profile_file.h"
 #include "model/settings.h"
 
 namespace modal {

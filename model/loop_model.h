@@ -1,19 +1,20 @@
 #pragma once
 
 // The closed loop as linear models in double precision, for the design
-// check's poles, margins and ideal response. The equations are those of
-// model/run.cpp.
+// check's poles, margins and ideal response: the equations of
+// model/run_kernel.h, with u = Ke (1 - m4 - b1 m4' - b2 m4'') taken apart
+// into the set point's constant part and a part linear in the states.
 //
 // Continuous time: eight states x = (q, q1, q2, m0, m1, m2, m3, m4) with
 //     x' = A x + b,   u = Ke + c x,
-// where u = Ke (1 - m4 - b1 m4' - b2 m4'') has m4' = (m3 - m4) / tay2 and
-// m4'' = (m2 - 2 m3 + m4) / tay2^2 written with the chain's own equations.
+// where m4' = (m3 - m4) / tay2 and m4'' = (m2 - 2 m3 + m4) / tay2^2 are
+// written with the chain's own equations.
 //
 // One Euler step of the run: a linear map of ten states
 //     (q, q1, q2, m0, m1, m2, m3, m4, m4 one step back, u)
-// taken before the step, without the constant input. m4 is also the run's
-// "m4 one step back" of the next difference (mPrev1), so it is not repeated;
-// u is the control of the last step, the one the plant sees.
+// taken before the step, without the constant input Ke into u. m4 is also
+// the run's "m4 one step back" of the next difference (mPrev1), so it is not
+// repeated; u is the control of the last step, the one the plant sees.
 
 #include <Eigen/Core>
 

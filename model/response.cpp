@@ -184,33 +184,34 @@ void WriteResponseCsv(std::ostream& out, const TResponse& response, const IdealR
     }
 }
 
-std::vector<std::string> DescribeResponse(const TResponse& r)
+std::vector<ResponseLine> DescribeResponse(const TResponse& r)
 {
-    std::vector<std::string> lines;
+    std::vector<ResponseLine> lines;
     const std::string steps = std::to_string(r.steps);
     switch (r.outcome) {
     case RunOutcome::Completed:
-        lines.push_back("Расчет завершен: " + steps + " шагов, e=" + Fixed(r.e, 5));
+        lines.push_back({"Расчет завершен: " + steps + " шагов, e=" + Fixed(r.e, 5)});
         break;
     case RunOutcome::Diverged:
-        lines.push_back("Расчет прерван на шаге " + steps + " (t=" + Fixed(r.trajectory.t.back(), 4) +
-            " с): интеграл ошибки превысил 10");
+        lines.push_back({"Расчет прерван на шаге " + steps + " (t=" + Fixed(r.trajectory.t.back(), 4) +
+            " с): интеграл ошибки превысил 10"});
         break;
     case RunOutcome::TimeStalled:
-        lines.push_back("Расчет остановлен на шаге " + steps + ": шаг dt больше не увеличивает t");
+        lines.push_back({"Расчет остановлен на шаге " + steps + ": шаг dt больше не увеличивает t"});
         break;
     }
-    lines.push_back("max|u|=" + Fixed(r.umax, 3) + " при t=" + Fixed(r.umaxTime, 4) + " с, " +
-        (r.umaxExceedsU0 ? "больше" : "не больше") + " u0=" + Fixed(r.u0, 3));
-    lines.push_back("Перерегулирование " + Fixed(r.overshootPct, 2) + " %");
+    lines.push_back({"max|u|=" + Fixed(r.umax, 3) + " при t=" + Fixed(r.umaxTime, 4) + " с, " +
+            (r.umaxExceedsU0 ? "больше" : "не больше") + " u0=" + Fixed(r.u0, 3),
+        r.umaxExceedsU0});
+    lines.push_back({"Перерегулирование " + Fixed(r.overshootPct, 2) + " %"});
     lines.push_back(
-        "Время нарастания 10-90 %: " + (r.riseTime ? Fixed(*r.riseTime, 4) + " с" : std::string("не достигнуто")));
-    lines.push_back("Время установления ±2 %: " +
-        (r.settlingTime ? Fixed(*r.settlingTime, 4) + " с" : std::string("не установился")));
-    lines.push_back("q в конце расчета " + Fixed(r.qFinal, 5));
-    lines.push_back("Расчетные полюса: " + Fixed(-r.alfa, 4) + " (трижды)");
+        {"Время нарастания 10-90 %: " + (r.riseTime ? Fixed(*r.riseTime, 4) + " с" : std::string("не достигнуто"))});
+    lines.push_back({"Время установления ±2 %: " +
+        (r.settlingTime ? Fixed(*r.settlingTime, 4) + " с" : std::string("не установился"))});
+    lines.push_back({"q в конце расчета " + Fixed(r.qFinal, 5)});
+    lines.push_back({"Расчетные полюса: " + Fixed(-r.alfa, 4) + " (трижды)"});
     if (r.poles.empty()) {
-        lines.push_back("Полюса замкнутого контура не определены: a2, tay1 или tay2 равны нулю");
+        lines.push_back({"Полюса замкнутого контура не определены: a2, tay1 или tay2 равны нулю"});
         return lines;
     }
     std::string poles = "Полюса замкнутого контура:";
@@ -218,17 +219,18 @@ std::vector<std::string> DescribeResponse(const TResponse& r)
         poles += i == 0 ? " " : ", ";
         poles += PoleText(r.poles[i]);
     }
-    lines.push_back(poles);
-    lines.push_back(std::string(r.stable ? "Контур устойчив" : "Контур неустойчив") + "; доминирующий полюс " +
-        PoleText(r.dominant) + ", коэффициент демпфирования " + Fixed(r.damping, 3));
+    lines.push_back({poles});
+    lines.push_back({std::string(r.stable ? "Контур устойчив" : "Контур неустойчив") + "; доминирующий полюс " +
+            PoleText(r.dominant) + ", коэффициент демпфирования " + Fixed(r.damping, 3),
+        !r.stable});
     if (std::isnan(r.eulerSpectralRadius)) {
-        lines.push_back("Спектральный радиус шага Эйлера не определен: dt равен нулю");
+        lines.push_back({"Спектральный радиус шага Эйлера не определен: dt равен нулю"});
     } else {
         std::string radius = "Спектральный радиус шага Эйлера " + Fixed(r.eulerSpectralRadius, 6);
         if (r.eulerSpectralRadius > 1) {
             radius += r.stable ? " > 1: шаг dt слишком велик для этого контура" : " > 1";
         }
-        lines.push_back(radius);
+        lines.push_back({radius});
     }
     return lines;
 }

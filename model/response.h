@@ -5,17 +5,14 @@
 // coefficients actually build.
 //
 // The coefficients put the plant's three roots at -alfa as if the output
-// were measured directly. The loop also holds the measuring chain, so its
-// continuous-time closed loop has eight states,
-//     x = (q, q1, q2, m0, m1, m2, m3, m4),
-// with u = Ke (1 - m4 - b1 m4' - b2 m4''), where m4' = (m3 - m4) / tay2 and
-// m4'' = (m3' - m4') / tay2 come from the chain's own equations (see
-// model/run.cpp). Its eigenvalues are the actual poles; they leave -alfa as
-// alfa grows. The simulation is a different loop again: one Euler step is a
-// linear map of (q, q1, q2, m0..m4, m4 one step back, u), with the backward
-// differences and the control that acts one step late. The spectral radius
-// of that map tells a loop that is unstable (a pole in the right half-plane)
-// from a step dt that is too coarse (radius above 1 with stable poles).
+// were measured directly. The loop also holds the measuring chain (the
+// equations of model/run_kernel.h), so its continuous-time closed loop has
+// eight states, and its eigenvalues are the actual poles; they leave -alfa
+// as alfa grows. The simulation is a different loop again: one Euler step,
+// with its backward differences and the control that acts one step late, is
+// a linear map (model/loop_model.h). The spectral radius of that map tells a
+// loop that is unstable (a pole in the right half-plane) from a step dt that
+// is too coarse (radius above 1 with stable poles).
 //
 // The trajectory is computed with the run's own step and arithmetic, so e
 // and the peak |u| are those of RunModel bit for bit; the poles and the
@@ -99,8 +96,17 @@ struct IdealResponse;
 // text that reads back to the same double. The caller checks the stream.
 void WriteResponseCsv(std::ostream& out, const TResponse& response, const IdealResponse* ideal = nullptr);
 
+// A line of the description and whether it raises an alarm: the control
+// passing u0, an unstable loop. The window shows alarms in red.
+struct ResponseLine {
+    std::string text;
+    bool alarm = false;
+
+    bool operator==(const ResponseLine&) const = default;
+};
+
 // The figures of merit, the poles and the verdict as lines of text in the
 // program's language, numbers with '.' as decimal point.
-std::vector<std::string> DescribeResponse(const TResponse& response);
+std::vector<ResponseLine> DescribeResponse(const TResponse& response);
 
 } // namespace modal

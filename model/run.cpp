@@ -1,20 +1,6 @@
-// The closed-loop run.
-//
-// Plant (output q, control u, set point 1):
-//     q' = q1,  q1' = q2,  a2 q2' = Ku u - q1 - a1 q2
-// Measuring chain of five first-order lags, output m4:
-//     tay1 m0' = q - m0,   tay1 m1' = m0 - m1,
-//     tay2 m2' = m1 - m2,  tay2 m3' = m2 - m3,  tay2 m4' = m3 - m4
-// Controller, with m4' and m4'' taken as backward differences over steps:
-//     u = Ke (1 - m4 - b1 m4' - b2 m4'')
-// Criterion:
-//     E = integral of |1 - q| dt,  e = x1 E
-//
-// Explicit Euler with the step dt from rest. Every assignment of a step is
-// evaluated in extended precision and rounded to float when stored (see
-// model/arith.h); the plant sees the control computed at the end of the
-// previous step. The number of steps is what float accumulation of t gives:
-// 99937 for dt = 0.0001 and tfinite = 10.
+// The closed-loop run: the fast path and its checked fallback over the
+// step of model/run_kernel.h, where the equations and the rounding rule are
+// stated.
 
 #include "model/run_kernel.h"
 

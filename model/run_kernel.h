@@ -1,8 +1,26 @@
 #pragma once
 
-// One Euler step of the closed-loop run, shared by the checked run and the
-// unchecked variants used to cross-check it and to measure the cost of the
-// checks. The equations are described in model/run.cpp.
+// The closed-loop run: its equations, stated here once, and one Euler step
+// of them, shared by the checked run and the unchecked variants used to
+// cross-check it and to measure the cost of the checks. The design check's
+// linear models (model/loop_model.h) are these equations in double
+// precision; tests/loop_model_test.cpp holds the two together.
+//
+// Plant (output q, control u, set point 1):
+//     q' = q1,  q1' = q2,  a2 q2' = Ku u - q1 - a1 q2
+// Measuring chain of five first-order lags, output m4:
+//     tay1 m0' = q - m0,   tay1 m1' = m0 - m1,
+//     tay2 m2' = m1 - m2,  tay2 m3' = m2 - m3,  tay2 m4' = m3 - m4
+// Controller, with m4' and m4'' taken as backward differences over steps:
+//     u = Ke (1 - m4 - b1 m4' - b2 m4'')
+// Criterion:
+//     E = integral of |1 - q| dt,  e = x1 E
+//
+// Explicit Euler with the step dt from rest. Every assignment of a step is
+// evaluated in extended precision and rounded to float when stored (see
+// model/arith.h); the plant sees the control computed at the end of the
+// previous step. The number of steps is what float accumulation of t gives:
+// 99937 for dt = 0.0001 and tfinite = 10.
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "model/settings.h"
-
 namespace modal {
 
 namespace {
@@ -37,6 +35,30 @@ bool Exists(const std::string& path)
 }
 
 } // namespace
+
+std::string ExecutablePath()
+{
+    std::string path(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+    if (n <= 0) return {};
+    path.resize(static_cast<std::size_t>(n));
+    return path;
+}
+
+std::string SettingsPath(std::string_view executablePath)
+{
+    const std::size_t slash = executablePath.rfind('/');
+    const std::size_t dot = executablePath.rfind('.');
+    const bool hasExtension = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash + 1);
+    return std::string(hasExtension ? executablePath.substr(0, dot) : executablePath) + ".txt";
+}
+
+std::string SettingsPathInFolder(std::string_view folder)
+{
+    std::string exe(folder);
+    if (!exe.empty() && exe.back() != '/') exe += '/';
+    return SettingsPath(exe + "modal-synth");
+}
 
 std::string UserSettingsPath()
 {

@@ -11,6 +11,16 @@
 
 namespace modal {
 
+// The running executable's full path.
+std::string ExecutablePath();
+
+// The executable's path with its extension replaced by ".txt" (or ".txt"
+// appended when the file name has none).
+std::string SettingsPath(std::string_view executablePath);
+
+// The settings file of the desktop program modal-synth in the given folder.
+std::string SettingsPathInFolder(std::string_view folder);
+
 // `<exe>.txt` (see SettingsPath) when something exists there; otherwise
 // $XDG_CONFIG_HOME/modal-synth/modal-synth.txt, with ~/.config standing in
 // for XDG_CONFIG_HOME when it is unset, empty or not an absolute path.

@@ -4,13 +4,16 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "model/arith.h"
 #include "model/commands.h"
+#include "model/loop_check.h"
 #include "model/response.h"
 #include "test_support.h"
 
 namespace modal {
+
 namespace {
 
 using test::Bits;
@@ -127,6 +130,94 @@ TEST(Response, BundledSettingsVerdicts)
     EXPECT_GT(sixty.eulerSpectralRadius, 1);
     EXPECT_FALSE(sixty.completed);
 }
+
+// Every line of the design check for the bundled settings, as the
+// command line prints them after the coefficients (docs/user-guide.md):
+// the run's figures with their alarms, then the margins and the ideal
+// response.
+struct DescriptionCase {
+    const char* name;
+    float alfa;
+    std::vector<ResponseLine> response;
+    std::vector<std::string> loopCheck;
+};
+
+class DesignCheckDescription : public testing::TestWithParam<DescriptionCase> { };
+
+TEST_P(DesignCheckDescription, EveryLine)
+{
+    const DescriptionCase& c = GetParam();
+    const TResponse r = ComputeResponse(BundledParams(), c.alfa);
+    // Compared as text, so that a failure shows the lines.
+    const auto shown = [](const std::vector<ResponseLine>& lines) {
+        std::vector<std::string> texts;
+        for (const ResponseLine& line : lines)
+            texts.push_back((line.alarm ? "alarm: " : "") + line.text);
+        return texts;
+    };
+    EXPECT_EQ(shown(DescribeResponse(r)), shown(c.response));
+    EXPECT_EQ(DescribeLoopCheck(r, ComputeLoopCheck(BundledParams(), r)), c.loopCheck);
+}
+
+INSTANTIATE_TEST_SUITE_P(BundledSettings, DesignCheckDescription,
+    testing::Values(
+        DescriptionCase{"Optimum", 3.7f,
+            {
+                {"Расчет завершен: 99937 шагов, e=0.80285", false},
+                {"max|u|=20.261 при t=0.0001 с, больше u0=20.000", true},
+                {"Перерегулирование 0.00 %", false},
+                {"Время нарастания 10-90 %: 1.1359 с", false},
+                {"Время установления ±2 %: 2.0227 с", false},
+                {"q в конце расчета 0.99997", false},
+                {"Расчетные полюса: -3.7000 (трижды)", false},
+                {"Полюса замкнутого контура: -3.2195+0.5126j, -3.2195-0.5126j, -5.0856, -314.3089, "
+                 "-568.4366+181.0912j, -568.4366-181.0912j, -1020.3965+77.1509j, -1020.3965-77.1509j",
+                    false},
+                {"Контур устойчив; доминирующий полюс -3.2195+0.5126j, коэффициент демпфирования 0.988", false},
+                {"Спектральный радиус шага Эйлера 0.999679", false},
+            },
+            {
+                "Запасы непрерывного контура: запас по усилению 35.22 (30.94 дБ) на 204.0 рад/с, по фазе 78.21° "
+                "на 7.999 рад/с, по запаздыванию 0.1706 с, Ms=1.056 на 65.61 рад/с",
+                "Запасы контура расчета (до 31416 рад/с): запас по усилению 33.47 (30.49 дБ) на 199.1 рад/с, по "
+                "фазе 78.15° на 8.002 рад/с, по запаздыванию 0.1704 с, Ms=1.057 на 65.37 рад/с",
+                "Идеальный отклик (непрерывная модель, двойная точность): max|u|=20.261 при t=0.0000 с",
+                "Идеальный отклик: перерегулирование 0.00 %, нарастание 10-90 % 1.1357 с, установление ±2 % "
+                "2.0221 с",
+                "Отличие u от идеального после 0.1 с: СКЗ 2.3795, пик 18.1278",
+                "max|u| расчета задает сам регулятор, а не шум округления",
+            }},
+        DescriptionCase{"UnstableAtSixty", 60.0f,
+            {
+                {"Расчет прерван на шаге 19557 (t=1.9559 с): интеграл ошибки превысил 10", false},
+                {"max|u|=73034736.000 при t=1.9431 с, больше u0=20.000", true},
+                {"Перерегулирование 5167.58 %", false},
+                {"Время нарастания 10-90 %: 0.0546 с", false},
+                {"Время установления ±2 %: не установился", false},
+                {"q в конце расчета 46.97272", false},
+                {"Расчетные полюса: -60.0000 (трижды)", false},
+                {"Полюса замкнутого контура: 0.6561+154.1629j, 0.6561-154.1629j, -38.0683+14.2195j, "
+                 "-38.0683-14.2195j, -581.3883+424.5533j, -581.3883-424.5533j, -1132.9494+209.3357j, "
+                 "-1132.9494-209.3357j",
+                    false},
+                {"Контур неустойчив; доминирующий полюс 0.6561+154.1629j, коэффициент демпфирования -0.004", true},
+                {"Спектральный радиус шага Эйлера 1.000335 > 1", false},
+            },
+            {
+                "Запасы непрерывного контура: запас по усилению нет, по уменьшению усиления 0.9865 (-0.12 дБ) на "
+                "153.0 рад/с, по фазе -0.44° на 154.5 рад/с, по запаздыванию 0.0406 с, Ms=149.455 на 154.2 рад/с; "
+                "замкнутый контур неустойчив",
+                "Запасы контура расчета (до 31416 рад/с): запас по усилению 28257 (89.02 дБ) на 2943 рад/с, по "
+                "уменьшению усиления 0.9338 (-0.59 дБ) на 148.2 рад/с, по фазе -2.30° на 155.9 рад/с, по "
+                "запаздыванию 0.0400 с, Ms=28.872 на 154.0 рад/с; замкнутый контур неустойчив",
+                "Идеальный отклик (непрерывная модель, двойная точность): max|u|=392416.073 при t=1.9393 с",
+                "Идеальный отклик: перерегулирование 26.95 %, нарастание 10-90 % 0.0553 с, установление ±2 % не "
+                "установился",
+                "Отличие u от идеального после 0.1 с: СКЗ 15046614.1539, пик 72701128.0734",
+                "max|u| расчета 73034736.000 в 186.1 раза больше идеального: его задает шум округления m4 в "
+                "разностях при шаге dt, а не регулятор",
+            }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A stable loop that a coarse step makes unstable: the poles stay in the
 // left half-plane while one Euler step grows.

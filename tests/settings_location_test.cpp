@@ -136,5 +136,14 @@ TEST(BundledExamplePath, LiesUnderTheInstallPrefixWhenInstalled)
     EXPECT_EQ(BundledExamplePath(exe), example);
 }
 
+TEST(SettingsPathRule, ReplacesTheExtension)
+{
+    EXPECT_EQ(SettingsPath("/opt/tool/model.exe"), "/opt/tool/model.txt");
+    EXPECT_EQ(SettingsPath("/opt/tool/modal-synth"), "/opt/tool/modal-synth.txt");
+    EXPECT_EQ(SettingsPath("/opt/v1.2/modal-synth"), "/opt/v1.2/modal-synth.txt");
+    EXPECT_EQ(SettingsPath("/opt/tool/.hidden"), "/opt/tool/.hidden.txt");
+    EXPECT_EQ(SettingsPathInFolder("/opt/tool"), "/opt/tool/modal-synth.txt");
+}
+
 } // namespace
 } // namespace modal

@@ -12,6 +12,7 @@
 
 #include "model/arith.h"
 #include "model/commands.h"
+#include "model/profile_file.h"
 #include "model/settings_keys.h"
 #include "test_support.h"
 
@@ -148,6 +149,12 @@ INSTANTIATE_TEST_SUITE_P(ProfileRules, SettingsValue,
         ValueCase{"LoneCrEndsALine", "[Data]\rx1=5\rKu=2", &TModelParams::Ku, 2.0f},
         ValueCase{"SpacesAroundKeyAndValue", "[Data]\n  Ku  =  0.5  \n", &TModelParams::Ku, 0.5f},
         ValueCase{"QuotedValue", "[Data]\nKu=\"0.5\"\n", &TModelParams::Ku, 0.5f},
+        ValueCase{"SingleQuotedValue", "[Data]\nKu='0.5'\n", &TModelParams::Ku, 0.5f},
+        // Only a matching pair is removed: a lone or mismatched quote stays
+        // part of the value, which then is not a number.
+        ValueCase{"UnmatchedLeadingQuoteKept", "[Data]\nKu=\"0.55\n", &TModelParams::Ku, 0.1f},
+        ValueCase{"UnmatchedTrailingQuoteKept", "[Data]\nKu=0.55\"\n", &TModelParams::Ku, 0.1f},
+        ValueCase{"MismatchedQuotesKept", "[Data]\nKu=\"0.55'\n", &TModelParams::Ku, 0.1f},
         ValueCase{"WrongSection", "[L1P]\nKu=0.5\n", &TModelParams::Ku, 0.1f},
         ValueCase{"EmptyValue", "[Data]\nKu=\n", &TModelParams::Ku, 0.1f},
         ValueCase{"NotANumber", "[Data]\nKu=half\n", &TModelParams::Ku, 0.1f},
@@ -166,6 +173,24 @@ INSTANTIATE_TEST_SUITE_P(ProfileRules, SettingsValue,
         ValueCase{"FactorHexZeroX", "[Model]\nfactor=0x14\n", &TModelParams::dt, 0.001f / 20},
         ValueCase{"FactorFractionGivesDefault", "[Model]\nfactor=2.5\n", &TModelParams::dt, 0.001f / 10}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The value text itself: only a matching pair of quotes around the whole
+// value is removed.
+TEST(Settings, QuoteRule)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {" \"0.5\" ", "0.5"},
+        {"'0.5'", "0.5"},
+        {"\"\"", ""},
+        {"\"", "\""},
+        {"\"0.5", "\"0.5"},
+        {"0.5\"", "0.5\""},
+        {"\"0.5'", "\"0.5'"},
+        {"\"a\" \"b\"", "a\" \"b"},
+    };
+    for (const auto& [raw, value] : cases)
+        EXPECT_EQ(ValueText(raw), value) << "raw text " << raw;
+}
 
 TEST(Settings, ValueIsCutAt2047Characters)
 {
@@ -668,15 +693,6 @@ TEST(SettingsOverride, UnknownOneGivenToTheLoaderIsAFinding)
     EXPECT_EQ(observed.findings,
         (std::vector<std::pair<FindingKind, std::string>>{
             {FindingKind::UnknownKey, "unknown setting \"Data.Kuu\" given as an override; it is ignored"}}));
-}
-
-TEST(SettingsPathRule, ReplacesTheExtension)
-{
-    EXPECT_EQ(SettingsPath("/opt/tool/model.exe"), "/opt/tool/model.txt");
-    EXPECT_EQ(SettingsPath("/opt/tool/modal-synth"), "/opt/tool/modal-synth.txt");
-    EXPECT_EQ(SettingsPath("/opt/v1.2/modal-synth"), "/opt/v1.2/modal-synth.txt");
-    EXPECT_EQ(SettingsPath("/opt/tool/.hidden"), "/opt/tool/.hidden.txt");
-    EXPECT_EQ(SettingsPathInFolder("/opt/tool"), "/opt/tool/modal-synth.txt");
 }
 
 } // namespace

@@ -29,16 +29,13 @@ namespace {
 
 constexpr char kBadAlfa[] = "Надо указать степень устойчивости";
 
-// The figures as rich text: the control limit breach and an unstable
-// verdict in red.
+// The figures as rich text, alarms in red.
 QString FiguresText(const TResponse& response)
 {
     QStringList lines;
-    for (const std::string& line : DescribeResponse(response)) {
-        QString text = QString::fromStdString(line).toHtmlEscaped();
-        const bool breach = response.umaxExceedsU0 && text.startsWith(QStringLiteral("max|u|"));
-        const bool unstable = text.startsWith(QStringLiteral("Контур неустойчив"));
-        if (breach || unstable) text = QStringLiteral("<span style=\"color:#ff0000\">%1</span>").arg(text);
+    for (const ResponseLine& line : DescribeResponse(response)) {
+        QString text = QString::fromStdString(line.text).toHtmlEscaped();
+        if (line.alarm) text = QStringLiteral("<span style=\"color:#ff0000\">%1</span>").arg(text);
         lines << text;
     }
     return lines.join(QStringLiteral("<br>"));

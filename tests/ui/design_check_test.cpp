@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -46,6 +47,15 @@ namespace {
 // The bundled plant, swept over alfa = 1, 2, 3, 4 with short runs.
 const QByteArray kSettings = "[Data]\nx1=1\nKu=0.5\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\ntay2=0.002\n"
                              "[alfa]\nalfa1=1\nalfa2=4.1\nalfastep=1\n[Model]\nfactor=10\ntfinite=2\n";
+
+// The same plant under a comma separator, swept over alfa = 1.5 ... 4.5:
+// every plotted alfa has a fraction.
+const QByteArray kCommaSettings = "[Data]\nx1=1\nKu=0,5\nu0=20\n[L1P]\na2=0,2\na1=0,7\n[L2P]\ntay1=0,001\ntay2=0,002\n"
+                                  "[alfa]\nalfa1=1,5\nalfa2=4,6\nalfastep=1\n[Model]\nfactor=10\ntfinite=2\n";
+
+// The bundled settings in full.
+const QByteArray kBundled = "[Data]\nx1=1\nf0=0\nKu=0.5\nKf=0\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\n"
+                            "tay2=0.002\n[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.1\n[Model]\nfactor=10\ntfinite=10\n";
 
 struct Snapshot {
     QString memo;
@@ -128,6 +138,11 @@ private slots:
     void anyAlfaLeavesTheWindowResponsive_data();
     void anyAlfaLeavesTheWindowResponsive();
     void rendersPng();
+    void alfaFieldUsesTheCommaSeparator();
+    void alarmsInRed_data();
+    void alarmsInRed();
+    void controlAxisCoversTheLimits_data();
+    void controlAxisCoversTheLimits();
 };
 
 void DesignCheckTest::opensFromTheMenuForTheNearestAlfaAndTouchesNothingElse()
@@ -426,6 +441,82 @@ void DesignCheckTest::rendersPng()
     }
     QVERIFY(blue);
     QVERIFY(green);
+}
+
+// The alfa taken from the chart goes into the check's field in the
+// system's format, where it reads back.
+void DesignCheckTest::alfaFieldUsesTheCommaSeparator()
+{
+    OpenForm(kCommaSettings, ",");
+    Sweep();
+    BoxCatcher boxes;
+    QTest::mouseDClick(ChartView().viewport(), Qt::LeftButton, {}, PointOver(2.4));
+    ExpectShowing(2.5f, QStringLiteral("2,5"));
+    QVERIFY(boxes.boxes().empty());
+}
+
+void DesignCheckTest::alarmsInRed_data()
+{
+    QTest::addColumn<QString>("alfa");
+    QTest::addColumn<QStringList>("red");
+    // At the optimum the first step's u = Ke passes u0; at 60 the loop is
+    // unstable as well.
+    QTest::addRow("optimum") << "3.7" << QStringList{"max|u|=20.261 при t=0.0001 с, больше u0=20.000"};
+    QTest::addRow("unstable") << "60"
+                              << QStringList{"max|u|=73034736.000 при t=1.9431 с, больше u0=20.000",
+                                     "Контур неустойчив; доминирующий полюс 0.6561+154.1629j, коэффициент "
+                                     "демпфирования -0.004"};
+    QTest::addRow("within the limit") << "1" << QStringList{};
+}
+
+void DesignCheckTest::alarmsInRed()
+{
+    QFETCH(QString, alfa);
+    QFETCH(QStringList, red);
+    OpenForm(kBundled);
+    QTest::mouseDClick(ChartView().viewport(), Qt::LeftButton, {}, QPoint(300, 150));
+    QVERIFY(Check() != nullptr);
+    CheckAlfa().setText(alfa);
+    QTest::keyClick(&CheckAlfa(), Qt::Key_Return);
+    QVERIFY(Check()->response().has_value());
+    const QString text = Check()->findChild<QLabel*>(QStringLiteral("figures"))->text();
+    const QString open = QStringLiteral("<span style=\"color:#ff0000\">");
+    QStringList shown;
+    for (qsizetype at = text.indexOf(open); at >= 0; at = text.indexOf(open, at + 1)) {
+        const qsizetype from = at + open.size();
+        shown << text.mid(from, text.indexOf(QStringLiteral("</span>"), from) - from);
+    }
+    QCOMPARE(shown, red);
+    QCOMPARE(text.split(QStringLiteral("<br>")).size(), 10);
+}
+
+void DesignCheckTest::controlAxisCoversTheLimits_data()
+{
+    QTest::addColumn<float>("u0");
+    QTest::addRow("limits far beyond the control") << 500.0f;
+    QTest::addRow("negative limit") << -500.0f;
+    QTest::addRow("control beyond the limits") << 5.0f;
+}
+
+// The limit lines ±u0 are always in sight, and so is the control itself.
+void DesignCheckTest::controlAxisCoversTheLimits()
+{
+    QFETCH(float, u0);
+    modal::TModelParams params = modal::test::BundledParams();
+    params.u0 = u0;
+    params.tfinite = 1;
+    const modal::TResponse response = modal::ComputeResponse(params, 3.7f);
+    const auto [uMin, uMax] = std::minmax_element(response.trajectory.u.begin(), response.trajectory.u.end());
+    modal::ui::ResponseChart chart;
+    chart.ShowResponse(&response, 600);
+    const QValueAxis* uAxis = nullptr;
+    for (QAbstractAxis* axis : chart.axes(Qt::Vertical)) {
+        if (axis->titleText() == QStringLiteral("u(t), управление")) uAxis = qobject_cast<QValueAxis*>(axis);
+    }
+    QVERIFY(uAxis != nullptr);
+    QVERIFY2(uAxis->min() <= -std::fabs(u0) && uAxis->max() >= std::fabs(u0),
+        qPrintable(QStringLiteral("%1 .. %2").arg(uAxis->min()).arg(uAxis->max())));
+    QVERIFY(uAxis->min() <= *uMin && uAxis->max() >= *uMax);
 }
 
 QTEST_MAIN(DesignCheckTest)

@@ -135,6 +135,7 @@ private slots:
     void stoppingEndsTheSweepsWithoutAReport();
     void nestedSweepsAreBounded();
     void progressShowsTheEstimate();
+    void zeroRunSweepOfTheDefaultSettings();
     void statusShowsTheSettingsFileAndFindings();
     void statusBarAfterACommand_data();
     void statusBarAfterACommand();
@@ -716,6 +717,36 @@ void Form1Test::progressShowsTheEstimate()
     progress.End();
     QVERIFY(progress.isHidden());
     QVERIFY(progress.estimate().isEmpty());
+}
+
+// The default settings (alfa1 = alfa2 = 0.1) plan a sweep of no runs: the
+// bar takes that plan without dividing by it, and the window goes on.
+void Form1Test::zeroRunSweepOfTheDefaultSettings()
+{
+    OpenForm("");
+    QStringList cliLines;
+    QList<QStringList> rows;
+    RunCommandLine(cliLines, rows);
+    QVERIFY(rows.empty());
+    BoxCatcher catcher;
+    auto* progress = Component<SweepProgressBar>("SweepProgress");
+
+    Click("Button1");
+
+    QCOMPARE(MemoLines(), cliLines);
+    QVERIFY(MemoLines().contains(kStarted));
+    QVERIFY(Chart().seriesAt(0).points().empty());
+    QVERIFY(!progress->isVisible());
+    QVERIFY(catcher.boxes().empty());
+
+    SweepProgressBar bar;
+    bar.Begin();
+    bar.SweepStarted(0, 99937);
+    bar.RunDone(0.1f, 0);
+    QVERIFY2(bar.estimate().contains(QStringLiteral("прогонов 0 из 0")), qPrintable(bar.estimate()));
+    QVERIFY(!bar.estimate().contains(QStringLiteral("осталось")));
+    bar.End();
+    QVERIFY(bar.isHidden());
 }
 
 void Form1Test::statusShowsTheSettingsFileAndFindings()
