@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "model/number_text.h"
+#include "model/profile_file.h"
 #include "model/settings.h"
 #include "model/settings_keys.h"
 

@@ -11,6 +11,7 @@
 
 #include "model/file_writer.h"
 #include "model/number_text.h"
+#include "model/profile_file.h"
 #include "model/settings.h"
 #include "model/settings_keys.h"
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "model/profile_file.h"
 #include "model/settings.h"
 #include "test_support.h"
 

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "model/file_writer.h"
+#include "model/profile_file.h"
 #include "model/settings.h"
 #include "model/settings_keys.h"
 #include "ui/file_commands.h"

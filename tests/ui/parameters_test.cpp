@@ -20,6 +20,7 @@
 #include "box_catcher.h"
 #include "form_fixture.h"
 #include "modal_answer.h"
+#include "model/profile_file.h"
 #include "model/settings.h"
 #include "model/settings_keys.h"
 #include "ui/design_check_window.h"
