@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "model/commands.h"
+#include "ui/chart_style.h"
 #include "ui/clipboard_pictures.h"
 #include "ui/design_check_launcher.h"
 #include "ui/file_commands.h"
@@ -36,14 +37,13 @@ namespace modal::ui {
 namespace {
 
 // The form is laid out in pixels at 96 dpi. The chart spans the width at the
-// top and the log at the bottom; both keep their heights when the window is
-// resized, while the buttons and the alfa field stay where they are. Below
-// the designed height the log would cover the buttons, and below the right
-// edge of the alfa field (plus the margin left of the sweep button) the
-// field would be cut.
-constexpr int kClientWidth = 742;
+// top (kChartWidth x kChartHeight as designed) and the log at the bottom; both
+// keep their heights when the window is resized, while the buttons and the
+// alfa field stay where they are. Below the designed height the log would
+// cover the buttons, and below the right edge of the alfa field (plus the
+// margin left of the sweep button) the field would be cut.
+constexpr int kClientWidth = kChartWidth;
 constexpr int kClientHeight = 600;
-constexpr int kChartHeight = 337;
 constexpr int kLogHeight = 223;
 constexpr int kMinClientWidth = 304 + 121 + 8;
 
@@ -72,7 +72,7 @@ private:
 
 TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSeparator, QWidget* parent)
     : QMainWindow(parent), m_client(new ClientArea([this] { PlaceAlignedComponents(); })), m_chart(new ResultChart),
-      m_chartView(NewResultChartView(m_chart, m_client)),
+      m_chartView(MakeChartView(m_chart, LineSmoothing::Off, m_client)),
       m_sweepButton(new QPushButton(QStringLiteral("Построить график"), m_client)),
       m_coefficientsButton(new QPushButton(QStringLiteral("Рассчитать параметры"), m_client)),
       m_alfaEdit(new QLineEdit(m_client)), m_log(new QPlainTextEdit(m_client)), m_chartMenu(new QMenu(this)),

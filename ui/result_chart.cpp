@@ -1,16 +1,11 @@
 #include "ui/result_chart.h"
 
-#include <QBrush>
-#include <QChartView>
-#include <QFont>
 #include <QLegend>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "ui/column_runs.h"
 
@@ -72,9 +67,7 @@ QLineSeries* ColoredSeries::NewPiece(const QColor& color)
     QPen pen(color);
     pen.setWidth(2);
     piece->setPen(pen);
-    m_chart.addSeries(piece);
-    piece->attachAxis(&m_xAxis);
-    piece->attachAxis(&m_yAxis);
+    AddSeries(m_chart, *piece, m_xAxis, m_yAxis);
     return piece;
 }
 
@@ -148,69 +141,16 @@ void ColoredSeries::Draw(std::size_t columns)
     RemovePieces(index);
 }
 
-namespace {
-
-constexpr int kTickCount = 6;
-
-// The span of the values on one axis; empty while low > high.
-struct Bounds {
-    double low = std::numeric_limits<double>::infinity();
-    double high = -std::numeric_limits<double>::infinity();
-
-    void Include(double v)
-    {
-        low = std::min(low, v);
-        high = std::max(high, v);
-    }
-    bool Empty() const { return low > high; }
-};
-
-QValueAxis* NewAxis(const QString& title)
-{
-    auto* axis = new QValueAxis;
-    axis->setTitleText(title);
-    axis->setLabelFormat(QStringLiteral("%g"));
-    axis->setGridLineVisible(false);
-    axis->setMinorGridLineVisible(false);
-    return axis;
-}
-
-// Fits the axis to round numbers around the values. A single value gets a
-// little room on both sides, since an axis needs a span. The axis is set
-// only when its round ends change, which a sweep brings about a few times:
-// setting an axis lays out and redraws the whole chart.
-void FitAxis(QValueAxis& axis, Bounds bounds, AxisScale& current)
-{
-    if (bounds.Empty()) {
-        bounds = {0, 1};
-    } else if (bounds.low == bounds.high) {
-        const double room = bounds.low == 0 ? 1 : std::abs(bounds.low) / 10;
-        bounds = {bounds.low - room, bounds.high + room};
-    }
-    const AxisScale scale = NiceScale(bounds.low, bounds.high, kTickCount);
-    if (scale == current) {
-        return;
-    }
-    current = scale;
-    axis.setRange(scale.min, scale.max);
-    axis.setTickCount(scale.ticks);
-}
-
-} // namespace
-
 ResultChart::ResultChart()
-    : m_bottomAxis(NewAxis(QStringLiteral("alfa"))), m_leftAxis(NewAxis(QStringLiteral("e(alfa)"))),
-      m_rightAxis(NewAxis(QStringLiteral("u(alfa)")))
+    : m_bottomAxis(MakeValueAxis(QStringLiteral("alfa"), AxisGrid::Hidden)),
+      m_leftAxis(MakeValueAxis(QStringLiteral("e(alfa)"), AxisGrid::Hidden)),
+      m_rightAxis(MakeValueAxis(QStringLiteral("u(alfa)"), AxisGrid::Hidden))
 {
     setObjectName(QStringLiteral("ResultChart"));
-    setBackgroundBrush(Qt::white);
-    setBackgroundRoundness(0);
-    setDropShadowEnabled(false);
-    setPlotAreaBackgroundVisible(false);
+    StyleChart(*this);
     // The title has a second, empty line that keeps room above the plot.
     setTitle(QStringLiteral("Зависимость e(alfa)<br>&nbsp;"));
     legend()->hide();
-    setAnimationOptions(QChart::NoAnimation);
 
     addAxis(m_bottomAxis, Qt::AlignBottom);
     addAxis(m_leftAxis, Qt::AlignLeft);
@@ -284,27 +224,19 @@ void ResultChart::FitAxes()
     for (ColoredSeries* series : m_series) {
         series->Draw(m_columns);
     }
-    Bounds x;
-    Bounds left;
-    Bounds right;
+    AxisBounds x;
+    AxisBounds left;
+    AxisBounds right;
     for (const ColoredSeries* series : m_series) {
-        Bounds& y = &series->verticalAxis() == m_leftAxis ? left : right;
+        AxisBounds& y = &series->verticalAxis() == m_leftAxis ? left : right;
         for (const ColoredSeries::Point& p : series->points()) {
             x.Include(p.x);
             y.Include(p.y);
         }
     }
-    FitAxis(*m_bottomAxis, x, m_scales[0]);
-    FitAxis(*m_leftAxis, left, m_scales[1]);
-    FitAxis(*m_rightAxis, right, m_scales[2]);
-}
-
-QChartView* NewResultChartView(ResultChart* chart, QWidget* parent)
-{
-    auto* view = new QChartView(chart, parent);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setBackgroundBrush(Qt::white);
-    return view;
+    FitAxis(*m_bottomAxis, x);
+    FitAxis(*m_leftAxis, left);
+    FitAxis(*m_rightAxis, right);
 }
 
 } // namespace modal::ui

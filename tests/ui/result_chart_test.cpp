@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "ui/result_chart.h"
@@ -56,6 +57,7 @@ private slots:
     void clearingOneSeriesLeavesTheOthers();
     void axesScaleToThePoints();
     void axesAreRefittedAtIntervalsWhilePointsPourIn();
+    void pointsQtCannotDrawLeaveTheAxesToTheOthers();
     void pointsReachThePiecesInBatches();
     void manyPointsAreThinnedKeepingEveryPeakAndColourChange();
     void drawingIsLinearInThePoints();
@@ -239,6 +241,23 @@ void ResultChartTest::axesAreRefittedAtIntervalsWhilePointsPourIn()
     QVERIFY(refits <= 1 + clock.elapsed() / ResultChart::kFitInterval);
     QTRY_COMPARE(chart.bottomAxis().max(), 10.0);
     QCOMPARE(chart.bottomAxis().min(), 0.0);
+}
+
+void ResultChartTest::pointsQtCannotDrawLeaveTheAxesToTheOthers()
+{
+    ResultChart chart;
+    chart.AddPoint(SeriesId::Series1, 1, 5, PointColor::Blue);
+    chart.AddPoint(SeriesId::Series1, 2, std::numeric_limits<double>::infinity(), PointColor::Blue);
+    chart.AddPoint(SeriesId::Series1, 3, std::numeric_limits<double>::quiet_NaN(), PointColor::Blue);
+    chart.AddPoint(SeriesId::Series1, 4, -std::numeric_limits<double>::infinity(), PointColor::Blue);
+    chart.AddPoint(SeriesId::Series1, 5, 7, PointColor::Blue);
+    chart.FitAxes();
+    // Round ends around 5..7, as if the other points were not there.
+    QCOMPARE(chart.leftAxis().min(), 5.0);
+    QCOMPARE(chart.leftAxis().max(), 7.0);
+    QCOMPARE(chart.leftAxis().tickCount(), 5);
+    QCOMPARE(chart.bottomAxis().min(), 1.0);
+    QCOMPARE(chart.bottomAxis().max(), 5.0);
 }
 
 void ResultChartTest::pointsReachThePiecesInBatches()
