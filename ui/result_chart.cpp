@@ -1,5 +1,6 @@
 #include "ui/result_chart.h"
 
+#include <QGraphicsLayout>
 #include <QLegend>
 #include <QLineSeries>
 #include <QPen>
@@ -237,6 +238,9 @@ void ResultChart::FitAxes()
     FitAxis(*m_bottomAxis, x);
     FitAxis(*m_leftAxis, left);
     FitAxis(*m_rightAxis, right);
+    // Qt lays out a changed tick count at its next pass of the event loop; a
+    // picture taken before that would show the new range with the old ticks.
+    if (QGraphicsLayout* chartLayout = layout()) chartLayout->activate();
 }
 
 } // namespace modal::ui

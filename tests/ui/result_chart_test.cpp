@@ -58,6 +58,7 @@ private slots:
     void axesScaleToThePoints();
     void axesAreRefittedAtIntervalsWhilePointsPourIn();
     void pointsQtCannotDrawLeaveTheAxesToTheOthers();
+    void pictureTakenAfterAFitShowsTheNewTicks();
     void pointsReachThePiecesInBatches();
     void manyPointsAreThinnedKeepingEveryPeakAndColourChange();
     void drawingIsLinearInThePoints();
@@ -258,6 +259,30 @@ void ResultChartTest::pointsQtCannotDrawLeaveTheAxesToTheOthers()
     QCOMPARE(chart.leftAxis().tickCount(), 5);
     QCOMPARE(chart.bottomAxis().min(), 1.0);
     QCOMPARE(chart.bottomAxis().max(), 5.0);
+}
+
+void ResultChartTest::pictureTakenAfterAFitShowsTheNewTicks()
+{
+    // A picture is taken right after FitAxes (the clipboard and File menu
+    // commands), before the window gets to lay the chart out; it must show
+    // the ticks of the new fit all the same.
+    auto* chart = new ResultChart;
+    QChartView view(chart);
+    view.resize(742, 337);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    chart->AddPoint(SeriesId::Series2, 1, 10, PointColor::Green);
+    chart->AddPoint(SeriesId::Series2, 2, 290, PointColor::Green);
+    chart->FitAxes();
+    QCoreApplication::processEvents();
+    QCOMPARE(chart->rightAxis().tickCount(), 4); // 0, 100, 200, 300
+
+    chart->AddPoint(SeriesId::Series2, 3, 390, PointColor::Green);
+    chart->FitAxes();
+    QCOMPARE(chart->rightAxis().tickCount(), 5); // 0, 100, ..., 400
+    const QImage atOnce = view.grab().toImage();
+    QCoreApplication::processEvents();
+    QCOMPARE(atOnce, view.grab().toImage());
 }
 
 void ResultChartTest::pointsReachThePiecesInBatches()
