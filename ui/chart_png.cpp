@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ui/chart_style.h"
 #include "ui/clipboard_pictures.h"
 #include "ui/result_chart.h"
 
@@ -79,7 +80,7 @@ std::string RenderChartPng(const std::vector<PlottedPoint>& points, int width, i
                 chart->AddPoint(p.series, p.x, p.y, p.color);
             }
             chart->FitAxes();
-            std::unique_ptr<QChartView> view(NewResultChartView(chart));
+            std::unique_ptr<QChartView> view(MakeChartView(chart, LineSmoothing::Off));
             view->resize(width, height);
             picture = WidgetPicture(*view);
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/host.h"
+#include "ui/chart_size.h"
 
 namespace modal::ui {
 
@@ -18,10 +19,6 @@ struct PlottedPoint {
     double y;
     PointColor color;
 };
-
-// Chart1's size in the window.
-inline constexpr int kChartWidth = 742;
-inline constexpr int kChartHeight = 337;
 
 // Draws the chart of the window holding the points (in the order given,
 // as the sweep added them) at width x height pixels and returns it encoded

@@ -1,6 +1,5 @@
 #include "ui/design_check_chart.h"
 
-#include <QChartView>
 #include <QFont>
 #include <QLegend>
 #include <QLegendMarker>
@@ -11,28 +10,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "model/log_format.h"
 #include "ui/axis_scale.h"
+#include "ui/chart_style.h"
 #include "ui/column_runs.h"
-#include "ui/result_chart.h"
 
 namespace modal::ui {
 
 namespace {
-
-constexpr int kTickCount = 6;
-
-QValueAxis* NewAxis(const QString& title)
-{
-    auto* axis = new QValueAxis;
-    axis->setTitleText(title);
-    axis->setLabelFormat(QStringLiteral("%g"));
-    axis->setGridLineColor(QColor(0xE0, 0xE0, 0xE0));
-    axis->setMinorGridLineVisible(false);
-    return axis;
-}
 
 QLineSeries* NewLine(const QString& name, const QColor& color, qreal width, Qt::PenStyle style)
 {
@@ -43,23 +29,6 @@ QLineSeries* NewLine(const QString& name, const QColor& color, qreal width, Qt::
     pen.setStyle(style);
     line->setPen(pen);
     return line;
-}
-
-// Sets the axis to round numbers around [low, high]; a single value or no
-// value still gets a span.
-void FitAxis(QValueAxis& axis, double low, double high, int ticks = kTickCount)
-{
-    if (!(low <= high) || !std::isfinite(low) || !std::isfinite(high)) {
-        low = 0;
-        high = 1;
-    } else if (low == high) {
-        const double room = low == 0 ? 1 : std::abs(low) / 10;
-        low -= room;
-        high += room;
-    }
-    const AxisScale scale = NiceScale(low, high, ticks);
-    axis.setRange(scale.min, scale.max);
-    axis.setTickCount(scale.ticks);
 }
 
 // Sets the axis to [0, span] with a tick every interval from 0. The axis
@@ -74,21 +43,6 @@ void SetTimeAxis(QValueAxis& axis, double span, double interval)
     axis.setTickAnchor(0);
     axis.setTickInterval(interval);
     axis.setTickType(QValueAxis::TicksDynamic);
-}
-
-void Attach(QChart& chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y)
-{
-    chart.addSeries(series);
-    series->attachAxis(x);
-    series->attachAxis(y);
-}
-
-void StyleChart(QChart& chart)
-{
-    chart.setBackgroundBrush(Qt::white);
-    chart.setBackgroundRoundness(0);
-    chart.setDropShadowEnabled(false);
-    chart.setAnimationOptions(QChart::NoAnimation);
 }
 
 } // namespace
@@ -116,8 +70,9 @@ QList<QPointF> ThinToColumns(
 }
 
 ResponseChart::ResponseChart()
-    : m_timeAxis(NewAxis(QStringLiteral("t, с"))), m_qAxis(NewAxis(QStringLiteral("q(t), выход объекта"))),
-      m_uAxis(NewAxis(QStringLiteral("u(t), управление"))),
+    : m_timeAxis(MakeValueAxis(QStringLiteral("t, с"), AxisGrid::Light)),
+      m_qAxis(MakeValueAxis(QStringLiteral("q(t), выход объекта"), AxisGrid::Light)),
+      m_uAxis(MakeValueAxis(QStringLiteral("u(t), управление"), AxisGrid::Light)),
       m_q(NewLine(QStringLiteral("q(t)"), kBlue, 2, Qt::SolidLine)),
       m_u(NewLine(QStringLiteral("u(t)"), kGreen, 1.5, Qt::SolidLine)),
       m_setPoint(NewLine(QStringLiteral("уставка q=1"), Qt::darkGray, 1, Qt::DashLine)),
@@ -133,11 +88,11 @@ ResponseChart::ResponseChart()
     addAxis(m_timeAxis, Qt::AlignBottom);
     addAxis(m_qAxis, Qt::AlignLeft);
     addAxis(m_uAxis, Qt::AlignRight);
-    Attach(*this, m_setPoint, m_timeAxis, m_qAxis);
-    Attach(*this, m_uHigh, m_timeAxis, m_uAxis);
-    Attach(*this, m_uLow, m_timeAxis, m_uAxis);
-    Attach(*this, m_u, m_timeAxis, m_uAxis);
-    Attach(*this, m_q, m_timeAxis, m_qAxis);
+    AddSeries(*this, *m_setPoint, *m_timeAxis, *m_qAxis);
+    AddSeries(*this, *m_uHigh, *m_timeAxis, *m_uAxis);
+    AddSeries(*this, *m_uLow, *m_timeAxis, *m_uAxis);
+    AddSeries(*this, *m_u, *m_timeAxis, *m_uAxis);
+    AddSeries(*this, *m_q, *m_timeAxis, *m_qAxis);
     // The two limit lines are one entry of the legend.
     const QList<QLegendMarker*> lowMarkers = legend()->markers(m_uLow);
     for (QLegendMarker* marker : lowMarkers)
@@ -154,9 +109,9 @@ void ResponseChart::ShowResponse(const TResponse* response, int columns)
         // Ticks by count, as before the first response: the interval of the
         // last one may be a millionth of this span.
         m_timeAxis->setTickType(QValueAxis::TicksFixed);
-        FitAxis(*m_timeAxis, 0, 1);
-        FitAxis(*m_qAxis, 0, 1);
-        FitAxis(*m_uAxis, 0, 1);
+        FitAxis(*m_timeAxis, {0, 1});
+        FitAxis(*m_qAxis, {0, 1});
+        FitAxis(*m_uAxis, {0, 1});
         return;
     }
     const TTrajectory& tr = response->trajectory;
@@ -174,15 +129,16 @@ void ResponseChart::ShowResponse(const TResponse* response, int columns)
     const auto [uMin, uMax] = std::minmax_element(tr.u.begin(), tr.u.end());
     // Time runs from the step to the end of the run, without room beyond it.
     const double span = tEnd > 0 ? tEnd : 1;
-    const AxisScale scale = NiceScale(0, span, kTickCount);
+    const AxisScale scale = NiceScale(0, span, kAxisTicks);
     SetTimeAxis(*m_timeAxis, span, (scale.max - scale.min) / (scale.ticks - 1));
-    FitAxis(*m_qAxis, std::min(0.0, double(*qMin)), std::max(1.0, double(*qMax)));
-    FitAxis(*m_uAxis, std::min({-std::fabs(u0), double(*uMin)}), std::max({std::fabs(u0), double(*uMax)}));
+    FitAxis(*m_qAxis, {std::min(0.0, double(*qMin)), std::max(1.0, double(*qMax))});
+    FitAxis(*m_uAxis, {std::min({-std::fabs(u0), double(*uMin)}), std::max({std::fabs(u0), double(*uMax)})});
 }
 
 PoleMapChart::PoleMapChart(Range range)
-    : m_range(range), m_reAxis(NewAxis(QStringLiteral("Re, 1/с"))), m_imAxis(NewAxis(QStringLiteral("Im, 1/с"))),
-      m_designed(new QScatterSeries), m_actual(new QScatterSeries)
+    : m_range(range), m_reAxis(MakeValueAxis(QStringLiteral("Re, 1/с"), AxisGrid::Light)),
+      m_imAxis(MakeValueAxis(QStringLiteral("Im, 1/с"), AxisGrid::Light)), m_designed(new QScatterSeries),
+      m_actual(new QScatterSeries)
 {
     setObjectName(range == Range::All ? QStringLiteral("AllPoles") : QStringLiteral("SlowPoles"));
     StyleChart(*this);
@@ -205,8 +161,8 @@ PoleMapChart::PoleMapChart(Range range)
     }
     addAxis(m_reAxis, Qt::AlignBottom);
     addAxis(m_imAxis, Qt::AlignLeft);
-    Attach(*this, m_designed, m_reAxis, m_imAxis);
-    Attach(*this, m_actual, m_reAxis, m_imAxis);
+    AddSeries(*this, *m_designed, *m_reAxis, *m_imAxis);
+    AddSeries(*this, *m_actual, *m_reAxis, *m_imAxis);
     ShowPoles(nullptr);
 }
 
@@ -241,17 +197,8 @@ void PoleMapChart::ShowPoles(const TResponse* response)
         reHigh += room;
         imHigh *= 1.1;
     }
-    FitAxis(*m_reAxis, reLow, reHigh, kPoleTicks);
-    FitAxis(*m_imAxis, -imHigh, imHigh, kPoleTicks);
-}
-
-QChartView* NewCheckChartView(QChart* chart, QWidget* parent)
-{
-    auto* view = new QChartView(chart, parent);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setBackgroundBrush(Qt::white);
-    view->setRenderHint(QPainter::Antialiasing);
-    return view;
+    FitAxis(*m_reAxis, {reLow, reHigh}, kPoleTicks);
+    FitAxis(*m_imAxis, {-imHigh, imHigh}, kPoleTicks);
 }
 
 } // namespace modal::ui

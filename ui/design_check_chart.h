@@ -12,11 +12,9 @@
 
 #include "model/response.h"
 
-class QChartView;
 class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
-class QWidget;
 
 namespace modal::ui {
 
@@ -71,8 +69,5 @@ private:
     QScatterSeries* m_designed;
     QScatterSeries* m_actual;
 };
-
-// A view on white that takes ownership of the chart.
-QChartView* NewCheckChartView(QChart* chart, QWidget* parent = nullptr);
 
 } // namespace modal::ui

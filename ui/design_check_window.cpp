@@ -17,6 +17,7 @@
 #include "model/commands.h"
 #include "model/log_format.h"
 #include "model/number_text.h"
+#include "ui/chart_style.h"
 #include "ui/clipboard_pictures.h"
 #include "ui/design_check_chart.h"
 #include "ui/file_commands.h"
@@ -46,7 +47,7 @@ QString FiguresText(const TResponse& response)
 DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decimalSeparator, QWidget* parent)
     : QWidget(parent, Qt::Window), m_settingsPath(std::move(settingsPath)),
       m_decimalSeparator(std::move(decimalSeparator)), m_alfaEdit(new QLineEdit(this)), m_chart(new ResponseChart),
-      m_chartView(NewCheckChartView(m_chart, this)), m_figures(new QLabel(this)),
+      m_chartView(MakeChartView(m_chart, LineSmoothing::On, this)), m_figures(new QLabel(this)),
       m_allPoles(new PoleMapChart(PoleMapChart::Range::All)), m_slowPoles(new PoleMapChart(PoleMapChart::Range::Slow)),
       m_menu(new QMenu(this))
 {
@@ -68,8 +69,8 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
 
     auto* lower = new QHBoxLayout;
     lower->addWidget(m_figures, 3);
-    QChartView* allView = NewCheckChartView(m_allPoles, this);
-    QChartView* slowView = NewCheckChartView(m_slowPoles, this);
+    QChartView* allView = MakeChartView(m_allPoles, LineSmoothing::On, this);
+    QChartView* slowView = MakeChartView(m_slowPoles, LineSmoothing::On, this);
     allView->setObjectName(QStringLiteral("allPoles"));
     slowView->setObjectName(QStringLiteral("slowPoles"));
     lower->addWidget(slowView, 2);

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "model/commands.h"
+#include "ui/chart_style.h"
 #include "ui/clipboard_pictures.h"
 #include "ui/design_check_launcher.h"
 #include "ui/file_commands.h"
@@ -37,15 +38,15 @@ namespace modal::ui {
 
 namespace {
 
-// The form is laid out in pixels at 96 dpi. Chart1 spans the width at the
-// top and Memo1 at the bottom; both keep their heights when the window is
-// resized, while the buttons and the alfa field stay where they are. Below
-// the designed height Memo1 would cover the buttons, and below the right
-// edge of Edit1 (plus the margin left of Button1) the field would be cut.
-constexpr int kClientWidth = 742;
+// The form is laid out in pixels at 96 dpi. The chart spans the width at the
+// top (kChartWidth x kChartHeight as designed) and the log at the bottom; both
+// keep their heights when the window is resized, while the buttons and the
+// alfa field stay where they are. Below the designed height the log would
+// cover the buttons, and below the right edge of the alfa field (plus the
+// margin left of the sweep button) the field would be cut.
+constexpr int kClientWidth = kChartWidth;
 constexpr int kClientHeight = 600;
-constexpr int kChartHeight = 337;
-constexpr int kMemoHeight = 223;
+constexpr int kLogHeight = 223;
 constexpr int kMinClientWidth = 304 + 121 + 8;
 
 // The client area: the form's components at their designed places.
@@ -73,16 +74,19 @@ private:
 
 TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSeparator, QWidget* parent)
     : QMainWindow(parent), m_client(new ClientArea([this] { PlaceAlignedComponents(); })), m_chart(new ResultChart),
-      Chart1(NewResultChartView(m_chart, m_client)),
-      Button1(new QPushButton(QStringLiteral("Построить график"), m_client)),
-      Button2(new QPushButton(QStringLiteral("Рассчитать параметры"), m_client)), Edit1(new QLineEdit(m_client)),
-      Memo1(new QPlainTextEdit(m_client)), PopupMenu1(new QMenu(this)),
-      N1(PopupMenu1->addAction(QStringLiteral("Скопировать график в буфер"))),
-      N2(PopupMenu1->addAction(QStringLiteral("Скопировать окно в буфер"))), m_menu(new MainMenu(N1, N2, this)),
-      m_settingsStatus(new SettingsStatus), m_findingsBar(new FindingsBar), m_progress(new SweepProgressBar),
-      m_log(*Memo1), m_pump(m_closed, m_stopRequested), m_notice(*this)
+      m_chartView(MakeChartView(m_chart, LineSmoothing::Off, m_client)),
+      m_sweepButton(new QPushButton(QStringLiteral("Построить график"), m_client)),
+      m_coefficientsButton(new QPushButton(QStringLiteral("Рассчитать параметры"), m_client)),
+      m_alfaEdit(new QLineEdit(m_client)), m_log(new QPlainTextEdit(m_client)), m_chartMenu(new QMenu(this)),
+      m_copyChart(m_chartMenu->addAction(QStringLiteral("Скопировать график в буфер"))),
+      m_copyWindow(m_chartMenu->addAction(QStringLiteral("Скопировать окно в буфер"))),
+      m_menu(new MainMenu(m_copyChart, m_copyWindow, this)), m_settingsStatus(new SettingsStatus), m_findingsBar(new FindingsBar),
+      m_progress(new SweepProgressBar), m_logSink(*m_log), m_pump(m_closed, m_stopRequested), m_notice(*this)
 {
     setObjectName(QStringLiteral("Form1"));
+    // "ситеза", not "синтеза": the form's caption has always been spelt so,
+    // and users and scripts find the window by it. The About box and the
+    // message boxes spell the program's name right.
     setWindowTitle(QStringLiteral("Модальный метод ситеза"));
     QFont font(QStringLiteral("Sans Serif"), 8);
     font.setStyleHint(QFont::SansSerif);
@@ -99,37 +103,37 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     statusBar()->addWidget(m_settingsStatus, 1);
     statusBar()->addPermanentWidget(m_progress, 2);
 
-    Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->setContextMenuPolicy(Qt::CustomContextMenu);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(8, 344, 137, 25);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(152, 344, 145, 25);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(304, 344, 121, 21);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setTabChangesFocus(true);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N2->setObjectName(QStringLiteral("N2"));
+    m_chartView->setObjectName(QStringLiteral("Chart1"));
+    m_chartView->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_sweepButton->setObjectName(QStringLiteral("Button1"));
+    m_sweepButton->setGeometry(8, 344, 137, 25);
+    m_coefficientsButton->setObjectName(QStringLiteral("Button2"));
+    m_coefficientsButton->setGeometry(152, 344, 145, 25);
+    m_alfaEdit->setObjectName(QStringLiteral("Edit1"));
+    m_alfaEdit->setGeometry(304, 344, 121, 21);
+    m_log->setObjectName(QStringLiteral("Memo1"));
+    m_log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_log->setTabChangesFocus(true);
+    m_chartMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_copyChart->setObjectName(QStringLiteral("N1"));
+    m_copyWindow->setObjectName(QStringLiteral("N2"));
 
-    setTabOrder(Chart1, Button1);
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, Edit1);
-    setTabOrder(Edit1, Memo1);
+    setTabOrder(m_chartView, m_sweepButton);
+    setTabOrder(m_sweepButton, m_coefficientsButton);
+    setTabOrder(m_coefficientsButton, m_alfaEdit);
+    setTabOrder(m_alfaEdit, m_log);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(Edit1, &QLineEdit::returnPressed, this, &TForm1::Button2Click);
-    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, &TForm1::Button1Click);
+    connect(m_sweepButton, &QPushButton::clicked, this, &TForm1::OnSweepClicked);
+    connect(m_coefficientsButton, &QPushButton::clicked, this, &TForm1::OnCoefficientsClicked);
+    connect(m_alfaEdit, &QLineEdit::returnPressed, this, &TForm1::OnCoefficientsClicked);
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, &TForm1::OnSweepClicked);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &TForm1::StopSweeps);
     connect(m_progress, &SweepProgressBar::stopClicked, this, &TForm1::StopSweeps);
-    connect(Chart1, &QWidget::customContextMenuRequested, this, &TForm1::Chart1ContextPopup);
-    connect(N1, &QAction::triggered, this, &TForm1::N1Click);
-    connect(N2, &QAction::triggered, this, &TForm1::N2Click);
+    connect(m_chartView, &QWidget::customContextMenuRequested, this, &TForm1::OnChartContextMenu);
+    connect(m_copyChart, &QAction::triggered, this, &TForm1::OnCopyChartTriggered);
+    connect(m_copyWindow, &QAction::triggered, this, &TForm1::OnCopyWindowTriggered);
     connect(m_menu->openSettings(), &QAction::triggered, this,
         [this] { OpenSettingsInEditor(this, QString::fromStdString(m_host.settingsPath), m_host.decimalSeparator); });
     connect(m_menu->parameters(), &QAction::triggered, this, &TForm1::OpenParameters);
@@ -139,7 +143,7 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     connect(m_findingsBar, &FindingsBar::listClicked, m_settingsStatus, &SettingsStatus::ShowFindings);
     connect(m_findingsBar, &FindingsBar::parametersClicked, this, &TForm1::OpenParameters);
     connect(m_menu->chooseSettings(), &QAction::triggered, this, &TForm1::ChooseSettings);
-    connect(m_menu->saveChart(), &QAction::triggered, this, [this] { SaveChartAs(this, *Chart1, *m_chart); });
+    connect(m_menu->saveChart(), &QAction::triggered, this, [this] { SaveChartAs(this, *m_chartView, *m_chart); });
     connect(m_menu->savePoints(), &QAction::triggered, this, [this] { SavePointsAs(this, *m_chart); });
     connect(m_menu->quit(), &QAction::triggered, this, &QWidget::close);
     connect(m_menu->about(), &QAction::triggered, this,
@@ -148,7 +152,7 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     m_host.settingsPath = settingsPath;
     m_settingsStatus->ShowFileInUse(settingsPath);
     m_host.decimalSeparator = decimalSeparator;
-    m_host.log = &m_log;
+    m_host.log = &m_logSink;
     m_host.plot = m_chart;
     m_host.pump = &m_pump;
     m_host.notice = &m_notice;
@@ -156,7 +160,8 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     m_host.progress = m_progress;
     m_host.jobs = std::max(1, QThread::idealThreadCount());
     // The design check hooks into the chart and its menu; the form owns it.
-    new DesignCheckLauncher(*m_chart, *Chart1, *PopupMenu1, *Edit1, m_host.settingsPath, decimalSeparator, *this);
+    new DesignCheckLauncher(
+        *m_chart, *m_chartView, *m_chartMenu, *m_alfaEdit, m_host.settingsPath, decimalSeparator, *this);
 
     move(252, 362);
     resize(sizeHint());
@@ -183,8 +188,8 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::PlaceAlignedComponents()
 {
-    Chart1->setGeometry(0, 0, m_client->width(), kChartHeight);
-    Memo1->setGeometry(0, m_client->height() - kMemoHeight, m_client->width(), kMemoHeight);
+    m_chartView->setGeometry(0, 0, m_client->width(), kChartHeight);
+    m_log->setGeometry(0, m_client->height() - kLogHeight, m_client->width(), kLogHeight);
 }
 
 void TForm1::RunCommand(const std::function<void()>& command)
@@ -199,7 +204,7 @@ void TForm1::RunCommand(const std::function<void()>& command)
     }
 }
 
-void TForm1::Button1Click()
+void TForm1::OnSweepClicked()
 {
     if (m_stopRequested || m_closed) {
         return;
@@ -218,9 +223,9 @@ void TForm1::Button1Click()
     }
 }
 
-void TForm1::Button2Click()
+void TForm1::OnCoefficientsClicked()
 {
-    const std::string alfaText = Edit1->text().toStdString();
+    const std::string alfaText = m_alfaEdit->text().toStdString();
     // Text that reads with the other decimal separator gets a message that
     // says which one this system expects. The command runs as ever (it does
     // not pump events, so the notice is back before anything else runs).
@@ -301,18 +306,18 @@ void TForm1::UndoSettingsChange()
         QStringLiteral("Файл %1 восстановлен как был до изменения").arg(QString::fromStdString(change.path)), 5000);
 }
 
-void TForm1::Chart1ContextPopup(const QPoint& mousePos)
+void TForm1::OnChartContextMenu(const QPoint& mousePos)
 {
-    PopupMenu1->popup(Chart1->mapToGlobal(mousePos));
+    m_chartMenu->popup(m_chartView->mapToGlobal(mousePos));
 }
 
-void TForm1::N1Click()
+void TForm1::OnCopyChartTriggered()
 {
     m_chart->FitAxes();
-    PutOnClipboard(WidgetPicture(*Chart1));
+    PutOnClipboard(WidgetPicture(*m_chartView));
 }
 
-void TForm1::N2Click()
+void TForm1::OnCopyWindowTriggered()
 {
     m_chart->FitAxes();
     PutOnClipboard(ClientAreaPicture(*m_client));

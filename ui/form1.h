@@ -11,6 +11,10 @@
 // usable while it runs: a command clicked meanwhile runs to its end inside
 // the sweep (sweeps nest kMaxNestedSweeps deep at most), Stop or Esc ends
 // every running sweep at its next pause, and closing the window abandons them.
+//
+// The components keep the object names of the form (Button1, Edit1, Memo1,
+// Chart1, PopupMenu1, N1, N2), which the tests and the design check look
+// them up by; the members are named by their job.
 
 #include <QMainWindow>
 
@@ -43,7 +47,8 @@ class TForm1 : public QMainWindow {
 
 public:
     // settingsPath: the settings file, read afresh by every command;
-    // decimalSeparator: the one the settings file and Edit1 are written with.
+    // decimalSeparator: the one the settings file and the alfa field are
+    // written with.
     TForm1(const std::string& settingsPath, const std::string& decimalSeparator, QWidget* parent = nullptr);
 
     static constexpr int kMaxNestedSweeps = 4;
@@ -57,11 +62,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void Button1Click();
-    void Button2Click();
-    void Chart1ContextPopup(const QPoint& mousePos);
-    void N1Click();
-    void N2Click();
+    void OnSweepClicked();
+    void OnCoefficientsClicked();
+    void OnChartContextMenu(const QPoint& mousePos);
+    void OnCopyChartTriggered();
+    void OnCopyWindowTriggered();
 
     void StopSweeps();
     void ChooseSettings();
@@ -78,14 +83,14 @@ private:
 
     QWidget* m_client;
     ResultChart* m_chart;
-    QChartView* Chart1;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QLineEdit* Edit1;
-    QPlainTextEdit* Memo1;
-    QMenu* PopupMenu1;
-    QAction* N1;
-    QAction* N2;
+    QChartView* m_chartView;
+    QPushButton* m_sweepButton;
+    QPushButton* m_coefficientsButton;
+    QLineEdit* m_alfaEdit;
+    QPlainTextEdit* m_log;
+    QMenu* m_chartMenu;
+    QAction* m_copyChart;
+    QAction* m_copyWindow;
     MainMenu* m_menu;
     SettingsStatus* m_settingsStatus;
     FindingsBar* m_findingsBar;
@@ -95,7 +100,7 @@ private:
     bool m_stopRequested = false;
     bool m_placed = false;
     int m_sweepDepth = 0;
-    MemoLog m_log;
+    MemoLog m_logSink;
     WindowPump m_pump;
     BoxNotice m_notice;
     ModelHost m_host;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "ui/chart_style.h"
 #include "ui/clipboard_pictures.h"
 #include "ui/design_check_chart.h"
 
@@ -16,7 +17,7 @@ std::string RenderResponsePng(const modal::TResponse& response, int width, int h
 {
     if (QApplication::instance() == nullptr || width <= 0 || height <= 0) return {};
     auto* chart = new ResponseChart;
-    std::unique_ptr<QChartView> view(NewCheckChartView(chart));
+    std::unique_ptr<QChartView> view(MakeChartView(chart, LineSmoothing::On));
     view->resize(width, height);
     chart->ShowResponse(&response, width);
     return PngBytes(WidgetPicture(*view)).toStdString();

@@ -1,16 +1,12 @@
 #include "ui/result_chart.h"
 
-#include <QBrush>
-#include <QChartView>
-#include <QFont>
+#include <QGraphicsLayout>
 #include <QLegend>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "ui/column_runs.h"
 
@@ -76,9 +72,7 @@ QLineSeries* ColoredSeries::NewPiece(const QColor& color)
     QPen pen(color);
     pen.setWidth(2);
     piece->setPen(pen);
-    m_chart.addSeries(piece);
-    piece->attachAxis(&m_xAxis);
-    piece->attachAxis(&m_yAxis);
+    AddSeries(m_chart, *piece, m_xAxis, m_yAxis);
     return piece;
 }
 
@@ -152,58 +146,16 @@ void ColoredSeries::Draw(std::size_t columns)
     RemovePieces(index);
 }
 
-namespace {
-
-constexpr int kTickCount = 6;
-
-using Bounds = ColoredSeries::Span;
-
-QValueAxis* NewAxis(const QString& title)
-{
-    auto* axis = new QValueAxis;
-    axis->setTitleText(title);
-    axis->setLabelFormat(QStringLiteral("%g"));
-    axis->setGridLineVisible(false);
-    axis->setMinorGridLineVisible(false);
-    return axis;
-}
-
-// Fits the axis to round numbers around the values. A single value gets a
-// little room on both sides, since an axis needs a span. The axis is set
-// only when its round ends change, which a sweep brings about a few times:
-// setting an axis lays out and redraws the whole chart.
-void FitAxis(QValueAxis& axis, Bounds bounds, AxisScale& current)
-{
-    if (bounds.Empty()) {
-        bounds = {0, 1};
-    } else if (bounds.low == bounds.high) {
-        const double room = bounds.low == 0 ? 1 : std::abs(bounds.low) / 10;
-        bounds = {bounds.low - room, bounds.high + room};
-    }
-    const AxisScale scale = NiceScale(bounds.low, bounds.high, kTickCount);
-    if (scale == current) {
-        return;
-    }
-    current = scale;
-    axis.setRange(scale.min, scale.max);
-    axis.setTickCount(scale.ticks);
-}
-
-} // namespace
-
 ResultChart::ResultChart()
-    : m_bottomAxis(NewAxis(QStringLiteral("alfa"))), m_leftAxis(NewAxis(QStringLiteral("e(alfa)"))),
-      m_rightAxis(NewAxis(QStringLiteral("u(alfa)")))
+    : m_bottomAxis(MakeValueAxis(QStringLiteral("alfa"), AxisGrid::Hidden)),
+      m_leftAxis(MakeValueAxis(QStringLiteral("e(alfa)"), AxisGrid::Hidden)),
+      m_rightAxis(MakeValueAxis(QStringLiteral("u(alfa)"), AxisGrid::Hidden))
 {
     setObjectName(QStringLiteral("ResultChart"));
-    setBackgroundBrush(Qt::white);
-    setBackgroundRoundness(0);
-    setDropShadowEnabled(false);
-    setPlotAreaBackgroundVisible(false);
+    StyleChart(*this);
     // The title has a second, empty line that keeps room above the plot.
     setTitle(QStringLiteral("Зависимость e(alfa)<br>&nbsp;"));
     legend()->hide();
-    setAnimationOptions(QChart::NoAnimation);
 
     addAxis(m_bottomAxis, Qt::AlignBottom);
     addAxis(m_leftAxis, Qt::AlignLeft);
@@ -278,28 +230,31 @@ void ResultChart::FitAxes()
     for (ColoredSeries* series : m_series) {
         series->Draw(m_columns);
     }
-    Bounds x;
-    Bounds left;
-    Bounds right;
+    AxisBounds x;
+    AxisBounds left;
+    AxisBounds right;
     for (const ColoredSeries* series : m_series) {
-        Bounds& y = &series->verticalAxis() == m_leftAxis ? left : right;
-        x.Include(series->xSpan());
-        y.Include(series->ySpan());
+        AxisBounds& y = &series->verticalAxis() == m_leftAxis ? left : right;
+        // Each series keeps the span of its points as they come: a fit costs
+        // nothing per point.
+        if (!series->xSpan().Empty()) {
+            x.Include(series->xSpan().low);
+            x.Include(series->xSpan().high);
+        }
+        if (!series->ySpan().Empty()) {
+            y.Include(series->ySpan().low);
+            y.Include(series->ySpan().high);
+        }
     }
-    FitAxis(*m_bottomAxis, x, m_scales[0]);
-    FitAxis(*m_leftAxis, left, m_scales[1]);
-    FitAxis(*m_rightAxis, right, m_scales[2]);
+    FitAxis(*m_bottomAxis, x);
+    FitAxis(*m_leftAxis, left);
+    FitAxis(*m_rightAxis, right);
+    // Qt lays out a changed tick count at its next pass of the event loop; a
+    // picture taken before that would show the new range with the old ticks.
+    if (QGraphicsLayout* chartLayout = layout()) chartLayout->activate();
     const qint64 took = cost.elapsed();
     m_fitPause = std::max<qint64>(kFitInterval, (kFitShare - 1) * took);
     m_sinceFit.start();
-}
-
-QChartView* NewResultChartView(ResultChart* chart, QWidget* parent)
-{
-    auto* view = new QChartView(chart, parent);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setBackgroundBrush(Qt::white);
-    return view;
 }
 
 } // namespace modal::ui

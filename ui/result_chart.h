@@ -26,25 +26,20 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
 #include "model/host.h"
-#include "ui/axis_scale.h"
+#include "ui/chart_style.h"
 
-class QChartView;
 class QLineSeries;
-class QWidget;
 class QValueAxis;
 
 namespace modal::ui {
 
-// The colours the program draws with (the classic 16-colour palette).
+// The palette colour of a point (ui/chart_style.h).
 QColor ToQColor(PointColor color);
-inline const QColor kRed{0xFF, 0x00, 0x00};
-inline const QColor kGreen{0x00, 0x80, 0x00};
-inline const QColor kBlue{0x00, 0x00, 0xFF};
-inline const QColor kYellow{0xFF, 0xFF, 0x00};
 
 // One series of the chart as the program sees it: its points in ascending x
 // order, each with its colour, and the line pieces that draw them.
@@ -64,8 +59,10 @@ public:
         double low = std::numeric_limits<double>::infinity();
         double high = -std::numeric_limits<double>::infinity();
 
+        // Values the chart cannot draw are left out, as the axes' fit leaves them.
         void Include(double v)
         {
+            if (!std::isfinite(v)) return;
             low = std::min(low, v);
             high = std::max(high, v);
         }
@@ -159,15 +156,10 @@ private:
     QValueAxis* m_leftAxis;
     QValueAxis* m_rightAxis;
     std::vector<ColoredSeries*> m_series;
-    AxisScale m_scales[3]; // of the bottom, left and right axes, as last set
     QTimer m_fitTimer;
     QElapsedTimer m_sinceFit; // since the end of the last fit
     qint64 m_fitPause = kFitInterval; // ms, before the next fit may start
     std::size_t m_columns = 0; // long pieces are drawn with, as of the last fit
 };
-
-// A view that shows the chart on white from edge to edge, taking ownership
-// of it.
-QChartView* NewResultChartView(ResultChart* chart, QWidget* parent = nullptr);
 
 } // namespace modal::ui

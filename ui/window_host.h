@@ -1,8 +1,8 @@
 #pragma once
 
-// The window's side of the model's interfaces: the log goes to Memo1, events
-// are processed by Qt, notices become message boxes. The chart takes the
-// points itself (ResultChart).
+// The window's side of the model's interfaces: the log goes to the log box
+// (Memo1), events are processed by Qt, notices become message boxes. The
+// chart takes the points itself (ResultChart).
 
 #include <string>
 

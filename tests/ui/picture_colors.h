@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QStringList>
 
-#include "ui/result_chart.h"
+#include "ui/chart_style.h"
 
 inline int CountPixels(const QImage& picture, const QColor& color)
 {

@@ -57,6 +57,8 @@ private slots:
     void clearingOneSeriesLeavesTheOthers();
     void axesScaleToThePoints();
     void axesAreRefittedAtIntervalsWhilePointsPourIn();
+    void pointsQtCannotDrawLeaveTheAxesToTheOthers();
+    void pictureTakenAfterAFitShowsTheNewTicks();
     void pointsReachThePiecesInBatches();
     void manyPointsAreThinnedKeepingEveryPeakAndColourChange();
     void drawingIsLinearInThePoints();
@@ -240,6 +242,47 @@ void ResultChartTest::axesAreRefittedAtIntervalsWhilePointsPourIn()
     QVERIFY(refits <= 1 + clock.elapsed() / ResultChart::kFitInterval);
     QTRY_COMPARE(chart.bottomAxis().max(), 10.0);
     QCOMPARE(chart.bottomAxis().min(), 0.0);
+}
+
+void ResultChartTest::pointsQtCannotDrawLeaveTheAxesToTheOthers()
+{
+    ResultChart chart;
+    chart.AddPoint(SeriesId::Series1, 1, 5, PointColor::Blue);
+    chart.AddPoint(SeriesId::Series1, 2, std::numeric_limits<double>::infinity(), PointColor::Blue);
+    chart.AddPoint(SeriesId::Series1, 3, std::numeric_limits<double>::quiet_NaN(), PointColor::Blue);
+    chart.AddPoint(SeriesId::Series1, 4, -std::numeric_limits<double>::infinity(), PointColor::Blue);
+    chart.AddPoint(SeriesId::Series1, 5, 7, PointColor::Blue);
+    chart.FitAxes();
+    // Round ends around 5..7, as if the other points were not there.
+    QCOMPARE(chart.leftAxis().min(), 5.0);
+    QCOMPARE(chart.leftAxis().max(), 7.0);
+    QCOMPARE(chart.leftAxis().tickCount(), 5);
+    QCOMPARE(chart.bottomAxis().min(), 1.0);
+    QCOMPARE(chart.bottomAxis().max(), 5.0);
+}
+
+void ResultChartTest::pictureTakenAfterAFitShowsTheNewTicks()
+{
+    // A picture is taken right after FitAxes (the clipboard and File menu
+    // commands), before the window gets to lay the chart out; it must show
+    // the ticks of the new fit all the same.
+    auto* chart = new ResultChart;
+    QChartView view(chart);
+    view.resize(742, 337);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    chart->AddPoint(SeriesId::Series2, 1, 10, PointColor::Green);
+    chart->AddPoint(SeriesId::Series2, 2, 290, PointColor::Green);
+    chart->FitAxes();
+    QCoreApplication::processEvents();
+    QCOMPARE(chart->rightAxis().tickCount(), 4); // 0, 100, 200, 300
+
+    chart->AddPoint(SeriesId::Series2, 3, 390, PointColor::Green);
+    chart->FitAxes();
+    QCOMPARE(chart->rightAxis().tickCount(), 5); // 0, 100, ..., 400
+    const QImage atOnce = view.grab().toImage();
+    QCoreApplication::processEvents();
+    QCOMPARE(atOnce, view.grab().toImage());
 }
 
 void ResultChartTest::pointsReachThePiecesInBatches()
