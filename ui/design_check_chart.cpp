@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kTickCount = 6;
 
+} // namespace
+
 QValueAxis* NewAxis(const QString& title)
 {
     auto* axis = new QValueAxis;
@@ -45,9 +47,7 @@ QLineSeries* NewLine(const QString& name, const QColor& color, qreal width, Qt::
     return line;
 }
 
-// Sets the axis to round numbers around [low, high]; a single value or no
-// value still gets a span.
-void FitAxis(QValueAxis& axis, double low, double high, int ticks = kTickCount)
+void FitAxis(QValueAxis& axis, double low, double high, int ticks)
 {
     if (!(low <= high) || !std::isfinite(low) || !std::isfinite(high)) {
         low = 0;
@@ -62,7 +62,7 @@ void FitAxis(QValueAxis& axis, double low, double high, int ticks = kTickCount)
     axis.setTickCount(scale.ticks);
 }
 
-void Attach(QChart& chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y)
+void Attach(QChart& chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractAxis* y)
 {
     chart.addSeries(series);
     series->attachAxis(x);
@@ -76,8 +76,6 @@ void StyleChart(QChart& chart)
     chart.setDropShadowEnabled(false);
     chart.setAnimationOptions(QChart::NoAnimation);
 }
-
-} // namespace
 
 QList<QPointF> ThinToColumns(
     const std::vector<float>& x, const std::vector<float>& y, double x0, double x1, int columns)
@@ -133,8 +131,8 @@ ResponseChart::ResponseChart()
 
 void ResponseChart::ShowResponse(const TResponse* response, int columns)
 {
-    for (QLineSeries* line : {m_q, m_u, m_setPoint, m_uHigh, m_uLow})
-        line->clear();
+    for (QLineSeries* line : {m_q, m_u, m_setPoint, m_uHigh, m_uLow, m_qIdeal, m_uIdeal})
+        if (line != nullptr) line->clear();
     if (response == nullptr || response->trajectory.size() == 0) {
         setTitle(response == nullptr ? QString() : QStringLiteral("Переходный процесс: расчет не сделал ни шага"));
         FitAxis(*m_timeAxis, 0, 1);
@@ -162,8 +160,40 @@ void ResponseChart::ShowResponse(const TResponse* response, int columns)
     m_timeAxis->setTickType(QValueAxis::TicksDynamic);
     m_timeAxis->setTickAnchor(0);
     m_timeAxis->setTickInterval((scale.max - scale.min) / (scale.ticks - 1));
-    FitAxis(*m_qAxis, std::min(0.0, double(*qMin)), std::max(1.0, double(*qMax)));
-    FitAxis(*m_uAxis, std::min({-std::fabs(u0), double(*uMin)}), std::max({std::fabs(u0), double(*uMax)}));
+    m_qLow = std::min(0.0, double(*qMin));
+    m_qHigh = std::max(1.0, double(*qMax));
+    m_uLowEnd = std::min({-std::fabs(u0), double(*uMin)});
+    m_uHighEnd = std::max({std::fabs(u0), double(*uMax)});
+    FitAxis(*m_qAxis, m_qLow, m_qHigh);
+    FitAxis(*m_uAxis, m_uLowEnd, m_uHighEnd);
+}
+
+void ResponseChart::ShowIdeal(const IdealResponse* ideal, int columns)
+{
+    if (m_qIdeal == nullptr) {
+        if (ideal == nullptr) return;
+        m_qIdeal = NewLine(QStringLiteral("q(t) идеальный"), QColor(0xC0, 0x00, 0xC0), 1, Qt::SolidLine);
+        m_uIdeal = NewLine(QStringLiteral("u(t) идеальный"), QColor(0xFF, 0x80, 0x00), 1, Qt::SolidLine);
+        m_qIdeal->setObjectName(QStringLiteral("qIdeal"));
+        m_uIdeal->setObjectName(QStringLiteral("uIdeal"));
+        Attach(*this, m_uIdeal, m_timeAxis, m_uAxis);
+        Attach(*this, m_qIdeal, m_timeAxis, m_qAxis);
+    }
+    m_qIdeal->clear();
+    m_uIdeal->clear();
+    if (ideal == nullptr || !ideal->valid || ideal->t.empty()) return;
+    // Drawn in floats: a pixel is far coarser than their rounding.
+    const std::vector<float> t(ideal->t.begin(), ideal->t.end());
+    const std::vector<float> q(ideal->q.begin(), ideal->q.end());
+    const std::vector<float> u(ideal->u.begin(), ideal->u.end());
+    const double tEnd = m_timeAxis->max();
+    m_qIdeal->replace(ThinToColumns(t, q, 0, tEnd, columns));
+    m_uIdeal->replace(ThinToColumns(t, u, 0, tEnd, columns));
+    const auto [qMin, qMax] = std::minmax_element(ideal->q.begin(), ideal->q.end());
+    const auto [uMin, uMax] = std::minmax_element(ideal->u.begin(), ideal->u.end());
+    const auto finite = [](double v, double fallback) { return std::isfinite(v) ? v : fallback; };
+    FitAxis(*m_qAxis, std::min(m_qLow, finite(*qMin, m_qLow)), std::max(m_qHigh, finite(*qMax, m_qHigh)));
+    FitAxis(*m_uAxis, std::min(m_uLowEnd, finite(*uMin, m_uLowEnd)), std::max(m_uHighEnd, finite(*uMax, m_uHighEnd)));
 }
 
 PoleMapChart::PoleMapChart(Range range)

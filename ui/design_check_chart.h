@@ -10,15 +10,30 @@
 
 #include <vector>
 
+#include "model/ideal_response.h"
 #include "model/response.h"
 
+class QAbstractAxis;
+class QAbstractSeries;
 class QChartView;
+class QColor;
 class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
 class QWidget;
 
 namespace modal::ui {
+
+// The parts the check's charts, and the loop's views beside them, are made
+// of: an axis with light grid lines, a line in one pen, white charts
+// without animation.
+QValueAxis* NewAxis(const QString& title);
+QLineSeries* NewLine(const QString& name, const QColor& color, qreal width, Qt::PenStyle style);
+// Sets the axis to round numbers around [low, high]; a single value or no
+// value still gets a span.
+void FitAxis(QValueAxis& axis, double low, double high, int ticks = 6);
+void Attach(QChart& chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractAxis* y);
+void StyleChart(QChart& chart);
 
 // The points of y(x) to draw in `columns` pixel columns over [x0, x1]: for
 // each column the smallest and the largest value, in the order they come,
@@ -36,8 +51,17 @@ public:
     // `columns` pixels wide; an empty chart when response is null.
     void ShowResponse(const TResponse* response, int columns);
 
+    // Draws the ideal response thin beside the simulated one, until the next
+    // ShowResponse; null takes it away. Its two lines join the chart at the
+    // first call, so a chart that never shows one (the command line's
+    // picture) stays as it was.
+    void ShowIdeal(const IdealResponse* ideal, int columns);
+
     QLineSeries& qSeries() const { return *m_q; }
     QLineSeries& uSeries() const { return *m_u; }
+    // Null until the first ShowIdeal.
+    QLineSeries* qIdealSeries() const { return m_qIdeal; }
+    QLineSeries* uIdealSeries() const { return m_uIdeal; }
 
 private:
     QValueAxis* m_timeAxis;
@@ -48,6 +72,10 @@ private:
     QLineSeries* m_setPoint;
     QLineSeries* m_uHigh;
     QLineSeries* m_uLow;
+    QLineSeries* m_qIdeal = nullptr;
+    QLineSeries* m_uIdeal = nullptr;
+    // The ranges the axes were fitted to by ShowResponse.
+    double m_qLow = 0, m_qHigh = 1, m_uLowEnd = 0, m_uHighEnd = 1;
 };
 
 // The designed poles (-alfa, three times) and the actual ones in the complex
