@@ -21,11 +21,13 @@
 #include <utility>
 
 #include "model/commands.h"
+#include "ui/alfa_view_window.h"
 #include "ui/clipboard_pictures.h"
 #include "ui/design_check_launcher.h"
 #include "ui/file_commands.h"
 #include "ui/main_menu.h"
 #include "ui/message_boxes.h"
+#include "ui/refined_status.h"
 #include "ui/result_chart.h"
 #include "ui/settings_status.h"
 #include "ui/sweep_progress_bar.h"
@@ -77,8 +79,9 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
       Memo1(new QPlainTextEdit(m_client)), PopupMenu1(new QMenu(this)),
       N1(PopupMenu1->addAction(QStringLiteral("Скопировать график в буфер"))),
       N2(PopupMenu1->addAction(QStringLiteral("Скопировать окно в буфер"))), m_menu(new MainMenu(N1, N2, this)),
-      m_settingsStatus(new SettingsStatus), m_progress(new SweepProgressBar), m_log(*Memo1),
-      m_pump(m_closed, m_stopRequested), m_notice(*this)
+      m_settingsStatus(new SettingsStatus), m_progress(new SweepProgressBar),
+      m_refinedStatus(new RefinedStatus(*m_progress, m_state)), m_log(*Memo1), m_pump(m_closed, m_stopRequested),
+      m_notice(*this)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Модальный метод ситеза"));
@@ -88,6 +91,7 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     setCentralWidget(m_client);
     setMenuBar(m_menu);
     statusBar()->addWidget(m_settingsStatus, 1);
+    statusBar()->addWidget(m_refinedStatus, 1);
     statusBar()->addPermanentWidget(m_progress, 2);
 
     Chart1->setObjectName(QStringLiteral("Chart1"));
@@ -137,10 +141,15 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     m_host.pump = &m_pump;
     m_host.notice = &m_notice;
     m_host.settings = m_settingsStatus;
-    m_host.progress = m_progress;
+    m_host.progress = m_refinedStatus;
     m_host.jobs = std::max(1, QThread::idealThreadCount());
     // The design check hooks into the chart and its menu; the form owns it.
     new DesignCheckLauncher(*m_chart, *Chart1, *PopupMenu1, *Edit1, m_host.settingsPath, decimalSeparator, *this);
+    PopupMenu1->addAction(m_menu->alfaView());
+    connect(m_menu->alfaView(), &QAction::triggered, this, &TForm1::OpenAlfaView);
+    connect(m_refinedStatus, &RefinedStatus::refinedChanged, this, [this](const std::optional<RefinedLimit>& refined) {
+        if (m_alfaView) m_alfaView->ShowRefined(refined);
+    });
 
     move(252, 362);
     resize(sizeHint());
@@ -213,6 +222,19 @@ void TForm1::StopSweeps()
     if (m_sweepDepth > 0) {
         m_stopRequested = true;
     }
+}
+
+void TForm1::OpenAlfaView()
+{
+    if (!m_alfaView) {
+        m_alfaView = new AlfaViewWindow(m_host.settingsPath, m_host.decimalSeparator, *m_chart, this);
+        m_alfaView->ShowRefined(m_refinedStatus->refined());
+    }
+    m_alfaView->SetSettingsPath(m_host.settingsPath);
+    m_alfaView->show();
+    m_alfaView->raise();
+    m_alfaView->activateWindow();
+    m_alfaView->Recompute();
 }
 
 void TForm1::ChooseSettings()

@@ -13,6 +13,7 @@
 // every running sweep at its next pause, and closing the window abandons them.
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <string>
@@ -30,7 +31,9 @@ class QPushButton;
 
 namespace modal::ui {
 
+class AlfaViewWindow;
 class MainMenu;
+class RefinedStatus;
 class ResultChart;
 class SettingsStatus;
 class SweepProgressBar;
@@ -61,6 +64,7 @@ private:
     void N2Click();
 
     void StopSweeps();
+    void OpenAlfaView();
     void ChooseSettings();
     void PlaceAlignedComponents();
 
@@ -81,6 +85,8 @@ private:
     MainMenu* m_menu;
     SettingsStatus* m_settingsStatus;
     SweepProgressBar* m_progress;
+    RefinedStatus* m_refinedStatus;
+    QPointer<AlfaViewWindow> m_alfaView;
 
     bool m_closed = false;
     bool m_stopRequested = false;

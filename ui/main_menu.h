@@ -22,6 +22,8 @@ public:
     QAction* savePoints() const { return m_savePoints; }
     QAction* quit() const { return m_quit; }
     QAction* about() const { return m_about; }
+    // Opens the alfa view; the chart's context menu holds it too.
+    QAction* alfaView() const { return m_alfaView; }
 
 private:
     QAction* m_openSettings;
@@ -30,6 +32,7 @@ private:
     QAction* m_savePoints;
     QAction* m_quit;
     QAction* m_about;
+    QAction* m_alfaView;
 };
 
 // The text of the About box.
