@@ -46,16 +46,19 @@ void RefinedStatus::SweepEnded(const SweepFindings& findings)
         // alfa** stands.
         m_refined.reset();
     }
-    const QString text = RefinedStatusText(m_state.params, findings, m_refined);
-    setText(text);
-    setToolTip(text);
+    const RefinedStatusText text = DescribeSweepEnd(m_state.params, findings, m_refined);
+    setText(text.shortText);
+    setToolTip(text.fullText);
     emit refinedChanged(m_refined);
 }
 
-QString RefinedStatusText(const TModelParams& p, const SweepFindings& f, const std::optional<RefinedLimit>& refined)
+RefinedStatusText DescribeSweepEnd(
+    const TModelParams& p, const SweepFindings& f, const std::optional<RefinedLimit>& refined)
 {
-    QStringList notes;
+    QStringList notes, shortNotes;
     if (refined) {
+        shortNotes << QStringLiteral("Уточненный оптимум: alfa=%1 (max|u|=%2 ≤ u0)")
+                          .arg(Number(refined->alfa), Number(refined->umax));
         notes << QStringLiteral("Уточненный оптимум: alfa=%1 (max|u|=%2 ≤ u0=%3, e=%4, Ke=%5, b2=%6, b1=%7; "
                                 "при alfa=%8 max|u|=%9)")
                      .arg(Number(refined->alfa), Number(refined->umax), Number(p.u0), Number(refined->e),
@@ -63,6 +66,7 @@ QString RefinedStatusText(const TModelParams& p, const SweepFindings& f, const s
                          Number(refined->alfaAbove), Number(refined->umaxAbove));
     } else if (f.exceeded && !f.withinBeforeU) {
         notes << QStringLiteral("max|u| превышает u0=%1 уже при первом alfa=%2").arg(Number(p.u0), Number(f.alfaU));
+        shortNotes << notes.back();
     }
     QString why;
     switch (f.ending) {
@@ -85,12 +89,14 @@ QString RefinedStatusText(const TModelParams& p, const SweepFindings& f, const s
         notes << QStringLiteral(
             "перебор закончился при alfa=%1, раньше alfa2=%2 (%3): минимум e — минимум до этого alfa")
                      .arg(Number(f.alfaEnded), Number(p.alfa2), why);
+        shortNotes << QStringLiteral("перебор закончился раньше alfa2");
     }
     if (f.improved && f.AlfaOpt() == p.alfa1) {
         notes << QStringLiteral("оптимум на первом alfa1=%1: лучшее alfa может лежать ниже диапазона")
                      .arg(Number(p.alfa1));
+        shortNotes << QStringLiteral("оптимум на alfa1");
     }
-    return notes.join(QStringLiteral("; "));
+    return {shortNotes.join(QStringLiteral("; ")), notes.join(QStringLiteral("; "))};
 }
 
 } // namespace modal::ui

@@ -38,9 +38,14 @@ private:
     std::optional<RefinedLimit> m_refined;
 };
 
-// The status line after a sweep: the refined optimum and the notes, in the
-// window's language.
-QString RefinedStatusText(
+// The notes after a sweep, in the window's language: the refined optimum,
+// a sweep that ended before alfa2, an optimum on alfa1. The status bar shows
+// the short form, the whole of it is its tip.
+struct RefinedStatusText {
+    QString shortText;
+    QString fullText;
+};
+RefinedStatusText DescribeSweepEnd(
     const TModelParams& params, const SweepFindings& findings, const std::optional<RefinedLimit>& refined);
 
 } // namespace modal::ui

@@ -74,6 +74,7 @@ private slots:
     void designCheckDrawsTheIdealResponseThin();
     void alfaViewMarksBothBoundaries();
     void statusBarAndAlfaViewShowTheRefinedOptimumAfterTheSweep();
+    void statusBarSaysWhenTheSweepEndedEarly();
 };
 
 void LoopViewsTest::designCheckDrawsTheMarginsOfTheModel()
@@ -244,6 +245,13 @@ void LoopViewsTest::statusBarAndAlfaViewShowTheRefinedOptimumAfterTheSweep()
     const modal::TModelParams params = modal::test::BundledParams();
     QVERIFY(modal::ComputeResponse(params, alfa).umax <= params.u0);
     QVERIFY(modal::ComputeResponse(params, std::nextafter(alfa, 100.f)).umax > params.u0);
+    // Its coefficients in the tip, where the whole note is.
+    const modal::TControllerCoeffs coeffs = modal::ComputeResponse(params, alfa).coeffs;
+    QVERIFY2(status->toolTip().contains(QStringLiteral("Ke=%1, b2=%2, b1=%3")
+                                            .arg(QString::fromStdString(modal::ShortestText(coeffs.Ke)),
+                                                QString::fromStdString(modal::ShortestText(coeffs.b2)),
+                                                QString::fromStdString(modal::ShortestText(coeffs.b1)))),
+        qPrintable(status->toolTip()));
     // The log is the sweep's own, with nothing of it.
     QVERIFY(!Component<QPlainTextEdit>("Memo1")->toPlainText().contains(QStringLiteral("Уточнен")));
 
@@ -267,6 +275,21 @@ void LoopViewsTest::statusBarAndAlfaViewShowTheRefinedOptimumAfterTheSweep()
                 .contains(QStringLiteral("Уточненный оптимум: alfa=") + match.captured(1)));
     SaveShot(*view, QStringLiteral("alfa-view-after-sweep.png"));
     SaveShot(*m_form, QStringLiteral("main-window-refined-status.png"));
+}
+
+void LoopViewsTest::statusBarSaysWhenTheSweepEndedEarly()
+{
+    // The peak control passes 1000 long before alfa2=100: the minimum of e
+    // is only the minimum up to there.
+    OpenForm("[Data]\nx1=1\nKu=0.5\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\ntay2=0.002\n"
+             "[alfa]\nalfa1=1\nalfa2=100\nalfastep=1\n[Model]\nfactor=10\ntfinite=2\n");
+    QTest::mouseClick(Component<QPushButton>("Button1"), Qt::LeftButton);
+    auto* status = Component<QLabel>("refinedStatus");
+    QVERIFY2(status->text().contains(QStringLiteral("перебор закончился раньше alfa2")), qPrintable(status->text()));
+    QVERIFY2(status->toolTip().contains(QStringLiteral("раньше alfa2=100 (max|u| превысил 1000): минимум e — минимум "
+                                                       "до этого alfa")),
+        qPrintable(status->toolTip()));
+    QVERIFY(status->text().startsWith(QStringLiteral("Уточненный оптимум: alfa=")));
 }
 
 QTEST_MAIN(LoopViewsTest)
