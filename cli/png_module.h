@@ -13,7 +13,8 @@
 
 namespace modal {
 struct TResponse;
-}
+struct AlfaView;
+} // namespace modal
 
 namespace modal::cli {
 
@@ -34,5 +35,10 @@ std::string RenderChartPng(const PlotTable& plot, ImageSize size, std::string& e
 
 // The design check's response chart as PNG bytes, likewise.
 std::string RenderResponsePng(const TResponse& response, ImageSize size, std::string& error);
+
+// The alfa view as the window draws it (u0 drawn as the control limit), likewise.
+std::string RenderAlfaViewPng(const AlfaView& view, float u0, ImageSize size, std::string& error);
+// The size of the alfa view's window.
+inline constexpr ImageSize kAlfaViewSize{1100, 760};
 
 } // namespace modal::cli

@@ -10,11 +10,13 @@
 
 namespace modal {
 struct TResponse;
-}
+struct AlfaView;
+} // namespace modal
 
 extern "C" {
 
 // Set *png to the picture's PNG bytes (empty when it cannot be drawn).
 void ModalRenderChartPng(const std::vector<modal::ui::PlottedPoint>* points, int width, int height, std::string* png);
 void ModalRenderResponsePng(const modal::TResponse* response, int width, int height, std::string* png);
+void ModalRenderAlfaViewPng(const modal::AlfaView* view, float u0, int width, int height, std::string* png);
 }

@@ -13,3 +13,11 @@ extern "C" __attribute__((visibility("default"))) void ModalRenderResponsePng(
 {
     *png = modal::ui::WithApplication([&] { return modal::ui::RenderResponsePng(*response, width, height); });
 }
+
+#include "ui/alfa_view_window.h"
+
+extern "C" __attribute__((visibility("default"))) void ModalRenderAlfaViewPng(
+    const modal::AlfaView* view, float u0, int width, int height, std::string* png)
+{
+    *png = modal::ui::WithApplication([&] { return modal::ui::RenderAlfaViewPng(*view, u0, width, height); });
+}

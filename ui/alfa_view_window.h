@@ -43,6 +43,8 @@ public:
     bool computing() const { return m_pending.valid(); }
     // The refined optimum of the last sweep, or none.
     void ShowRefined(const std::optional<RefinedLimit>& refined);
+    // Draws a view computed elsewhere (the command line's picture).
+    void ShowView(AlfaView view, float u0);
 
     const std::optional<AlfaView>& view() const { return m_view; }
     // A series by object name, for the tests: "boundary", "boundarySim",
@@ -89,5 +91,9 @@ private:
     QValueAxis* m_rightAxes[2];
     QLogValueAxis* m_peakAxis; // the peak runs from a few units to 10^5
 };
+
+// The alfa view as the window draws it, at width x height pixels, as PNG
+// bytes; empty when it cannot be drawn. Needs a running QApplication.
+std::string RenderAlfaViewPng(const AlfaView& view, float u0, int width, int height);
 
 } // namespace modal::ui
