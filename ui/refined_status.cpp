@@ -29,6 +29,12 @@ RefinedStatus::RefinedStatus(SweepProgress& next, const TModelState& state, QWid
 void RefinedStatus::SweepStarted(std::int64_t runsPlanned, std::int64_t stepsPerRun)
 {
     m_next.SweepStarted(runsPlanned, stepsPerRun);
+    // A sweep that is stopped or faults never ends with findings: the last
+    // sweep's note must not stand for it.
+    m_refined.reset();
+    clear();
+    setToolTip(QString());
+    emit refinedChanged(m_refined);
 }
 
 void RefinedStatus::RunDone(float alfa, std::int64_t runsDone)

@@ -32,6 +32,7 @@
 #include "ui/design_check_chart.h"
 #include "ui/design_check_window.h"
 #include "ui/loop_plots.h"
+#include "ui/refined_status.h"
 #include "ui/result_chart.h"
 
 using modal::ui::AlfaViewWindow;
@@ -275,6 +276,12 @@ void LoopViewsTest::statusBarAndAlfaViewShowTheRefinedOptimumAfterTheSweep()
                 .contains(QStringLiteral("Уточненный оптимум: alfa=") + match.captured(1)));
     SaveShot(*view, QStringLiteral("alfa-view-after-sweep.png"));
     SaveShot(*m_form, QStringLiteral("main-window-refined-status.png"));
+
+    // The next sweep starts without it, in both places.
+    qobject_cast<modal::ui::RefinedStatus*>(status)->SweepStarted(10, 100);
+    QVERIFY(status->text().isEmpty());
+    QVERIFY(status->toolTip().isEmpty());
+    QVERIFY(view->series(QStringLiteral("refined"))->points().isEmpty());
 }
 
 void LoopViewsTest::statusBarSaysWhenTheSweepEndedEarly()
