@@ -239,8 +239,6 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
         if (options.csv) return Wrong("--csv does not apply to alfa");
         if (options.png) return Wrong("--png does not apply to alfa");
     }
-    // The alfa view is drawn by the window; the command line writes its data.
-    if (options.command == "locus" && options.png) return Wrong("--png does not apply to locus");
     if (options.jobs < 1) return Wrong("--jobs must be at least 1");
     const auto outputs = options.Outputs();
     for (std::size_t i = 0; i < outputs.size(); ++i) {

@@ -338,6 +338,7 @@ int Run(int argc, char** argv)
     }
     if (options.png && pictureData) {
         done(PutOutput(*options.png, [&](std::string& reason) {
+            if (view) return RenderAlfaViewPng(*view, state.params.u0, options.pngSize.value_or(kAlfaViewSize), reason);
             const ImageSize size = options.pngSize.value_or(DefaultChartSize());
             return response ? RenderResponsePng(*response, size, reason) : RenderChartPng(plot, size, reason);
         }));

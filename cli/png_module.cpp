@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "cli/png_module_abi.h"
+#include "model/alfa_view.h"
 #include "model/settings_location.h"
 
 namespace modal::cli {
@@ -122,6 +123,16 @@ std::string RenderBandPng(const BandCurves& curves, ImageSize size, std::string&
     std::string png;
     render(&curves, size.width, size.height, &png);
     if (png.empty()) error = "the band view could not be drawn";
+    return png;
+}
+
+std::string RenderAlfaViewPng(const AlfaView& view, float u0, ImageSize size, std::string& error)
+{
+    auto* render = Entry<decltype(ModalRenderAlfaViewPng)>("ModalRenderAlfaViewPng", error);
+    if (render == nullptr) return {};
+    std::string png;
+    render(&view, u0, size.width, size.height, &png);
+    if (png.empty()) error = "the alfa view could not be drawn";
     return png;
 }
 

@@ -13,8 +13,9 @@
 
 namespace modal {
 struct TResponse;
+struct AlfaView;
 struct BandCurves;
-}
+} // namespace modal
 
 namespace modal::cli {
 
@@ -42,5 +43,9 @@ std::string RenderResponsePng(const TResponse& response, ImageSize size, std::st
 
 // The band view's chart as PNG bytes, likewise.
 std::string RenderBandPng(const BandCurves& curves, ImageSize size, std::string& error);
+// The alfa view as the window draws it (u0 drawn as the control limit), likewise.
+std::string RenderAlfaViewPng(const AlfaView& view, float u0, ImageSize size, std::string& error);
+// The size of the alfa view's window.
+inline constexpr ImageSize kAlfaViewSize{1100, 760};
 
 } // namespace modal::cli

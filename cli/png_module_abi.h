@@ -10,8 +10,9 @@
 
 namespace modal {
 struct TResponse;
+struct AlfaView;
 struct BandCurves;
-}
+} // namespace modal
 
 extern "C" {
 
@@ -19,4 +20,5 @@ extern "C" {
 void ModalRenderChartPng(const std::vector<modal::ui::PlottedPoint>* points, int width, int height, std::string* png);
 void ModalRenderResponsePng(const modal::TResponse* response, int width, int height, std::string* png);
 void ModalRenderBandPng(const modal::BandCurves* curves, int width, int height, std::string* png);
+void ModalRenderAlfaViewPng(const modal::AlfaView* view, float u0, int width, int height, std::string* png);
 }

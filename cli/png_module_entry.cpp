@@ -20,3 +20,11 @@ extern "C" __attribute__((visibility("default"))) void ModalRenderBandPng(
 {
     *png = modal::ui::WithApplication([&] { return modal::ui::RenderBandPng(*curves, width, height); });
 }
+
+#include "ui/alfa_view_window.h"
+
+extern "C" __attribute__((visibility("default"))) void ModalRenderAlfaViewPng(
+    const modal::AlfaView* view, float u0, int width, int height, std::string* png)
+{
+    *png = modal::ui::WithApplication([&] { return modal::ui::RenderAlfaViewPng(*view, u0, width, height); });
+}

@@ -1516,10 +1516,6 @@ TEST(Cli, LocusWritesTheAlfaView)
     const std::string csv = ReadAll(dir.path() / "l.csv");
     EXPECT_TRUE(csv.starts_with("alfa,Ke,b2,b1,stable,")) << csv.substr(0, 100);
     EXPECT_EQ(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n') - 1), points.size());
-
-    const CliResult png = RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "locus", "--png", "l.png"});
-    EXPECT_EQ(png.status, 64);
-    EXPECT_TRUE(png.err.starts_with("modal-synth-cli: --png does not apply to locus\n")) << png.err;
 }
 
 TEST(Cli, ResponseFailsAsTheAlfaCommand)

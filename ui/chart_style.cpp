@@ -3,6 +3,8 @@
 #include <QBrush>
 #include <QChart>
 #include <QChartView>
+#include <QLineSeries>
+#include <QPen>
 #include <QPainter>
 #include <QValueAxis>
 
@@ -59,11 +61,22 @@ void StyleChart(QChart& chart)
     chart.setAnimationOptions(QChart::NoAnimation);
 }
 
-void AddSeries(QChart& chart, QAbstractSeries& series, QValueAxis& x, QValueAxis& y)
+void AddSeries(QChart& chart, QAbstractSeries& series, QAbstractAxis& x, QAbstractAxis& y)
 {
     chart.addSeries(&series);
     series.attachAxis(&x);
     series.attachAxis(&y);
+}
+
+QLineSeries* NewLine(const QString& name, const QColor& color, qreal width, Qt::PenStyle style)
+{
+    auto* line = new QLineSeries;
+    line->setName(name);
+    QPen pen(color);
+    pen.setWidthF(width);
+    pen.setStyle(style);
+    line->setPen(pen);
+    return line;
 }
 
 QChartView* MakeChartView(QChart* chart, LineSmoothing smoothing, QWidget* parent)

@@ -19,9 +19,11 @@
 
 #include "ui/chart_size.h"
 
+class QAbstractAxis;
 class QAbstractSeries;
 class QChart;
 class QChartView;
+class QLineSeries;
 class QValueAxis;
 class QWidget;
 
@@ -68,7 +70,10 @@ void FitAxis(QValueAxis& axis, AxisBounds bounds, int ticks = kAxisTicks);
 void StyleChart(QChart& chart);
 
 // Adds the series to the chart, measured along the two axes.
-void AddSeries(QChart& chart, QAbstractSeries& series, QValueAxis& x, QValueAxis& y);
+void AddSeries(QChart& chart, QAbstractSeries& series, QAbstractAxis& x, QAbstractAxis& y);
+
+// A line drawn in one pen, for curves that are not coloured point by point.
+QLineSeries* NewLine(const QString& name, const QColor& color, qreal width, Qt::PenStyle style);
 
 // Whether a view smooths the lines it draws. The result chart's pictures
 // have always been drawn without; the design check's with.

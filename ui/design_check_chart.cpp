@@ -20,17 +20,6 @@ namespace modal::ui {
 
 namespace {
 
-QLineSeries* NewLine(const QString& name, const QColor& color, qreal width, Qt::PenStyle style)
-{
-    auto* line = new QLineSeries;
-    line->setName(name);
-    QPen pen(color);
-    pen.setWidthF(width);
-    pen.setStyle(style);
-    line->setPen(pen);
-    return line;
-}
-
 // Sets the axis to [0, span] with a tick every interval from 0. The axis
 // lays out its ticks at every change, and a span with the interval of
 // another (a run of a few steps after a whole one, or the other way round)
@@ -102,8 +91,8 @@ ResponseChart::ResponseChart()
 
 void ResponseChart::ShowResponse(const TResponse* response, int columns)
 {
-    for (QLineSeries* line : {m_q, m_u, m_setPoint, m_uHigh, m_uLow})
-        line->clear();
+    for (QLineSeries* line : {m_q, m_u, m_setPoint, m_uHigh, m_uLow, m_qIdeal, m_uIdeal})
+        if (line != nullptr) line->clear();
     if (response == nullptr || response->trajectory.size() == 0) {
         setTitle(response == nullptr ? QString() : QStringLiteral("Переходный процесс: расчет не сделал ни шага"));
         // Ticks by count, as before the first response: the interval of the
@@ -131,8 +120,40 @@ void ResponseChart::ShowResponse(const TResponse* response, int columns)
     const double span = tEnd > 0 ? tEnd : 1;
     const AxisScale scale = NiceScale(0, span, kAxisTicks);
     SetTimeAxis(*m_timeAxis, span, (scale.max - scale.min) / (scale.ticks - 1));
-    FitAxis(*m_qAxis, {std::min(0.0, double(*qMin)), std::max(1.0, double(*qMax))});
-    FitAxis(*m_uAxis, {std::min({-std::fabs(u0), double(*uMin)}), std::max({std::fabs(u0), double(*uMax)})});
+    m_qLow = std::min(0.0, double(*qMin));
+    m_qHigh = std::max(1.0, double(*qMax));
+    m_uLowEnd = std::min({-std::fabs(u0), double(*uMin)});
+    m_uHighEnd = std::max({std::fabs(u0), double(*uMax)});
+    FitAxis(*m_qAxis, {m_qLow, m_qHigh});
+    FitAxis(*m_uAxis, {m_uLowEnd, m_uHighEnd});
+}
+
+void ResponseChart::ShowIdeal(const IdealResponse* ideal, int columns)
+{
+    if (m_qIdeal == nullptr) {
+        if (ideal == nullptr) return;
+        m_qIdeal = NewLine(QStringLiteral("q(t) идеальный"), QColor(0xC0, 0x00, 0xC0), 1, Qt::SolidLine);
+        m_uIdeal = NewLine(QStringLiteral("u(t) идеальный"), QColor(0xFF, 0x80, 0x00), 1, Qt::SolidLine);
+        m_qIdeal->setObjectName(QStringLiteral("qIdeal"));
+        m_uIdeal->setObjectName(QStringLiteral("uIdeal"));
+        AddSeries(*this, *m_uIdeal, *m_timeAxis, *m_uAxis);
+        AddSeries(*this, *m_qIdeal, *m_timeAxis, *m_qAxis);
+    }
+    m_qIdeal->clear();
+    m_uIdeal->clear();
+    if (ideal == nullptr || !ideal->valid || ideal->t.empty()) return;
+    // Drawn in floats: a pixel is far coarser than their rounding.
+    const std::vector<float> t(ideal->t.begin(), ideal->t.end());
+    const std::vector<float> q(ideal->q.begin(), ideal->q.end());
+    const std::vector<float> u(ideal->u.begin(), ideal->u.end());
+    const double tEnd = m_timeAxis->max();
+    m_qIdeal->replace(ThinToColumns(t, q, 0, tEnd, columns));
+    m_uIdeal->replace(ThinToColumns(t, u, 0, tEnd, columns));
+    const auto [qMin, qMax] = std::minmax_element(ideal->q.begin(), ideal->q.end());
+    const auto [uMin, uMax] = std::minmax_element(ideal->u.begin(), ideal->u.end());
+    const auto finite = [](double v, double fallback) { return std::isfinite(v) ? v : fallback; };
+    FitAxis(*m_qAxis, {std::min(m_qLow, finite(*qMin, m_qLow)), std::max(m_qHigh, finite(*qMax, m_qHigh))});
+    FitAxis(*m_uAxis, {std::min(m_uLowEnd, finite(*uMin, m_uLowEnd)), std::max(m_uHighEnd, finite(*uMax, m_uHighEnd))});
 }
 
 PoleMapChart::PoleMapChart(Range range)
@@ -197,8 +218,8 @@ void PoleMapChart::ShowPoles(const TResponse* response)
         reHigh += room;
         imHigh *= 1.1;
     }
-    FitAxis(*m_reAxis, {reLow, reHigh}, kPoleTicks);
-    FitAxis(*m_imAxis, {-imHigh, imHigh}, kPoleTicks);
+    FitAxis(*m_reAxis, {{reLow, reHigh}, kPoleTicks});
+    FitAxis(*m_imAxis, {{-imHigh, imHigh}, kPoleTicks});
 }
 
 } // namespace modal::ui

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "model/ideal_response.h"
 #include "model/response.h"
 
 class QLineSeries;
@@ -34,8 +35,17 @@ public:
     // `columns` pixels wide; an empty chart when response is null.
     void ShowResponse(const TResponse* response, int columns);
 
+    // Draws the ideal response thin beside the simulated one, until the next
+    // ShowResponse; null takes it away. Its two lines join the chart at the
+    // first call, so a chart that never shows one (the command line's
+    // picture) stays as it was.
+    void ShowIdeal(const IdealResponse* ideal, int columns);
+
     QLineSeries& qSeries() const { return *m_q; }
     QLineSeries& uSeries() const { return *m_u; }
+    // Null until the first ShowIdeal.
+    QLineSeries* qIdealSeries() const { return m_qIdeal; }
+    QLineSeries* uIdealSeries() const { return m_uIdeal; }
 
 private:
     QValueAxis* m_timeAxis;
@@ -46,6 +56,10 @@ private:
     QLineSeries* m_setPoint;
     QLineSeries* m_uHigh;
     QLineSeries* m_uLow;
+    QLineSeries* m_qIdeal = nullptr;
+    QLineSeries* m_uIdeal = nullptr;
+    // The ranges the axes were fitted to by ShowResponse.
+    double m_qLow = 0, m_qHigh = 1, m_uLowEnd = 0, m_uHighEnd = 1;
 };
 
 // The designed poles (-alfa, three times) and the actual ones in the complex

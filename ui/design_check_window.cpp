@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTabWidget>
 
 #include <exception>
 #include <new>
@@ -21,6 +22,7 @@
 #include "ui/clipboard_pictures.h"
 #include "ui/design_check_chart.h"
 #include "ui/file_commands.h"
+#include "ui/loop_plots.h"
 #include "ui/message_boxes.h"
 #include "ui/window_host.h"
 
@@ -42,12 +44,26 @@ QString FiguresText(const TResponse& response)
     return lines.join(QStringLiteral("<br>"));
 }
 
+// The ideal response's figures and the noise against it; the line that says
+// the noise sets the simulated peak in red.
+QString IdealText(const TResponse& response, const LoopCheck& check)
+{
+    QStringList lines;
+    for (const std::string& line : DescribeIdeal(response, check.ideal, check.noise))
+        lines << QString::fromStdString(line).toHtmlEscaped();
+    if (check.noise.setsPeak && !lines.isEmpty()) {
+        lines.back() = QStringLiteral("<span style=\"color:#ff0000\">%1</span>").arg(lines.back());
+    }
+    return lines.join(QStringLiteral("<br>"));
+}
+
 } // namespace
 
 DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decimalSeparator, QWidget* parent)
     : QWidget(parent, Qt::Window), m_settingsPath(std::move(settingsPath)),
       m_decimalSeparator(std::move(decimalSeparator)), m_alfaEdit(new QLineEdit(this)), m_chart(new ResponseChart),
       m_chartView(MakeChartView(m_chart, LineSmoothing::On, this)), m_figures(new QLabel(this)),
+      m_idealLines(new QLabel(this)), m_loopPlots(new LoopPlots(this)), m_tabs(new QTabWidget(this)),
       m_allPoles(new PoleMapChart(PoleMapChart::Range::All)), m_slowPoles(new PoleMapChart(PoleMapChart::Range::Slow)),
       m_menu(new QMenu(this))
 {
@@ -76,9 +92,22 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
     lower->addWidget(slowView, 2);
     lower->addWidget(allView, 2);
 
+    m_idealLines->setObjectName(QStringLiteral("idealLines"));
+    m_idealLines->setTextFormat(Qt::RichText);
+    m_idealLines->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_idealLines->setWordWrap(true);
+    auto* responseTab = new QWidget(this);
+    auto* responseLayout = new QVBoxLayout(responseTab);
+    responseLayout->setContentsMargins(0, 0, 0, 0);
+    responseLayout->addWidget(m_chartView, 1);
+    responseLayout->addWidget(m_idealLines);
+    m_tabs->setObjectName(QStringLiteral("checkTabs"));
+    m_tabs->addTab(responseTab, QStringLiteral("Переходный процесс"));
+    m_tabs->addTab(m_loopPlots, QStringLiteral("Запасы устойчивости: ЛАХ, ЛФХ, годограф"));
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(alfaRow);
-    layout->addWidget(m_chartView, 3);
+    layout->addWidget(m_tabs, 3);
     layout->addLayout(lower, 2);
 
     QAction* copy = m_menu->addAction(QStringLiteral("Скопировать картинку в буфер"));
@@ -119,6 +148,7 @@ void DesignCheckWindow::ShowAlfa(const QString& alfaText)
 void DesignCheckWindow::Recompute()
 {
     m_response.reset();
+    m_check.reset();
     const QString text = m_alfaEdit->text();
     if (text.isEmpty()) {
         Show();
@@ -139,6 +169,8 @@ void DesignCheckWindow::Recompute()
         host.decimalSeparator = m_decimalSeparator;
         LoadSettings(state, host);
         m_response = ComputeResponse(state.params, Store(*alfa));
+        m_params = state.params;
+        m_check = ComputeLoopCheck(m_params, *m_response);
     } catch (const std::exception& fault) {
         Show();
         ShowErrorBox(this, fault.what());
@@ -162,6 +194,10 @@ void DesignCheckWindow::Show()
     m_allPoles->ShowPoles(response);
     m_slowPoles->ShowPoles(response);
     m_figures->setText(response != nullptr ? FiguresText(*response) : QString());
+    const LoopCheck* check = response != nullptr && m_check ? &*m_check : nullptr;
+    m_chart->ShowIdeal(check != nullptr ? &check->ideal : nullptr, std::max(1, m_chartView->width()));
+    m_idealLines->setText(check != nullptr ? IdealText(*response, *check) : QString());
+    m_loopPlots->Show(check != nullptr ? &m_params : nullptr, response, check);
 }
 
 QImage DesignCheckWindow::Picture()

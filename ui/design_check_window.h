@@ -2,7 +2,10 @@
 
 // The design check of one alfa in a window of its own: the step response
 // of the closed-loop run with its figures of merit and verdict, and the
-// designed and actual poles. It reads the settings file afresh into values
+// designed and actual poles. Beside the simulated response the ideal one is
+// drawn thin, with its figures and how far the simulated control strays
+// from it; a second tab shows the loop's Bode and Nyquist views with the
+// margins of the continuous loop and of the loop as simulated. It reads the settings file afresh into values
 // of its own each time it computes, so it never touches the values the
 // main window's commands share, its log or its chart, and it can be used
 // while a sweep runs.
@@ -13,15 +16,19 @@
 #include <optional>
 #include <string>
 
+#include "model/loop_check.h"
 #include "model/response.h"
+#include "model/state.h"
 
 class QChartView;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QTabWidget;
 
 namespace modal::ui {
 
+class LoopPlots;
 class PoleMapChart;
 class ResponseChart;
 
@@ -46,6 +53,8 @@ public:
 
     // The last check computed, if the last attempt succeeded.
     const std::optional<TResponse>& response() const { return m_response; }
+    // The loop beside it: margins both ways, ideal response, noise.
+    const std::optional<LoopCheck>& loopCheck() const { return m_check; }
 
 private:
     void Show();
@@ -55,11 +64,16 @@ private:
     std::string m_settingsPath;
     std::string m_decimalSeparator;
     std::optional<TResponse> m_response;
+    std::optional<LoopCheck> m_check;
+    TModelParams m_params{};
 
     QLineEdit* m_alfaEdit;
     ResponseChart* m_chart;
     QChartView* m_chartView;
     QLabel* m_figures;
+    QLabel* m_idealLines;
+    LoopPlots* m_loopPlots;
+    QTabWidget* m_tabs;
     PoleMapChart* m_allPoles;
     PoleMapChart* m_slowPoles;
     QMenu* m_menu;

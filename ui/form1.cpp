@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "model/commands.h"
+#include "ui/alfa_view_window.h"
 #include "ui/chart_style.h"
 #include "ui/clipboard_pictures.h"
 #include "ui/design_check_launcher.h"
@@ -29,6 +30,7 @@
 #include "ui/findings_bar.h"
 #include "ui/main_menu.h"
 #include "ui/message_boxes.h"
+#include "ui/refined_status.h"
 #include "ui/result_chart.h"
 #include "ui/settings_status.h"
 #include "ui/sweep_progress_bar.h"
@@ -81,7 +83,8 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
       m_copyChart(m_chartMenu->addAction(QStringLiteral("Скопировать график в буфер"))),
       m_copyWindow(m_chartMenu->addAction(QStringLiteral("Скопировать окно в буфер"))),
       m_menu(new MainMenu(m_copyChart, m_copyWindow, this)), m_settingsStatus(new SettingsStatus), m_findingsBar(new FindingsBar),
-      m_progress(new SweepProgressBar), m_logSink(*m_log), m_pump(m_closed, m_stopRequested), m_notice(*this)
+      m_progress(new SweepProgressBar),
+      m_refinedStatus(new RefinedStatus(*m_progress, m_state)), m_logSink(*m_log), m_pump(m_closed, m_stopRequested), m_notice(*this)
 {
     setObjectName(QStringLiteral("Form1"));
     // "ситеза", not "синтеза": the form's caption has always been spelt so,
@@ -101,6 +104,7 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     setCentralWidget(central);
     setMenuBar(m_menu);
     statusBar()->addWidget(m_settingsStatus, 1);
+    statusBar()->addWidget(m_refinedStatus, 1);
     statusBar()->addPermanentWidget(m_progress, 2);
 
     m_chartView->setObjectName(QStringLiteral("Chart1"));
@@ -157,11 +161,16 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     m_host.pump = &m_pump;
     m_host.notice = &m_notice;
     m_host.settings = m_settingsStatus;
-    m_host.progress = m_progress;
+    m_host.progress = m_refinedStatus;
     m_host.jobs = std::max(1, QThread::idealThreadCount());
     // The design check hooks into the chart and its menu; the form owns it.
     new DesignCheckLauncher(
         *m_chart, *m_chartView, *m_chartMenu, *m_alfaEdit, m_host.settingsPath, decimalSeparator, *this);
+    m_chartMenu->addAction(m_menu->alfaView());
+    connect(m_menu->alfaView(), &QAction::triggered, this, &TForm1::OpenAlfaView);
+    connect(m_refinedStatus, &RefinedStatus::refinedChanged, this, [this](const std::optional<RefinedLimit>& refined) {
+        if (m_alfaView) m_alfaView->ShowRefined(refined);
+    });
 
     move(252, 362);
     resize(sizeHint());
@@ -240,6 +249,19 @@ void TForm1::StopSweeps()
     if (m_sweepDepth > 0) {
         m_stopRequested = true;
     }
+}
+
+void TForm1::OpenAlfaView()
+{
+    if (!m_alfaView) {
+        m_alfaView = new AlfaViewWindow(m_host.settingsPath, m_host.decimalSeparator, *m_chart, this);
+        m_alfaView->ShowRefined(m_refinedStatus->refined());
+    }
+    m_alfaView->SetSettingsPath(m_host.settingsPath);
+    m_alfaView->show();
+    m_alfaView->raise();
+    m_alfaView->activateWindow();
+    m_alfaView->Recompute();
 }
 
 void TForm1::ChooseSettings()

@@ -17,6 +17,7 @@
 // them up by; the members are named by their job.
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <string>
@@ -37,7 +38,9 @@ class QPushButton;
 namespace modal::ui {
 
 class FindingsBar;
+class AlfaViewWindow;
 class MainMenu;
+class RefinedStatus;
 class ResultChart;
 class SettingsStatus;
 class SweepProgressBar;
@@ -69,6 +72,7 @@ private:
     void OnCopyWindowTriggered();
 
     void StopSweeps();
+    void OpenAlfaView();
     void ChooseSettings();
     // The Parameters dialog on the file in use; what it changes, Undo takes back.
     void OpenParameters();
@@ -95,6 +99,8 @@ private:
     SettingsStatus* m_settingsStatus;
     FindingsBar* m_findingsBar;
     SweepProgressBar* m_progress;
+    RefinedStatus* m_refinedStatus;
+    QPointer<AlfaViewWindow> m_alfaView;
 
     bool m_closed = false;
     bool m_stopRequested = false;

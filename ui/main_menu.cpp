@@ -48,6 +48,10 @@ MainMenu::MainMenu(QAction* copyChart, QAction* copyWindow, QWidget* parent) : Q
     m_parameters->setObjectName(QStringLiteral("Parameters"));
     m_parameters->setShortcut(QKeySequence(Qt::Key_F2));
 
+    QMenu* view = addMenu(QStringLiteral("&Вид"));
+    view->setObjectName(QStringLiteral("ViewMenu"));
+    m_alfaView = AddAction(view, "AlfaView", QStringLiteral("Полюса и &запасы по alfa…"));
+
     QMenu* help = addMenu(QStringLiteral("&Справка"));
     help->setObjectName(QStringLiteral("HelpMenu"));
     m_about = AddAction(help, "About", QStringLiteral("&О программе"));

@@ -26,6 +26,8 @@ public:
     QAction* undoSettings() const { return m_undoSettings; }
     // Lists the recent settings files when it opens; the window handles the choice.
     QMenu* recentSettings() const { return m_recentSettings; }
+    // Opens the alfa view; the chart's context menu holds it too.
+    QAction* alfaView() const { return m_alfaView; }
 
 private:
     QAction* m_openSettings;
@@ -37,6 +39,7 @@ private:
     QAction* m_parameters;
     QAction* m_undoSettings;
     QMenu* m_recentSettings;
+    QAction* m_alfaView;
 };
 
 // The text of the About box.

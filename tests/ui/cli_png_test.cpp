@@ -56,6 +56,7 @@ private slots:
     void drawsToStdout();
     void drawsTheResponse();
     void drawsTheBandView();
+    void drawsTheAlfaView();
     void quietWithoutARuntimeFolder();
 };
 
@@ -157,6 +158,31 @@ void CliPngTest::drawsTheBandView()
     QCOMPARE(picture.size(), QSize(900, 400));
     const QStringList missing = CurvesMissing(picture);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+}
+
+// The alfa view as the window draws it: the two boundaries as dashed
+// lines, black and orange, and the ideal peak in orange.
+void CliPngTest::drawsTheAlfaView()
+{
+    const QString path = m_dir.filePath(QStringLiteral("locus.png"));
+    QString errors;
+    QCOMPARE(RunCli({"locus", "--png", path}, &errors), 0);
+    QImage picture;
+    QVERIFY2(picture.load(path, "PNG"), qPrintable(errors));
+    QCOMPARE(picture.size(), QSize(1100, 760));
+    int black = 0, orange = 0;
+    for (int row = 0; row < picture.height(); ++row) {
+        for (int col = 0; col < picture.width(); ++col) {
+            const QRgb c = picture.pixel(col, row);
+            black += c == qRgb(0, 0, 0);
+            orange += c == qRgb(0xFF, 0x80, 0x00);
+        }
+    }
+    QVERIFY(black > 100);
+    QVERIFY(orange > 100);
+    QCOMPARE(RunCli({"locus", "--png", path, "--size", "900x700"}, &errors), 0);
+    QVERIFY(picture.load(path, "PNG"));
+    QCOMPARE(picture.size(), QSize(900, 700));
 }
 
 // As from cron: no XDG_RUNTIME_DIR. The sweep's log goes to stdout, and

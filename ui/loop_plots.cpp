@@ -1,0 +1,316 @@
+#include "ui/loop_plots.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QFont>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QPen>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "model/loop_margins.h"
+#include "ui/design_check_chart.h"
+#include "ui/result_chart.h"
+
+namespace modal::ui {
+
+namespace {
+
+const QColor kSimulatedColor(0xFF, 0x80, 0x00);
+// Far points of the Nyquist curve are drawn at this radius, in their own
+// direction: the view is about -1, and L runs to infinity at w -> 0.
+constexpr double kNyquistClamp = 50;
+
+// Small charts: smaller labels, so that the plot keeps its room.
+void SmallerLabels(QAbstractAxis& axis)
+{
+    QFont font = axis.labelsFont();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    axis.setLabelsFont(font);
+    QFont title = axis.titleFont();
+    title.setPointSizeF(title.pointSizeF() * 0.85);
+    axis.setTitleFont(title);
+}
+
+QLogValueAxis* NewFrequencyAxis()
+{
+    auto* axis = new QLogValueAxis;
+    axis->setTitleText(QStringLiteral("ω, рад/с"));
+    axis->setBase(10);
+    axis->setLabelFormat(QStringLiteral("%g"));
+    axis->setGridLineColor(QColor(0xE0, 0xE0, 0xE0));
+    axis->setMinorTickCount(-1);
+    axis->setMinorGridLineVisible(false);
+    return axis;
+}
+
+// The charts share one key of colours under them, so none has a legend.
+QChart* NewLoopChart(const QString& title)
+{
+    auto* chart = new QChart;
+    StyleChart(*chart);
+    chart->setTitle(title);
+    QFont font = chart->titleFont();
+    font.setPointSizeF(font.pointSizeF() * 0.9);
+    chart->setTitleFont(font);
+    chart->legend()->hide();
+    chart->setMargins(QMargins(0, 0, 0, 0));
+    return chart;
+}
+
+QLineSeries* Named(QLineSeries* line, const char* objectName)
+{
+    line->setObjectName(QString::fromLatin1(objectName));
+    return line;
+}
+
+// The phase of the curve at w, interpolated in log w.
+double PhaseAt(const LoopCurve& curve, double w)
+{
+    const auto it = std::lower_bound(curve.w.begin(), curve.w.end(), w);
+    if (it == curve.w.begin()) return curve.phaseDeg.front();
+    if (it == curve.w.end()) return curve.phaseDeg.back();
+    const std::size_t i = it - curve.w.begin();
+    const double f = std::log(w / curve.w[i - 1]) / std::log(curve.w[i] / curve.w[i - 1]);
+    return curve.phaseDeg[i - 1] + f * (curve.phaseDeg[i] - curve.phaseDeg[i - 1]);
+}
+
+} // namespace
+
+LoopPlots::LoopPlots(QWidget* parent)
+    : QWidget(parent), m_magnitude(NewLoopChart(QStringLiteral("ЛАХ разомкнутого контура L"))),
+      m_phase(NewLoopChart(QStringLiteral("ЛФХ разомкнутого контура L"))),
+      m_nyquist(NewLoopChart(QStringLiteral("Годограф L около −1"))), m_magnitudeW(NewFrequencyAxis()),
+      m_magnitudeDb(MakeValueAxis(QStringLiteral("|L|, дБ"), AxisGrid::Light)), m_phaseW(NewFrequencyAxis()),
+      m_phaseDeg(MakeValueAxis(QStringLiteral("arg L, °"), AxisGrid::Light)), m_re(MakeValueAxis(QStringLiteral("Re L"), AxisGrid::Light)),
+      m_im(MakeValueAxis(QStringLiteral("Im L"), AxisGrid::Light)), m_lines(new QLabel(this))
+{
+    setObjectName(QStringLiteral("LoopPlots"));
+    m_magnitude->addAxis(m_magnitudeW, Qt::AlignBottom);
+    m_magnitude->addAxis(m_magnitudeDb, Qt::AlignLeft);
+    m_phase->addAxis(m_phaseW, Qt::AlignBottom);
+    m_phase->addAxis(m_phaseDeg, Qt::AlignLeft);
+    m_nyquist->addAxis(m_re, Qt::AlignBottom);
+    m_nyquist->addAxis(m_im, Qt::AlignLeft);
+    for (QAbstractAxis* axis :
+        std::initializer_list<QAbstractAxis*>{m_magnitudeW, m_magnitudeDb, m_phaseW, m_phaseDeg, m_re, m_im})
+        SmallerLabels(*axis);
+
+    const QString continuous = QStringLiteral("непрерывный");
+    const QString simulated = QStringLiteral("расчет (шаг dt)");
+    AddSeries(*m_magnitude, *(Named(NewLine(QStringLiteral("0 дБ"), Qt::darkGray, 1, Qt::DashLine), "zeroDb")), *m_magnitudeW, *m_magnitudeDb);
+    AddSeries(*m_magnitude, *(Named(NewLine(continuous, kBlue, 1.5, Qt::SolidLine), "magnitude")), *m_magnitudeW, *m_magnitudeDb);
+    AddSeries(*m_magnitude, *(Named(NewLine(simulated, kSimulatedColor, 1.5, Qt::DashLine), "magnitudeSim")), *m_magnitudeW, *m_magnitudeDb);
+    AddSeries(*m_magnitude, *(Named(NewLine(QStringLiteral("запас по усилению"), kRed, 3, Qt::SolidLine), "gmMark")), *m_magnitudeW, *m_magnitudeDb);
+    AddSeries(*m_magnitude, *(Named(NewLine(QString(), kSimulatedColor, 3, Qt::SolidLine), "gmMarkSim")), *m_magnitudeW, *m_magnitudeDb);
+
+    AddSeries(*m_phase, *(Named(NewLine(QStringLiteral("−180°"), Qt::darkGray, 1, Qt::DashLine), "minus180")), *m_phaseW, *m_phaseDeg);
+    AddSeries(*m_phase, *(Named(NewLine(continuous, kBlue, 1.5, Qt::SolidLine), "phase")), *m_phaseW, *m_phaseDeg);
+    AddSeries(*m_phase, *(Named(NewLine(simulated, kSimulatedColor, 1.5, Qt::DashLine), "phaseSim")), *m_phaseW, *m_phaseDeg);
+    AddSeries(*m_phase, *(Named(NewLine(QStringLiteral("запас по фазе"), kRed, 3, Qt::SolidLine), "pmMark")), *m_phaseW, *m_phaseDeg);
+    AddSeries(*m_phase, *(Named(NewLine(QString(), kSimulatedColor, 3, Qt::SolidLine), "pmMarkSim")), *m_phaseW, *m_phaseDeg);
+
+    AddSeries(*m_nyquist, *(Named(NewLine(continuous, kBlue, 1.5, Qt::SolidLine), "nyquist")), *m_re, *m_im);
+    AddSeries(*m_nyquist, *(Named(NewLine(simulated, kSimulatedColor, 1.5, Qt::DashLine), "nyquistSim")), *m_re, *m_im);
+    AddSeries(*m_nyquist, *(Named(NewLine(QStringLiteral("окружность 1/Ms"), kRed, 1, Qt::SolidLine), "msCircle")), *m_re, *m_im);
+    AddSeries(*m_nyquist, *(Named(NewLine(QString(), kSimulatedColor, 1, Qt::DotLine), "msCircleSim")), *m_re, *m_im);
+    auto* minusOne = new QScatterSeries;
+    minusOne->setName(QStringLiteral("−1"));
+    minusOne->setMarkerSize(8);
+    minusOne->setColor(Qt::black);
+    minusOne->setBorderColor(Qt::black);
+    minusOne->append(-1, 0);
+    AddSeries(*m_nyquist, *minusOne, *m_re, *m_im);
+    // The twins' marks share the legend entries of the continuous ones.
+    for (QChart* chart : {m_magnitude, m_phase, m_nyquist}) {
+        for (const char* name : {"gmMarkSim", "pmMarkSim", "msCircleSim"}) {
+            for (QAbstractSeries* s : chart->series()) {
+                if (s->objectName() == QLatin1String(name)) {
+                    for (QLegendMarker* marker : chart->legend()->markers(s))
+                        marker->setVisible(false);
+                }
+            }
+        }
+    }
+
+    auto* key = new QLabel(QStringLiteral("<span style=\"color:#0000ff\">━━</span> непрерывный контур &nbsp; "
+                                          "<span style=\"color:#ff8000\">╍╍</span> контур расчета (шаг dt, до π/dt) "
+                                          "&nbsp; <span style=\"color:#ff0000\">┃</span> запасы по усилению и по "
+                                          "фазе, окружность радиуса 1/Ms около −1 (<span style=\"color:#ff8000\">┃"
+                                          "</span> расчета)"),
+        this);
+    key->setObjectName(QStringLiteral("colourKey"));
+    m_lines->setObjectName(QStringLiteral("marginLines"));
+    m_lines->setWordWrap(true);
+    m_lines->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QChartView* magnitudeView = NewCheckChartView(m_magnitude, this);
+    QChartView* phaseView = NewCheckChartView(m_phase, this);
+    QChartView* nyquistView = NewCheckChartView(m_nyquist, this);
+    magnitudeView->setObjectName(QStringLiteral("magnitudeView"));
+    phaseView->setObjectName(QStringLiteral("phaseView"));
+    nyquistView->setObjectName(QStringLiteral("nyquistView"));
+    layout->addWidget(magnitudeView, 0, 0);
+    layout->addWidget(phaseView, 1, 0);
+    layout->addWidget(nyquistView, 0, 1, 2, 1);
+    layout->addWidget(key, 2, 0, 1, 2);
+    layout->addWidget(m_lines, 3, 0, 1, 2);
+    layout->setColumnStretch(0, 3);
+    layout->setColumnStretch(1, 2);
+    layout->setRowStretch(0, 1);
+    layout->setRowStretch(1, 1);
+    Show(nullptr, nullptr, nullptr);
+}
+
+QLineSeries* LoopPlots::series(const QString& name) const
+{
+    for (QChart* chart : {m_magnitude, m_phase, m_nyquist}) {
+        for (QAbstractSeries* s : chart->series()) {
+            if (s->objectName() == name) return qobject_cast<QLineSeries*>(s);
+        }
+    }
+    return nullptr;
+}
+
+void LoopPlots::Clear()
+{
+    for (QChart* chart : {m_magnitude, m_phase, m_nyquist}) {
+        for (QAbstractSeries* s : chart->series()) {
+            if (auto* line = qobject_cast<QLineSeries*>(s)) line->clear();
+        }
+    }
+}
+
+void LoopPlots::Show(const TModelParams* params, const TResponse* response, const LoopCheck* check)
+{
+    Clear();
+    m_magnitudeW->setRange(0.1, 1e4);
+    m_phaseW->setRange(0.1, 1e4);
+    FitAxis(*m_magnitudeDb, {-80, 40});
+    m_phaseDeg->setTickType(QValueAxis::TicksFixed);
+    FitAxis(*m_phaseDeg, {-360, 0});
+    FitAxis(*m_re, {-3, 1}, 5);
+    FitAxis(*m_im, {-2, 2}, 5);
+    if (params == nullptr || response == nullptr || check == nullptr) {
+        DrawReferenceLines();
+        m_lines->clear();
+        return;
+    }
+
+    // The frequency axis spans a thirtieth of the continuous loop's lowest
+    // crossover to a hundred times its highest, where the curves reach; the dB and degree axes fit
+    // the continuous curve there: the phase of the simulated loop falls on
+    // towards pi/dt, one step's delay, and would squeeze the rest.
+    double wLow = INFINITY, wHigh = 0, dbLow = INFINITY, dbHigh = -INFINITY, degLow = INFINITY, degHigh = -INFINITY;
+    double crossLow = INFINITY, crossHigh = 0;
+    for (const Crossover& c : check->margins.all) {
+        crossLow = std::min(crossLow, c.w);
+        crossHigh = std::max(crossHigh, c.w);
+    }
+    for (const LoopResponse::Kind kind : {LoopResponse::Kind::Continuous, LoopResponse::Kind::Simulated}) {
+        const bool sim = kind == LoopResponse::Kind::Simulated;
+        const LoopMargins& margins = sim ? check->marginsAsSimulated : check->margins;
+        const LoopResponse loop(kind, *params, response->coeffs);
+        if (!loop.Valid() || !margins.valid) continue;
+        const LoopCurve curve = ComputeLoopCurve(loop, kCurvePoints);
+        QList<QPointF> magnitude, phase, nyquist;
+        for (std::size_t i = 0; i < curve.w.size(); ++i) {
+            const double db = curve.magnitudeDb[i];
+            const double deg = curve.phaseDeg[i];
+            const std::complex<double> L = curve.L[i];
+            if (!std::isfinite(db) || !std::isfinite(deg) || !std::isfinite(L.real()) || !std::isfinite(L.imag())) {
+                continue;
+            }
+            magnitude.append(QPointF(curve.w[i], db));
+            phase.append(QPointF(curve.w[i], deg));
+            const double r = std::abs(L);
+            const std::complex<double> shown = r > kNyquistClamp ? L * (kNyquistClamp / r) : L;
+            nyquist.append(QPointF(shown.real(), shown.imag()));
+            wLow = std::min(wLow, curve.w[i]);
+            wHigh = std::max(wHigh, curve.w[i]);
+        }
+        for (std::size_t i = 0; !sim && i < curve.w.size(); ++i) {
+            const bool shownW = !(curve.w[i] < crossLow / 30) && !(curve.w[i] > crossHigh * 100);
+            if (!shownW || !std::isfinite(curve.magnitudeDb[i]) || !std::isfinite(curve.phaseDeg[i])) continue;
+            dbLow = std::min(dbLow, curve.magnitudeDb[i]);
+            dbHigh = std::max(dbHigh, curve.magnitudeDb[i]);
+            degLow = std::min(degLow, curve.phaseDeg[i]);
+            degHigh = std::max(degHigh, curve.phaseDeg[i]);
+        }
+        series(sim ? QStringLiteral("magnitudeSim") : QStringLiteral("magnitude"))->replace(magnitude);
+        series(sim ? QStringLiteral("phaseSim") : QStringLiteral("phase"))->replace(phase);
+        series(sim ? QStringLiteral("nyquistSim") : QStringLiteral("nyquist"))->replace(nyquist);
+
+        // The gain margin: |L| at the phase crossover up to 0 dB (a margin
+        // of reduction below 1 goes down to 0 dB from above).
+        const std::optional<double> gm = margins.gm ? margins.gm : margins.gmReduction;
+        const std::optional<double> wGm = margins.gm ? margins.wGm : margins.wGmReduction;
+        if (gm && wGm) {
+            series(sim ? QStringLiteral("gmMarkSim") : QStringLiteral("gmMark"))
+                ->replace({QPointF(*wGm, -20 * std::log10(*gm)), QPointF(*wGm, 0)});
+        }
+        // The phase margin: from the odd multiple of -180 degrees that the
+        // unwrapped phase crosses up to the phase at the gain crossover.
+        if (margins.pm && margins.wPm && !curve.w.empty()) {
+            const double at = PhaseAt(curve, *margins.wPm);
+            series(sim ? QStringLiteral("pmMarkSim") : QStringLiteral("pmMark"))
+                ->replace({QPointF(*margins.wPm, at - *margins.pm), QPointF(*margins.wPm, at)});
+        }
+        if (margins.ms > 0 && std::isfinite(margins.ms)) {
+            const double radius = 1 / margins.ms;
+            QList<QPointF> circle;
+            constexpr int kCircle = 96;
+            for (int k = 0; k <= kCircle; ++k) {
+                const double a = 2 * std::numbers::pi * k / kCircle;
+                circle.append(QPointF(-1 + radius * std::cos(a), radius * std::sin(a)));
+            }
+            series(sim ? QStringLiteral("msCircleSim") : QStringLiteral("msCircle"))->replace(circle);
+        }
+    }
+    if (wHigh > 0) {
+        if (crossHigh > 0) {
+            wLow = std::max(wLow, crossLow / 30);
+            wHigh = std::min(wHigh, crossHigh * 100);
+        }
+        // Whole decades, so that the log axis labels its powers of ten.
+        const double low = std::pow(10, std::floor(std::log10(wLow)));
+        const double high = std::pow(10, std::ceil(std::log10(wHigh)));
+        m_magnitudeW->setRange(low, high);
+        m_phaseW->setRange(low, high);
+        // The magnitude near the crossovers matters; far below it only falls.
+        FitAxis(*m_magnitudeDb, {std::max(std::min(dbLow, -10.0), -120.0), std::min(std::max(dbHigh, 10.0), 120.0)}, 5);
+        // Whole quarter or half turns, with short labels.
+        const double degFrom = std::floor(std::min(degLow, -190.0) / 90) * 90;
+        const double degTo = std::ceil(std::max(degHigh, -170.0) / 90) * 90;
+        m_phaseDeg->setRange(degFrom, degTo);
+        m_phaseDeg->setTickType(QValueAxis::TicksDynamic);
+        m_phaseDeg->setTickAnchor(0);
+        m_phaseDeg->setTickInterval(degTo - degFrom <= 360 ? 90 : 180);
+    }
+    DrawReferenceLines();
+    const std::vector<std::string> all = DescribeLoopCheck(*response, *check);
+    const std::size_t marginLines = all.size() - DescribeIdeal(*response, check->ideal, check->noise).size();
+    QStringList text;
+    for (std::size_t i = 0; i < marginLines; ++i)
+        text << QString::fromStdString(all[i]);
+    m_lines->setText(text.join(QLatin1Char('\n')));
+}
+
+void LoopPlots::DrawReferenceLines()
+{
+    series(QStringLiteral("zeroDb"))->replace({QPointF(m_magnitudeW->min(), 0), QPointF(m_magnitudeW->max(), 0)});
+    series(QStringLiteral("minus180"))->replace({QPointF(m_phaseW->min(), -180), QPointF(m_phaseW->max(), -180)});
+}
+
+} // namespace modal::ui

@@ -1,0 +1,51 @@
+#pragma once
+
+// The refined optimum in the main window's status bar. It stands between the
+// sweep and the progress bar: it hands every report on, and when a sweep
+// ends it finds the largest alfa whose simulated peak control stays within
+// u0 (a few dozen runs after the bundled sweep) and says when the sweep
+// ended before alfa2 or its optimum sits on alfa1. The log stays as it is.
+
+#include <QLabel>
+
+#include <optional>
+
+#include "model/host.h"
+#include "model/refined_optimum.h"
+#include "model/state.h"
+
+namespace modal::ui {
+
+class RefinedStatus : public QLabel, public SweepProgress {
+    Q_OBJECT
+
+public:
+    // state: the values the sweep runs with, read when it ends.
+    RefinedStatus(SweepProgress& next, const TModelState& state, QWidget* parent = nullptr);
+
+    void SweepStarted(std::int64_t runsPlanned, std::int64_t stepsPerRun) override;
+    void RunDone(float alfa, std::int64_t runsDone) override;
+    void SweepEnded(const SweepFindings& findings) override;
+
+    const std::optional<RefinedLimit>& refined() const { return m_refined; }
+
+signals:
+    void refinedChanged(const std::optional<RefinedLimit>& refined);
+
+private:
+    SweepProgress& m_next;
+    const TModelState& m_state;
+    std::optional<RefinedLimit> m_refined;
+};
+
+// The notes after a sweep, in the window's language: the refined optimum,
+// a sweep that ended before alfa2, an optimum on alfa1. The status bar shows
+// the short form, the whole of it is its tip.
+struct RefinedStatusText {
+    QString shortText;
+    QString fullText;
+};
+RefinedStatusText DescribeSweepEnd(
+    const TModelParams& params, const SweepFindings& findings, const std::optional<RefinedLimit>& refined);
+
+} // namespace modal::ui
