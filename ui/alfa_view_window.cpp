@@ -22,6 +22,7 @@
 #include "model/commands.h"
 #include "model/log_format.h"
 #include "ui/clipboard_pictures.h"
+#include "ui/chart_style.h"
 #include "ui/design_check_chart.h"
 #include "ui/result_chart.h"
 
@@ -181,7 +182,7 @@ AlfaViewWindow::AlfaViewWindow(
     auto* grid = new QGridLayout;
     QChart* charts[4] = {m_locus, m_peak, m_gainPhase, m_delayMs};
     for (int i = 0; i < 4; ++i) {
-        QChartView* view = NewCheckChartView(charts[i], this);
+        QChartView* view = MakeChartView(charts[i], LineSmoothing::On, this);
         view->setObjectName(charts[i] == m_locus ? QStringLiteral("locusView") : QStringLiteral("alfaChart%1").arg(i));
         grid->addWidget(view, i / 2, i % 2);
     }

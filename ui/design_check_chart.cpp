@@ -218,8 +218,8 @@ void PoleMapChart::ShowPoles(const TResponse* response)
         reHigh += room;
         imHigh *= 1.1;
     }
-    FitAxis(*m_reAxis, {{reLow, reHigh}, kPoleTicks});
-    FitAxis(*m_imAxis, {{-imHigh, imHigh}, kPoleTicks});
+    FitAxis(*m_reAxis, {reLow, reHigh}, kPoleTicks);
+    FitAxis(*m_imAxis, {-imHigh, imHigh}, kPoleTicks);
 }
 
 } // namespace modal::ui

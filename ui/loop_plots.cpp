@@ -18,6 +18,7 @@
 #include <numbers>
 
 #include "model/loop_margins.h"
+#include "ui/chart_style.h"
 #include "ui/design_check_chart.h"
 #include "ui/result_chart.h"
 
@@ -155,9 +156,9 @@ LoopPlots::LoopPlots(QWidget* parent)
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    QChartView* magnitudeView = NewCheckChartView(m_magnitude, this);
-    QChartView* phaseView = NewCheckChartView(m_phase, this);
-    QChartView* nyquistView = NewCheckChartView(m_nyquist, this);
+    QChartView* magnitudeView = MakeChartView(m_magnitude, LineSmoothing::On, this);
+    QChartView* phaseView = MakeChartView(m_phase, LineSmoothing::On, this);
+    QChartView* nyquistView = MakeChartView(m_nyquist, LineSmoothing::On, this);
     magnitudeView->setObjectName(QStringLiteral("magnitudeView"));
     phaseView->setObjectName(QStringLiteral("phaseView"));
     nyquistView->setObjectName(QStringLiteral("nyquistView"));
