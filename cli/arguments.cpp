@@ -2,38 +2,89 @@
 
 #include <CLI/CLI.hpp>
 
+#include <deque>
+#include <iterator>
+#include <optional>
 #include <string_view>
 
 namespace modal::cli {
 
-const char* const kUsage = "Usage: modal-synth-cli [OPTIONS] sweep\n"
-                           "       modal-synth-cli [OPTIONS] alfa TEXT\n"
-                           "       modal-synth-cli [OPTIONS] response TEXT\n"
-                           "       modal-synth-cli [OPTIONS] locus\n"
-                           "\n"
-                           "  sweep          sweep alfa over the range of the settings and report the optimum\n"
-                           "  alfa TEXT      compute the controller coefficients for the alfa in TEXT\n"
-                           "  response TEXT  the design check of that alfa: response, poles, margins, ideal response\n"
-                           "  locus          poles, margins and ideal peak control over alfa, and the stability\n"
-                           "                 boundaries\n"
-                           "\n"
-                           "Options (before or after the command):\n"
-                           "  --settings FILE          settings file (default: modal-synth.txt beside this program,\n"
-                           "                           else ~/.config/modal-synth/modal-synth.txt)\n"
-                           "  --set SECTION.KEY=VALUE  use VALUE instead of the settings file's (repeatable)\n"
-                           "  --strict                 treat any finding about the settings as an error (exit 65)\n"
-                           "  --csv FILE               also write the plotted points to FILE (sweep only)\n"
-                           "  --png FILE               also draw the chart to FILE as PNG (sweep only)\n"
-                           "  --size WxH               size of that picture in pixels (default: 742x337)\n"
-                           "  --json FILE              also write the results as one JSON object to FILE\n"
-                           "  --jobs N                 threads for the sweep (default: the number of cores)\n"
-                           "  -h, --help               show this text\n"
-                           "  --version                show the program's version\n"
-                           "\n"
-                           "A FILE of - means stdout; the log lines then go to stderr.\n"
-                           "Exit status: 0 done, 1 arithmetic fault, 2 alfa text not a number, 64 wrong usage,\n"
-                           "65 findings under --strict, 71 out of memory, 73 an output file not written,\n"
-                           "74 stdout not written, 130/143 stopped by SIGINT/SIGTERM.\n";
+const CommandSpec& SpecOf(Command command)
+{
+    for (const CommandSpec& spec : kCommands) {
+        if (spec.command == command) return spec;
+    }
+    return kCommands[0];
+}
+
+namespace {
+
+// text's lines after the first, each indented by column.
+std::string Indented(std::string_view text, std::size_t column)
+{
+    std::string out;
+    for (const char c : text) {
+        out += c;
+        if (c == '\n') out += std::string(column, ' ');
+    }
+    return out;
+}
+
+std::string Padded(std::string text, std::size_t width)
+{
+    if (text.size() < width) text.resize(width, ' ');
+    return text;
+}
+
+// The commands an output option applies to, as "(sweep, response)".
+std::string AppliesTo(bool CommandSpec::*applies)
+{
+    std::string names;
+    for (const CommandSpec& spec : kCommands) {
+        if (!(spec.*applies)) continue;
+        names += names.empty() ? "(" : ", ";
+        names += spec.name;
+    }
+    return names + ")";
+}
+
+} // namespace
+
+std::string UsageText()
+{
+    constexpr std::size_t kCommandColumn = 17;
+    constexpr std::size_t kOptionColumn = 27;
+    std::string text;
+    for (const CommandSpec& spec : kCommands) {
+        text += text.empty() ? "Usage: modal-synth-cli [OPTIONS] " : "       modal-synth-cli [OPTIONS] ";
+        text += spec.name;
+        if (spec.argument != nullptr) text += std::string(" ") + spec.argument;
+        text += "\n";
+    }
+    text += "       modal-synth-cli -h|--help|--version\n\nCommands:\n";
+    for (const CommandSpec& spec : kCommands) {
+        std::string word = std::string("  ") + spec.name;
+        if (spec.argument != nullptr) word += std::string(" ") + spec.argument;
+        text += Padded(word, kCommandColumn) + Indented(spec.summary, kCommandColumn) + "\n";
+    }
+    text += "\nOptions (before or after the command):\n";
+    for (const OptionSpec& option : kOptions) {
+        std::string word = std::string("  ") + option.name;
+        if (option.value != nullptr) word += std::string(" ") + option.value;
+        std::string help = option.help;
+        if (std::string_view(option.name) == "--csv") help += "\n" + AppliesTo(&CommandSpec::csv);
+        if (std::string_view(option.name) == "--png") help += "\n" + AppliesTo(&CommandSpec::png);
+        text += Padded(word, kOptionColumn) + Indented(help, kOptionColumn) + "\n";
+    }
+    text += "  -h, --help               show this text\n"
+            "  --version                show the program's version\n"
+            "\n"
+            "A FILE of - means stdout; the log lines then go to stderr.\n"
+            "Exit status: 0 done, 1 arithmetic fault, 2 alfa text not a number, 64 wrong usage,\n"
+            "65 findings under --strict, 71 out of memory, 73 an output file not written,\n"
+            "74 stdout not written, 130/143 stopped by SIGINT/SIGTERM.\n";
+    return text;
+}
 
 std::vector<std::pair<std::string, std::string>> Options::Outputs() const
 {
@@ -46,75 +97,60 @@ std::vector<std::pair<std::string, std::string>> Options::Outputs() const
 
 namespace {
 
-// Help and version win over everything else given with them, as far as the
-// end of the options.
-std::optional<ParsedArguments::Action> InformationAsked(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--") break;
-        if (arg == "-h" || arg == "--help") return ParsedArguments::Action::Help;
-        if (arg == "--version") return ParsedArguments::Action::Version;
-    }
-    return std::nullopt;
-}
-
-// The options that take the next word as their value, unless written as
-// --name=value.
-bool TakesValue(std::string_view arg)
-{
-    for (const char* name : {"--settings", "--csv", "--png", "--json", "--size", "--set", "--jobs"}) {
-        if (arg == name) return true;
-    }
-    return false;
-}
-
-// Whether a word is one of the options above, in either form, or a flag.
-bool IsKnownOption(std::string_view arg)
-{
-    if (arg == "--strict" || TakesValue(arg)) return true;
-    const std::size_t eq = arg.find('=');
-    return eq != std::string_view::npos && TakesValue(arg.substr(0, eq));
-}
-
-struct CommandWords {
-    int command = 0; // index into argv, 0 when there is none
-    int text = 0; // the TEXT of alfa and response, 0 when there is none
+// What one app (the program, or one command) was given. Every option is
+// accepted before and after the command, and each app keeps its own.
+struct Given {
+    std::optional<std::string> settings;
+    std::optional<std::string> csv;
+    std::optional<std::string> png;
+    std::optional<std::string> json;
+    std::optional<std::string> size;
+    std::vector<std::string> overrides;
+    std::optional<int> jobs;
+    bool strict = false;
+    bool help = false;
+    bool version = false;
 };
 
-// Finds the command and its TEXT. The TEXT is the first word after alfa or
-// response that is neither an option the program knows nor the value of
-// one, whatever it begins with: "-.5" is a negative alfa, and "--1" is text
-// that is not a number, answered as any other such text. Only the value of
-// a known option is skipped, so that an unknown option before the command
-// is named as such rather than taking the command as its value.
-CommandWords FindCommandWords(int argc, char** argv)
+void AddOptions(CLI::App& app, Given& given)
 {
-    CommandWords words;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--") {
-            // What follows is no option: after alfa or response, the TEXT.
-            if (words.command != 0 && i + 1 < argc) words.text = i + 1;
-            break;
-        }
-        if (words.command == 0 && arg.starts_with("-")) {
-            if (TakesValue(arg)) ++i;
-            continue;
-        }
-        if (words.command == 0) {
-            words.command = i;
-            if (arg != "alfa" && arg != "response") break;
-            continue;
-        }
-        if (IsKnownOption(arg)) {
-            if (TakesValue(arg)) ++i;
-            continue;
-        }
-        words.text = i;
-        break;
+    app.set_help_flag();
+    app.add_flag("-h,--help", given.help);
+    app.add_flag("--version", given.version);
+    for (const OptionSpec& spec : kOptions) {
+        const std::string_view name = spec.name;
+        if (name == "--settings") app.add_option(spec.name, given.settings);
+        if (name == "--csv") app.add_option(spec.name, given.csv);
+        if (name == "--png") app.add_option(spec.name, given.png);
+        if (name == "--json") app.add_option(spec.name, given.json);
+        if (name == "--size") app.add_option(spec.name, given.size);
+        if (name == "--set") app.add_option(spec.name, given.overrides)->allow_extra_args(false);
+        if (name == "--strict") app.add_flag(spec.name, given.strict);
+        if (name == "--jobs") app.add_option(spec.name, given.jobs);
     }
-    return words;
+}
+
+// Adds what one app was given to what the others were; a value given both
+// before and after the command is given twice, as it would be in one place.
+std::optional<std::string> Merge(Given& all, const Given& one)
+{
+    std::optional<std::string> twice;
+    const auto take = [&twice](auto& into, const auto& from, const char* name) {
+        if (!from) return;
+        if (into) twice = std::string(name) + ": At Most 1 required but received 2";
+        into = from;
+    };
+    take(all.settings, one.settings, "--settings");
+    take(all.csv, one.csv, "--csv");
+    take(all.png, one.png, "--png");
+    take(all.json, one.json, "--json");
+    take(all.size, one.size, "--size");
+    take(all.jobs, one.jobs, "--jobs");
+    all.overrides.insert(all.overrides.end(), one.overrides.begin(), one.overrides.end());
+    all.strict = all.strict || one.strict;
+    all.help = all.help || one.help;
+    all.version = all.version || one.version;
+    return twice;
 }
 
 ParsedArguments Wrong(std::string error)
@@ -125,85 +161,117 @@ ParsedArguments Wrong(std::string error)
     return parsed;
 }
 
+std::string NotExpected(const std::string& word)
+{
+    return "The following argument was not expected: " + word;
+}
+
+std::string CommandList()
+{
+    std::string names;
+    for (std::size_t i = 0; i < std::size(kCommands); ++i) {
+        names += i == 0 ? "" : i + 1 == std::size(kCommands) ? " or " : ", ";
+        names += kCommands[i].name;
+    }
+    return names;
+}
+
+// The checks of what applies to the command given. Whether the outputs name
+// the same file as each other or as the settings is checked with the files
+// in view, in main.cpp.
+std::optional<std::string> Inapplicable(const Options& options, const std::optional<std::string>& size)
+{
+    const CommandSpec& spec = SpecOf(options.command);
+    if (size) {
+        if (!options.png) return "--size needs --png";
+        if (!ParseImageSize(*size)) return "--size \"" + *size + "\" is not WIDTHxHEIGHT in pixels";
+    }
+    if (options.csv && !spec.csv) return std::string("--csv does not apply to ") + spec.name;
+    if (options.png && !spec.png) return std::string("--png does not apply to ") + spec.name;
+    if (options.jobs < 1) return "--jobs must be at least 1";
+    return std::nullopt;
+}
+
 } // namespace
 
+// CLI11 reads every word. A command that takes a TEXT has it as a
+// positional, and collects the words it does not know as extras: CLI11 takes
+// "-.5" for the short option "-." and "--1" or "-x" for options, and as
+// unknown ones they come to the extras, where the first is the TEXT. CLI11
+// keeps a "--" among the extras; it says only that what follows is no
+// option. The program itself also keeps its extras, words before the command
+// that are no option: an unknown option is named as such, and a word where
+// the command should be is named as an unknown command. Unknown options take
+// no value, so "--bogus alfa 1" names --bogus. At most one command is taken,
+// so that "alfa sweep" is alfa with the text "sweep".
 ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
 {
-    if (const auto information = InformationAsked(argc, argv)) {
+    std::deque<Given> given(1); // the program's, then each command's
+    CLI::App app("", "modal-synth-cli");
+    AddOptions(app, given.front());
+    app.allow_extras();
+    app.require_subcommand(0, 1);
+    std::optional<std::string> text; // the TEXT, when CLI11 took it as a positional
+    std::vector<std::pair<const CommandSpec*, CLI::App*>> commands;
+    for (const CommandSpec& spec : kCommands) {
+        CLI::App* command = app.add_subcommand(spec.name);
+        AddOptions(*command, given.emplace_back());
+        if (spec.argument != nullptr) command->add_option(spec.argument, text);
+        command->allow_extras();
+        commands.emplace_back(&spec, command);
+    }
+    std::optional<std::string> failure;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        failure = error.what();
+        if (failure->starts_with("modal-synth-cli: ")) failure->erase(0, 17);
+    }
+    Given all;
+    for (const Given& one : given) {
+        if (auto twice = Merge(all, one); twice && !failure) failure = std::move(twice);
+    }
+    // Help and version win over every mistake made with them.
+    if (all.help || all.version) {
         ParsedArguments parsed;
-        parsed.action = *information;
+        parsed.action = all.help ? ParsedArguments::Action::Help : ParsedArguments::Action::Version;
         return parsed;
     }
-
+    if (failure) return Wrong(*failure);
     Options options;
-    options.jobs = defaultJobs;
-    std::string size;
-    CLI::App app("", "modal-synth-cli");
-    app.set_help_flag();
-    app.fallthrough();
-    app.require_subcommand(1);
-    app.add_option("--settings", options.settings);
-    app.add_option("--csv", options.csv);
-    app.add_option("--png", options.png);
-    app.add_option("--json", options.json);
-    app.add_option("--size", size);
-    app.add_option("--set", options.overrides)->allow_extra_args(false);
-    app.add_flag("--strict", options.strict);
-    app.add_option("--jobs", options.jobs);
-    CLI::App* sweep = app.add_subcommand("sweep");
-    CLI::App* alfa = app.add_subcommand("alfa");
-    CLI::App* response = app.add_subcommand("response");
-    CLI::App* locus = app.add_subcommand("locus");
+    options.settings = all.settings;
+    options.csv = all.csv;
+    options.png = all.png;
+    options.json = all.json;
+    options.overrides = all.overrides;
+    options.strict = all.strict;
+    options.jobs = all.jobs.value_or(defaultJobs);
+    const std::optional<std::string>& size = all.size;
 
-    // CLI11 says a command is missing also when an unknown word stands in its
-    // place, and takes a TEXT that begins with '-' for an option: both words
-    // are found here, and the TEXT is kept out of CLI11's sight.
-    const CommandWords words = FindCommandWords(argc, argv);
-    if (words.command != 0) {
-        const std::string_view command = argv[words.command];
-        if (command != "sweep" && command != "alfa" && command != "response" && command != "locus" && !command.starts_with("-")) {
-            return Wrong("unknown command \"" + std::string(command) + "\"");
+    const CommandSpec* chosen = nullptr;
+    std::vector<std::string> extras;
+    for (const auto& [spec, command] : commands) {
+        if (!command->parsed()) continue;
+        chosen = spec;
+        for (std::string& word : command->remaining()) {
+            if (word != "--") extras.push_back(std::move(word));
         }
     }
-    std::vector<std::string> rest;
-    for (int i = argc - 1; i >= 1; --i) {
-        if (i != words.text) rest.emplace_back(argv[i]);
+    for (const std::string& word : app.remaining()) {
+        if (!word.starts_with("-")) return Wrong("unknown command \"" + word + "\"");
     }
-    try {
-        app.parse(rest);
-    } catch (const CLI::ParseError& error) {
-        std::string text = error.what();
-        if (text.starts_with("modal-synth-cli: ")) text.erase(0, 17);
-        return Wrong(text);
+    if (!app.remaining().empty()) return Wrong(NotExpected(app.remaining().front()));
+    if (chosen == nullptr) return Wrong("a command is required (" + CommandList() + ")");
+    options.command = chosen->command;
+    if (chosen->argument != nullptr && !text) {
+        if (extras.empty()) return Wrong(std::string(chosen->argument) + " is required");
+        text = extras.front();
+        extras.erase(extras.begin());
     }
-    if ((alfa->parsed() || response->parsed()) && words.text == 0) return Wrong("TEXT is required");
-    if (words.text != 0) options.alfaText = argv[words.text];
-
-    options.command = sweep->parsed() ? "sweep" : alfa->parsed() ? "alfa" : "";
-    if (response->parsed()) options.command = "response";
-    if (locus->parsed()) options.command = "locus";
-    if (options.command.empty()) return Wrong("a command is required (sweep, alfa, response or locus)");
-    if (!size.empty() || app.count("--size") > 0) {
-        if (!options.png) return Wrong("--size needs --png");
-        options.pngSize = ParseImageSize(size);
-        if (!options.pngSize) return Wrong("--size \"" + size + "\" is not WIDTHxHEIGHT in pixels");
-    }
-    if (options.command == "alfa") {
-        if (options.csv) return Wrong("--csv does not apply to alfa");
-        if (options.png) return Wrong("--png does not apply to alfa");
-    }
-    // The alfa view is drawn by the window; the command line writes its data.
-    if (options.command == "locus" && options.png) return Wrong("--png does not apply to locus");
-    if (options.jobs < 1) return Wrong("--jobs must be at least 1");
-    const auto outputs = options.Outputs();
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            if (outputs[i].second == outputs[j].second) {
-                return Wrong(outputs[j].first + " and " + outputs[i].first + " name the same file \"" +
-                    outputs[i].second + "\"");
-            }
-        }
-    }
+    options.alfaText = text.value_or("");
+    if (!extras.empty()) return Wrong(NotExpected(extras.front()));
+    if (const auto wrong = Inapplicable(options, size)) return Wrong(*wrong);
+    if (size) options.pngSize = ParseImageSize(*size);
     ParsedArguments parsed;
     parsed.options = std::move(options);
     return parsed;

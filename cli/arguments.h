@@ -1,7 +1,10 @@
 #pragma once
 
 // The command line's arguments: options may stand before or after the
-// command; "-" as an output file means stdout.
+// command; "-" as an output file means stdout. The commands and the options
+// are tables, from which the parser, --help and the checks of what applies
+// to which command all read; the man page's synopsis and option list are
+// tested against them.
 
 #include <optional>
 #include <string>
@@ -13,6 +16,49 @@ namespace modal::cli {
 
 inline constexpr int kExitUsage = 64;
 
+enum class Command { Sweep, Alfa, Response, Locus };
+
+// One command: its word, the argument it takes and what it is for.
+struct CommandSpec {
+    Command command;
+    const char* name;
+    const char* argument; // "TEXT" for a command that takes one word, nullptr for none
+    const char* summary; // for --help; each '\n' starts a line of its own
+    bool csv; // --csv applies
+    bool png; // --png (and so --size) applies
+};
+
+inline constexpr CommandSpec kCommands[] = {
+    {Command::Sweep, "sweep", nullptr, "sweep alfa over the range of the settings and report the optimum", true, true},
+    {Command::Alfa, "alfa", "TEXT", "compute the controller coefficients for the alfa in TEXT", false, false},
+    {Command::Response, "response", "TEXT",
+        "the design check of that alfa: response, poles, margins, ideal response", true, true},
+    {Command::Locus, "locus", nullptr,
+        "poles, margins and ideal peak control over alfa, and the stability\nboundaries", true, false},
+};
+
+const CommandSpec& SpecOf(Command command);
+
+// One option: its name, the name of its value (nullptr for a flag) and what
+// it does. Which commands --csv and --png apply to comes from kCommands.
+struct OptionSpec {
+    const char* name;
+    const char* value;
+    const char* help; // each '\n' starts a line of its own
+};
+
+inline constexpr OptionSpec kOptions[] = {
+    {"--settings", "FILE",
+        "settings file (default: modal-synth.txt beside this program,\nelse ~/.config/modal-synth/modal-synth.txt)"},
+    {"--set", "SECTION.KEY=VALUE", "use VALUE instead of the settings file's (repeatable)"},
+    {"--strict", nullptr, "treat any finding about the settings as an error (exit 65)"},
+    {"--csv", "FILE", "also write the command's data to FILE as CSV"},
+    {"--png", "FILE", "also draw the command's chart to FILE as PNG"},
+    {"--size", "WxH", "size of that picture in pixels (default: 742x337)"},
+    {"--json", "FILE", "also write the results as one JSON object to FILE"},
+    {"--jobs", "N", "threads for the sweep (default: the number of cores)"},
+};
+
 struct Options {
     std::optional<std::string> settings;
     std::optional<std::string> csv;
@@ -22,7 +68,7 @@ struct Options {
     std::vector<std::string> overrides; // SECTION.KEY=VALUE, as given
     bool strict = false;
     int jobs = 1;
-    std::string command; // "sweep", "alfa" or "response"
+    Command command = Command::Sweep;
     std::string alfaText;
 
     // The output files given, with the option that names each.
@@ -37,6 +83,7 @@ struct ParsedArguments {
 
 ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs);
 
-extern const char* const kUsage;
+// The text of --help, made from the tables above.
+std::string UsageText();
 
 } // namespace modal::cli
