@@ -36,6 +36,22 @@ std::string Padded(std::string text, std::size_t width)
     return text;
 }
 
+// A command's words as the synopsis writes them: " TEXT", " [TEXT]", " FILE...".
+std::string Words(const CommandSpec& spec)
+{
+    switch (spec.arity) {
+    case Arity::None:
+        return "";
+    case Arity::One:
+        return std::string(" ") + spec.argument;
+    case Arity::Optional:
+        return std::string(" [") + spec.argument + "]";
+    case Arity::Many:
+        return std::string(" ") + spec.argument + "...";
+    }
+    return "";
+}
+
 // The commands an output option applies to, as "(sweep, response)".
 std::string AppliesTo(bool CommandSpec::*applies)
 {
@@ -57,14 +73,11 @@ std::string UsageText()
     std::string text;
     for (const CommandSpec& spec : kCommands) {
         text += text.empty() ? "Usage: modal-synth-cli [OPTIONS] " : "       modal-synth-cli [OPTIONS] ";
-        text += spec.name;
-        if (spec.argument != nullptr) text += std::string(" ") + spec.argument;
-        text += "\n";
+        text += spec.name + Words(spec) + "\n";
     }
     text += "       modal-synth-cli -h|--help|--version\n\nCommands:\n";
     for (const CommandSpec& spec : kCommands) {
-        std::string word = std::string("  ") + spec.name;
-        if (spec.argument != nullptr) word += std::string(" ") + spec.argument;
+        const std::string word = std::string("  ") + spec.name + Words(spec);
         text += Padded(word, kCommandColumn) + Indented(spec.summary, kCommandColumn) + "\n";
     }
     text += "\nOptions (before or after the command):\n";
@@ -194,41 +207,88 @@ std::optional<std::string> Inapplicable(const Options& options, const std::optio
 
 } // namespace
 
-// CLI11 reads every word. A command that takes a TEXT has it as a
-// positional, and collects the words it does not know as extras: CLI11 takes
+namespace {
+
+// CLI11 reads every word. A command that takes words has them as
+// positionals, and collects the words it does not know as extras: CLI11 takes
 // "-.5" for the short option "-." and "--1" or "-x" for options, and as
-// unknown ones they come to the extras, where the first is the TEXT. CLI11
-// keeps a "--" among the extras; it says only that what follows is no
-// option. The program itself also keeps its extras, words before the command
+// unknown ones they come to the extras, where the first is the word of a
+// command that takes one. CLI11 keeps a "--" among the extras; it says only
+// that what follows is no option. The program itself also keeps its extras, words before the command
 // that are no option: an unknown option is named as such, and a word where
 // the command should be is named as an unknown command. Unknown options take
 // no value, so "--bogus alfa 1" names --bogus. At most one command is taken,
 // so that "alfa sweep" is alfa with the text "sweep".
+struct Parser {
+    Parser()
+    {
+        AddOptions(app, given.front());
+        app.allow_extras();
+        app.require_subcommand(0, 1);
+        for (const CommandSpec& spec : kCommands) {
+            CLI::App* command = app.add_subcommand(spec.name);
+            AddOptions(*command, given.emplace_back());
+            if (spec.arity == Arity::One || spec.arity == Arity::Optional) command->add_option(spec.argument, word);
+            if (spec.arity == Arity::Many) command->add_option(spec.argument, words);
+            command->allow_extras();
+            commands.emplace_back(&spec, command);
+        }
+    }
+
+    CLI::App app{"", "modal-synth-cli"};
+    std::deque<Given> given{1}; // the program's, then each command's
+    std::optional<std::string> word; // the word of a command that takes one, as a positional
+    std::vector<std::string> words; // the words of a command that takes many
+    std::vector<std::pair<const CommandSpec*, CLI::App*>> commands;
+};
+
+// The command given and its words into options, or what was wrong.
+std::optional<std::string> TakeCommand(Parser& parser, Options& options)
+{
+    const CommandSpec* chosen = nullptr;
+    std::vector<std::string> extras;
+    for (const auto& [spec, command] : parser.commands) {
+        if (!command->parsed()) continue;
+        chosen = spec;
+        for (std::string& word : command->remaining()) {
+            if (word != "--") extras.push_back(std::move(word));
+        }
+    }
+    const std::vector<std::string> before = parser.app.remaining();
+    for (const std::string& word : before) {
+        if (!word.starts_with("-")) return "unknown command \"" + word + "\"";
+    }
+    if (!before.empty()) return NotExpected(before.front());
+    if (chosen == nullptr) return "a command is required (" + CommandList() + ")";
+    options.command = chosen->command;
+    std::optional<std::string>& word = parser.word;
+    const bool single = chosen->arity == Arity::One || chosen->arity == Arity::Optional;
+    if (single && !word && !extras.empty()) {
+        word = extras.front();
+        extras.erase(extras.begin());
+    }
+    options.words = std::move(parser.words);
+    if (word) options.words.push_back(*word);
+    if (!extras.empty()) return NotExpected(extras.front());
+    const bool required = chosen->arity == Arity::One || chosen->arity == Arity::Many;
+    if (required && options.words.empty()) return std::string(chosen->argument) + " is required";
+    return std::nullopt;
+}
+
+} // namespace
+
 ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
 {
-    std::deque<Given> given(1); // the program's, then each command's
-    CLI::App app("", "modal-synth-cli");
-    AddOptions(app, given.front());
-    app.allow_extras();
-    app.require_subcommand(0, 1);
-    std::optional<std::string> text; // the TEXT, when CLI11 took it as a positional
-    std::vector<std::pair<const CommandSpec*, CLI::App*>> commands;
-    for (const CommandSpec& spec : kCommands) {
-        CLI::App* command = app.add_subcommand(spec.name);
-        AddOptions(*command, given.emplace_back());
-        if (spec.argument != nullptr) command->add_option(spec.argument, text);
-        command->allow_extras();
-        commands.emplace_back(&spec, command);
-    }
+    Parser parser;
     std::optional<std::string> failure;
     try {
-        app.parse(argc, argv);
+        parser.app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         failure = error.what();
         if (failure->starts_with("modal-synth-cli: ")) failure->erase(0, 17);
     }
     Given all;
-    for (const Given& one : given) {
+    for (const Given& one : parser.given) {
         if (auto twice = Merge(all, one); twice && !failure) failure = std::move(twice);
     }
     // Help and version win over every mistake made with them.
@@ -246,32 +306,9 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
     options.overrides = all.overrides;
     options.strict = all.strict;
     options.jobs = all.jobs.value_or(defaultJobs);
-    const std::optional<std::string>& size = all.size;
-
-    const CommandSpec* chosen = nullptr;
-    std::vector<std::string> extras;
-    for (const auto& [spec, command] : commands) {
-        if (!command->parsed()) continue;
-        chosen = spec;
-        for (std::string& word : command->remaining()) {
-            if (word != "--") extras.push_back(std::move(word));
-        }
-    }
-    for (const std::string& word : app.remaining()) {
-        if (!word.starts_with("-")) return Wrong("unknown command \"" + word + "\"");
-    }
-    if (!app.remaining().empty()) return Wrong(NotExpected(app.remaining().front()));
-    if (chosen == nullptr) return Wrong("a command is required (" + CommandList() + ")");
-    options.command = chosen->command;
-    if (chosen->argument != nullptr && !text) {
-        if (extras.empty()) return Wrong(std::string(chosen->argument) + " is required");
-        text = extras.front();
-        extras.erase(extras.begin());
-    }
-    options.alfaText = text.value_or("");
-    if (!extras.empty()) return Wrong(NotExpected(extras.front()));
-    if (const auto wrong = Inapplicable(options, size)) return Wrong(*wrong);
-    if (size) options.pngSize = ParseImageSize(*size);
+    if (const auto wrong = TakeCommand(parser, options)) return Wrong(*wrong);
+    if (const auto wrong = Inapplicable(options, all.size)) return Wrong(*wrong);
+    if (all.size) options.pngSize = ParseImageSize(*all.size);
     ParsedArguments parsed;
     parsed.options = std::move(options);
     return parsed;

@@ -18,22 +18,33 @@ inline constexpr int kExitUsage = 64;
 
 enum class Command { Sweep, Alfa, Response, Locus };
 
-// One command: its word, the argument it takes and what it is for.
+// How many words a command takes after it.
+enum class Arity {
+    None,
+    One, // the first word that is no option the program knows, whatever it begins with
+    Optional, // as One, or none
+    Many, // one or more words that are no option
+};
+
+// One command: its word, the words it takes and what it is for.
 struct CommandSpec {
     Command command;
     const char* name;
-    const char* argument; // "TEXT" for a command that takes one word, nullptr for none
+    Arity arity;
+    const char* argument; // the name of its words in --help ("TEXT"), nullptr for none
     const char* summary; // for --help; each '\n' starts a line of its own
     bool csv; // --csv applies
     bool png; // --png (and so --size) applies
 };
 
 inline constexpr CommandSpec kCommands[] = {
-    {Command::Sweep, "sweep", nullptr, "sweep alfa over the range of the settings and report the optimum", true, true},
-    {Command::Alfa, "alfa", "TEXT", "compute the controller coefficients for the alfa in TEXT", false, false},
-    {Command::Response, "response", "TEXT",
+    {Command::Sweep, "sweep", Arity::None, nullptr, "sweep alfa over the range of the settings and report the optimum",
+        true, true},
+    {Command::Alfa, "alfa", Arity::One, "TEXT", "compute the controller coefficients for the alfa in TEXT", false,
+        false},
+    {Command::Response, "response", Arity::One, "TEXT",
         "the design check of that alfa: response, poles, margins, ideal response", true, true},
-    {Command::Locus, "locus", nullptr,
+    {Command::Locus, "locus", Arity::None, nullptr,
         "poles, margins and ideal peak control over alfa, and the stability\nboundaries", true, false},
 };
 
@@ -69,7 +80,10 @@ struct Options {
     bool strict = false;
     int jobs = 1;
     Command command = Command::Sweep;
-    std::string alfaText;
+    std::vector<std::string> words; // the words after the command, as its arity takes them
+
+    // The TEXT of a command that takes one word.
+    std::string Text() const { return words.empty() ? std::string() : words.front(); }
 
     // The output files given, with the option that names each.
     std::vector<std::pair<std::string, std::string>> Outputs() const;

@@ -183,8 +183,8 @@ struct CommandResult {
 };
 
 // The command's own work, after the echo lines of its settings.
-void RunCommandSteps(const Options& options, const modal::ModelHost& host, const StderrNotice& notice,
-    CommandResult& result)
+void RunCommandSteps(
+    const Options& options, const modal::ModelHost& host, const StderrNotice& notice, CommandResult& result)
 {
     modal::TModelState& state = result.state;
     switch (options.command) {
@@ -198,7 +198,7 @@ void RunCommandSteps(const Options& options, const modal::ModelHost& host, const
         return;
     case Command::Alfa:
     case Command::Response:
-        modal::CoefficientsForText(state, host, options.alfaText);
+        modal::CoefficientsForText(state, host, options.Text());
         if (notice.shown) {
             result.status = kExitBadAlfa;
             result.error = notice.shown;
@@ -301,8 +301,8 @@ std::string JsonOf(const Options& options, const modal::ModelHost& host, const S
 
 // Writes the outputs asked for; returns the command's exit status, or the
 // first output's failure when the command itself succeeded.
-int WriteOutputs(const Options& options, const modal::ModelHost& host, const SettingsRecord& record,
-    const CommandResult& result)
+int WriteOutputs(
+    const Options& options, const modal::ModelHost& host, const SettingsRecord& record, const CommandResult& result)
 {
     // After a sweep that wrote its report: the limit between the grid's
     // alfas, and what the report's figures stand for.

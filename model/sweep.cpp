@@ -16,7 +16,6 @@ void Pump(const ModelHost& host)
     if (host.pump != nullptr) host.pump->PumpEvents();
 }
 
-
 // More threads than this would only wait for each other.
 constexpr int kMaxJobs = 64;
 

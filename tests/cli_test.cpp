@@ -287,8 +287,11 @@ std::vector<std::string> ManSection(const std::string& name)
     std::vector<std::string> lines;
     bool inside = false;
     for (std::string line; std::getline(page, line);) {
-        if (line.starts_with(".SH ")) inside = line == ".SH " + name;
-        else if (inside) lines.push_back(line);
+        if (line.starts_with(".SH ")) {
+            inside = line == ".SH " + name;
+        } else if (inside) {
+            lines.push_back(line);
+        }
     }
     return lines;
 }
@@ -346,8 +349,11 @@ TEST(Cli, HelpAgreesWithTheManPage)
         if (line == ".br") continue;
         std::string word = RoffText(line);
         if (word == "[options]") word = "[OPTIONS]";
-        if (word == "modal-synth-cli") manUsage.emplace_back(word);
-        else manUsage.back() += " " + word;
+        if (word == "modal-synth-cli") {
+            manUsage.emplace_back(word);
+        } else {
+            manUsage.back() += " " + word;
+        }
     }
     std::set<std::string> manOptions;
     const std::vector<std::string> options = ManSection("OPTIONS");

@@ -37,8 +37,8 @@ TEST(ReadSettings, GivesTheValuesAndFindingsOfLoadSettingsWithoutTheLog)
     std::vector<FindingKind> kinds;
     for (const SettingsFinding& finding : read.findings)
         kinds.push_back(finding.kind);
-    EXPECT_EQ(kinds, (std::vector<FindingKind>{FindingKind::UnknownKey, FindingKind::KeysAbsent,
-                         FindingKind::Meaningless}));
+    EXPECT_EQ(
+        kinds, (std::vector<FindingKind>{FindingKind::UnknownKey, FindingKind::KeysAbsent, FindingKind::Meaningless}));
 }
 
 // A fault ends the reading: the values read before it are new, the rest as

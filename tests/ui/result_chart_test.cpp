@@ -15,10 +15,10 @@
 
 #include "ui/result_chart.h"
 
-using modal::ui::PointColor;
-using modal::ui::SeriesId;
 using modal::ui::ColoredSeries;
+using modal::ui::PointColor;
 using modal::ui::ResultChart;
+using modal::ui::SeriesId;
 
 namespace {
 
