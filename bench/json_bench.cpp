@@ -11,20 +11,16 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/json_report.h"
-#include "cli/plot_table.h"
+#include "cli/sweep_table.h"
 
 namespace {
 
-using modal::cli::PlotRow;
-
-modal::cli::PlotTable Points(std::int64_t count)
+modal::cli::SweepTable Points(std::int64_t count)
 {
-    modal::cli::PlotTable table;
+    modal::cli::SweepTable table;
     for (std::int64_t i = 0; i < count; ++i) {
         const auto alfa = static_cast<float>(i + 1);
-        table.AddPoint(modal::SeriesId::Series1, alfa, 1.0f / alfa, modal::PointColor::Blue);
-        table.AddPoint(modal::SeriesId::Series2, alfa, std::sqrt(alfa), modal::PointColor::Green);
-        table.AddPoint(modal::SeriesId::Series3, alfa, 20.0f, modal::PointColor::Red);
+        table.RunTaken({alfa, 1.0f / alfa, std::sqrt(alfa), 20.0f, true});
     }
     return table;
 }
@@ -67,7 +63,7 @@ void JsonAsOneTree(benchmark::State& state)
     for (auto _ : state) {
         nlohmann::ordered_json object;
         nlohmann::ordered_json points = nlohmann::ordered_json::array();
-        for (const PlotRow& row : table.rows()) {
+        for (const modal::SweepRunResult& row : table.rows()) {
             points.push_back({{"alfa", TreeFloat(row.alfa)}, {"e", TreeFloat(row.e)}, {"umax", TreeFloat(row.umax)}});
         }
         object["points"] = points;

@@ -22,22 +22,21 @@ namespace {
 
 using modal::bench::Point;
 
-class Collect : public modal::PlotSink {
+class Collect : public modal::SweepResultSink {
 public:
-    void ClearPoints(modal::SeriesId) override { }
-    void AddPoint(modal::SeriesId series, double x, double y, modal::PointColor) override
+    void SweepBegun() override { }
+    void RunTaken(const modal::SweepRunResult& run) override
     {
-        if (series == modal::SeriesId::Series1) points.push_back({static_cast<float>(x), static_cast<float>(y), 0});
-        if (series == modal::SeriesId::Series2) points.back().umax = static_cast<float>(y);
+        if (run.completed) points.push_back({run.alfa, run.e, run.umax});
     }
     std::vector<Point> points;
 };
 
-modal::ModelHost Host(modal::PlotSink* plot, int jobs = 1)
+modal::ModelHost Host(modal::SweepResultSink* results, int jobs = 1)
 {
     modal::ModelHost host;
     host.settingsPath = MODAL_BUNDLED_SETTINGS;
-    host.plot = plot;
+    host.results = results;
     host.jobs = jobs;
     return host;
 }

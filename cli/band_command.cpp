@@ -197,7 +197,7 @@ int RunBandCommand(const Options& options, ModelHost& host, SettingsRecord& reco
         if (options.strict && !heard.findings.empty()) return kExitFindings;
     }
     const Shard shard{options.shard ? options.shard->first : 0, options.shard ? options.shard->second : 1};
-    const bool range = options.alfaText.empty();
+    const bool range = options.Text().empty();
 
     CatchStopSignals();
     TModelState state;
@@ -207,8 +207,8 @@ int RunBandCommand(const Options& options, ModelHost& host, SettingsRecord& reco
     try {
         std::vector<float> alfas;
         if (!range) {
-            const bool readable = ParseReal(options.alfaText, host.decimalSeparator, true).has_value();
-            CalcParameters(state, host, options.alfaText);
+            const bool readable = ParseReal(options.Text(), host.decimalSeparator, true).has_value();
+            CalcParameters(state, host, options.Text());
             if (!readable) return kExitBadAlfa; // the notice has said why
             alfas.push_back(state.alfaCur);
         } else {
@@ -269,7 +269,7 @@ int RunBandCommand(const Options& options, ModelHost& host, SettingsRecord& reco
 int RunMergeCommand(const Options& options)
 {
     std::vector<std::pair<std::string, std::string>> shards;
-    for (const std::string& path : options.shardFiles) {
+    for (const std::string& path : options.words) {
         std::string why;
         const auto text = ReadWhole(path, why);
         if (!text) {

@@ -124,12 +124,12 @@ SweepEnd EndOf(SweepEnding ending)
     return SweepEnd::RangeDone;
 }
 
-void WriteSweepResult(JsonText& json, const std::vector<PlotRow>& rows, const TModelState& state,
+void WriteSweepResult(JsonText& json, const std::vector<SweepRunResult>& rows, const TModelState& state,
     const std::optional<SweepFindings>& findings, SweepEnd end, const SweepExtraKeys& extra)
 {
     json.Key("points");
     json.BeginArray();
-    for (const PlotRow& row : rows) {
+    for (const SweepRunResult& row : rows) {
         json.BeginObject();
         json.Key("alfa");
         json.Float(row.alfa);

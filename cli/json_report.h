@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/json_text.h"
-#include "cli/plot_table.h"
+#include "cli/sweep_table.h"
 #include "cli/settings_record.h"
 #include "model/response.h"
 #include "model/state.h"
@@ -36,10 +36,10 @@ SweepEnd EndOf(SweepEnding ending);
 // are null when it wrote no report (no completed run, a fault, a stop).
 // extra, when given, adds its keys at the end of each point and of the report.
 struct SweepExtraKeys {
-    std::function<void(JsonText&, const PlotRow&)> point;
+    std::function<void(JsonText&, const SweepRunResult&)> point;
     std::function<void(JsonText&)> report;
 };
-void WriteSweepResult(JsonText& json, const std::vector<PlotRow>& rows, const TModelState& state,
+void WriteSweepResult(JsonText& json, const std::vector<SweepRunResult>& rows, const TModelState& state,
     const std::optional<SweepFindings>& findings, SweepEnd end, const SweepExtraKeys& extra = {});
 
 // alfa, Ke, b2, b1 of the state; null when the command did not reach them.

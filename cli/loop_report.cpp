@@ -178,7 +178,7 @@ void WriteLoopCheckResult(JsonText& json, const LoopCheck* check)
 SweepExtraKeys SweepRefinementWriter(const TModelParams& params, const std::optional<RefinedLimit>& refined)
 {
     SweepExtraKeys extra;
-    extra.point = [params](JsonText& json, const PlotRow& row) {
+    extra.point = [params](JsonText& json, const SweepRunResult& row) {
         double peak = std::nan("");
         TModelState state;
         state.params = params;

@@ -23,15 +23,14 @@
 #include "cli/json_report.h"
 #include "cli/loop_report.h"
 #include "cli/output.h"
-#include "cli/plot_table.h"
 #include "cli/png_module.h"
 #include "cli/progress.h"
 #include "cli/settings_record.h"
 #include "cli/stop.h"
+#include "cli/sweep_table.h"
 #include "model/arith.h"
 #include "model/commands.h"
 #include "model/number_text.h"
-#include "model/profile_file.h"
 #include "model/response.h"
 #include "model/settings.h"
 #include "model/settings_location.h"
@@ -134,6 +133,235 @@ void SayNotWritten(const std::vector<std::pair<std::string, std::string>>& outpu
         Say(option + " " + path + " not written: " + why);
 }
 
+// The host of a command as the options give it, with the outputs checked
+// against each other and the settings file; a usage mistake is returned.
+std::optional<std::string> PrepareHost(const Options& options, modal::ModelHost& host)
+{
+    host.settingsPath = options.settings ? *options.settings : DefaultSettings();
+    host.decimalSeparator = modal::SystemDecimalSeparator();
+    host.jobs = options.jobs;
+    const auto outputs = options.Outputs();
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (outputs[i].second == outputs[j].second) {
+                return outputs[j].first + " and " + outputs[i].first + " name the same file \"" + outputs[i].second +
+                    "\"";
+            }
+        }
+    }
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const auto& [option, path] = outputs[i];
+        if (IsStdout(path)) continue;
+        if (SameFile(path, host.settingsPath)) return option + " " + path + " is the settings file being read";
+        for (std::size_t j = 0; j < i; ++j) {
+            if (!IsStdout(outputs[j].second) && SameFile(path, outputs[j].second)) {
+                return outputs[j].first + " and " + option + " name the same file";
+            }
+        }
+    }
+    for (const std::string& text : options.overrides) {
+        std::string error;
+        const auto parsedOverride = modal::ParseOverride(text, host.decimalSeparator, error);
+        if (!parsedOverride) return "--set " + error;
+        host.overrides.push_back(*parsedOverride);
+    }
+    return std::nullopt;
+}
+
+bool DataOnStdout(const Options& options)
+{
+    for (const auto& output : options.Outputs()) {
+        if (IsStdout(output.second)) return true;
+    }
+    return false;
+}
+
+// What a command leaves for its outputs.
+struct CommandResult {
+    modal::TModelState state;
+    SweepTable table; // the sweep's completed runs
+    std::optional<modal::SweepFindings> findings; // of a sweep that wrote its report
+    std::optional<modal::TResponse> response;
+    std::optional<modal::LoopCheck> check;
+    std::optional<modal::AlfaView> view;
+    bool coefficientsLogged = false; // alfa and response reached their coefficients line
+    int status = 0;
+    std::optional<std::string> error;
+    std::optional<SweepEnd> end;
+};
+
+// The command's own work, after the echo lines of its settings.
+void RunCommandSteps(
+    const Options& options, const modal::ModelHost& host, const StderrNotice& notice, CommandResult& result)
+{
+    modal::TModelState& state = result.state;
+    switch (options.command) {
+    case Command::Sweep:
+        result.findings = modal::SweepOverAlfa(state, host);
+        return;
+    case Command::Locus:
+        result.view = modal::ComputeAlfaView(state.params);
+        for (const std::string& line : DescribeAlfaView(*result.view))
+            host.log->AppendLine(line);
+        return;
+    case Command::Alfa:
+    case Command::Response:
+        modal::CoefficientsForText(state, host, options.Text());
+        if (notice.shown) {
+            result.status = kExitBadAlfa;
+            result.error = notice.shown;
+            return;
+        }
+        result.coefficientsLogged = true;
+        if (options.command == Command::Alfa) return;
+        // The design check follows the coefficients line of the same alfa.
+        result.response = modal::ComputeResponse(state.params, state.alfaCur);
+        for (const modal::ResponseLine& line : modal::DescribeResponse(*result.response))
+            host.log->AppendLine(line.text);
+        result.check = modal::ComputeLoopCheck(state.params, *result.response);
+        for (const std::string& line : modal::DescribeLoopCheck(*result.response, *result.check))
+            host.log->AppendLine(line);
+        return;
+    case Command::Band:
+    case Command::Merge:
+        return; // commands of their own, run apart (cli/band_command.h)
+    }
+}
+
+// Runs the command on the settings read: the echo lines, then its steps.
+// A fault, a stop or stdout failing ends it; the result says how. Returns
+// false when the outputs are to be left as they were (stdout is gone, or
+// memory ran out), with result.status the exit status.
+bool RunCommand(const Options& options, const modal::ModelHost& host, const modal::SettingsRead& read,
+    ProgressLine& progress, const StderrNotice& notice, CommandResult& result)
+{
+    try {
+        if (options.command == Command::Sweep) CatchStopSignals();
+        if (read.fault) throw *read.fault;
+        modal::LogSettings(result.state.params, host);
+        RunCommandSteps(options, host, notice, result);
+    } catch (const modal::ArithmeticFault& fault) {
+        progress.Erase();
+        WriteAll(STDERR_FILENO, std::string(fault.what()) + ".\n");
+        result.status = kExitFault;
+        result.error = fault.what();
+        result.end = SweepEnd::Fault;
+    } catch (const StopRequested& stop) {
+        progress.Erase();
+        const char* name = stop.signal == SIGINT ? "SIGINT" : "SIGTERM";
+        Say(std::string("stopped by ") + name + "; the outputs hold the points computed so far");
+        result.status = 128 + stop.signal;
+        result.error = std::string("stopped by ") + name;
+        result.end = SweepEnd::Stopped;
+    } catch (const OutputError& failure) {
+        // With stdout gone the command has no one to report to: the output
+        // files are left as they were rather than written from a cut-short run.
+        progress.Erase();
+        Say(failure.what());
+        result.status = failure.status();
+        return false;
+    } catch (const std::bad_alloc&) {
+        progress.Erase();
+        Say("out of memory");
+        SayNotWritten(options.Outputs(), "the command ran out of memory");
+        result.status = kExitOutOfMemory;
+        return false;
+    }
+    progress.Erase();
+    return true;
+}
+
+std::string CsvOf(const CommandResult& result)
+{
+    if (result.view) return AlfaViewCsv(*result.view);
+    if (!result.response) return result.table.CsvText();
+    std::ostringstream text;
+    modal::WriteResponseCsv(text, *result.response, result.check ? &result.check->ideal : nullptr);
+    // A stream into memory fails only when memory runs out.
+    if (!text) throw std::bad_alloc();
+    return std::move(text).str();
+}
+
+std::string JsonOf(const Options& options, const modal::ModelHost& host, const SettingsRecord& record,
+    const CommandResult& result, const std::optional<modal::RefinedLimit>& refined)
+{
+    const modal::TModelState& state = result.state;
+    JsonText json;
+    WriteCommandJson(json, SpecOf(options.command).name, host.settingsPath, record, state.params, result.error);
+    switch (options.command) {
+    case Command::Sweep:
+        // A sweep that was neither faulted nor stopped said how it ended.
+        WriteSweepResult(json, result.table.rows(), state, result.findings,
+            result.end.value_or(result.findings ? EndOf(result.findings->ending) : SweepEnd::RangeDone),
+            SweepRefinementWriter(state.params, refined));
+        break;
+    case Command::Alfa:
+        WriteAlfaResult(json, state, result.status == 0);
+        break;
+    case Command::Locus:
+        WriteAlfaViewResult(json, result.view.value_or(modal::AlfaView{}));
+        break;
+    case Command::Response:
+        WriteResponseResult(json, result.response ? &*result.response : nullptr, state, result.coefficientsLogged);
+        WriteLoopCheckResult(json, result.check ? &*result.check : nullptr);
+        break;
+    case Command::Band:
+    case Command::Merge:
+        break;
+    }
+    json.EndObject();
+    return json.Finish();
+}
+
+// Writes the outputs asked for; returns the command's exit status, or the
+// first output's failure when the command itself succeeded.
+int WriteOutputs(
+    const Options& options, const modal::ModelHost& host, const SettingsRecord& record, const CommandResult& result)
+{
+    // After a sweep that wrote its report: the limit between the grid's
+    // alfas, and what the report's figures stand for.
+    std::optional<modal::RefinedLimit> refined;
+    if (result.findings && !result.end) {
+        refined = modal::RefineLimit(result.state.params, *result.findings);
+        for (const std::string& note : modal::SweepNotes(result.state.params, *result.findings, refined))
+            Say("note: " + note);
+    }
+    int status = result.status;
+    const auto done = [&status](int written) {
+        if (written != 0 && status == 0) status = written;
+    };
+    // A design check or an alfa view that did not finish has nothing to draw.
+    const bool pictureData = options.command == Command::Response ? result.response.has_value()
+        : options.command == Command::Locus                       ? result.view.has_value()
+                                                                  : true;
+    if (!pictureData) {
+        std::vector<std::pair<std::string, std::string>> skipped;
+        if (options.csv) skipped.emplace_back("--csv", *options.csv);
+        if (options.png) skipped.emplace_back("--png", *options.png);
+        SayNotWritten(skipped,
+            options.command == Command::Locus ? "the command ended before the alfa view"
+                                              : "the command ended before the design check");
+    }
+    if (options.csv && pictureData) {
+        done(PutOutput(*options.csv, [&](std::string&) { return CsvOf(result); }));
+    }
+    if (options.png && pictureData) {
+        done(PutOutput(*options.png, [&](std::string& reason) {
+            if (result.view) {
+                return RenderAlfaViewPng(
+                    *result.view, result.state.params.u0, options.pngSize.value_or(kAlfaViewSize), reason);
+            }
+            const ImageSize size = options.pngSize.value_or(DefaultChartSize());
+            return result.response ? RenderResponsePng(*result.response, size, reason)
+                                   : RenderChartPng(result.table.rows(), size, reason);
+        }));
+    }
+    if (options.json) {
+        done(PutOutput(*options.json, [&](std::string&) { return JsonOf(options, host, record, result, refined); }));
+    }
+    return status;
+}
+
 int Run(int argc, char** argv);
 
 } // namespace
@@ -155,12 +383,13 @@ int main(int argc, char** argv)
 
 namespace {
 
+// Validate, read the settings once, run, write.
 int Run(int argc, char** argv)
 {
     const ParsedArguments parsed = ParseArguments(argc, argv, AvailableCores());
     switch (parsed.action) {
     case ParsedArguments::Action::Help:
-        return WriteAll(STDOUT_FILENO, kUsage) == 0 ? 0 : kExitIoError;
+        return WriteAll(STDOUT_FILENO, UsageText()) == 0 ? 0 : kExitIoError;
     case ParsedArguments::Action::Version:
         return WriteAll(STDOUT_FILENO, std::string("modal-synth-cli ") + modal::kVersion + "\n") == 0 ? 0
                                                                                                       : kExitIoError;
@@ -170,202 +399,36 @@ int Run(int argc, char** argv)
         break;
     }
     const Options& options = parsed.options;
-    if (options.command == "merge") return RunMergeCommand(options);
-
+    if (options.command == Command::Merge) return RunMergeCommand(options);
     modal::ModelHost host;
-    host.settingsPath = options.settings ? *options.settings : DefaultSettings();
-    host.decimalSeparator = modal::SystemDecimalSeparator();
-    host.jobs = options.jobs;
-    bool dataOnStdout = false;
-    const auto outputs = options.Outputs();
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        const auto& [option, path] = outputs[i];
-        if (IsStdout(path)) {
-            dataOnStdout = true;
-            continue;
-        }
-        if (SameFile(path, host.settingsPath)) {
-            return UsageError(option + " " + path + " is the settings file being read");
-        }
-        for (std::size_t j = 0; j < i; ++j) {
-            if (!IsStdout(outputs[j].second) && SameFile(path, outputs[j].second)) {
-                return UsageError(outputs[j].first + " and " + option + " name the same file");
-            }
-        }
-    }
-    for (const std::string& text : options.overrides) {
-        std::string error;
-        const auto parsedOverride = modal::ParseOverride(text, host.decimalSeparator, error);
-        if (!parsedOverride) return UsageError("--set " + error);
-        host.overrides.push_back(*parsedOverride);
-    }
+    if (const auto mistake = PrepareHost(options, host)) return UsageError(*mistake);
 
-    // The file is read once: the findings, which come before the log from a
-    // load of their own that logs nothing, and the command's values are
-    // those of the same contents, however the file changes meanwhile.
-    const modal::ProfileFile settingsFile(host.settingsPath);
-    host.settingsFile = &settingsFile;
+    // The findings come on stderr before the log; under --strict they stop
+    // the command before it prints anything.
     SettingsRecord record;
-    {
-        modal::ModelHost scratchHost = host;
-        scratchHost.settings = &record;
-        modal::TModelState scratch;
-        try {
-            modal::LoadSettings(scratch, scratchHost);
-        } catch (const modal::ArithmeticFault&) {
-            // The command's own load meets the fault again and reports it.
-        }
-    }
-    for (const modal::SettingsFinding& finding : record.findings()) {
+    host.settings = &record;
+    CommandResult result;
+    const modal::SettingsRead read = modal::ReadSettings(host, result.state.params);
+    result.state.params = read.params;
+    for (const modal::SettingsFinding& finding : read.findings)
         Say((options.strict ? "error: " : "warning: ") + finding.text);
-    }
-    if (options.strict && !record.findings().empty()) return kExitFindings;
+    if (options.strict && !read.findings.empty()) return kExitFindings;
 
     // Threads beyond the cores wait their turn: the sweep goes no faster.
     ProgressLine progress(isatty(STDERR_FILENO) == 1, std::min(options.jobs, AvailableCores()));
-    LogLines log(dataOnStdout ? STDERR_FILENO : STDOUT_FILENO, progress);
-    PlotTable plot;
+    LogLines log(DataOnStdout(options) ? STDERR_FILENO : STDOUT_FILENO, progress);
     StderrNotice notice;
     StopPump pump;
     host.log = &log;
-    host.plot = &plot;
+    host.results = &result.table;
     host.notice = &notice;
     host.pump = &pump;
-    host.settings = &record;
     host.progress = &progress;
-    if (options.command == "band") return RunBandCommand(options, host, record);
-
-    modal::TModelState state;
-    std::optional<modal::TResponse> response;
-    std::optional<modal::LoopCheck> check;
-    std::optional<modal::AlfaView> view;
-    bool coefficientsLogged = false; // alfa and response reached their coefficients line
-    int status = 0;
-    std::optional<std::string> error;
-    std::optional<SweepEnd> end;
-    bool stdoutFailed = false;
-    try {
-        if (options.command == "sweep") {
-            CatchStopSignals();
-            modal::BuildChart(state, host);
-        } else if (options.command == "locus") {
-            modal::LoadSettings(state, host);
-            view = modal::ComputeAlfaView(state.params);
-            for (const std::string& line : DescribeAlfaView(*view))
-                log.AppendLine(line);
-        } else {
-            modal::CalcParameters(state, host, options.alfaText);
-            if (notice.shown) {
-                status = kExitBadAlfa;
-                error = notice.shown;
-            }
-            coefficientsLogged = !notice.shown;
-            // The design check follows the coefficients line of the same alfa.
-            if (options.command == "response" && !notice.shown) {
-                response = modal::ComputeResponse(state.params, state.alfaCur);
-                for (const modal::ResponseLine& line : modal::DescribeResponse(*response))
-                    log.AppendLine(line.text);
-                check = modal::ComputeLoopCheck(state.params, *response);
-                for (const std::string& line : modal::DescribeLoopCheck(*response, *check))
-                    log.AppendLine(line);
-            }
-        }
-    } catch (const modal::ArithmeticFault& fault) {
-        progress.Erase();
-        WriteAll(STDERR_FILENO, std::string(fault.what()) + ".\n");
-        status = kExitFault;
-        error = fault.what();
-        end = SweepEnd::Fault;
-    } catch (const StopRequested& stop) {
-        progress.Erase();
-        const char* name = stop.signal == SIGINT ? "SIGINT" : "SIGTERM";
-        Say(std::string("stopped by ") + name + "; the outputs hold the points computed so far");
-        status = 128 + stop.signal;
-        error = std::string("stopped by ") + name;
-        end = SweepEnd::Stopped;
-    } catch (const OutputError& failure) {
-        progress.Erase();
-        Say(failure.what());
-        status = failure.status();
-        stdoutFailed = true;
-    } catch (const std::bad_alloc&) {
-        progress.Erase();
-        Say("out of memory");
-        SayNotWritten(outputs, "the command ran out of memory");
-        return kExitOutOfMemory;
-    }
-    progress.Erase();
-    // With stdout gone the command has no one to report to: the output files
-    // are left as they were rather than written from a cut-short run.
-    if (stdoutFailed) return status;
+    if (options.command == Command::Band) return RunBandCommand(options, host, record);
+    if (!RunCommand(options, host, read, progress, notice, result)) return result.status;
     // From here a signal that ends the program first removes the file being written.
     RemoveTemporaryFileOnSignals();
-
-    // After a sweep that wrote its report: the limit between the grid's
-    // alfas, and what the report's figures stand for.
-    std::optional<modal::RefinedLimit> refined;
-    if (options.command == "sweep" && !end && progress.findings()) {
-        refined = modal::RefineLimit(state.params, *progress.findings());
-        for (const std::string& note : modal::SweepNotes(state.params, *progress.findings(), refined))
-            Say("note: " + note);
-    }
-
-    const auto done = [&status](int written) {
-        if (written != 0 && status == 0) status = written;
-    };
-    // A design check or an alfa view that did not finish has nothing to draw.
-    const bool pictureData = options.command == "response" ? response.has_value()
-        : options.command == "locus"                       ? view.has_value()
-                                                           : true;
-    if (!pictureData) {
-        std::vector<std::pair<std::string, std::string>> skipped;
-        if (options.csv) skipped.emplace_back("--csv", *options.csv);
-        if (options.png) skipped.emplace_back("--png", *options.png);
-        SayNotWritten(skipped,
-            options.command == "locus" ? "the command ended before the alfa view"
-                                       : "the command ended before the design check");
-    }
-    if (options.csv && pictureData) {
-        done(PutOutput(*options.csv, [&](std::string&) {
-            if (view) return AlfaViewCsv(*view);
-            if (!response) return plot.CsvText();
-            std::ostringstream text;
-            modal::WriteResponseCsv(text, *response, check ? &check->ideal : nullptr);
-            // A stream into memory fails only when memory runs out.
-            if (!text) throw std::bad_alloc();
-            return std::move(text).str();
-        }));
-    }
-    if (options.png && pictureData) {
-        done(PutOutput(*options.png, [&](std::string& reason) {
-            if (view) return RenderAlfaViewPng(*view, state.params.u0, options.pngSize.value_or(kAlfaViewSize), reason);
-            const ImageSize size = options.pngSize.value_or(DefaultChartSize());
-            return response ? RenderResponsePng(*response, size, reason) : RenderChartPng(plot, size, reason);
-        }));
-    }
-    if (options.json) {
-        done(PutOutput(*options.json, [&](std::string&) {
-            JsonText json;
-            WriteCommandJson(json, options.command, host.settingsPath, record, state.params, error);
-            if (options.command == "sweep") {
-                // A sweep that was neither faulted nor stopped said how it ended.
-                const std::optional<modal::SweepFindings>& findings = progress.findings();
-                WriteSweepResult(json, plot.rows(), state, findings,
-                    end.value_or(findings ? EndOf(findings->ending) : SweepEnd::RangeDone),
-                    SweepRefinementWriter(state.params, refined));
-            } else if (options.command == "alfa") {
-                WriteAlfaResult(json, state, status == 0);
-            } else if (options.command == "locus") {
-                WriteAlfaViewResult(json, view.value_or(modal::AlfaView{}));
-            } else {
-                WriteResponseResult(json, response ? &*response : nullptr, state, coefficientsLogged);
-                WriteLoopCheckResult(json, check ? &*check : nullptr);
-            }
-            json.EndObject();
-            return json.Finish();
-        }));
-    }
-    return status;
+    return WriteOutputs(options, host, record, result);
 }
 
 } // namespace

@@ -88,20 +88,12 @@ ImageSize DefaultChartSize()
     return {ui::kChartWidth, ui::kChartHeight};
 }
 
-std::string RenderChartPng(const PlotTable& plot, ImageSize size, std::string& error)
+std::string RenderChartPng(const std::vector<SweepRunResult>& runs, ImageSize size, std::string& error)
 {
     auto* render = Entry<decltype(ModalRenderChartPng)>("ModalRenderChartPng", error);
     if (render == nullptr) return {};
-    // The sweep plots each alfa's three points in these colours.
-    std::vector<ui::PlottedPoint> points;
-    points.reserve(plot.rows().size() * 3);
-    for (const PlotRow& row : plot.rows()) {
-        points.push_back({SeriesId::Series1, row.alfa, row.e, PointColor::Blue});
-        points.push_back({SeriesId::Series2, row.alfa, row.umax, PointColor::Green});
-        points.push_back({SeriesId::Series3, row.alfa, row.u0, PointColor::Red});
-    }
     std::string png;
-    render(&points, size.width, size.height, &png);
+    render(&runs, size.width, size.height, &png);
     if (png.empty()) error = "the chart could not be drawn";
     return png;
 }

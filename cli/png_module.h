@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/plot_table.h"
+#include "model/host.h"
 
 namespace modal {
 struct TResponse;
@@ -34,9 +34,10 @@ inline constexpr int kMaxImageSide = 16384;
 // The size of the chart in the window.
 ImageSize DefaultChartSize();
 
-// The sweep's chart as PNG bytes. On failure returns an empty string and sets
-// error to the reason (the module missing, or the picture not drawn).
-std::string RenderChartPng(const PlotTable& plot, ImageSize size, std::string& error);
+// The sweep's chart of its runs as PNG bytes. On failure returns an empty
+// string and sets error to the reason (the module missing, or the picture
+// not drawn).
+std::string RenderChartPng(const std::vector<SweepRunResult>& runs, ImageSize size, std::string& error);
 
 // The design check's response chart as PNG bytes, likewise.
 std::string RenderResponsePng(const TResponse& response, ImageSize size, std::string& error);

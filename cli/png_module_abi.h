@@ -17,7 +17,7 @@ struct BandCurves;
 extern "C" {
 
 // Set *png to the picture's PNG bytes (empty when it cannot be drawn).
-void ModalRenderChartPng(const std::vector<modal::ui::PlottedPoint>* points, int width, int height, std::string* png);
+void ModalRenderChartPng(const std::vector<modal::SweepRunResult>* runs, int width, int height, std::string* png);
 void ModalRenderResponsePng(const modal::TResponse* response, int width, int height, std::string* png);
 void ModalRenderBandPng(const modal::BandCurves* curves, int width, int height, std::string* png);
 void ModalRenderAlfaViewPng(const modal::AlfaView* view, float u0, int width, int height, std::string* png);

@@ -1,9 +1,9 @@
 #include "cli/png_module_abi.h"
 
 extern "C" __attribute__((visibility("default"))) void ModalRenderChartPng(
-    const std::vector<modal::ui::PlottedPoint>* points, int width, int height, std::string* png)
+    const std::vector<modal::SweepRunResult>* runs, int width, int height, std::string* png)
 {
-    *png = modal::ui::RenderChartPng(*points, width, height);
+    *png = modal::ui::RenderChartPng(*runs, width, height);
 }
 
 #include "ui/band_png.h"

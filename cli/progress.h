@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <optional>
 
 #include "model/host.h"
 
@@ -18,11 +17,6 @@ public:
 
     void SweepStarted(std::int64_t runsPlanned, std::int64_t stepsPerRun) override;
     void RunDone(float alfa, std::int64_t runsDone) override;
-    void SweepEnded(const SweepFindings& findings) override { m_findings = findings; }
-
-    // What the sweep found, once its loop has ended.
-    const std::optional<SweepFindings>& findings() const { return m_findings; }
-
     // Removes the line from the terminal, if one is shown.
     void Erase();
 
@@ -39,7 +33,6 @@ private:
     Clock::time_point m_start;
     Clock::time_point m_lastDrawn;
     bool m_shown = false;
-    std::optional<SweepFindings> m_findings;
 };
 
 } // namespace modal::cli

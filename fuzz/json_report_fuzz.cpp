@@ -26,13 +26,13 @@ namespace modal::fuzz {
 namespace {
 
 // The input's bytes taken four at a time as floats, NaNs and infinities included.
-std::vector<cli::PlotRow> RowsOf(std::string_view bytes)
+std::vector<SweepRunResult> RowsOf(std::string_view bytes)
 {
-    std::vector<cli::PlotRow> rows;
+    std::vector<SweepRunResult> rows;
     for (std::size_t at = 0; at + 12 <= bytes.size() && rows.size() < 64; at += 12) {
         float values[3];
         std::memcpy(values, bytes.data() + at, sizeof values);
-        cli::PlotRow row{};
+        SweepRunResult row{};
         row.alfa = values[0];
         row.e = values[1];
         row.umax = values[2];
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TModelState state;
     const auto fault = FaultOf([&] { LoadSettings(state, rec.host); });
     const std::string error = fault ? FaultMessage(*fault) : std::string(bytes.substr(0, 256));
-    const std::vector<cli::PlotRow> rows = RowsOf(bytes);
+    const std::vector<SweepRunResult> rows = RowsOf(bytes);
 
     cli::JsonText json;
     cli::WriteCommandJson(json, "sweep", path, record, state.params, error);

@@ -23,6 +23,11 @@ void ComputeCoefficients(TModelState& state, float alfa)
 void CalcParameters(TModelState& state, const ModelHost& host, std::string_view alfaText)
 {
     LoadSettings(state, host);
+    CoefficientsForText(state, host, alfaText);
+}
+
+void CoefficientsForText(TModelState& state, const ModelHost& host, std::string_view alfaText)
+{
     const auto alfa = ParseReal(alfaText, host.decimalSeparator, true);
     if (!alfa) {
         if (host.notice != nullptr) host.notice->ShowMessage("Надо указать степень устойчивости");

@@ -20,15 +20,28 @@ public:
     virtual void AppendLine(const std::string& line) = 0;
 };
 
-// The three series the sweep feeds; the chart's fourth series is never fed.
-enum class SeriesId { Series1, Series2, Series3 };
-enum class PointColor { Blue, Green, Red };
+// One run of a sweep, as the sweep took it: the alfa, and for a run that
+// completed its integral error e and peak control |u|, beside the limit u0
+// the peaks are held to. A run that did not complete (its error passed 10, or
+// dt stopped advancing t) has completed false and no e or peak to show.
+struct SweepRunResult {
+    float alfa = 0;
+    float e = 0;
+    float umax = 0;
+    float u0 = 0;
+    bool completed = false;
+    bool operator==(const SweepRunResult&) const = default;
+};
 
-class PlotSink {
+// Where a sweep puts its runs' results: the window's chart, the command
+// line's table, a test's list.
+class SweepResultSink {
 public:
-    virtual ~PlotSink() = default;
-    virtual void ClearPoints(SeriesId series) = 0;
-    virtual void AddPoint(SeriesId series, double x, double y, PointColor color) = 0;
+    virtual ~SweepResultSink() = default;
+    // A sweep begins; the results of any earlier one are no longer its.
+    virtual void SweepBegun() = 0;
+    // Each run in the order taken, before its progress is reported.
+    virtual void RunTaken(const SweepRunResult& run) = 0;
 };
 
 class EventPump {
@@ -136,7 +149,7 @@ struct ModelHost {
     std::string settingsPath;
     std::string decimalSeparator = ".";
     LogSink* log = nullptr;
-    PlotSink* plot = nullptr;
+    SweepResultSink* results = nullptr;
     EventPump* pump = nullptr;
     UserNotice* notice = nullptr;
     SettingsObserver* settings = nullptr;

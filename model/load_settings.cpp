@@ -31,25 +31,24 @@ std::string DefaultText(double value)
     return std::string(buffer, end);
 }
 
-// One load: the file, the overrides, and what the observer hears of them.
-// Findings only describe; every value is read exactly as without them.
+// One load: the file, the overrides, and the findings, which the observer
+// hears of as they come. Findings only describe; every value is read exactly
+// as without them.
 class SettingsLoad {
 public:
     // Reads the host's file once, unless the host holds it as already read.
-    explicit SettingsLoad(const ModelHost& host)
-        : m_host(host),
+    SettingsLoad(const ModelHost& host, std::vector<SettingsFinding>& findings)
+        : m_host(host), m_findings(findings),
           m_own(host.settingsFile != nullptr ? std::nullopt : std::make_optional<ProfileFile>(host.settingsPath)),
           m_file(host.settingsFile != nullptr ? *host.settingsFile : *m_own)
     {
-        if (m_host.settings != nullptr) {
-            m_host.settings->SettingsFileRead(host.settingsPath, m_file.found());
-            if (!m_file.found()) {
-                Report({FindingKind::FileMissing,
-                    "settings file \"" + host.settingsPath + "\" " + m_file.whyNotFound() + "; the defaults are used"});
-            }
-            for (const SettingsFinding& finding : m_file.findings())
-                Report(finding);
+        if (m_host.settings != nullptr) m_host.settings->SettingsFileRead(host.settingsPath, m_file.found());
+        if (!m_file.found()) {
+            Report({FindingKind::FileMissing,
+                "settings file \"" + host.settingsPath + "\" " + m_file.whyNotFound() + "; the defaults are used"});
         }
+        for (const SettingsFinding& finding : m_file.findings())
+            Report(finding);
         for (const SettingOverride& given : host.overrides) {
             const std::size_t index = IndexOf(given.section, given.key);
             if (index < kSettingKeys.size()) {
@@ -156,7 +155,7 @@ private:
             ? m_overrides[index]
             : m_file.ReadString(kSettingKeys[index].section, kSettingKeys[index].key);
         if (!text && m_file.found()) m_absent.push_back(index);
-        if (text && m_host.settings != nullptr) {
+        if (text) {
             if (const auto problem = CheckValue(kSettingKeys[index], *text, m_host.decimalSeparator)) {
                 std::string finding = std::string(kSettingKeys[index].key) + ": " + problem->text + "; the default " +
                     DefaultText(kSettingKeys[index].defaultValue) + " is used";
@@ -169,10 +168,12 @@ private:
 
     void Report(const SettingsFinding& finding) const
     {
+        m_findings.push_back(finding);
         if (m_host.settings != nullptr) m_host.settings->Finding(finding);
     }
 
     const ModelHost& m_host;
+    std::vector<SettingsFinding>& m_findings;
     const std::optional<ProfileFile> m_own;
     const ProfileFile& m_file;
     std::vector<std::size_t> m_absent; // keys the file does not give, in the order read
@@ -182,28 +183,45 @@ private:
 
 } // namespace
 
-void LoadSettings(TModelState& state, const ModelHost& host)
+SettingsRead ReadSettings(const ModelHost& host, const TModelParams& previous)
 {
-    SettingsLoad load(host);
-    TModelParams& p = state.params;
-    // Each field is stored as it is read, so a fault leaves the earlier ones new.
-    for (std::size_t i = 0; i < kRealFields.size(); ++i) {
-        p.*kRealFields[i] = load.Real(i);
-        load.Stored(i);
+    SettingsRead read{previous, {}, std::nullopt};
+    try {
+        SettingsLoad load(host, read.findings);
+        TModelParams& p = read.params;
+        // Each field is stored as it is read, so a fault leaves the earlier ones new.
+        for (std::size_t i = 0; i < kRealFields.size(); ++i) {
+            p.*kRealFields[i] = load.Real(i);
+            load.Stored(i);
+        }
+        p.factor = load.Integer(kFactor);
+        load.Stored(kFactor);
+        p.tfinite = Store(static_cast<Ext>(load.Integer(kTfinite)));
+        load.Stored(kTfinite);
+        load.Finish(p);
+
+        p.dt = Store(Div(X(p.tay1), static_cast<Ext>(p.factor)));
+    } catch (const ArithmeticFault& fault) {
+        read.fault = fault;
     }
-    p.factor = load.Integer(kFactor);
-    load.Stored(kFactor);
-    p.tfinite = Store(static_cast<Ext>(load.Integer(kTfinite)));
-    load.Stored(kTfinite);
-    load.Finish(p);
+    return read;
+}
 
-    p.dt = Store(Div(X(p.tay1), static_cast<Ext>(p.factor)));
-
+void LogSettings(const TModelParams& p, const ModelHost& host)
+{
     AddLogLine(host, "Расчет будет выполнен для следующих исходных данных:");
     AddLogLine(host, "x1=%.3f f0=%.3f Ku=%.3f Kf=%.3f a2=%.3f a1=%.3f tay1=%.3f tay2=%.3f u0=%.3f",
         {p.x1, p.f0, p.Ku, p.Kf, p.a2, p.a1, p.tay1, p.tay2, p.u0});
     AddLogLine(host, "Параметры интегрирования:");
     AddLogLine(host, "Кратность dt=%i dt=%.4f сек tfinite=%.2f сек", {p.factor, p.dt, p.tfinite});
+}
+
+void LoadSettings(TModelState& state, const ModelHost& host)
+{
+    SettingsRead read = ReadSettings(host, state.params);
+    state.params = read.params;
+    if (read.fault) throw *read.fault;
+    LogSettings(state.params, host);
 }
 
 } // namespace modal

@@ -16,16 +16,6 @@ void Pump(const ModelHost& host)
     if (host.pump != nullptr) host.pump->PumpEvents();
 }
 
-void Clear(const ModelHost& host, SeriesId series)
-{
-    if (host.plot != nullptr) host.plot->ClearPoints(series);
-}
-
-void Plot(const ModelHost& host, SeriesId series, float x, float y, PointColor color)
-{
-    if (host.plot != nullptr) host.plot->AddPoint(series, x, y, color);
-}
-
 // More threads than this would only wait for each other.
 constexpr int kMaxJobs = 64;
 
@@ -46,7 +36,7 @@ std::int64_t StepsPerRun(const TModelParams& p)
     return steps;
 }
 
-// Runs the alfas from alfa1, plots and logs each as it is taken, and stops
+// Runs the alfas from alfa1, reports and logs each as it is taken, and stops
 // where the sweep ends. The parameters and alfaCur are read from the state
 // on every pass: a command run from the event pump works on the same values.
 SweepFindings Sweep(TModelState& state, const ModelHost& host)
@@ -93,9 +83,10 @@ SweepFindings Sweep(TModelState& state, const ModelHost& host)
                 AddLogLine(host, "При alfa=%.3f max(u)=%.3f стал больше чем u0=%.3f", {state.alfaCur, run.umax, p.u0});
                 AddLogLine(host, "Также при alfa=%.3f e=%.3f", {state.alfaCur, run.e});
             }
-            Plot(host, SeriesId::Series1, state.alfaCur, run.e, PointColor::Blue);
-            Plot(host, SeriesId::Series2, state.alfaCur, run.umax, PointColor::Green);
-            Plot(host, SeriesId::Series3, state.alfaCur, p.u0, PointColor::Red);
+        }
+        if (host.results != nullptr) {
+            host.results->RunTaken(completed ? SweepRunResult{state.alfaCur, run.e, run.umax, state.params.u0, true}
+                                             : SweepRunResult{state.alfaCur, 0, 0, state.params.u0, false});
         }
         if (outcome == RunOutcome::TimeStalled) {
             AddLogLine(host, "Шаг dt=%.10f не увеличивает время t: расчет остановлен при alfa=%.5f",
@@ -159,12 +150,15 @@ std::int64_t CountSweepRuns(const TModelParams& params, std::int64_t cap)
     return runs;
 }
 
-void BuildChart(TModelState& state, const ModelHost& host)
+SweepFindings BuildChart(TModelState& state, const ModelHost& host)
 {
     LoadSettings(state, host);
-    Clear(host, SeriesId::Series1);
-    Clear(host, SeriesId::Series2);
-    Clear(host, SeriesId::Series3);
+    return SweepOverAlfa(state, host);
+}
+
+SweepFindings SweepOverAlfa(TModelState& state, const ModelHost& host)
+{
+    if (host.results != nullptr) host.results->SweepBegun();
     AddLogLine(host, "Выполняю расчет...");
     if (host.progress != nullptr) {
         host.progress->SweepStarted(CountSweepRuns(state.params, kCountCap), StepsPerRun(state.params));
@@ -172,6 +166,7 @@ void BuildChart(TModelState& state, const ModelHost& host)
     const SweepFindings findings = Sweep(state, host);
     if (host.progress != nullptr) host.progress->SweepEnded(findings);
     Report(state, host, findings);
+    return findings;
 }
 
 } // namespace modal

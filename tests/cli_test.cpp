@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -280,6 +281,120 @@ TEST(Cli, HelpAndVersion)
     const CliResult version = RunCli(dir, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("modal-synth-cli ") + MODAL_VERSION + "\n");
+}
+
+// A section of the man page (from its .SH line to the next), line by line.
+std::vector<std::string> ManSection(const std::string& name)
+{
+    std::istringstream page(ReadAll(MODAL_MAN_PAGE));
+    std::vector<std::string> lines;
+    bool inside = false;
+    for (std::string line; std::getline(page, line);) {
+        if (line.starts_with(".SH ")) {
+            inside = line == ".SH " + name;
+        } else if (inside) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// The text of one roff font line: ".BI \-\-set \" SECTION.KEY=VALUE\"" is
+// "--set SECTION.KEY=VALUE". The arguments of an alternating macro (.BR,
+// .RI...) join without spaces, those of .B and .I with one.
+std::string RoffText(const std::string& line)
+{
+    const std::size_t space = line.find(' ');
+    const bool alternating = space == 3;
+    std::vector<std::string> args;
+    bool quoted = false;
+    bool fresh = true;
+    for (std::size_t i = space + 1; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            quoted = !quoted;
+            if (quoted) args.emplace_back(), fresh = false;
+            continue;
+        }
+        if (c == ' ' && !quoted) {
+            fresh = true;
+            continue;
+        }
+        if (fresh) args.emplace_back(), fresh = false;
+        if (c == '\\' && i + 1 < line.size() && line[i + 1] == '-') continue;
+        args.back() += c;
+    }
+    std::string text;
+    for (const std::string& arg : args)
+        text += (text.empty() || alternating ? "" : " ") + arg;
+    return text;
+}
+
+// What --help says and what the man page says are the same commands, with
+// the same arguments, and the same options with the same values.
+TEST(Cli, HelpAgreesWithTheManPage)
+{
+    TempDir dir;
+    const CliResult help = RunCli(dir, {"--help"});
+    ASSERT_EQ(help.status, 0);
+    std::vector<std::string> helpUsage;
+    std::set<std::string> helpOptions;
+    std::istringstream text(help.out);
+    bool usage = true;
+    for (std::string line; std::getline(text, line);) {
+        if (line.empty()) usage = false;
+        if (usage) helpUsage.push_back(line.substr(line.find("modal-synth-cli")));
+        if (!usage && line.starts_with("  -")) helpOptions.insert(line.substr(2, line.find("  ", 2) - 2));
+    }
+
+    std::vector<std::string> manUsage;
+    for (const std::string& line : ManSection("SYNOPSIS")) {
+        if (line == ".br") continue;
+        std::string word = RoffText(line);
+        if (word == "[options]") word = "[OPTIONS]";
+        if (word == "modal-synth-cli") {
+            manUsage.emplace_back(word);
+        } else {
+            manUsage.back() += " " + word;
+        }
+    }
+    std::set<std::string> manOptions;
+    const std::vector<std::string> options = ManSection("OPTIONS");
+    for (std::size_t i = 0; i + 1 < options.size(); ++i) {
+        if (options[i] == ".TP") manOptions.insert(RoffText(options[i + 1]));
+    }
+    EXPECT_EQ(helpUsage, manUsage);
+    EXPECT_EQ(helpOptions, manOptions);
+    EXPECT_EQ(helpOptions.size(), 10u) << help.out;
+}
+
+struct OptionUse {
+    const char* option;
+    std::vector<std::string> commands; // the commands --help says it applies to
+};
+
+// --csv and --png are taken by the commands --help lists for them and refused
+// by the others. A missing settings file under --strict stops a command that
+// was taken before it computes anything.
+TEST(Cli, OutputOptionsApplyWhereHelpSays)
+{
+    TempDir dir;
+    const std::string help = RunCli(dir, {"--help"}).out;
+    const std::pair<const char*, std::vector<std::string>> commands[] = {
+        {"sweep", {"sweep"}}, {"alfa", {"alfa", "1"}}, {"response", {"response", "1"}}, {"locus", {"locus"}}};
+    for (const char* option : {"--csv", "--png"}) {
+        const std::size_t at = help.find(std::string("\n  ") + option + " ");
+        ASSERT_NE(at, std::string::npos) << option;
+        const std::size_t open = help.find('(', at);
+        const std::string listed = help.substr(open, help.find(')', open) - open + 1);
+        for (const auto& [name, args] : commands) {
+            std::vector<std::string> all = {"--strict", "--settings", "none.txt", option, "out.file"};
+            all.insert(all.end(), args.begin(), args.end());
+            const CliResult r = RunCli(dir, all);
+            const bool applies = listed.find(name) != std::string::npos;
+            EXPECT_EQ(r.status, applies ? 65 : 64) << option << " " << name << ": " << r.err;
+        }
+    }
 }
 
 TEST(Cli, FaultInTheSweepKeepsTheLinesAndPoints)

@@ -51,22 +51,24 @@ TEST(BuildChart, WorkedExample)
         });
     EXPECT_EQ(rec.lines, expected);
 
-    EXPECT_EQ(rec.clears, (std::vector<SeriesId>{SeriesId::Series1, SeriesId::Series2, SeriesId::Series3}));
-    ASSERT_EQ(rec.points.size(), 12u);
-    const double alfas[] = {0.5, 1.0, 1.5, 2.0};
+    EXPECT_EQ(rec.sweepsBegun, 1);
+    ASSERT_EQ(rec.runs.size(), 4u);
+    const float alfas[] = {0.5f, 1.0f, 1.5f, 2.0f};
     const double es[] = {0.571, 0.299, 0.199, 0.149};
     for (int i = 0; i < 4; ++i) {
-        const auto& e = rec.points[3 * i];
-        const auto& u = rec.points[3 * i + 1];
-        const auto& limit = rec.points[3 * i + 2];
-        EXPECT_EQ(e.series, SeriesId::Series1);
-        EXPECT_EQ(e.color, PointColor::Blue);
-        EXPECT_EQ(e.x, alfas[i]);
-        EXPECT_NEAR(e.y, es[i], 0.0005);
-        EXPECT_EQ(u.series, SeriesId::Series2);
-        EXPECT_EQ(u.color, PointColor::Green);
-        EXPECT_EQ(u.x, alfas[i]);
-        EXPECT_EQ(limit, (test::PlottedPoint{SeriesId::Series3, alfas[i], 1000.0, PointColor::Red}));
+        const SweepRunResult& run = rec.runs[i];
+        EXPECT_TRUE(run.completed);
+        EXPECT_EQ(run.alfa, alfas[i]);
+        EXPECT_NEAR(run.e, es[i], 0.0005);
+        EXPECT_GT(run.umax, 0.0f);
+        EXPECT_EQ(run.u0, 1000.0f);
+        // The run as RunModel computes it on the settings loaded.
+        TModelState alone;
+        alone.params = state.params;
+        TRunResult direct;
+        ASSERT_EQ(RunModel(alone, alfas[i], direct), RunOutcome::Completed);
+        EXPECT_EQ(Bits(run.e), Bits(direct.e));
+        EXPECT_EQ(Bits(run.umax), Bits(direct.umax));
     }
     EXPECT_EQ(rec.pumps, 4);
     EXPECT_EQ(state.coeffs.b1, 0.2500000298f);
@@ -81,7 +83,7 @@ TEST(BuildChart, RunsWhatSinglePrecisionAccumulationGives)
     TModelState state;
     BuildChart(state, rec.host);
     EXPECT_EQ(rec.pumps, 5);
-    EXPECT_EQ(rec.Ys(SeriesId::Series1).size(), 5u);
+    EXPECT_EQ(rec.Completed().size(), 5u);
     EXPECT_GT(state.alfaCur, 1.0f);
 }
 
@@ -112,7 +114,7 @@ float PeakAtAlfaOne(const TempDir& dir)
     RecordingHost rec(dir.Write("peak.txt", "[alfa]\nalfa1=1\nalfa2=1.5\nalfastep=1\n"));
     TModelState state;
     BuildChart(state, rec.host);
-    return static_cast<float>(rec.Ys(SeriesId::Series2).at(0));
+    return rec.Completed().at(0).umax;
 }
 
 TEST(BuildChart, PeakEqualToTheLimitIsNoExceedance)
@@ -140,8 +142,8 @@ TEST(BuildChart, PeakAbove1000EndsTheSweepAfterItsPoint)
         dir.Write("s.txt", "[alfa]\nalfa1=9\nalfa2=20\nalfastep=2\n[Data]\nu0=1e6\n[Model]\ntfinite=1\n"));
     TModelState state;
     BuildChart(state, rec.host);
-    EXPECT_EQ(rec.Ys(SeriesId::Series1).size(), 2u);
-    EXPECT_GT(rec.Ys(SeriesId::Series2).back(), 1000.0);
+    EXPECT_EQ(rec.Completed().size(), 2u);
+    EXPECT_GT(rec.Completed().back().umax, 1000.0f);
     EXPECT_EQ(state.alfaCur, 11.0f);
 }
 
@@ -164,7 +166,9 @@ TEST_P(BuildChartNoOptimum, SaysSoInsteadOfInventingOne)
     EXPECT_EQ(Tail(rec.lines, 4),
         (std::vector<std::string>{"Выполняю расчет...", "Оптимум не найден: нет завершенных расчетов"}));
     EXPECT_EQ(rec.pumps, GetParam().pumps);
-    EXPECT_TRUE(rec.points.empty());
+    // Every run taken is reported, and none completed.
+    EXPECT_EQ(rec.runs.size(), static_cast<std::size_t>(GetParam().pumps));
+    EXPECT_TRUE(rec.Completed().empty());
     EXPECT_EQ(state.coeffs.Ke, GetParam().Ke);
 }
 
@@ -219,7 +223,8 @@ TEST(BuildChart, RunWhoseTimeStopsAdvancingEndsTheSweep)
             "Шаг dt=0.0009765625 не увеличивает время t: расчет остановлен при alfa=1.00000",
             "Оптимум не найден: нет завершенных расчетов",
         }));
-    EXPECT_TRUE(rec.points.empty());
+    ASSERT_EQ(rec.runs.size(), 1u);
+    EXPECT_EQ(rec.runs[0], (SweepRunResult{1.0f, 0, 0, rec.runs[0].u0, false}));
 }
 
 TEST(BuildChart, FaultKeepsWhatWasProducedAndWritesNoReport)
@@ -231,7 +236,7 @@ TEST(BuildChart, FaultKeepsWhatWasProducedAndWritesNoReport)
     TModelState state;
     EXPECT_THROW(BuildChart(state, rec.host), ArithmeticFault);
     EXPECT_EQ(rec.lines.size(), 5u); // the echo and "Выполняю расчет..."
-    EXPECT_EQ(rec.Ys(SeriesId::Series1).size(), 1u);
+    EXPECT_EQ(rec.Completed().size(), 1u);
     EXPECT_EQ(state.alfaCur, 0.0f);
 }
 
@@ -242,10 +247,11 @@ TEST(BuildChart, SecondSweepClearsThePointsButNotTheLog)
         dir.Write("s.txt", "[alfa]\nalfa1=1\nalfa2=2.5\nalfastep=1\n[Data]\nu0=1000\n[Model]\ntfinite=1\n"));
     TModelState state;
     BuildChart(state, rec.host);
-    const auto first = rec.points;
+    const auto first = rec.runs;
     const std::size_t lines = rec.lines.size();
     BuildChart(state, rec.host);
-    EXPECT_EQ(rec.points, first);
+    EXPECT_EQ(rec.sweepsBegun, 2);
+    EXPECT_EQ(rec.runs, first);
     EXPECT_EQ(rec.lines.size(), 2 * lines);
 }
 
@@ -266,9 +272,8 @@ TEST(BuildChart, CommandRunFromTheEventPumpWorksOnTheSameValues)
     EXPECT_EQ(rec.lines[9], "Для степени устойчивости alfa=2.50000 Ke=15.62500 b2=0.41600 b1=0.56000");
     const auto xs = [&] {
         std::vector<double> v;
-        for (const auto& p : rec.points) {
-            if (p.series == SeriesId::Series1) v.push_back(p.x);
-        }
+        for (const auto& run : rec.runs)
+            v.push_back(run.alfa);
         return v;
     }();
     EXPECT_EQ(xs, (std::vector<double>{1.0, 3.5}));
@@ -283,7 +288,9 @@ TEST(BuildChart, OfEqualErrorsTheEarliestAlfaStays)
         dir.Write("s.txt", "[Data]\nx1=0\nu0=1000\n[alfa]\nalfa1=1\nalfa2=3.5\nalfastep=1\n[Model]\ntfinite=1\n"));
     TModelState state;
     BuildChart(state, rec.host);
-    EXPECT_EQ(rec.Ys(SeriesId::Series1), (std::vector<double>{0, 0, 0}));
+    ASSERT_EQ(rec.Completed().size(), 3u);
+    for (const SweepRunResult& run : rec.runs)
+        EXPECT_EQ(run.e, 0.0f);
     EXPECT_EQ(Tail(rec.lines, 5),
         (std::vector<std::string>{
             "Минимум e=0.00000 достигнут при alfa=1.000",
@@ -307,7 +314,7 @@ TEST(BuildChart, ReportsProgressBeforePumpingEachRun)
     for (std::size_t i = 1; i < rec.progress.size(); ++i) {
         EXPECT_FALSE(rec.progress[i].started);
         EXPECT_EQ(rec.progress[i].count, static_cast<std::int64_t>(i));
-        EXPECT_EQ(rec.progress[i].alfa, static_cast<float>(rec.points[3 * (i - 1)].x));
+        EXPECT_EQ(rec.progress[i].alfa, rec.runs[i - 1].alfa);
     }
     EXPECT_EQ(rec.pumpsAtRunDone, (std::vector<int>{0, 1, 2, 3, 4}));
 }
@@ -345,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CountSweepRunsTest,
 // different numbers of threads.
 struct SweepRecord {
     std::vector<std::string> lines;
-    std::vector<test::PlottedPoint> points;
+    std::vector<SweepRunResult> runs;
     int pumps = 0;
     std::vector<test::ProgressCall> progress;
     std::vector<SweepEnding> endings;
@@ -355,7 +362,7 @@ struct SweepRecord {
     TModelParams params{};
     bool operator==(const SweepRecord& o) const
     {
-        return lines == o.lines && points == o.points && pumps == o.pumps && progress == o.progress &&
+        return lines == o.lines && runs == o.runs && pumps == o.pumps && progress == o.progress &&
             endings == o.endings && fault == o.fault && stateAtPumps == o.stateAtPumps && state == o.state &&
             std::memcmp(&params, &o.params, sizeof params) == 0;
     }
@@ -363,7 +370,7 @@ struct SweepRecord {
 
 void PrintTo(const SweepRecord& r, std::ostream* os)
 {
-    *os << r.lines.size() << " lines, " << r.points.size() << " points, " << r.pumps << " pumps, fault "
+    *os << r.lines.size() << " lines, " << r.runs.size() << " runs, " << r.pumps << " pumps, fault "
         << (r.fault ? static_cast<int>(*r.fault) : -1) << ", alfaCur " << std::hex << r.state[0] << std::dec;
 }
 
@@ -392,7 +399,7 @@ SweepRecord RecordSweep(const TempDir& dir, const std::string& settings, int job
         r.fault = fault.kind();
     }
     r.lines = rec.lines;
-    r.points = rec.points;
+    r.runs = rec.runs;
     r.pumps = rec.pumps;
     r.progress = rec.progress;
     r.endings = rec.endings;

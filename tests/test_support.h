@@ -68,14 +68,6 @@ private:
     std::filesystem::path m_path;
 };
 
-struct PlottedPoint {
-    SeriesId series;
-    double x;
-    double y;
-    PointColor color;
-    bool operator==(const PlottedPoint&) const = default;
-};
-
 // One call of the sweep's progress: SweepStarted (alfa unused) or RunDone.
 struct ProgressCall {
     bool started;
@@ -85,29 +77,26 @@ struct ProgressCall {
     bool operator==(const ProgressCall&) const = default;
 };
 
-class RecordingHost : public LogSink, public PlotSink, public EventPump, public UserNotice, public SweepProgress {
+class RecordingHost : public LogSink, public SweepResultSink, public EventPump, public UserNotice, public SweepProgress {
 public:
     explicit RecordingHost(std::string settingsPath, std::string separator = ".")
     {
         host.settingsPath = std::move(settingsPath);
         host.decimalSeparator = std::move(separator);
         host.log = this;
-        host.plot = this;
+        host.results = this;
         host.pump = this;
         host.notice = this;
         host.progress = this;
     }
 
     void AppendLine(const std::string& line) override { lines.push_back(line); }
-    void ClearPoints(SeriesId series) override
+    void SweepBegun() override
     {
-        std::erase_if(points, [&](const PlottedPoint& p) { return p.series == series; });
-        clears.push_back(series);
+        runs.clear();
+        ++sweepsBegun;
     }
-    void AddPoint(SeriesId series, double x, double y, PointColor color) override
-    {
-        points.push_back({series, x, y, color});
-    }
+    void RunTaken(const SweepRunResult& run) override { runs.push_back(run); }
     void PumpEvents() override
     {
         ++pumps;
@@ -126,19 +115,20 @@ public:
     }
     void SweepEnded(const SweepFindings& findings) override { endings.push_back(findings.ending); }
 
-    std::vector<double> Ys(SeriesId series) const
+    // The runs of the last sweep that completed.
+    std::vector<SweepRunResult> Completed() const
     {
-        std::vector<double> ys;
-        for (const auto& p : points) {
-            if (p.series == series) ys.push_back(p.y);
+        std::vector<SweepRunResult> done;
+        for (const auto& run : runs) {
+            if (run.completed) done.push_back(run);
         }
-        return ys;
+        return done;
     }
 
     ModelHost host;
     std::vector<std::string> lines;
-    std::vector<PlottedPoint> points;
-    std::vector<SeriesId> clears;
+    std::vector<SweepRunResult> runs; // of the last sweep begun
+    int sweepsBegun = 0;
     std::vector<std::string> messages;
     std::vector<ProgressCall> progress;
     std::vector<int> pumpsAtRunDone;

@@ -70,14 +70,14 @@ std::string WithApplication(const std::function<std::string()>& draw)
     return draw();
 }
 
-std::string RenderChartPng(const std::vector<PlottedPoint>& points, int width, int height)
+std::string RenderChartPng(const std::vector<SweepRunResult>& runs, int width, int height)
 {
     return WithApplication([&] {
         QImage picture;
         {
             auto* chart = new ResultChart;
-            for (const PlottedPoint& p : points) {
-                chart->AddPoint(p.series, p.x, p.y, p.color);
+            for (const SweepRunResult& run : runs) {
+                chart->RunTaken(run);
             }
             chart->FitAxes();
             std::unique_ptr<QChartView> view(MakeChartView(chart, LineSmoothing::Off));

@@ -13,18 +13,11 @@
 
 namespace modal::ui {
 
-struct PlottedPoint {
-    SeriesId series;
-    double x;
-    double y;
-    PointColor color;
-};
-
-// Draws the chart of the window holding the points (in the order given,
-// as the sweep added them) at width x height pixels and returns it encoded
-// as PNG, or an empty string when it cannot be drawn. Uses the running
-// QApplication, or starts an offscreen one for the call.
-std::string RenderChartPng(const std::vector<PlottedPoint>& points, int width, int height);
+// Draws the chart of the window showing the sweep's runs (in the order the
+// sweep took them) at width x height pixels and returns it encoded as PNG, or
+// an empty string when it cannot be drawn. Uses the running QApplication, or
+// starts an offscreen one for the call.
+std::string RenderChartPng(const std::vector<SweepRunResult>& runs, int width, int height);
 
 // Runs draw with a QApplication: the running one, or an offscreen one started
 // for the call (the caller's C locale is put back afterwards).

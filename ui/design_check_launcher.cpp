@@ -75,18 +75,16 @@ std::optional<QString> DesignCheckLauncher::NearestPlottedAlfa(const QPoint& vie
     const double x =
         plot.width() > 0 ? axis.min() + (inChart.x() - plot.left()) / plot.width() * (axis.max() - axis.min()) : 0;
     double best = std::numeric_limits<double>::infinity();
-    std::optional<double> nearest;
-    for (int s = 0; s < 3; ++s) {
-        for (const ColoredSeries::Point& p : m_chart.seriesAt(s).points()) {
-            if (std::fabs(p.x - x) < best) {
-                best = std::fabs(p.x - x);
-                nearest = p.x;
-            }
+    std::optional<float> nearest;
+    for (const SweepRunResult& run : m_chart.runs()) {
+        if (std::fabs(run.alfa - x) < best) {
+            best = std::fabs(run.alfa - x);
+            nearest = run.alfa;
         }
     }
     if (!nearest) return std::nullopt;
-    // The sweep plots its float alfas; their shortest text reads back to them.
-    QString text = QString::fromStdString(ShortestText(static_cast<float>(*nearest)));
+    // The shortest text of a float alfa reads back to it.
+    QString text = QString::fromStdString(ShortestText(*nearest));
     text.replace(QLatin1Char('.'), QString::fromStdString(m_decimalSeparator));
     return text;
 }

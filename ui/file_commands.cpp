@@ -14,7 +14,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -90,23 +89,16 @@ QByteArray ChartPicture(QChartView& view, ResultChart& chart, bool svg)
     return bytes;
 }
 
-QByteArray PointsCsv(const ResultChart& chart)
+QByteArray PointsCsv(const std::vector<SweepRunResult>& runs)
 {
-    const auto& e = chart.seriesAt(0).points();
-    const auto& umax = chart.seriesAt(1).points();
-    const auto& u0 = chart.seriesAt(2).points();
-    const std::size_t rows = std::max({e.size(), umax.size(), u0.size()});
-    const auto value = [](const std::vector<ColoredSeries::Point>& points, std::size_t i,
-                           bool x) -> std::optional<float> {
-        if (i >= points.size()) {
-            return std::nullopt;
-        }
-        return float(x ? points[i].x : points[i].y);
-    };
+    std::vector<SweepRunResult> rows;
+    for (const SweepRunResult& run : runs) {
+        if (run.completed) rows.push_back(run);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.alfa < b.alfa; });
     std::string text = kPointsCsvHeader;
-    for (std::size_t i = 0; i < rows; ++i) {
-        const auto& xs = i < e.size() ? e : i < umax.size() ? umax : u0;
-        text += PointsCsvRow(value(xs, i, true), value(e, i, false), value(umax, i, false), value(u0, i, false));
+    for (const SweepRunResult& row : rows) {
+        text += PointsCsvRow(row.alfa, row.e, row.umax, row.u0);
     }
     return QByteArray::fromStdString(text);
 }
@@ -141,7 +133,7 @@ void SavePointsAs(QWidget* parent, const ResultChart& chart)
     if (QFileInfo(path).suffix().isEmpty()) {
         path += QStringLiteral(".csv");
     }
-    SaveOrComplain(parent, path, PointsCsv(chart));
+    SaveOrComplain(parent, path, PointsCsv(chart.runs()));
 }
 
 QByteArray ExampleSettings()

@@ -11,6 +11,10 @@
 
 #include <string>
 
+#include <vector>
+
+#include "model/host.h"
+
 class QChartView;
 class QWidget;
 
@@ -26,9 +30,10 @@ bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString& e
 // The chart as the view shows it, as PNG or SVG (by the file name's suffix);
 // empty when the picture could not be made.
 QByteArray ChartPicture(QChartView& view, ResultChart& chart, bool svg);
-// Header alfa,e,umax,u0 and one row per alfa plotted; each value reads back
-// to the float the sweep computed.
-QByteArray PointsCsv(const ResultChart& chart);
+// Header alfa,e,umax,u0 and one row per completed run, in ascending alfa as
+// the chart draws them (runs of equal alfa in the order taken); each value
+// reads back to the float the sweep computed.
+QByteArray PointsCsv(const std::vector<SweepRunResult>& runs);
 
 // Asks for a file name and saves; the dialogs are children of parent.
 void SaveChartAs(QWidget* parent, QChartView& view, ResultChart& chart);

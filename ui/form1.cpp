@@ -157,7 +157,7 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     m_settingsStatus->ShowFileInUse(settingsPath);
     m_host.decimalSeparator = decimalSeparator;
     m_host.log = &m_logSink;
-    m_host.plot = m_chart;
+    m_host.results = m_chart;
     m_host.pump = &m_pump;
     m_host.notice = &m_notice;
     m_host.settings = m_settingsStatus;

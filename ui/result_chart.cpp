@@ -191,6 +191,23 @@ ColoredSeries& ResultChart::Fed(SeriesId series) const
     return *m_series[0];
 }
 
+void ResultChart::SweepBegun()
+{
+    m_runs.clear();
+    ClearPoints(SeriesId::Series1);
+    ClearPoints(SeriesId::Series2);
+    ClearPoints(SeriesId::Series3);
+}
+
+void ResultChart::RunTaken(const SweepRunResult& run)
+{
+    if (!run.completed) return;
+    m_runs.push_back(run);
+    AddPoint(SeriesId::Series1, run.alfa, run.e, PointColor::Blue);
+    AddPoint(SeriesId::Series2, run.alfa, run.umax, PointColor::Green);
+    AddPoint(SeriesId::Series3, run.alfa, run.u0, PointColor::Red);
+}
+
 void ResultChart::ClearPoints(SeriesId series)
 {
     Fed(series).Clear();

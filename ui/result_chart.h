@@ -38,6 +38,11 @@ class QValueAxis;
 
 namespace modal::ui {
 
+// The chart's three fed series, in the chart's order; the fourth is never fed.
+enum class SeriesId { Series1, Series2, Series3 };
+// The colours a point may be drawn in.
+enum class PointColor { Blue, Green, Red };
+
 // The palette colour of a point (ui/chart_style.h).
 QColor ToQColor(PointColor color);
 
@@ -115,14 +120,23 @@ private:
     std::size_t m_columns = 0; // as last drawn
 };
 
-class ResultChart : public QChart, public PlotSink {
+class ResultChart : public QChart, public SweepResultSink {
     Q_OBJECT
 
 public:
     ResultChart();
 
-    void ClearPoints(SeriesId series) override;
-    void AddPoint(SeriesId series, double x, double y, PointColor color) override;
+    // A sweep's results as the chart shows them: each completed run puts its
+    // e on Series1 in blue, its peak control on Series2 in green and u0 on
+    // Series3 in red, at its alfa. A run that did not complete shows nothing.
+    void SweepBegun() override;
+    void RunTaken(const SweepRunResult& run) override;
+
+    // The completed runs of the sweep shown, in the order taken.
+    const std::vector<SweepRunResult>& runs() const { return m_runs; }
+
+    void ClearPoints(SeriesId series);
+    void AddPoint(SeriesId series, double x, double y, PointColor color);
 
     // Draws the points added so far and fits the axes to them now. Otherwise
     // changes of the points are drawn and fitted after a pause from the end
@@ -156,6 +170,7 @@ private:
     QValueAxis* m_leftAxis;
     QValueAxis* m_rightAxis;
     std::vector<ColoredSeries*> m_series;
+    std::vector<SweepRunResult> m_runs;
     QTimer m_fitTimer;
     QElapsedTimer m_sinceFit; // since the end of the last fit
     qint64 m_fitPause = kFitInterval; // ms, before the next fit may start

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/plot_table.h"
+#include "cli/sweep_table.h"
 #include "model/commands.h"
 #include "ui/form1.h"
 
@@ -63,11 +63,11 @@ void BM_CommandLineSweep(benchmark::State& state)
     const std::string settings = SettingsFor(state.range(0));
     for (auto _ : state) {
         StreamLog log;
-        modal::cli::PlotTable plot;
+        modal::cli::SweepTable plot;
         modal::ModelHost host;
         host.settingsPath = settings;
         host.log = &log;
-        host.plot = &plot;
+        host.results = &plot;
         // Every core, as the command line and the window use by default.
         host.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
         modal::TModelState model;

@@ -11,22 +11,18 @@
 #include "ui/chart_png.h"
 #include "ui/result_chart.h"
 
-using modal::PointColor;
-using modal::SeriesId;
-using modal::ui::PlottedPoint;
+using modal::SweepRunResult;
 
 namespace {
 
-std::vector<PlottedPoint> SweepPoints()
+std::vector<SweepRunResult> SweepPoints()
 {
-    std::vector<PlottedPoint> points;
+    std::vector<SweepRunResult> runs;
     for (int i = 0; i < 20; ++i) {
-        const double alfa = 0.5 + 0.5 * i;
-        points.push_back({SeriesId::Series1, alfa, 3 / alfa, PointColor::Blue});
-        points.push_back({SeriesId::Series2, alfa, alfa * alfa, PointColor::Green});
-        points.push_back({SeriesId::Series3, alfa, 20, PointColor::Red});
+        const float alfa = 0.5f + 0.5f * static_cast<float>(i);
+        runs.push_back({alfa, 3 / alfa, alfa * alfa, 20, true});
     }
-    return points;
+    return runs;
 }
 
 } // namespace

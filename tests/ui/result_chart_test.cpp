@@ -16,10 +16,10 @@
 
 #include "ui/result_chart.h"
 
-using modal::PointColor;
-using modal::SeriesId;
 using modal::ui::ColoredSeries;
+using modal::ui::PointColor;
 using modal::ui::ResultChart;
+using modal::ui::SeriesId;
 
 namespace {
 
@@ -55,6 +55,7 @@ private slots:
     void segmentTakesTheColorOfItsEndPoint();
     void pointsAreKeptInAscendingX();
     void clearingOneSeriesLeavesTheOthers();
+    void sweepResultsTakeTheirSeriesAndColours();
     void axesScaleToThePoints();
     void axesAreRefittedAtIntervalsWhilePointsPourIn();
     void pointsQtCannotDrawLeaveTheAxesToTheOthers();
@@ -200,6 +201,40 @@ void ResultChartTest::clearingOneSeriesLeavesTheOthers()
 
     chart.AddPoint(SeriesId::Series2, 5, 5, PointColor::Green);
     QCOMPARE(chart.seriesAt(1).points().size(), std::size_t(1));
+}
+
+// The one place where a sweep's result becomes points: e in blue on Series1,
+// the peak in green on Series2, u0 in red on Series3; a run that did not
+// complete draws nothing, and a new sweep clears the three series.
+void ResultChartTest::sweepResultsTakeTheirSeriesAndColours()
+{
+    ResultChart chart;
+    chart.AddPoint(SeriesId::Series1, 9, 9, PointColor::Green); // left from before the sweep
+    chart.SweepBegun();
+    chart.RunTaken({1.5f, 0.25f, 7.0f, 20.0f, true});
+    chart.RunTaken({2.0f, 0, 0, 20.0f, false});
+    chart.RunTaken({0.5f, 0.75f, 3.0f, 20.0f, true});
+    const auto expect = [&](int index, double first, double second, const QColor& color) {
+        const auto& points = chart.seriesAt(index).points();
+        QCOMPARE(points.size(), std::size_t(2));
+        QCOMPARE(points[0].x, 0.5); // in ascending alfa
+        QCOMPARE(points[0].y, first);
+        QCOMPARE(points[1].x, 1.5);
+        QCOMPARE(points[1].y, second);
+        QCOMPARE(points[0].color, color);
+        QCOMPARE(points[1].color, color);
+    };
+    expect(0, 0.75, 0.25, modal::ui::kBlue);
+    expect(1, 3.0, 7.0, modal::ui::kGreen);
+    expect(2, 20.0, 20.0, modal::ui::kRed);
+    QVERIFY(chart.seriesAt(3).points().empty());
+    QCOMPARE(chart.runs().size(), std::size_t(2));
+    QCOMPARE(chart.runs()[0].alfa, 1.5f); // in the order taken
+
+    chart.SweepBegun();
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(chart.seriesAt(i).points().empty());
+    QVERIFY(chart.runs().empty());
 }
 
 void ResultChartTest::axesScaleToThePoints()
