@@ -100,8 +100,12 @@ TEST(BandStudy, NominalPlantEqualsTheSweepBitForBit)
     RecordingHost sweep(dir.Write("s.txt", kSettings));
     TModelState state;
     BuildChart(state, sweep.host);
-    const std::vector<double> e = sweep.Ys(SeriesId::Series1);
-    const std::vector<double> umax = sweep.Ys(SeriesId::Series2);
+    std::vector<double> e;
+    std::vector<double> umax;
+    for (const SweepRunResult& run : sweep.Completed()) {
+        e.push_back(run.e);
+        umax.push_back(run.umax);
+    }
 
     const TModelParams nominal = Loaded(dir);
     const auto alfas = BandAlfas(nominal, 1000);
