@@ -10,12 +10,15 @@ const char* const kUsage = "Usage: modal-synth-cli [OPTIONS] sweep\n"
                            "       modal-synth-cli [OPTIONS] alfa TEXT\n"
                            "       modal-synth-cli [OPTIONS] response TEXT\n"
                            "       modal-synth-cli [OPTIONS] locus\n"
+                           "       modal-synth-cli [OPTIONS] report [TEXT] --pdf FILE\n"
                            "\n"
                            "  sweep          sweep alfa over the range of the settings and report the optimum\n"
                            "  alfa TEXT      compute the controller coefficients for the alfa in TEXT\n"
                            "  response TEXT  the design check of that alfa: response, poles, margins, ideal response\n"
                            "  locus          poles, margins and ideal peak control over alfa, and the stability\n"
                            "                 boundaries\n"
+                           "  report [TEXT]  the design report as an A4 PDF: settings, sweep, the optimum (or the\n"
+                           "                 alfa in TEXT), its design check and the alfa view\n"
                            "\n"
                            "Options (before or after the command):\n"
                            "  --settings FILE          settings file (default: modal-synth.txt beside this program,\n"
@@ -26,6 +29,7 @@ const char* const kUsage = "Usage: modal-synth-cli [OPTIONS] sweep\n"
                            "  --png FILE               also draw the chart to FILE as PNG (sweep only)\n"
                            "  --size WxH               size of that picture in pixels (default: 742x337)\n"
                            "  --json FILE              also write the results as one JSON object to FILE\n"
+                           "  --pdf FILE               the report's PDF (report only; SOURCE_DATE_EPOCH fixes its date)\n"
                            "  --jobs N                 threads for the sweep (default: the number of cores)\n"
                            "  -h, --help               show this text\n"
                            "  --version                show the program's version\n"
@@ -41,6 +45,7 @@ std::vector<std::pair<std::string, std::string>> Options::Outputs() const
     if (csv) outputs.emplace_back("--csv", *csv);
     if (png) outputs.emplace_back("--png", *png);
     if (json) outputs.emplace_back("--json", *json);
+    if (pdf) outputs.emplace_back("--pdf", *pdf);
     return outputs;
 }
 
@@ -63,7 +68,7 @@ std::optional<ParsedArguments::Action> InformationAsked(int argc, char** argv)
 // --name=value.
 bool TakesValue(std::string_view arg)
 {
-    for (const char* name : {"--settings", "--csv", "--png", "--json", "--size", "--set", "--jobs"}) {
+    for (const char* name : {"--settings", "--csv", "--png", "--json", "--pdf", "--size", "--set", "--jobs"}) {
         if (arg == name) return true;
     }
     return false;
@@ -104,7 +109,7 @@ CommandWords FindCommandWords(int argc, char** argv)
         }
         if (words.command == 0) {
             words.command = i;
-            if (arg != "alfa" && arg != "response") break;
+            if (arg != "alfa" && arg != "response" && arg != "report") break;
             continue;
         }
         if (IsKnownOption(arg)) {
@@ -146,6 +151,7 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
     app.add_option("--csv", options.csv);
     app.add_option("--png", options.png);
     app.add_option("--json", options.json);
+    app.add_option("--pdf", options.pdf);
     app.add_option("--size", size);
     app.add_option("--set", options.overrides)->allow_extra_args(false);
     app.add_flag("--strict", options.strict);
@@ -154,6 +160,7 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
     CLI::App* alfa = app.add_subcommand("alfa");
     CLI::App* response = app.add_subcommand("response");
     CLI::App* locus = app.add_subcommand("locus");
+    CLI::App* report = app.add_subcommand("report");
 
     // CLI11 says a command is missing also when an unknown word stands in its
     // place, and takes a TEXT that begins with '-' for an option: both words
@@ -161,7 +168,8 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
     const CommandWords words = FindCommandWords(argc, argv);
     if (words.command != 0) {
         const std::string_view command = argv[words.command];
-        if (command != "sweep" && command != "alfa" && command != "response" && command != "locus" && !command.starts_with("-")) {
+        if (command != "sweep" && command != "alfa" && command != "response" && command != "locus" && command != "report" &&
+            !command.starts_with("-")) {
             return Wrong("unknown command \"" + std::string(command) + "\"");
         }
     }
@@ -182,7 +190,8 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
     options.command = sweep->parsed() ? "sweep" : alfa->parsed() ? "alfa" : "";
     if (response->parsed()) options.command = "response";
     if (locus->parsed()) options.command = "locus";
-    if (options.command.empty()) return Wrong("a command is required (sweep, alfa, response or locus)");
+    if (report->parsed()) options.command = "report";
+    if (options.command.empty()) return Wrong("a command is required (sweep, alfa, response, locus or report)");
     if (!size.empty() || app.count("--size") > 0) {
         if (!options.png) return Wrong("--size needs --png");
         options.pngSize = ParseImageSize(size);
@@ -194,6 +203,13 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
     }
     // The alfa view is drawn by the window; the command line writes its data.
     if (options.command == "locus" && options.png) return Wrong("--png does not apply to locus");
+    if (options.command == "report") {
+        if (!options.pdf) return Wrong("report needs --pdf FILE");
+        if (options.csv) return Wrong("--csv does not apply to report");
+        if (options.png) return Wrong("--png does not apply to report");
+    } else if (options.pdf) {
+        return Wrong("--pdf applies to report only");
+    }
     if (options.jobs < 1) return Wrong("--jobs must be at least 1");
     const auto outputs = options.Outputs();
     for (std::size_t i = 0; i < outputs.size(); ++i) {

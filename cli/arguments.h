@@ -18,12 +18,13 @@ struct Options {
     std::optional<std::string> csv;
     std::optional<std::string> png;
     std::optional<std::string> json;
+    std::optional<std::string> pdf; // the report command's PDF
     std::optional<ImageSize> pngSize;
     std::vector<std::string> overrides; // SECTION.KEY=VALUE, as given
     bool strict = false;
     int jobs = 1;
-    std::string command; // "sweep", "alfa" or "response"
-    std::string alfaText;
+    std::string command; // "sweep", "alfa", "response", "locus" or "report"
+    std::string alfaText; // empty for a report of the optimum
 
     // The output files given, with the option that names each.
     std::vector<std::pair<std::string, std::string>> Outputs() const;

@@ -23,6 +23,7 @@
 #include "cli/plot_table.h"
 #include "cli/png_module.h"
 #include "cli/progress.h"
+#include "cli/report_command.h"
 #include "cli/settings_record.h"
 #include "cli/stop.h"
 #include "model/arith.h"
@@ -210,6 +211,7 @@ int Run(int argc, char** argv)
         Say((options.strict ? "error: " : "warning: ") + finding.text);
     }
     if (options.strict && !record.findings().empty()) return kExitFindings;
+    if (options.command == "report") return RunReportCommand(options, host, record);
 
     ProgressLine progress(isatty(STDERR_FILENO) == 1, options.jobs);
     LogLines log(dataOnStdout ? STDERR_FILENO : STDOUT_FILENO, progress);

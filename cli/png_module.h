@@ -13,6 +13,7 @@
 
 namespace modal {
 struct TResponse;
+struct ReportData;
 }
 
 namespace modal::cli {
@@ -34,5 +35,8 @@ std::string RenderChartPng(const PlotTable& plot, ImageSize size, std::string& e
 
 // The design check's response chart as PNG bytes, likewise.
 std::string RenderResponsePng(const TResponse& response, ImageSize size, std::string& error);
+
+// The design report as PDF bytes, likewise.
+std::string RenderReportPdf(const ReportData& data, std::string& error);
 
 } // namespace modal::cli

@@ -10,6 +10,7 @@
 
 namespace modal {
 struct TResponse;
+struct ReportData;
 }
 
 extern "C" {
@@ -17,4 +18,6 @@ extern "C" {
 // Set *png to the picture's PNG bytes (empty when it cannot be drawn).
 void ModalRenderChartPng(const std::vector<modal::ui::PlottedPoint>* points, int width, int height, std::string* png);
 void ModalRenderResponsePng(const modal::TResponse* response, int width, int height, std::string* png);
+// Set *pdf to the design report's PDF bytes (empty when it cannot be made).
+void ModalRenderReportPdf(const modal::ReportData* data, std::string* pdf);
 }

@@ -13,3 +13,11 @@ extern "C" __attribute__((visibility("default"))) void ModalRenderResponsePng(
 {
     *png = modal::ui::WithApplication([&] { return modal::ui::RenderResponsePng(*response, width, height); });
 }
+
+#include "ui/report_pdf.h"
+
+extern "C" __attribute__((visibility("default"))) void ModalRenderReportPdf(
+    const modal::ReportData* data, std::string* pdf)
+{
+    *pdf = modal::ui::WithApplication([&] { return modal::ui::RenderReportPdf(*data); });
+}
