@@ -81,6 +81,33 @@ QString TickText(double v, const Axis& axis)
     return QString::number(v, 'g', 6);
 }
 
+// The part of the segment a-b inside box (Liang and Barsky), or none. Values
+// far outside the plot (an unstable response grows to 1e30) never reach the
+// PDF, whose readers take only modest numbers.
+std::optional<std::pair<QPointF, QPointF>> ClipSegment(QPointF a, QPointF b, const QRectF& box)
+{
+    double t0 = 0;
+    double t1 = 1;
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(), box.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return std::nullopt;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 > t1) return std::nullopt;
+    }
+    return std::make_pair(QPointF(a.x() + t0 * dx, a.y() + t0 * dy), QPointF(a.x() + t1 * dx, a.y() + t1 * dy));
+}
+
 } // namespace
 
 QVector<QPointF> ThinPoints(const QVector<QPointF>& points, double x0, double x1, int columns)
@@ -125,7 +152,7 @@ void DrawChart(QPainter& painter, const QRectF& rect, const ChartSpec& chart)
     const double labelWidth = metrics.horizontalAdvance(QStringLiteral("-0.000000"));
     const QRectF plot(rect.left() + labelWidth + line * 1.4, rect.top() + line * 2.6,
         rect.width() - labelWidth - line * 1.4 - (hasRight ? labelWidth + line * 1.4 : line),
-        rect.height() - line * 5.2);
+        rect.height() - line * 6.2);
 
     const Axis x = FitAxis(chart.lines, true, false, chart.logX, chart.x);
     const Axis y = FitAxis(chart.lines, false, false, false, chart.y);
@@ -144,12 +171,15 @@ void DrawChart(QPainter& painter, const QRectF& rect, const ChartSpec& chart)
     painter.setFont(normal);
     QPen grid(QColor(0xD8, 0xD8, 0xD8));
     grid.setWidthF(line * 0.04);
+    // Every tick gets its grid line; a crowded axis labels every other one.
+    const int labelEvery = x.ticks > 8 ? 2 : 1;
     for (int i = 0; i < x.ticks; ++i) {
         const double v = TickValue(x, i);
         const double px = toX(v);
         painter.setPen(grid);
         painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
         painter.setPen(Qt::black);
+        if (i % labelEvery != 0) continue;
         painter.drawText(QRectF(px - labelWidth, plot.bottom() + line * 0.2, 2 * labelWidth, line),
             Qt::AlignHCenter | Qt::AlignTop, TickText(v, x));
     }
@@ -193,28 +223,33 @@ void DrawChart(QPainter& painter, const QRectF& rect, const ChartSpec& chart)
         pen.setCapStyle(Qt::FlatCap);
         painter.setPen(pen);
         const QVector<QPointF> points = l.free || l.scatter ? l.points : ThinPoints(l.points, x.low, x.high, columns);
+        const double r = line * 0.18;
+        const QRectF box = plot.adjusted(-r, -r, r, r);
         if (l.scatter) {
-            const double r = line * 0.18;
             for (const QPointF& p : points) {
                 if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || (x.log && p.x() <= 0)) continue;
-                painter.drawEllipse(QPointF(toX(p.x()), toY(a, p.y())), r, r);
+                const QPointF at(toX(p.x()), toY(a, p.y()));
+                if (box.contains(at)) painter.drawEllipse(at, r, r);
             }
             continue;
         }
         QPainterPath path;
-        bool open = false;
+        QPointF previous; // the last point, in device units
+        bool joined = false; // previous is a point to draw from
         for (const QPointF& p : points) {
             if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || (x.log && p.x() <= 0)) {
-                open = false;
+                joined = false;
                 continue;
             }
             const QPointF at(toX(p.x()), toY(a, p.y()));
-            if (open) {
-                path.lineTo(at);
-            } else {
-                path.moveTo(at);
-                open = true;
+            if (joined) {
+                if (const auto piece = ClipSegment(previous, at, box)) {
+                    if (path.elementCount() == 0 || path.currentPosition() != piece->first) path.moveTo(piece->first);
+                    path.lineTo(piece->second);
+                }
             }
+            previous = at;
+            joined = true;
         }
         painter.drawPath(path);
     }
@@ -239,7 +274,7 @@ void DrawChart(QPainter& painter, const QRectF& rect, const ChartSpec& chart)
 
     // The legend, one row under the plot's axis title.
     double lx = plot.left();
-    const double ly = rect.bottom() - line * 0.9;
+    const double ly = rect.bottom() - line * 0.5;
     for (const ChartLine& l : chart.lines) {
         if (l.name.isEmpty()) continue;
         QPen pen(l.color);
