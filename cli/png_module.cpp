@@ -115,12 +115,12 @@ std::string RenderResponsePng(const TResponse& response, ImageSize size, std::st
     return png;
 }
 
-std::string RenderReportPdf(const ReportData& data, std::string& error)
+std::string RenderReportPdf(const ReportData& data, std::vector<ReportFigurePlace>& places, std::string& error)
 {
     auto* render = Entry<decltype(ModalRenderReportPdf)>("ModalRenderReportPdf", error);
     if (render == nullptr) return {};
     std::string pdf;
-    render(&data, &pdf);
+    render(&data, &pdf, &places);
     if (pdf.empty()) error = "the report could not be drawn";
     return pdf;
 }

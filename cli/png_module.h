@@ -14,6 +14,7 @@
 namespace modal {
 struct TResponse;
 struct ReportData;
+struct ReportFigurePlace;
 }
 
 namespace modal::cli {
@@ -36,7 +37,7 @@ std::string RenderChartPng(const PlotTable& plot, ImageSize size, std::string& e
 // The design check's response chart as PNG bytes, likewise.
 std::string RenderResponsePng(const TResponse& response, ImageSize size, std::string& error);
 
-// The design report as PDF bytes, likewise.
-std::string RenderReportPdf(const ReportData& data, std::string& error);
+// The design report as PDF bytes, likewise, with where each figure went.
+std::string RenderReportPdf(const ReportData& data, std::vector<ReportFigurePlace>& places, std::string& error);
 
 } // namespace modal::cli

@@ -11,6 +11,7 @@
 namespace modal {
 struct TResponse;
 struct ReportData;
+struct ReportFigurePlace;
 }
 
 extern "C" {
@@ -18,6 +19,8 @@ extern "C" {
 // Set *png to the picture's PNG bytes (empty when it cannot be drawn).
 void ModalRenderChartPng(const std::vector<modal::ui::PlottedPoint>* points, int width, int height, std::string* png);
 void ModalRenderResponsePng(const modal::TResponse* response, int width, int height, std::string* png);
-// Set *pdf to the design report's PDF bytes (empty when it cannot be made).
-void ModalRenderReportPdf(const modal::ReportData* data, std::string* pdf);
+// Set *pdf to the design report's PDF bytes (empty when it cannot be made)
+// and *places to where each figure went.
+void ModalRenderReportPdf(
+    const modal::ReportData* data, std::string* pdf, std::vector<modal::ReportFigurePlace>* places);
 }

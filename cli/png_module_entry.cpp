@@ -17,7 +17,7 @@ extern "C" __attribute__((visibility("default"))) void ModalRenderResponsePng(
 #include "ui/report_pdf.h"
 
 extern "C" __attribute__((visibility("default"))) void ModalRenderReportPdf(
-    const modal::ReportData* data, std::string* pdf)
+    const modal::ReportData* data, std::string* pdf, std::vector<modal::ReportFigurePlace>* places)
 {
-    *pdf = modal::ui::WithApplication([&] { return modal::ui::RenderReportPdf(*data); });
+    *pdf = modal::ui::WithApplication([&] { return modal::ui::RenderReportPdf(*data, places); });
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
 
 #include "cli/json_report.h"
@@ -24,8 +25,8 @@ void Say(const std::string& text)
     WriteAll(STDERR_FILENO, "modal-synth-cli: " + text + "\n");
 }
 
-std::string ReportJson(const ReportData& data, const Options& options, const ModelHost& host,
-    const SettingsRecord& record, const std::optional<std::string>& error)
+std::string ReportJson(const ReportData& data, const std::vector<ReportFigurePlace>& places, const Options& options,
+    const ModelHost& host, const SettingsRecord& record, const std::optional<std::string>& error)
 {
     JsonText json;
     WriteCommandJson(json, "report", host.settingsPath, record, data.params, error);
@@ -64,8 +65,30 @@ std::string ReportJson(const ReportData& data, const Options& options, const Mod
         json.String(section.id);
         json.Key("figures");
         json.BeginArray();
-        for (const std::string& figure : section.figures)
+        for (const std::string& figure : section.figures) {
+            json.BeginObject();
+            json.Key("id");
             json.String(figure);
+            // Where the PDF shows it; null when it was not written.
+            const auto place = std::find_if(
+                places.begin(), places.end(), [&](const ReportFigurePlace& p) { return p.id == figure; });
+            json.Key("page");
+            if (place != places.end()) {
+                json.Integer(place->page);
+            } else {
+                json.Null();
+            }
+            json.Key("box_mm");
+            if (place != places.end()) {
+                json.BeginArray();
+                for (const double v : {place->x, place->y, place->width, place->height})
+                    json.Double(v);
+                json.EndArray();
+            } else {
+                json.Null();
+            }
+            json.EndObject();
+        }
         json.EndArray();
         json.EndObject();
     }
@@ -143,7 +166,8 @@ int RunReportCommand(const Options& options, const ModelHost& host, const Settin
 
     RemoveTemporaryFileOnSignals();
     std::string reason;
-    const std::string pdf = RenderReportPdf(data, reason);
+    std::vector<ReportFigurePlace> places;
+    const std::string pdf = RenderReportPdf(data, places, reason);
     if (pdf.empty()) {
         Say("Cannot write " + *options.pdf + ": " + reason);
         status = kExitCantCreate;
@@ -151,7 +175,7 @@ int RunReportCommand(const Options& options, const ModelHost& host, const Settin
         status = written;
     }
     if (options.json) {
-        const int written = Put(*options.json, ReportJson(data, options, host, record, error));
+        const int written = Put(*options.json, ReportJson(data, places, options, host, record, error));
         if (written != 0 && status == 0) status = written;
     }
     return status;

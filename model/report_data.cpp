@@ -310,9 +310,10 @@ std::vector<ReportSection> ReportSections(const ReportData& data)
     sections.push_back({"log", {}});
     if (data.alfaChosen || data.alfaNotice) sections.push_back({"alfa", {}});
     if (data.response) {
-        std::vector<std::string> figures{"response_chart", "pole_map"};
+        std::vector<std::string> figures{"response_chart", "pole_map", "pole_map_slow"};
         if (!data.curve.w.empty()) {
-            figures.push_back("bode");
+            figures.push_back("bode_magnitude");
+            figures.push_back("bode_phase");
             figures.push_back("nyquist");
         }
         sections.push_back({"design_check", figures});

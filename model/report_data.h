@@ -128,4 +128,12 @@ struct ReportSection {
 };
 std::vector<ReportSection> ReportSections(const ReportData& data);
 
+// Where a renderer put a figure: its page (from 1) and its box in
+// millimetres from the page's top left corner.
+struct ReportFigurePlace {
+    std::string id;
+    int page = 0;
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
 } // namespace modal

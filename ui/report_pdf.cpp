@@ -58,8 +58,8 @@ const QColor kViolet(0x80, 0x30, 0xA0);
 // does not fit, and the footer on each.
 class Pages {
 public:
-    Pages(QPdfWriter& writer, QPainter& painter, int total, QString footer)
-        : m_writer(writer), m_painter(painter), m_total(total), m_footer(std::move(footer))
+    Pages(QPdfWriter& writer, QPainter& painter, int total, QString footer, std::vector<ReportFigurePlace>* places)
+        : m_writer(writer), m_painter(painter), m_total(total), m_footer(std::move(footer)), m_places(places)
     {
         m_body.setFamily(QStringLiteral("DejaVu Sans"));
         m_body.setPointSizeF(9);
@@ -102,20 +102,21 @@ public:
     void Gap(double mm) { m_y += Mm(mm); }
 
     // A chart height mm tall across the page, or two side by side.
-    void Chart(const ChartSpec& chart, double heightMm)
+    void Chart(const char* id, const ChartSpec& chart, double heightMm)
     {
         Need(Mm(heightMm));
         m_painter.setFont(m_small);
-        DrawChart(m_painter, QRectF(0, m_y, width(), Mm(heightMm)), chart);
+        Draw(id, QRectF(0, m_y, width(), Mm(heightMm)), chart);
         m_y += Mm(heightMm + 2);
     }
-    void Charts(const ChartSpec& left, const ChartSpec& right, double heightMm)
+    void Charts(const char* leftId, const ChartSpec& left, const char* rightId, const ChartSpec& right,
+        double heightMm)
     {
         Need(Mm(heightMm));
         m_painter.setFont(m_small);
         const double half = (width() - Mm(6)) / 2;
-        DrawChart(m_painter, QRectF(0, m_y, half, Mm(heightMm)), left);
-        DrawChart(m_painter, QRectF(half + Mm(6), m_y, half, Mm(heightMm)), right);
+        Draw(leftId, QRectF(0, m_y, half, Mm(heightMm)), left);
+        Draw(rightId, QRectF(half + Mm(6), m_y, half, Mm(heightMm)), right);
         m_y += Mm(heightMm + 2);
     }
 
@@ -156,6 +157,15 @@ public:
     void Finish() { Footer(); }
 
 private:
+    void Draw(const char* id, const QRectF& rect, const ChartSpec& chart)
+    {
+        DrawChart(m_painter, rect, chart);
+        if (m_places == nullptr) return;
+        const double mm = 25.4 / kDpi;
+        m_places->push_back({id, m_page, kMarginMm + rect.x() * mm, kMarginMm + rect.y() * mm, rect.width() * mm,
+            rect.height() * mm});
+    }
+
     double Bottom() const { return m_writer.height() - Mm(8); }
 
     void Need(double height)
@@ -190,6 +200,7 @@ private:
     QPainter& m_painter;
     int m_total;
     QString m_footer;
+    std::vector<ReportFigurePlace>* m_places;
     int m_page = 1;
     double m_y = 0;
     QFont m_body, m_mono, m_small, m_heading;
@@ -287,7 +298,7 @@ void SweepSection(Pages& pages, const ReportData& data)
         if (data.alfaText && data.alfaChosen) {
             chart.marks.push_back({data.alfa, Q(text::kLegendChosen) + QStringLiteral("=") + F("%.3f", data.alfa), kViolet});
         }
-        pages.Chart(chart, 80);
+        pages.Chart("sweep_chart", chart, 80);
     }
     pages.SubHeading(Q(text::kLogHeading));
     for (const std::string& line : data.log)
@@ -377,7 +388,7 @@ void DesignCheckSection(Pages& pages, const ReportData& data)
         response.lines.push_back(qi);
         response.lines.push_back(ui);
     }
-    pages.Chart(response, 85);
+    pages.Chart("response_chart", response, 85);
 
     pages.SubHeading(Q(text::kFiguresHeading));
     for (const std::string& line : data.responseLines)
@@ -387,7 +398,7 @@ void DesignCheckSection(Pages& pages, const ReportData& data)
 
     double slow = std::abs(static_cast<double>(data.alfa));
     if (!r.poles.empty()) slow = std::max({slow, std::abs(r.dominant.real()), std::abs(r.dominant.imag())});
-    pages.Charts(PoleMap(Q(text::kPoleMapAll), r, std::nullopt),
+    pages.Charts("pole_map", PoleMap(Q(text::kPoleMapAll), r, std::nullopt), "pole_map_slow",
         PoleMap(Q(text::kPoleMapSlow), r, std::max(3 * slow, 1e-3)), 70);
 
     if (data.curve.w.empty()) return;
@@ -409,7 +420,7 @@ void DesignCheckSection(Pages& pages, const ReportData& data)
     };
     add(data.curve, text::kLegendContinuous, kBlue, Qt::SolidLine);
     if (!data.curveAsSimulated.w.empty()) add(data.curveAsSimulated, text::kLegendSimulated, kRed, Qt::DashLine);
-    pages.Charts(magnitude, phase, 70);
+    pages.Charts("bode_magnitude", magnitude, "bode_phase", phase, 70);
 
     // Near the critical point, where the margins are read.
     ChartSpec nyquist;
@@ -439,7 +450,7 @@ void DesignCheckSection(Pages& pages, const ReportData& data)
     critical.scatter = true;
     nyquist.lines.push_back(circle);
     nyquist.lines.push_back(critical);
-    pages.Chart(nyquist, 95);
+    pages.Chart("nyquist", nyquist, 95);
 }
 
 QString BoundaryText(const std::optional<float>& alfa, bool exists)
@@ -481,7 +492,7 @@ void AlfaViewSection(Pages& pages, const ReportData& data)
         }
         locus.lines.push_back(line);
     }
-    pages.Chart(locus, 100);
+    pages.Chart("pole_locus", locus, 100);
 
     ChartSpec margins;
     margins.title = Q(text::kMarginsOverAlfa);
@@ -504,7 +515,7 @@ void AlfaViewSection(Pages& pages, const ReportData& data)
     if (data.alfaChosen) {
         margins.marks.push_back({data.alfa, Q(text::kLegendChosen) + QStringLiteral("=") + F("%.3f", data.alfa), Qt::black});
     }
-    pages.Chart(margins, 85);
+    pages.Chart("margins_over_alfa", margins, 85);
 }
 
 // The tolerance band study, when the data holds one.
@@ -517,12 +528,12 @@ void BandSection(Pages& pages, const ReportData& data)
 }
 
 // Lays the whole report out on the writer; returns the pages it took.
-int Lay(QPdfWriter& writer, const ReportData& data, int totalPages)
+int Lay(QPdfWriter& writer, const ReportData& data, int totalPages, std::vector<ReportFigurePlace>* places)
 {
     QPainter painter;
     if (!painter.begin(&writer)) return 0;
     painter.setRenderHint(QPainter::Antialiasing);
-    Pages pages(writer, painter, totalPages, Q(text::kFooter).arg(Q(data.settingsPath)));
+    Pages pages(writer, painter, totalPages, Q(text::kFooter).arg(Q(data.settingsPath)), places);
     TitleBlock(pages, data);
     SettingsSection(pages, data);
     FaultsSection(pages, data);
@@ -568,7 +579,7 @@ void FixCreationDate(QByteArray& pdf, std::int64_t madeAt)
 
 } // namespace
 
-std::string RenderReportPdf(const ReportData& data)
+std::string RenderReportPdf(const ReportData& data, std::vector<ReportFigurePlace>* places)
 {
     if (QGuiApplication::instance() == nullptr) return {};
     // The writer keeps its fonts in a hash and embeds them in its order, which
@@ -586,7 +597,7 @@ std::string RenderReportPdf(const ReportData& data)
         scratch.open(QIODevice::WriteOnly);
         QPdfWriter writer(&scratch);
         SetUp(writer, data);
-        total = Lay(writer, data, 0);
+        total = Lay(writer, data, 0, nullptr);
     }
     if (total == 0) return {};
     QBuffer buffer;
@@ -594,7 +605,7 @@ std::string RenderReportPdf(const ReportData& data)
     {
         QPdfWriter writer(&buffer);
         SetUp(writer, data);
-        if (Lay(writer, data, total) == 0) return {};
+        if (Lay(writer, data, total, places) == 0) return {};
     }
     QByteArray pdf = buffer.data();
     FixCreationDate(pdf, data.madeAt);

@@ -5,6 +5,7 @@
 // its callers (the command line's picture module, the window).
 
 #include <string>
+#include <vector>
 
 #include "model/report_data.h"
 
@@ -14,6 +15,7 @@ namespace modal::ui {
 // running QGuiApplication (for the fonts). The same data gives the same
 // bytes: the writer's creation date is the report's own date, and the
 // document's identifier is derived from the contents.
-std::string RenderReportPdf(const ReportData& data);
+// With places, each figure's page and box are put there.
+std::string RenderReportPdf(const ReportData& data, std::vector<ReportFigurePlace>* places = nullptr);
 
 } // namespace modal::ui
