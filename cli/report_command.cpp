@@ -70,8 +70,8 @@ std::string ReportJson(const ReportData& data, const std::vector<ReportFigurePla
             json.Key("id");
             json.String(figure);
             // Where the PDF shows it; null when it was not written.
-            const auto place = std::find_if(
-                places.begin(), places.end(), [&](const ReportFigurePlace& p) { return p.id == figure; });
+            const auto place =
+                std::find_if(places.begin(), places.end(), [&](const ReportFigurePlace& p) { return p.id == figure; });
             json.Key("page");
             if (place != places.end()) {
                 json.Integer(place->page);

@@ -95,10 +95,9 @@ std::string StoredText(const TModelParams& p, std::string_view key)
         const char* key;
         float TModelParams::*field;
     } reals[] = {{"x1", &TModelParams::x1}, {"f0", &TModelParams::f0}, {"Ku", &TModelParams::Ku},
-        {"Kf", &TModelParams::Kf}, {"u0", &TModelParams::u0}, {"a2", &TModelParams::a2},
-        {"a1", &TModelParams::a1}, {"tay1", &TModelParams::tay1}, {"tay2", &TModelParams::tay2},
-        {"alfa1", &TModelParams::alfa1}, {"alfa2", &TModelParams::alfa2}, {"alfastep", &TModelParams::alfastep},
-        {"tfinite", &TModelParams::tfinite}};
+        {"Kf", &TModelParams::Kf}, {"u0", &TModelParams::u0}, {"a2", &TModelParams::a2}, {"a1", &TModelParams::a1},
+        {"tay1", &TModelParams::tay1}, {"tay2", &TModelParams::tay2}, {"alfa1", &TModelParams::alfa1},
+        {"alfa2", &TModelParams::alfa2}, {"alfastep", &TModelParams::alfastep}, {"tfinite", &TModelParams::tfinite}};
     for (const auto& real : reals) {
         if (key == real.key) return ShortestText(p.*real.field);
     }
@@ -306,7 +305,8 @@ std::vector<ReportSection> ReportSections(const ReportData& data)
     sections.push_back({"title", {}});
     sections.push_back({"settings", {}});
     if (!data.faults.empty()) sections.push_back({"faults", {}});
-    sections.push_back({"sweep", data.points.empty() ? std::vector<std::string>{} : std::vector<std::string>{"sweep_chart"}});
+    sections.push_back(
+        {"sweep", data.points.empty() ? std::vector<std::string>{} : std::vector<std::string>{"sweep_chart"}});
     sections.push_back({"log", {}});
     if (data.alfaChosen || data.alfaNotice) sections.push_back({"alfa", {}});
     if (data.response) {

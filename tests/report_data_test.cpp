@@ -37,17 +37,16 @@ TEST_P(Sha256Test, GivesTheStandardDigest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, Sha256Test,
-    testing::Values(
-        DigestCase{"empty", "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+    testing::Values(DigestCase{"empty", "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
         DigestCase{"abc", "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
         DigestCase{"two_blocks", "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
             "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-        DigestCase{"fifty_five", std::string(55, 'a'),
-            "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
-        DigestCase{"sixty_four", std::string(64, 'a'),
-            "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
-        DigestCase{"million", std::string(1000000, 'a'),
-            "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"}),
+        DigestCase{
+            "fifty_five", std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+        DigestCase{
+            "sixty_four", std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+        DigestCase{
+            "million", std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"}),
     [](const testing::TestParamInfo<DigestCase>& info) { return std::string(info.param.name); });
 
 // The digest of a real file as sha256sum, another implementation, gives it.
@@ -241,7 +240,8 @@ TEST(ReportDataTest, SectionsFollowWhatWasComputed)
     std::vector<std::string> ids;
     for (const ReportSection& s : ReportSections(Report(good)))
         ids.push_back(s.id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"title", "settings", "sweep", "log", "alfa", "design_check", "alfa_view"}));
+    EXPECT_EQ(
+        ids, (std::vector<std::string>{"title", "settings", "sweep", "log", "alfa", "design_check", "alfa_view"}));
 
     std::string text = kBundledExample;
     text.replace(text.find("factor=10"), 9, "factor=0");

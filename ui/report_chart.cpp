@@ -148,7 +148,8 @@ void DrawChart(QPainter& painter, const QRectF& rect, const ChartSpec& chart)
     painter.save();
     const QFontMetricsF metrics(painter.font(), painter.device());
     const double line = metrics.height();
-    const bool hasRight = std::any_of(chart.lines.begin(), chart.lines.end(), [](const ChartLine& l) { return l.rightAxis; });
+    const bool hasRight =
+        std::any_of(chart.lines.begin(), chart.lines.end(), [](const ChartLine& l) { return l.rightAxis; });
     const double labelWidth = metrics.horizontalAdvance(QStringLiteral("-0.000000"));
     const QRectF plot(rect.left() + labelWidth + line * 1.4, rect.top() + line * 2.6,
         rect.width() - labelWidth - line * 1.4 - (hasRight ? labelWidth + line * 1.4 : line),
@@ -166,8 +167,8 @@ void DrawChart(QPainter& painter, const QRectF& rect, const ChartSpec& chart)
     bold.setBold(true);
     painter.setFont(bold);
     painter.setPen(Qt::black);
-    painter.drawText(QRectF(rect.left(), rect.top(), rect.width(), line * 1.2), Qt::AlignLeft | Qt::AlignVCenter,
-        chart.title);
+    painter.drawText(
+        QRectF(rect.left(), rect.top(), rect.width(), line * 1.2), Qt::AlignLeft | Qt::AlignVCenter, chart.title);
     painter.setFont(normal);
     QPen grid(QColor(0xD8, 0xD8, 0xD8));
     grid.setWidthF(line * 0.04);
@@ -203,10 +204,9 @@ void DrawChart(QPainter& painter, const QRectF& rect, const ChartSpec& chart)
     frame.setWidthF(line * 0.05);
     painter.setPen(frame);
     painter.drawRect(plot);
-    painter.drawText(QRectF(plot.left(), plot.bottom() + line * 1.2, plot.width(), line), Qt::AlignHCenter,
-        chart.xTitle);
-    painter.drawText(QRectF(rect.left(), rect.top() + line * 1.3, rect.width() / 2, line), Qt::AlignLeft,
-        chart.yTitle);
+    painter.drawText(
+        QRectF(plot.left(), plot.bottom() + line * 1.2, plot.width(), line), Qt::AlignHCenter, chart.xTitle);
+    painter.drawText(QRectF(rect.left(), rect.top() + line * 1.3, rect.width() / 2, line), Qt::AlignLeft, chart.yTitle);
     if (hasRight) {
         painter.drawText(QRectF(rect.left() + rect.width() / 2, rect.top() + line * 1.3, rect.width() / 2, line),
             Qt::AlignRight, chart.y2Title);
@@ -265,8 +265,8 @@ void DrawChart(QPainter& painter, const QRectF& rect, const ChartSpec& chart)
         painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
         const double markWidth = metrics.horizontalAdvance(mark.label) + line;
         const bool leftOf = px + markWidth > plot.right();
-        painter.drawText(QRectF(leftOf ? px - markWidth : px + line * 0.2, plot.top() + line * (0.1 + labelRow),
-                             markWidth, line),
+        painter.drawText(
+            QRectF(leftOf ? px - markWidth : px + line * 0.2, plot.top() + line * (0.1 + labelRow), markWidth, line),
             leftOf ? Qt::AlignRight : Qt::AlignLeft, mark.label);
         labelRow += 1;
     }
@@ -288,8 +288,8 @@ void DrawChart(QPainter& painter, const QRectF& rect, const ChartSpec& chart)
         }
         painter.setPen(Qt::black);
         const double width = metrics.horizontalAdvance(l.name);
-        painter.drawText(QRectF(lx + line * 1.5, ly - line / 2, width + line, line), Qt::AlignLeft | Qt::AlignVCenter,
-            l.name);
+        painter.drawText(
+            QRectF(lx + line * 1.5, ly - line / 2, width + line, line), Qt::AlignLeft | Qt::AlignVCenter, l.name);
         lx += line * 2.5 + width;
     }
     painter.restore();

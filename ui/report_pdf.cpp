@@ -98,6 +98,8 @@ public:
         Block(heading, font, Mm(1));
     }
     void Line(const QString& line) { Block(line, m_body, Mm(0.6)); }
+    // A line of one long word (a path): broken anywhere to stay on the page.
+    void PathLine(const QString& line) { Block(line, m_body, Mm(0.6), Qt::TextWrapAnywhere); }
     void MonoLine(const QString& line) { Block(line, m_mono, Mm(0.2)); }
     void Gap(double mm) { m_y += Mm(mm); }
 
@@ -109,8 +111,7 @@ public:
         Draw(id, QRectF(0, m_y, width(), Mm(heightMm)), chart);
         m_y += Mm(heightMm + 2);
     }
-    void Charts(const char* leftId, const ChartSpec& left, const char* rightId, const ChartSpec& right,
-        double heightMm)
+    void Charts(const char* leftId, const ChartSpec& left, const char* rightId, const ChartSpec& right, double heightMm)
     {
         Need(Mm(heightMm));
         m_painter.setFont(m_small);
@@ -131,8 +132,7 @@ public:
             m_painter.setFont(font);
             double x = 0;
             for (int c = 0; c < rows[r].size() && c < columnsMm.size(); ++c) {
-                m_painter.drawText(
-                    QRectF(x, m_y, Mm(columnsMm[c]), row), Qt::AlignLeft | Qt::AlignVCenter, rows[r][c]);
+                m_painter.drawText(QRectF(x, m_y, Mm(columnsMm[c]), row), Qt::AlignLeft | Qt::AlignVCenter, rows[r][c]);
                 x += Mm(columnsMm[c]);
             }
             if (r == 0) {
@@ -162,8 +162,8 @@ private:
         DrawChart(m_painter, rect, chart);
         if (m_places == nullptr) return;
         const double mm = 25.4 / kDpi;
-        m_places->push_back({id, m_page, kMarginMm + rect.x() * mm, kMarginMm + rect.y() * mm, rect.width() * mm,
-            rect.height() * mm});
+        m_places->push_back(
+            {id, m_page, kMarginMm + rect.x() * mm, kMarginMm + rect.y() * mm, rect.width() * mm, rect.height() * mm});
     }
 
     double Bottom() const { return m_writer.height() - Mm(8); }
@@ -173,12 +173,12 @@ private:
         if (m_y > 0 && m_y + height > Bottom()) NewPage();
     }
 
-    // Wrapped text; a long word (a path, a digest) breaks anywhere.
-    void Block(const QString& line, const QFont& font, double after)
+    // Text wrapped at word boundaries, or anywhere.
+    void Block(const QString& line, const QFont& font, double after, int wrap = Qt::TextWordWrap)
     {
         m_painter.setFont(font);
         m_painter.setPen(Qt::black);
-        const int flags = Qt::AlignLeft | Qt::TextWrapAnywhere;
+        const int flags = Qt::AlignLeft | wrap;
         const QRectF bounds = m_painter.boundingRect(QRectF(0, 0, width(), 1e6), flags, line);
         Need(bounds.height());
         m_painter.drawText(QRectF(0, m_y, width(), bounds.height()), flags, line);
@@ -190,9 +190,14 @@ private:
         m_painter.setFont(m_small);
         m_painter.setPen(kGrey);
         const QRectF area(0, m_writer.height() - Mm(5), width(), Mm(5));
-        m_painter.drawText(area, Qt::AlignLeft | Qt::AlignBottom, m_footer);
-        m_painter.drawText(area, Qt::AlignRight | Qt::AlignBottom,
-            Q(text::kPage).arg(m_page).arg(m_total > 0 ? QString::number(m_total) : QStringLiteral("?")));
+        const QString page =
+            Q(text::kPage).arg(m_page).arg(m_total > 0 ? QString::number(m_total) : QStringLiteral("?"));
+        // A long path gives up its middle to the page number.
+        const QFontMetricsF metrics(m_small, &m_writer);
+        const QString footer =
+            metrics.elidedText(m_footer, Qt::ElideMiddle, width() - metrics.horizontalAdvance(page) - Mm(5));
+        m_painter.drawText(area, Qt::AlignLeft | Qt::AlignBottom, footer);
+        m_painter.drawText(area, Qt::AlignRight | Qt::AlignBottom, page);
         m_painter.setPen(Qt::black);
     }
 
@@ -231,8 +236,7 @@ QString PartText(const std::string& part)
 
 QString AlfaLine(float alfa, const TControllerCoeffs& c)
 {
-    return Q(text::kAlfaLine)
-        .arg(F("%.5f", alfa), F("%.5f", c.Ke), F("%.10f", c.b2), F("%.10f", c.b1));
+    return Q(text::kAlfaLine).arg(F("%.5f", alfa), F("%.5f", c.Ke), F("%.10f", c.b2), F("%.10f", c.b1));
 }
 
 void TitleBlock(Pages& pages, const ReportData& data)
@@ -240,8 +244,8 @@ void TitleBlock(Pages& pages, const ReportData& data)
     pages.Title(Q(text::kTitle));
     pages.Line(Q(text::kMadeAt).arg(Q(ReportTimeText(data.madeAt))));
     pages.Line(Q(text::kVersion).arg(Q(data.version)));
-    pages.Line(Q(data.settingsFound ? text::kSettingsFile : text::kSettingsMissing).arg(Q(data.settingsPath)));
-    if (!data.settingsSha256.empty()) pages.Line(Q(text::kSha256).arg(Q(data.settingsSha256)));
+    pages.PathLine(Q(data.settingsFound ? text::kSettingsFile : text::kSettingsMissing).arg(Q(data.settingsPath)));
+    if (!data.settingsSha256.empty()) pages.PathLine(Q(text::kSha256).arg(Q(data.settingsSha256)));
     pages.Line(Q(text::kHost).arg(Q(data.hostName)));
     pages.Line(data.alfaText ? Q(text::kChosenByText).arg(Q(*data.alfaText)) : Q(text::kChosenByOptimum));
 }
@@ -249,8 +253,8 @@ void TitleBlock(Pages& pages, const ReportData& data)
 void SettingsSection(Pages& pages, const ReportData& data)
 {
     pages.Heading(Q(text::kSettingsHeading));
-    QVector<QStringList> rows{{Q(text::kColumnSection), Q(text::kColumnKey), Q(text::kColumnValue),
-        Q(text::kColumnOrigin)}};
+    QVector<QStringList> rows{
+        {Q(text::kColumnSection), Q(text::kColumnKey), Q(text::kColumnValue), Q(text::kColumnOrigin)}};
     for (const ReportParameter& p : data.parameters)
         rows.push_back({Q(p.section), Q(p.key), Q(p.value), OriginText(p.origin)});
     pages.Table(rows, {30, 30, 45, 40});
@@ -296,7 +300,8 @@ void SweepSection(Pages& pages, const ReportData& data)
             chart.marks.push_back({opt, Q(text::kLegendOptimum) + QStringLiteral("=") + F("%.3f", opt), Qt::black});
         }
         if (data.alfaText && data.alfaChosen) {
-            chart.marks.push_back({data.alfa, Q(text::kLegendChosen) + QStringLiteral("=") + F("%.3f", data.alfa), kViolet});
+            chart.marks.push_back(
+                {data.alfa, Q(text::kLegendChosen) + QStringLiteral("=") + F("%.3f", data.alfa), kViolet});
         }
         pages.Chart("sweep_chart", chart, 80);
     }
@@ -325,7 +330,8 @@ void AlfaSection(Pages& pages, const ReportData& data)
     }
     pages.Line(AlfaLine(data.alfa, data.coeffs));
     if (!data.alfaText && data.sweepFindings) {
-        pages.Line(Q(text::kOptimumLine).arg(F("%.5f", data.sweepFindings->AlfaOpt()), F("%.5f", data.sweepFindings->EOpt())));
+        pages.Line(
+            Q(text::kOptimumLine).arg(F("%.5f", data.sweepFindings->AlfaOpt()), F("%.5f", data.sweepFindings->EOpt())));
     }
     if (data.refined) {
         const RefinedLimit& r = *data.refined;
@@ -513,7 +519,8 @@ void AlfaViewSection(Pages& pages, const ReportData& data)
         margins.marks.push_back({*view.boundaryAsSimulated, Q(text::kLegendBoundarySimulated), kOrange});
     }
     if (data.alfaChosen) {
-        margins.marks.push_back({data.alfa, Q(text::kLegendChosen) + QStringLiteral("=") + F("%.3f", data.alfa), Qt::black});
+        margins.marks.push_back(
+            {data.alfa, Q(text::kLegendChosen) + QStringLiteral("=") + F("%.3f", data.alfa), Qt::black});
     }
     pages.Chart("margins_over_alfa", margins, 85);
 }

@@ -14,8 +14,7 @@
 
 namespace modal::ui {
 
-bool WriteReport(const QString& path, const ModelHost& host, const std::optional<std::string>& alfaText,
-    QString& error)
+bool WriteReport(const QString& path, const ModelHost& host, const std::optional<std::string>& alfaText, QString& error)
 {
     try {
         ReportRequest request;

@@ -20,8 +20,8 @@ namespace modal::ui {
 // overrides; its sinks are not used) for alfaText, or for the optimum when
 // there is none, and writes it to path whole or not at all. On failure the
 // file is as it was and error says why.
-bool WriteReport(const QString& path, const ModelHost& host, const std::optional<std::string>& alfaText,
-    QString& error);
+bool WriteReport(
+    const QString& path, const ModelHost& host, const std::optional<std::string>& alfaText, QString& error);
 
 // Asks for the file and writes the report; a failure is shown in the error box.
 void SaveReportAs(QWidget* parent, const ModelHost& host, const std::optional<std::string>& alfaText);

@@ -47,8 +47,8 @@ Run RunProgram(const QString& program, const QStringList& arguments, const QStri
 
 Run Cli(const QString& settings, const QStringList& arguments, const QString& epoch = QString::fromLatin1(kEpoch))
 {
-    return RunProgram(QStringLiteral(MODAL_CLI_PATH), QStringList{QStringLiteral("--settings"), settings} + arguments,
-        epoch);
+    return RunProgram(
+        QStringLiteral(MODAL_CLI_PATH), QStringList{QStringLiteral("--settings"), settings} + arguments, epoch);
 }
 
 // The text as pdftotext gives it in drawing order, without white space, so
@@ -78,7 +78,8 @@ int PageCount(const QString& pdf)
 QList<QImage> PageImages(const QString& pdf, const QString& folder, int dpi)
 {
     const QString prefix = QDir(folder).filePath(QStringLiteral("page"));
-    RunProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, prefix});
+    RunProgram(
+        QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, prefix});
     QList<QImage> pages;
     for (const QString& name : QDir(folder).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name))
         pages.push_back(QImage(QDir(folder).filePath(name)));
@@ -171,8 +172,8 @@ void ReportPdfTest::bundledReportHoldsTheKeyFigures()
         from = at + Squeezed(line).size();
     }
     // The chosen alfa and its coefficients, as the log gives them.
-    for (const char* figure : {"alfa=3.70000", "Ke=20.26118", "b2=0.1500405520", "b1=0.7121001482",
-             "alfaопт=3.70000", "e=0.80285"}) {
+    for (const char* figure :
+        {"alfa=3.70000", "Ke=20.26118", "b2=0.1500405520", "b1=0.7121001482", "alfaопт=3.70000", "e=0.80285"}) {
         QVERIFY2(text.contains(Squeezed(QString::fromUtf8(figure))), figure);
     }
     // The design check of that alfa: its figures, poles and both sets of
@@ -287,8 +288,8 @@ void ReportPdfTest::reportsOfOtherAlfas_data()
         << QStringLiteral("Надо указать степень устойчивости");
     QTest::addRow("settings dividing by zero")
         << QStringLiteral("factor=10") << QStringLiteral("factor=0") << QStringList() << 1
-        << QStringList{QStringLiteral("Сбои расчета"), QStringLiteral("Чтение настроек: Floating point division by zero."),
-               QStringLiteral("factor 0")}
+        << QStringList{QStringLiteral("Сбои расчета"),
+               QStringLiteral("Чтение настроек: Floating point division by zero."), QStringLiteral("factor 0")}
         << QStringLiteral("Floating point division by zero.");
     QTest::addRow("sweep dividing by zero")
         << QStringLiteral("a2=0.2") << QStringLiteral("a2=0") << QStringList() << 1
@@ -311,7 +312,8 @@ void ReportPdfTest::reportsOfOtherAlfas()
         : WriteSettings(QStringLiteral("changed.txt"), settingsFrom, settingsTo);
     const QString pdf = Path(QStringLiteral("other.pdf"));
     QFile::remove(pdf);
-    const Run report = Cli(settings, QStringList{QStringLiteral("report")} + text + QStringList{QStringLiteral("--pdf"), pdf});
+    const Run report =
+        Cli(settings, QStringList{QStringLiteral("report")} + text + QStringList{QStringLiteral("--pdf"), pdf});
     QCOMPARE(report.status, status);
     if (!stderrLine.isEmpty()) QVERIFY2(report.err.contains(stderrLine), qPrintable(report.err));
     QVERIFY(PageCount(pdf) >= 1);
@@ -328,8 +330,10 @@ void ReportPdfTest::refusals_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
-    QTest::addRow("no --pdf") << QStringList{QStringLiteral("report")} << 64 << QStringLiteral("report needs --pdf FILE");
-    QTest::addRow("--pdf with sweep") << QStringList{QStringLiteral("sweep"), QStringLiteral("--pdf"), QStringLiteral("x.pdf")}
+    QTest::addRow("no --pdf") << QStringList{QStringLiteral("report")} << 64
+                              << QStringLiteral("report needs --pdf FILE");
+    QTest::addRow("--pdf with sweep") << QStringList{QStringLiteral("sweep"), QStringLiteral("--pdf"),
+                                             QStringLiteral("x.pdf")}
                                       << 64 << QStringLiteral("--pdf applies to report only");
     QTest::addRow("folder missing") << QStringList{QStringLiteral("report"), QStringLiteral("--pdf"),
                                            QStringLiteral("/nonexistent-folder/r.pdf")}
@@ -363,7 +367,9 @@ void ReportPdfTest::windowWritesTheSameReport()
     QString error;
     QVERIFY2(modal::ui::WriteReport(fromWindow, host, std::nullopt, error), qPrintable(error));
     const QString fromCli = Path(QStringLiteral("cli.pdf"));
-    QCOMPARE(Cli(QStringLiteral(MODAL_BUNDLED_SETTINGS), {QStringLiteral("report"), QStringLiteral("--pdf"), fromCli}).status, 0);
+    QCOMPARE(Cli(QStringLiteral(MODAL_BUNDLED_SETTINGS), {QStringLiteral("report"), QStringLiteral("--pdf"), fromCli})
+                 .status,
+        0);
     QFile a(fromWindow);
     QFile b(fromCli);
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
