@@ -29,7 +29,7 @@ const char* const kUsage = "Usage: modal-synth-cli [OPTIONS] sweep\n"
                            "  --png FILE               also draw the chart to FILE as PNG (sweep only)\n"
                            "  --size WxH               size of that picture in pixels (default: 742x337)\n"
                            "  --json FILE              also write the results as one JSON object to FILE\n"
-                           "  --pdf FILE               the report's PDF (report only; SOURCE_DATE_EPOCH fixes its date)\n"
+                           "  --pdf FILE               write the report to FILE as PDF (report only)\n"
                            "  --jobs N                 threads for the sweep (default: the number of cores)\n"
                            "  -h, --help               show this text\n"
                            "  --version                show the program's version\n"
@@ -168,8 +168,8 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
     const CommandWords words = FindCommandWords(argc, argv);
     if (words.command != 0) {
         const std::string_view command = argv[words.command];
-        if (command != "sweep" && command != "alfa" && command != "response" && command != "locus" && command != "report" &&
-            !command.starts_with("-")) {
+        if (command != "sweep" && command != "alfa" && command != "response" && command != "locus" &&
+            command != "report" && !command.starts_with("-")) {
             return Wrong("unknown command \"" + std::string(command) + "\"");
         }
     }

@@ -19,9 +19,9 @@
 #include "model/number_text.h"
 #include "ui/clipboard_pictures.h"
 #include "ui/design_check_chart.h"
-#include "ui/report_save.h"
 #include "ui/file_commands.h"
 #include "ui/message_boxes.h"
+#include "ui/report_save.h"
 #include "ui/window_host.h"
 
 namespace modal::ui {
