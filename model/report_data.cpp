@@ -308,7 +308,7 @@ std::vector<ReportSection> ReportSections(const ReportData& data)
     sections.push_back(
         {"sweep", data.points.empty() ? std::vector<std::string>{} : std::vector<std::string>{"sweep_chart"}});
     sections.push_back({"log", {}});
-    if (data.alfaChosen || data.alfaNotice) sections.push_back({"alfa", {}});
+    sections.push_back({"alfa", {}}); // says so when no alfa was chosen
     if (data.response) {
         std::vector<std::string> figures{"response_chart", "pole_map", "pole_map_slow"};
         if (!data.curve.w.empty()) {

@@ -248,7 +248,7 @@ TEST(ReportDataTest, SectionsFollowWhatWasComputed)
     ids.clear();
     for (const ReportSection& s : ReportSections(Report(dir.Write("fault.txt", text))))
         ids.push_back(s.id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"title", "settings", "faults", "sweep", "log"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"title", "settings", "faults", "sweep", "log", "alfa"}));
 }
 
 } // namespace

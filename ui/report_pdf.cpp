@@ -578,8 +578,9 @@ void FixCreationDate(QByteArray& pdf, std::int64_t madeAt)
     if (when.size() < 19) return;
     QByteArray stamp = QByteArray::fromStdString(when.substr(0, 4) + when.substr(5, 2) + when.substr(8, 2) +
         when.substr(11, 2) + when.substr(14, 2) + when.substr(17, 2));
-    stamp += "Z";
     const qsizetype width = end - from;
+    // UTC, in the form the writer used: "Z" or an offset of "+00'00'".
+    stamp += width == stamp.size() + 7 ? QByteArray("+00'00'") : QByteArray("Z");
     stamp = stamp.leftJustified(width, ' ', true);
     pdf.replace(from, width, stamp);
 }
