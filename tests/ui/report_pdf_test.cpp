@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "ui/design_check_window.h"
 #include "ui/main_menu.h"
 #include "ui/report_save.h"
 
@@ -359,6 +360,11 @@ void ReportPdfTest::windowWritesTheSameReport()
     modal::ui::MainMenu menu(&chart, &window);
     QVERIFY(menu.report() != nullptr);
     QCOMPARE(menu.report()->text(), QStringLiteral("Отчё&т…"));
+    // The design check offers the report of the alfa in its field.
+    modal::ui::DesignCheckWindow check(MODAL_BUNDLED_SETTINGS, ".");
+    QAction* checkReport = check.findChild<QAction*>(QStringLiteral("report"));
+    QVERIFY(checkReport != nullptr);
+    QCOMPARE(checkReport->text(), QStringLiteral("Отчёт…"));
 
     qputenv("SOURCE_DATE_EPOCH", kEpoch);
     modal::ModelHost host;
