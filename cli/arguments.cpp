@@ -107,6 +107,7 @@ std::vector<std::pair<std::string, std::string>> Options::Outputs() const
     if (csv) outputs.emplace_back("--csv", *csv);
     if (png) outputs.emplace_back("--png", *png);
     if (json) outputs.emplace_back("--json", *json);
+    if (pdf) outputs.emplace_back("--pdf", *pdf);
     return outputs;
 }
 
@@ -119,6 +120,7 @@ struct Given {
     std::optional<std::string> csv;
     std::optional<std::string> png;
     std::optional<std::string> json;
+    std::optional<std::string> pdf;
     std::optional<std::string> size;
     std::vector<std::string> overrides;
     std::optional<int> jobs;
@@ -139,6 +141,7 @@ void AddOptions(CLI::App& app, Given& given)
         if (name == "--csv") app.add_option(spec.name, given.csv);
         if (name == "--png") app.add_option(spec.name, given.png);
         if (name == "--json") app.add_option(spec.name, given.json);
+        if (name == "--pdf") app.add_option(spec.name, given.pdf);
         if (name == "--size") app.add_option(spec.name, given.size);
         if (name == "--set") app.add_option(spec.name, given.overrides)->allow_extra_args(false);
         if (name == "--strict") app.add_flag(spec.name, given.strict);
@@ -161,6 +164,7 @@ std::optional<std::string> Merge(Given& all, const Given& one)
     take(all.csv, one.csv, "--csv");
     take(all.png, one.png, "--png");
     take(all.json, one.json, "--json");
+    take(all.pdf, one.pdf, "--pdf");
     take(all.size, one.size, "--size");
     take(all.jobs, one.jobs, "--jobs");
     take(all.shard, one.shard, "--shard");
@@ -227,6 +231,8 @@ std::optional<std::string> Inapplicable(const Options& options, const std::optio
     if (options.csv && !spec.csv) return std::string("--csv does not apply to ") + spec.name;
     if (options.png && !spec.png) return std::string("--png does not apply to ") + spec.name;
     if (options.jobs < 1) return "--jobs must be at least 1";
+    if (options.command == Command::Report && !options.pdf) return "report needs --pdf FILE";
+    if (options.command != Command::Report && options.pdf) return "--pdf applies to report only";
     if (options.command == Command::Merge && (!options.overrides.empty() || options.settings)) {
         return "merge reads no settings";
     }
@@ -331,6 +337,7 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
     options.csv = all.csv;
     options.png = all.png;
     options.json = all.json;
+    options.pdf = all.pdf;
     options.overrides = all.overrides;
     options.strict = all.strict;
     options.jobs = all.jobs.value_or(defaultJobs);

@@ -18,7 +18,7 @@ namespace modal::cli {
 
 inline constexpr int kExitUsage = 64;
 
-enum class Command { Sweep, Alfa, Response, Locus, Band, Merge };
+enum class Command { Sweep, Alfa, Response, Locus, Band, Merge, Report };
 
 // How many words a command takes after it.
 enum class Arity {
@@ -53,6 +53,9 @@ inline constexpr CommandSpec kCommands[] = {
         true},
     {Command::Merge, "merge", Arity::Many, "FILE", "combine the --json files of band --shard runs into one", false,
         false},
+    {Command::Report, "report", Arity::Optional, "TEXT",
+        "the design report as an A4 PDF (--pdf FILE): settings, sweep, the\noptimum (or the alfa in TEXT), its design check and the alfa view",
+        false, false},
 };
 
 const CommandSpec& SpecOf(Command command);
@@ -74,6 +77,7 @@ inline constexpr OptionSpec kOptions[] = {
     {"--png", "FILE", "also draw the command's chart to FILE as PNG"},
     {"--size", "WxH", "size of that picture in pixels (default: 742x337),\nat most 16384 a side"},
     {"--json", "FILE", "also write the results as one JSON object to FILE"},
+    {"--pdf", "FILE", "write the report to FILE as PDF (report only)"},
     {"--jobs", "N", "threads for the sweep (default: the number of cores)"},
     {"--shard", "K/N", "band: compute only the plants i with i mod N = K"},
 };
@@ -83,6 +87,7 @@ struct Options {
     std::optional<std::string> csv;
     std::optional<std::string> png;
     std::optional<std::string> json;
+    std::optional<std::string> pdf; // the report command's PDF
     std::optional<ImageSize> pngSize;
     std::vector<std::string> overrides; // SECTION.KEY=VALUE, as given
     bool strict = false;

@@ -25,6 +25,7 @@
 #include "cli/output.h"
 #include "cli/png_module.h"
 #include "cli/progress.h"
+#include "cli/report_command.h"
 #include "cli/settings_record.h"
 #include "cli/stop.h"
 #include "cli/sweep_table.h"
@@ -224,7 +225,8 @@ void RunCommandSteps(
         return;
     case Command::Band:
     case Command::Merge:
-        return; // commands of their own, run apart (cli/band_command.h)
+    case Command::Report:
+        return; // commands of their own, run apart (cli/band_command.h, cli/report_command.h)
     }
 }
 
@@ -307,6 +309,7 @@ std::string JsonOf(const Options& options, const modal::ModelHost& host, const S
         break;
     case Command::Band:
     case Command::Merge:
+    case Command::Report:
         break;
     }
     json.EndObject();
@@ -425,6 +428,7 @@ int Run(int argc, char** argv)
     host.pump = &pump;
     host.progress = &progress;
     if (options.command == Command::Band) return RunBandCommand(options, host, record);
+    if (options.command == Command::Report) return RunReportCommand(options, host, record);
     if (!RunCommand(options, host, read, progress, notice, result)) return result.status;
     // From here a signal that ends the program first removes the file being written.
     RemoveTemporaryFileOnSignals();

@@ -128,4 +128,14 @@ std::string RenderAlfaViewPng(const AlfaView& view, float u0, ImageSize size, st
     return png;
 }
 
+std::string RenderReportPdf(const ReportData& data, std::vector<ReportFigurePlace>& places, std::string& error)
+{
+    auto* render = Entry<decltype(ModalRenderReportPdf)>("ModalRenderReportPdf", error);
+    if (render == nullptr) return {};
+    std::string pdf;
+    render(&data, &pdf, &places);
+    if (pdf.empty()) error = "the report could not be drawn";
+    return pdf;
+}
+
 } // namespace modal::cli

@@ -15,6 +15,8 @@ namespace modal {
 struct TResponse;
 struct AlfaView;
 struct BandCurves;
+struct ReportData;
+struct ReportFigurePlace;
 } // namespace modal
 
 namespace modal::cli {
@@ -48,5 +50,7 @@ std::string RenderBandPng(const BandCurves& curves, ImageSize size, std::string&
 std::string RenderAlfaViewPng(const AlfaView& view, float u0, ImageSize size, std::string& error);
 // The size of the alfa view's window.
 inline constexpr ImageSize kAlfaViewSize{1100, 760};
+// The design report as PDF bytes, likewise, with where each figure went.
+std::string RenderReportPdf(const ReportData& data, std::vector<ReportFigurePlace>& places, std::string& error);
 
 } // namespace modal::cli

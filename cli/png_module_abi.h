@@ -12,6 +12,8 @@ namespace modal {
 struct TResponse;
 struct AlfaView;
 struct BandCurves;
+struct ReportData;
+struct ReportFigurePlace;
 } // namespace modal
 
 extern "C" {
@@ -21,4 +23,8 @@ void ModalRenderChartPng(const std::vector<modal::SweepRunResult>* runs, int wid
 void ModalRenderResponsePng(const modal::TResponse* response, int width, int height, std::string* png);
 void ModalRenderBandPng(const modal::BandCurves* curves, int width, int height, std::string* png);
 void ModalRenderAlfaViewPng(const modal::AlfaView* view, float u0, int width, int height, std::string* png);
+// Set *pdf to the design report's PDF bytes (empty when it cannot be made)
+// and *places to where each figure went.
+void ModalRenderReportPdf(
+    const modal::ReportData* data, std::string* pdf, std::vector<modal::ReportFigurePlace>* places);
 }

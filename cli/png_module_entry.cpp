@@ -28,3 +28,11 @@ extern "C" __attribute__((visibility("default"))) void ModalRenderAlfaViewPng(
 {
     *png = modal::ui::WithApplication([&] { return modal::ui::RenderAlfaViewPng(*view, u0, width, height); });
 }
+
+#include "ui/report_pdf.h"
+
+extern "C" __attribute__((visibility("default"))) void ModalRenderReportPdf(
+    const modal::ReportData* data, std::string* pdf, std::vector<modal::ReportFigurePlace>* places)
+{
+    *pdf = modal::ui::WithApplication([&] { return modal::ui::RenderReportPdf(*data, places); });
+}

@@ -31,6 +31,7 @@
 #include "ui/main_menu.h"
 #include "ui/message_boxes.h"
 #include "ui/refined_status.h"
+#include "ui/report_save.h"
 #include "ui/result_chart.h"
 #include "ui/settings_status.h"
 #include "ui/sweep_progress_bar.h"
@@ -149,6 +150,7 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     connect(m_menu->chooseSettings(), &QAction::triggered, this, &TForm1::ChooseSettings);
     connect(m_menu->saveChart(), &QAction::triggered, this, [this] { SaveChartAs(this, *m_chartView, *m_chart); });
     connect(m_menu->savePoints(), &QAction::triggered, this, [this] { SavePointsAs(this, *m_chart); });
+    connect(m_menu->report(), &QAction::triggered, this, [this] { SaveReportAs(this, m_host, std::nullopt); });
     connect(m_menu->quit(), &QAction::triggered, this, &QWidget::close);
     connect(m_menu->about(), &QAction::triggered, this,
         [this] { QMessageBox::about(this, QStringLiteral("О программе"), AboutText()); });

@@ -31,6 +31,7 @@ MainMenu::MainMenu(QAction* copyChart, QAction* copyWindow, QWidget* parent) : Q
     file->addSeparator();
     m_saveChart = AddAction(file, "SaveChart", QStringLiteral("Сохранить &график (PNG, SVG)..."));
     m_savePoints = AddAction(file, "SavePoints", QStringLiteral("Сохранить &точки (CSV)..."));
+    m_report = AddAction(file, "Report", QStringLiteral("Отчё&т…"));
     file->addSeparator();
     m_quit = AddAction(file, "Quit", QStringLiteral("В&ыход"));
     m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

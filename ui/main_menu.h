@@ -20,6 +20,7 @@ public:
     QAction* chooseSettings() const { return m_chooseSettings; }
     QAction* saveChart() const { return m_saveChart; }
     QAction* savePoints() const { return m_savePoints; }
+    QAction* report() const { return m_report; }
     QAction* quit() const { return m_quit; }
     QAction* about() const { return m_about; }
     QAction* parameters() const { return m_parameters; }
@@ -34,6 +35,7 @@ private:
     QAction* m_chooseSettings;
     QAction* m_saveChart;
     QAction* m_savePoints;
+    QAction* m_report;
     QAction* m_quit;
     QAction* m_about;
     QAction* m_parameters;

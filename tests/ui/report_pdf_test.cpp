@@ -1,0 +1,391 @@
+// modal-synth-cli report: the design report as a user makes it, read back
+// with poppler's tools (pdfinfo, pdftotext, pdftoppm) as a reader would; and
+// the window's report, which must be the same file.
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ui/design_check_window.h"
+#include "ui/main_menu.h"
+#include "ui/report_save.h"
+
+namespace {
+
+constexpr char kEpoch[] = "1765000000";
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run RunProgram(const QString& program, const QStringList& arguments, const QString& epoch = QString::fromLatin1(kEpoch))
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"), epoch);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    Run run;
+    if (!process.waitForFinished(120000)) return run;
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return run;
+}
+
+Run Cli(const QString& settings, const QStringList& arguments, const QString& epoch = QString::fromLatin1(kEpoch))
+{
+    return RunProgram(
+        QStringLiteral(MODAL_CLI_PATH), QStringList{QStringLiteral("--settings"), settings} + arguments, epoch);
+}
+
+// The text as pdftotext gives it in drawing order, without white space, so
+// that a line the page wrapped still reads as one.
+QString PdfText(const QString& pdf, bool keepSpace = false, QString* errors = nullptr)
+{
+    const Run run = RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    if (errors != nullptr) *errors = run.err;
+    QString text = QString::fromUtf8(run.out);
+    if (!keepSpace) text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+QString Squeezed(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+int PageCount(const QString& pdf)
+{
+    const Run run = RunProgram(QStringLiteral("pdfinfo"), {pdf});
+    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(run.out));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The pages as pdftoppm draws them at dpi.
+QList<QImage> PageImages(const QString& pdf, const QString& folder, int dpi)
+{
+    const QString prefix = QDir(folder).filePath(QStringLiteral("page"));
+    RunProgram(
+        QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, prefix});
+    QList<QImage> pages;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name))
+        pages.push_back(QImage(QDir(folder).filePath(name)));
+    return pages;
+}
+
+int InkInside(const QImage& page, const QRect& box)
+{
+    int ink = 0;
+    const QImage rgb = page.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = box.intersected(rgb.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ink += qGray(line[x]) < 200 || qAbs(qRed(line[x]) - qBlue(line[x])) > 60 ? 1 : 0;
+    }
+    return ink;
+}
+
+// Pixels clearly coloured (not black, grey or white) inside the box: the
+// curves, not the axes and their labels.
+int ColourInside(const QImage& page, const QRect& box)
+{
+    int colour = 0;
+    const QImage rgb = page.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = box.intersected(rgb.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c(line[x]);
+            colour += c.hsvSaturation() > 120 && c.value() > 60 ? 1 : 0;
+        }
+    }
+    return colour;
+}
+
+} // namespace
+
+class ReportPdfTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+    QString WriteSettings(const QString& name, const QString& from, const QString& to) const
+    {
+        QFile bundled(QStringLiteral(MODAL_BUNDLED_SETTINGS));
+        bundled.open(QIODevice::ReadOnly);
+        QString text = QString::fromUtf8(bundled.readAll());
+        text.replace(from, to);
+        QFile file(Path(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(text.toUtf8());
+        return file.fileName();
+    }
+
+private slots:
+    void bundledReportHoldsTheKeyFigures();
+    void everyChartIsDrawn();
+    void sameSettingsGiveTheSameBytes();
+    void reportsOfOtherAlfas_data();
+    void reportsOfOtherAlfas();
+    void refusals_data();
+    void refusals();
+    void windowWritesTheSameReport();
+};
+
+void ReportPdfTest::bundledReportHoldsTheKeyFigures()
+{
+    const QString settings = QStringLiteral(MODAL_BUNDLED_SETTINGS);
+    const QString pdf = Path(QStringLiteral("bundled.pdf"));
+    const Run report = Cli(settings, {QStringLiteral("report"), QStringLiteral("--pdf"), pdf});
+    QCOMPARE(report.status, 0);
+
+    const Run info = RunProgram(QStringLiteral("pdfinfo"), {pdf});
+    const QString infoText = QString::fromUtf8(info.out);
+    QVERIFY2(infoText.contains(QStringLiteral("(A4)")), qPrintable(infoText));
+    QVERIFY(infoText.contains(QStringLiteral("Модальный метод синтеза: отчёт")));
+    QVERIFY(PageCount(pdf) >= 3);
+    QVERIFY2(RunProgram(QStringLiteral("pdffonts"), {pdf}).out.contains("DejaVuSans"), "fonts not embedded");
+
+    const QString text = PdfText(pdf);
+    // The log exactly as the sweep writes it, line by line and in order.
+    const Run sweep = Cli(settings, {QStringLiteral("sweep"), QStringLiteral("--jobs"), QStringLiteral("1")});
+    QCOMPARE(sweep.status, 0);
+    qsizetype from = 0;
+    for (const QString& line : QString::fromUtf8(sweep.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype at = text.indexOf(Squeezed(line), from);
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("log line missing or out of order: ") + line));
+        from = at + Squeezed(line).size();
+    }
+    // The chosen alfa and its coefficients, as the log gives them.
+    for (const char* figure :
+        {"alfa=3.70000", "Ke=20.26118", "b2=0.1500405520", "b1=0.7121001482", "alfaопт=3.70000", "e=0.80285"}) {
+        QVERIFY2(text.contains(Squeezed(QString::fromUtf8(figure))), figure);
+    }
+    // The design check of that alfa: its figures, poles and both sets of
+    // margins are those the response command writes for the same float.
+    const Run check = Cli(settings, {QStringLiteral("response"), QStringLiteral("3.6999986")});
+    QCOMPARE(check.status, 0);
+    const QStringList lines = QString::fromUtf8(check.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const qsizetype first = lines.indexOf(QRegularExpression(QStringLiteral("^Для степени устойчивости.*"))) + 1;
+    QVERIFY(first > 0 && first < lines.size() - 5);
+    bool margins = false;
+    for (qsizetype i = first; i < lines.size(); ++i) {
+        QVERIFY2(text.contains(Squeezed(lines[i])), qPrintable(QStringLiteral("missing: ") + lines[i]));
+        margins = margins || lines[i].startsWith(QStringLiteral("Запасы непрерывного контура"));
+    }
+    QVERIFY(margins);
+    // The settings file named by its digest, computed here by Qt.
+    QFile file(settings);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray digest = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+    QVERIFY(text.contains(QString::fromLatin1(digest)));
+    QVERIFY(text.contains(QStringLiteral("2025-12-0605:46:40UTC")));
+    QVERIFY(text.contains(Squeezed(QStringLiteral("Стр. 1 из %1").arg(PageCount(pdf)))));
+}
+
+// Each figure the JSON places is drawn on its page: ink inside its box and
+// coloured curves, against a blank page where there is none.
+void ReportPdfTest::everyChartIsDrawn()
+{
+    const QString pdf = Path(QStringLiteral("charts.pdf"));
+    const QString json = Path(QStringLiteral("charts.json"));
+    const Run report = Cli(QStringLiteral(MODAL_BUNDLED_SETTINGS),
+        {QStringLiteral("report"), QStringLiteral("--pdf"), pdf, QStringLiteral("--json"), json});
+    QCOMPARE(report.status, 0);
+    QFile file(json);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    QCOMPARE(root.value(QStringLiteral("command")).toString(), QStringLiteral("report"));
+    QCOMPARE(QString::number(root.value(QStringLiteral("Ke")).toDouble(), 'f', 5), QStringLiteral("20.26118"));
+
+    QTemporaryDir pages;
+    constexpr int dpi = 100;
+    const QList<QImage> images = PageImages(pdf, pages.path(), dpi);
+    QCOMPARE(images.size(), PageCount(pdf));
+    QStringList drawn;
+    for (const QJsonValue section : root.value(QStringLiteral("sections")).toArray()) {
+        for (const QJsonValue figure : section.toObject().value(QStringLiteral("figures")).toArray()) {
+            const QJsonObject f = figure.toObject();
+            const QString id = f.value(QStringLiteral("id")).toString();
+            const int page = f.value(QStringLiteral("page")).toInt();
+            QVERIFY2(page >= 1 && page <= images.size(), qPrintable(id));
+            const QJsonArray box = f.value(QStringLiteral("box_mm")).toArray();
+            const double px = dpi / 25.4;
+            const QRect rect(qRound(box[0].toDouble() * px), qRound(box[1].toDouble() * px),
+                qRound(box[2].toDouble() * px), qRound(box[3].toDouble() * px));
+            const QImage& image = images[page - 1];
+            QVERIFY2(InkInside(image, rect) > rect.width() * rect.height() / 200, qPrintable(id));
+            QVERIFY2(ColourInside(image, rect) > 20, qPrintable(id + QStringLiteral(": no coloured curve")));
+            drawn << id;
+        }
+    }
+    QCOMPARE(drawn,
+        (QStringList{"sweep_chart", "response_chart", "pole_map", "pole_map_slow", "bode_magnitude", "bode_phase",
+            "nyquist", "pole_locus", "margins_over_alfa"}));
+    // The measure can tell: a box of the margin holds nothing.
+    QCOMPARE(InkInside(images[0], QRect(0, 0, 40, 40)), 0);
+}
+
+// Two reports of the same settings and version are the same file; another
+// date changes the date line alone.
+void ReportPdfTest::sameSettingsGiveTheSameBytes()
+{
+    const QString settings = QStringLiteral(MODAL_BUNDLED_SETTINGS);
+    QByteArray bytes[3];
+    const QString epochs[3] = {QString::fromLatin1(kEpoch), QString::fromLatin1(kEpoch), QStringLiteral("1800000000")};
+    for (int i = 0; i < 3; ++i) {
+        const QString pdf = Path(QStringLiteral("same%1.pdf").arg(i));
+        QCOMPARE(Cli(settings, {QStringLiteral("report"), QStringLiteral("--pdf"), pdf}, epochs[i]).status, 0);
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bytes[i] = file.readAll();
+    }
+    QVERIFY(bytes[0] == bytes[1]);
+    QVERIFY(bytes[0] != bytes[2]);
+    QStringList a = PdfText(Path(QStringLiteral("same0.pdf")), true).split(QLatin1Char('\n'));
+    QStringList b = PdfText(Path(QStringLiteral("same2.pdf")), true).split(QLatin1Char('\n'));
+    QCOMPARE(a.size(), b.size());
+    QStringList differing;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) differing << b[i];
+    }
+    QCOMPARE(differing, QStringList{QStringLiteral("Дата и время: 2027-01-15 08:00:00 UTC")});
+    QVERIFY(RunProgram(QStringLiteral("pdfinfo"), {Path(QStringLiteral("same0.pdf"))}).out.contains("2025"));
+}
+
+void ReportPdfTest::reportsOfOtherAlfas_data()
+{
+    QTest::addColumn<QString>("settingsFrom");
+    QTest::addColumn<QString>("settingsTo");
+    QTest::addColumn<QStringList>("text");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("stderrLine");
+    QTest::addRow("unstable loop at alfa 60")
+        << QString() << QString() << QStringList{QStringLiteral("60")} << 0
+        << QStringList{QStringLiteral("alfa=60.00000"), QStringLiteral("Контур неустойчив"),
+               QStringLiteral("4. Проверка синтеза при alfa=60.00000")}
+        << QString();
+    QTest::addRow("text that is not a number")
+        << QString() << QString() << QStringList{QStringLiteral("abc")} << 2
+        << QStringList{QStringLiteral("Текст «abc» не задает степень устойчивости"),
+               QStringLiteral("Минимально возможная ошибка e(3.700)=0.80285")}
+        << QStringLiteral("Надо указать степень устойчивости");
+    QTest::addRow("settings dividing by zero")
+        << QStringLiteral("factor=10") << QStringLiteral("factor=0") << QStringList() << 1
+        << QStringList{QStringLiteral("Сбои расчета"),
+               QStringLiteral("Чтение настроек: Floating point division by zero."), QStringLiteral("factor 0")}
+        << QStringLiteral("Floating point division by zero.");
+    QTest::addRow("sweep dividing by zero")
+        << QStringLiteral("a2=0.2") << QStringLiteral("a2=0") << QStringList() << 1
+        << QStringList{QStringLiteral("Перебор alfa: Floating point division by zero."),
+               QStringLiteral("Степень устойчивости не выбрана")}
+        << QStringLiteral("Floating point division by zero.");
+}
+
+// The report is written whatever the alfa or the fault, and says what happened.
+void ReportPdfTest::reportsOfOtherAlfas()
+{
+    QFETCH(QString, settingsFrom);
+    QFETCH(QString, settingsTo);
+    QFETCH(QStringList, text);
+    QFETCH(int, status);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, stderrLine);
+    const QString settings = settingsFrom.isEmpty()
+        ? QStringLiteral(MODAL_BUNDLED_SETTINGS)
+        : WriteSettings(QStringLiteral("changed.txt"), settingsFrom, settingsTo);
+    const QString pdf = Path(QStringLiteral("other.pdf"));
+    QFile::remove(pdf);
+    const Run report =
+        Cli(settings, QStringList{QStringLiteral("report")} + text + QStringList{QStringLiteral("--pdf"), pdf});
+    QCOMPARE(report.status, status);
+    if (!stderrLine.isEmpty()) QVERIFY2(report.err.contains(stderrLine), qPrintable(report.err));
+    QVERIFY(PageCount(pdf) >= 1);
+    // Curves that grow without bound stay inside the file's number range.
+    QString readErrors;
+    const QString pdfText = PdfText(pdf, false, &readErrors);
+    QVERIFY2(readErrors.isEmpty(), qPrintable(readErrors));
+    for (const QString& line : shown)
+        QVERIFY2(pdfText.contains(Squeezed(line)), qPrintable(line));
+}
+
+void ReportPdfTest::refusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("no --pdf") << QStringList{QStringLiteral("report")} << 64
+                              << QStringLiteral("report needs --pdf FILE");
+    QTest::addRow("--pdf with sweep") << QStringList{QStringLiteral("sweep"), QStringLiteral("--pdf"),
+                                             QStringLiteral("x.pdf")}
+                                      << 64 << QStringLiteral("--pdf applies to report only");
+    QTest::addRow("folder missing") << QStringList{QStringLiteral("report"), QStringLiteral("--pdf"),
+                                           QStringLiteral("/nonexistent-folder/r.pdf")}
+                                    << 73 << QStringLiteral("Cannot write /nonexistent-folder/r.pdf");
+}
+
+void ReportPdfTest::refusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    const Run run = Cli(QStringLiteral(MODAL_BUNDLED_SETTINGS), arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+}
+
+// File > "Отчёт…" writes through the same code: the same bytes as the
+// command line's for the same settings and date.
+void ReportPdfTest::windowWritesTheSameReport()
+{
+    QAction chart;
+    QAction window;
+    modal::ui::MainMenu menu(&chart, &window);
+    QVERIFY(menu.report() != nullptr);
+    QCOMPARE(menu.report()->text(), QStringLiteral("Отчё&т…"));
+    // The design check offers the report of the alfa in its field.
+    modal::ui::DesignCheckWindow check(MODAL_BUNDLED_SETTINGS, ".");
+    QAction* checkReport = check.findChild<QAction*>(QStringLiteral("report"));
+    QVERIFY(checkReport != nullptr);
+    QCOMPARE(checkReport->text(), QStringLiteral("Отчёт…"));
+
+    qputenv("SOURCE_DATE_EPOCH", kEpoch);
+    modal::ModelHost host;
+    host.settingsPath = MODAL_BUNDLED_SETTINGS;
+    const QString fromWindow = Path(QStringLiteral("window.pdf"));
+    QString error;
+    QVERIFY2(modal::ui::WriteReport(fromWindow, host, std::nullopt, error), qPrintable(error));
+    const QString fromCli = Path(QStringLiteral("cli.pdf"));
+    QCOMPARE(Cli(QStringLiteral(MODAL_BUNDLED_SETTINGS), {QStringLiteral("report"), QStringLiteral("--pdf"), fromCli})
+                 .status,
+        0);
+    QFile a(fromWindow);
+    QFile b(fromCli);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QVERIFY(a.readAll() == b.readAll());
+
+    // A file that cannot be written is refused with the reason, and nothing is left.
+    QVERIFY(!modal::ui::WriteReport(QStringLiteral("/nonexistent-folder/r.pdf"), host, std::nullopt, error));
+    QVERIFY(!error.isEmpty());
+    qunsetenv("SOURCE_DATE_EPOCH");
+}
+
+QTEST_MAIN(ReportPdfTest)
+#include "report_pdf_test.moc"

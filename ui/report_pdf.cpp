@@ -1,0 +1,623 @@
+#include "ui/report_pdf.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHashFunctions>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <functional>
+
+#include "model/log_format.h"
+#include "ui/report_chart.h"
+#include "ui/report_text.h"
+
+namespace modal::ui {
+
+namespace {
+
+namespace text = report_text;
+
+constexpr int kDpi = 300;
+constexpr double kMarginMm = 15;
+
+double Mm(double mm)
+{
+    return mm * kDpi / 25.4;
+}
+
+QString Q(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QString Q(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+QString F(const char* format, double value)
+{
+    return Q(FormatLogLine(format, {value}));
+}
+
+const QColor kBlue(0x1F, 0x4E, 0xB4);
+const QColor kGreen(0x1B, 0x8A, 0x3A);
+const QColor kRed(0xC8, 0x28, 0x28);
+const QColor kGrey(0x70, 0x70, 0x70);
+const QColor kOrange(0xE0, 0x80, 0x10);
+const QColor kViolet(0x80, 0x30, 0xA0);
+
+// The pages as they fill: a cursor down the page, a new page when a block
+// does not fit, and the footer on each.
+class Pages {
+public:
+    Pages(QPdfWriter& writer, QPainter& painter, int total, QString footer, std::vector<ReportFigurePlace>* places)
+        : m_writer(writer), m_painter(painter), m_total(total), m_footer(std::move(footer)), m_places(places)
+    {
+        m_body.setFamily(QStringLiteral("DejaVu Sans"));
+        m_body.setPointSizeF(9);
+        m_mono.setFamily(QStringLiteral("DejaVu Sans Mono"));
+        m_mono.setPointSizeF(7.5);
+        // Letters as typed: with ligatures "fi" of tfinite would read back as one glyph.
+        m_body.setLetterSpacing(QFont::AbsoluteSpacing, 0.01);
+        m_small = m_body;
+        m_small.setPointSizeF(7.5);
+        m_heading = m_body;
+        m_heading.setPointSizeF(12);
+        m_heading.setBold(true);
+        m_painter.setFont(m_body);
+    }
+
+    double width() const { return m_writer.width(); }
+    int pages() const { return m_page; }
+
+    void Title(const QString& title)
+    {
+        QFont font = m_heading;
+        font.setPointSizeF(15);
+        Block(title, font, Mm(2));
+    }
+    void Heading(const QString& heading)
+    {
+        m_y += Mm(3);
+        Need(Mm(40)); // never a heading alone at the foot of a page
+        Block(heading, m_heading, Mm(1.5));
+    }
+    void SubHeading(const QString& heading)
+    {
+        QFont font = m_body;
+        font.setBold(true);
+        Need(Mm(30));
+        Block(heading, font, Mm(1));
+    }
+    void Line(const QString& line) { Block(line, m_body, Mm(0.6)); }
+    // A line of one long word (a path): broken anywhere to stay on the page.
+    void PathLine(const QString& line) { Block(line, m_body, Mm(0.6), Qt::TextWrapAnywhere); }
+    void MonoLine(const QString& line) { Block(line, m_mono, Mm(0.2)); }
+    void Gap(double mm) { m_y += Mm(mm); }
+
+    // A chart height mm tall across the page, or two side by side.
+    void Chart(const char* id, const ChartSpec& chart, double heightMm)
+    {
+        Need(Mm(heightMm));
+        m_painter.setFont(m_small);
+        Draw(id, QRectF(0, m_y, width(), Mm(heightMm)), chart);
+        m_y += Mm(heightMm + 2);
+    }
+    void Charts(const char* leftId, const ChartSpec& left, const char* rightId, const ChartSpec& right, double heightMm)
+    {
+        Need(Mm(heightMm));
+        m_painter.setFont(m_small);
+        const double half = (width() - Mm(6)) / 2;
+        Draw(leftId, QRectF(0, m_y, half, Mm(heightMm)), left);
+        Draw(rightId, QRectF(half + Mm(6), m_y, half, Mm(heightMm)), right);
+        m_y += Mm(heightMm + 2);
+    }
+
+    void Table(const QVector<QStringList>& rows, const QVector<double>& columnsMm)
+    {
+        const QFontMetricsF metrics(m_body, &m_writer);
+        const double row = metrics.height() * 1.25;
+        for (int r = 0; r < rows.size(); ++r) {
+            Need(row);
+            QFont font = m_body;
+            font.setBold(r == 0);
+            m_painter.setFont(font);
+            double x = 0;
+            for (int c = 0; c < rows[r].size() && c < columnsMm.size(); ++c) {
+                m_painter.drawText(QRectF(x, m_y, Mm(columnsMm[c]), row), Qt::AlignLeft | Qt::AlignVCenter, rows[r][c]);
+                x += Mm(columnsMm[c]);
+            }
+            if (r == 0) {
+                QPen pen(Qt::black);
+                pen.setWidthF(Mm(0.2));
+                m_painter.setPen(pen);
+                m_painter.drawLine(QPointF(0, m_y + row), QPointF(x, m_y + row));
+                m_painter.setPen(Qt::black);
+            }
+            m_y += row;
+        }
+        m_y += Mm(1);
+    }
+
+    void NewPage()
+    {
+        Footer();
+        m_writer.newPage();
+        ++m_page;
+        m_y = 0;
+    }
+    void Finish() { Footer(); }
+
+private:
+    void Draw(const char* id, const QRectF& rect, const ChartSpec& chart)
+    {
+        DrawChart(m_painter, rect, chart);
+        if (m_places == nullptr) return;
+        const double mm = 25.4 / kDpi;
+        m_places->push_back(
+            {id, m_page, kMarginMm + rect.x() * mm, kMarginMm + rect.y() * mm, rect.width() * mm, rect.height() * mm});
+    }
+
+    double Bottom() const { return m_writer.height() - Mm(8); }
+
+    void Need(double height)
+    {
+        if (m_y > 0 && m_y + height > Bottom()) NewPage();
+    }
+
+    // Text wrapped at word boundaries, or anywhere.
+    void Block(const QString& line, const QFont& font, double after, int wrap = Qt::TextWordWrap)
+    {
+        m_painter.setFont(font);
+        m_painter.setPen(Qt::black);
+        const int flags = Qt::AlignLeft | wrap;
+        const QRectF bounds = m_painter.boundingRect(QRectF(0, 0, width(), 1e6), flags, line);
+        Need(bounds.height());
+        m_painter.drawText(QRectF(0, m_y, width(), bounds.height()), flags, line);
+        m_y += bounds.height() + after;
+    }
+
+    void Footer()
+    {
+        m_painter.setFont(m_small);
+        m_painter.setPen(kGrey);
+        const QRectF area(0, m_writer.height() - Mm(5), width(), Mm(5));
+        const QString page =
+            Q(text::kPage).arg(m_page).arg(m_total > 0 ? QString::number(m_total) : QStringLiteral("?"));
+        // A long path gives up its middle to the page number.
+        const QFontMetricsF metrics(m_small, &m_writer);
+        const QString footer =
+            metrics.elidedText(m_footer, Qt::ElideMiddle, width() - metrics.horizontalAdvance(page) - Mm(5));
+        m_painter.drawText(area, Qt::AlignLeft | Qt::AlignBottom, footer);
+        m_painter.drawText(area, Qt::AlignRight | Qt::AlignBottom, page);
+        m_painter.setPen(Qt::black);
+    }
+
+    QPdfWriter& m_writer;
+    QPainter& m_painter;
+    int m_total;
+    QString m_footer;
+    std::vector<ReportFigurePlace>* m_places;
+    int m_page = 1;
+    double m_y = 0;
+    QFont m_body, m_mono, m_small, m_heading;
+};
+
+QString OriginText(ValueOrigin origin)
+{
+    switch (origin) {
+    case ValueOrigin::File:
+        return Q(text::kOriginFile);
+    case ValueOrigin::Override:
+        return Q(text::kOriginOverride);
+    case ValueOrigin::Default:
+        break;
+    }
+    return Q(text::kOriginDefault);
+}
+
+QString PartText(const std::string& part)
+{
+    if (part == "settings") return Q(text::kPartSettings);
+    if (part == "sweep") return Q(text::kPartSweep);
+    if (part == "alfa") return Q(text::kPartAlfa);
+    if (part == "response") return Q(text::kPartResponse);
+    if (part == "loop") return Q(text::kPartLoop);
+    return Q(text::kPartAlfaView);
+}
+
+QString AlfaLine(float alfa, const TControllerCoeffs& c)
+{
+    return Q(text::kAlfaLine).arg(F("%.5f", alfa), F("%.5f", c.Ke), F("%.10f", c.b2), F("%.10f", c.b1));
+}
+
+void TitleBlock(Pages& pages, const ReportData& data)
+{
+    pages.Title(Q(text::kTitle));
+    pages.Line(Q(text::kMadeAt).arg(Q(ReportTimeText(data.madeAt))));
+    pages.Line(Q(text::kVersion).arg(Q(data.version)));
+    pages.PathLine(Q(data.settingsFound ? text::kSettingsFile : text::kSettingsMissing).arg(Q(data.settingsPath)));
+    if (!data.settingsSha256.empty()) pages.PathLine(Q(text::kSha256).arg(Q(data.settingsSha256)));
+    pages.Line(Q(text::kHost).arg(Q(data.hostName)));
+    pages.Line(data.alfaText ? Q(text::kChosenByText).arg(Q(*data.alfaText)) : Q(text::kChosenByOptimum));
+}
+
+void SettingsSection(Pages& pages, const ReportData& data)
+{
+    pages.Heading(Q(text::kSettingsHeading));
+    QVector<QStringList> rows{
+        {Q(text::kColumnSection), Q(text::kColumnKey), Q(text::kColumnValue), Q(text::kColumnOrigin)}};
+    for (const ReportParameter& p : data.parameters)
+        rows.push_back({Q(p.section), Q(p.key), Q(p.value), OriginText(p.origin)});
+    pages.Table(rows, {30, 30, 45, 40});
+    pages.Line(Q(text::kDerivedDt).arg(Q(ShortestText(data.params.dt))));
+    pages.SubHeading(Q(text::kFindingsHeading));
+    if (data.findings.empty()) pages.Line(Q(text::kNoFindings));
+    for (const SettingsFinding& finding : data.findings)
+        pages.Line(QStringLiteral("• ") + Q(finding.text));
+}
+
+void FaultsSection(Pages& pages, const ReportData& data)
+{
+    if (data.faults.empty()) return;
+    pages.Heading(Q(text::kFaultsHeading));
+    for (const ReportFault& fault : data.faults)
+        pages.Line(Q(text::kFaultLine).arg(PartText(fault.part), Q(fault.message)));
+}
+
+void SweepSection(Pages& pages, const ReportData& data)
+{
+    pages.Heading(Q(text::kSweepHeading));
+    if (data.points.empty()) {
+        pages.Line(Q(text::kNoPoints));
+    } else {
+        ChartSpec chart;
+        chart.title = Q(text::kSweepChart);
+        chart.xTitle = Q(text::kAxisAlfa);
+        chart.yTitle = Q(text::kLegendE);
+        chart.y2Title = Q(text::kLegendUmax) + QStringLiteral(", ") + Q(text::kLegendU0);
+        ChartLine e{Q(text::kLegendE), {}, kBlue};
+        ChartLine umax{Q(text::kLegendUmax), {}, kGreen};
+        umax.rightAxis = true;
+        ChartLine u0{Q(text::kLegendU0), {}, kRed, Qt::DashLine};
+        u0.rightAxis = true;
+        for (const ReportPoint& p : data.points) {
+            e.points.push_back({p.alfa, p.e});
+            umax.points.push_back({p.alfa, p.umax});
+            u0.points.push_back({p.alfa, p.u0});
+        }
+        chart.lines = {e, umax, u0};
+        if (data.sweepFindings && data.sweepFindings->improved) {
+            const float opt = data.sweepFindings->AlfaOpt();
+            chart.marks.push_back({opt, Q(text::kLegendOptimum) + QStringLiteral("=") + F("%.3f", opt), Qt::black});
+        }
+        if (data.alfaText && data.alfaChosen) {
+            chart.marks.push_back(
+                {data.alfa, Q(text::kLegendChosen) + QStringLiteral("=") + F("%.3f", data.alfa), kViolet});
+        }
+        pages.Chart("sweep_chart", chart, 80);
+    }
+    pages.SubHeading(Q(text::kLogHeading));
+    for (const std::string& line : data.log)
+        pages.MonoLine(Q(line));
+    if (!data.notes.empty()) {
+        pages.SubHeading(Q(text::kNotesHeading));
+        for (const std::string& note : data.notes)
+            pages.Line(QStringLiteral("• ") + Q(note));
+    }
+}
+
+void AlfaSection(Pages& pages, const ReportData& data)
+{
+    pages.Heading(Q(text::kAlfaHeading));
+    if (data.alfaNotice) {
+        pages.Line(Q(text::kAlfaNotice).arg(Q(data.alfaText.value_or("")), Q(*data.alfaNotice)));
+        return;
+    }
+    for (const std::string& line : data.alfaLog)
+        pages.MonoLine(Q(line));
+    if (!data.alfaChosen) {
+        if (!data.alfaText) pages.Line(Q(text::kNoAlfa));
+        return;
+    }
+    pages.Line(AlfaLine(data.alfa, data.coeffs));
+    if (!data.alfaText && data.sweepFindings) {
+        pages.Line(
+            Q(text::kOptimumLine).arg(F("%.5f", data.sweepFindings->AlfaOpt()), F("%.5f", data.sweepFindings->EOpt())));
+    }
+    if (data.refined) {
+        const RefinedLimit& r = *data.refined;
+        pages.Line(Q(text::kRefinedLine)
+                       .arg(F("%.5f", r.alfa), F("%.5f", r.e), F("%.3f", r.umax), F("%.5f", r.coeffs.Ke),
+                           F("%.10f", r.coeffs.b2), F("%.10f", r.coeffs.b1)));
+    }
+}
+
+ChartSpec PoleMap(const QString& title, const TResponse& response, std::optional<double> span)
+{
+    ChartSpec chart;
+    chart.title = title;
+    chart.xTitle = Q(text::kAxisRe);
+    chart.yTitle = Q(text::kAxisIm);
+    ChartLine designed{Q(text::kLegendDesigned), {}, kRed};
+    designed.scatter = true;
+    ChartLine actual{Q(text::kLegendActual), {}, kBlue};
+    actual.scatter = true;
+    for (const auto& pole : response.polesDesigned)
+        designed.points.push_back({pole.real(), pole.imag()});
+    for (const auto& pole : response.poles)
+        actual.points.push_back({pole.real(), pole.imag()});
+    chart.lines = {designed, actual};
+    if (span) {
+        chart.x = ChartRange{-*span, *span / 2};
+        chart.y = ChartRange{-*span * 0.6, *span * 0.6};
+    }
+    return chart;
+}
+
+void DesignCheckSection(Pages& pages, const ReportData& data)
+{
+    if (!data.response) return;
+    const TResponse& r = *data.response;
+    pages.Heading(Q(text::kCheckHeading).arg(F("%.5f", data.alfa)));
+
+    ChartSpec response;
+    response.title = Q(text::kResponseChart);
+    response.xTitle = Q(text::kAxisTime);
+    response.yTitle = Q(text::kLegendQ);
+    response.y2Title = Q(text::kLegendU);
+    ChartLine q{Q(text::kLegendQ), {}, kBlue};
+    ChartLine u{Q(text::kLegendU), {}, kGreen};
+    u.rightAxis = true;
+    for (std::size_t i = 0; i < r.trajectory.size(); ++i) {
+        q.points.push_back({r.trajectory.t[i], r.trajectory.q[i]});
+        u.points.push_back({r.trajectory.t[i], r.trajectory.u[i]});
+    }
+    response.lines = {q, u};
+    if (data.check && data.check->ideal.valid) {
+        const IdealResponse& ideal = data.check->ideal;
+        ChartLine qi{Q(text::kLegendQIdeal), {}, kOrange, Qt::DashLine};
+        ChartLine ui{Q(text::kLegendUIdeal), {}, kViolet, Qt::DashLine};
+        ui.rightAxis = true;
+        for (std::size_t i = 0; i < ideal.t.size(); ++i) {
+            qi.points.push_back({ideal.t[i], ideal.q[i]});
+            ui.points.push_back({ideal.t[i], ideal.u[i]});
+        }
+        response.lines.push_back(qi);
+        response.lines.push_back(ui);
+    }
+    pages.Chart("response_chart", response, 85);
+
+    pages.SubHeading(Q(text::kFiguresHeading));
+    for (const std::string& line : data.responseLines)
+        pages.Line(Q(line));
+    for (const std::string& line : data.checkLines)
+        pages.Line(Q(line));
+
+    double slow = std::abs(static_cast<double>(data.alfa));
+    if (!r.poles.empty()) slow = std::max({slow, std::abs(r.dominant.real()), std::abs(r.dominant.imag())});
+    pages.Charts("pole_map", PoleMap(Q(text::kPoleMapAll), r, std::nullopt), "pole_map_slow",
+        PoleMap(Q(text::kPoleMapSlow), r, std::max(3 * slow, 1e-3)), 70);
+
+    if (data.curve.w.empty()) return;
+    ChartSpec magnitude;
+    magnitude.title = Q(text::kBodeMagnitude);
+    magnitude.xTitle = Q(text::kAxisW);
+    magnitude.logX = true;
+    ChartSpec phase = magnitude;
+    phase.title = Q(text::kBodePhase);
+    const auto add = [&](const LoopCurve& curve, const char* name, const QColor& color, Qt::PenStyle style) {
+        ChartLine m{Q(name), {}, color, style};
+        ChartLine p{Q(name), {}, color, style};
+        for (std::size_t i = 0; i < curve.w.size(); ++i) {
+            m.points.push_back({curve.w[i], curve.magnitudeDb[i]});
+            p.points.push_back({curve.w[i], curve.phaseDeg[i]});
+        }
+        magnitude.lines.push_back(m);
+        phase.lines.push_back(p);
+    };
+    add(data.curve, text::kLegendContinuous, kBlue, Qt::SolidLine);
+    if (!data.curveAsSimulated.w.empty()) add(data.curveAsSimulated, text::kLegendSimulated, kRed, Qt::DashLine);
+    pages.Charts("bode_magnitude", magnitude, "bode_phase", phase, 70);
+
+    // Near the critical point, where the margins are read.
+    ChartSpec nyquist;
+    nyquist.title = Q(text::kNyquist);
+    nyquist.xTitle = Q(text::kAxisRe);
+    nyquist.yTitle = Q(text::kAxisIm);
+    nyquist.x = ChartRange{-3, 1};
+    nyquist.y = ChartRange{-2, 2};
+    const auto curveLine = [](const LoopCurve& curve, const char* name, const QColor& color, Qt::PenStyle style) {
+        ChartLine line{Q(name), {}, color, style};
+        line.free = true;
+        for (const auto& L : curve.L)
+            line.points.push_back({L.real(), L.imag()});
+        return line;
+    };
+    nyquist.lines.push_back(curveLine(data.curve, text::kLegendContinuous, kBlue, Qt::SolidLine));
+    if (!data.curveAsSimulated.w.empty()) {
+        nyquist.lines.push_back(curveLine(data.curveAsSimulated, text::kLegendSimulated, kRed, Qt::DashLine));
+    }
+    ChartLine circle{QString(), {}, kGrey, Qt::DotLine};
+    circle.free = true;
+    for (int i = 0; i <= 120; ++i) {
+        const double a = 2 * M_PI * i / 120;
+        circle.points.push_back({std::cos(a), std::sin(a)});
+    }
+    ChartLine critical{QStringLiteral("-1"), {{-1, 0}}, Qt::black};
+    critical.scatter = true;
+    nyquist.lines.push_back(circle);
+    nyquist.lines.push_back(critical);
+    pages.Chart("nyquist", nyquist, 95);
+}
+
+QString BoundaryText(const std::optional<float>& alfa, bool exists)
+{
+    if (!exists) return Q(text::kBoundaryNoLoop);
+    return alfa ? QStringLiteral("alfa=") + F("%.5f", *alfa) : Q(text::kBoundaryNone);
+}
+
+void AlfaViewSection(Pages& pages, const ReportData& data)
+{
+    if (!data.alfaView || data.alfaView->points.empty()) return;
+    const AlfaView& view = *data.alfaView;
+    pages.Heading(Q(text::kAlfaViewHeading));
+    pages.Line(Q(text::kBoundary).arg(BoundaryText(view.boundary, view.loopExists)));
+    pages.Line(Q(text::kBoundaryAsSimulated).arg(BoundaryText(view.boundaryAsSimulated, view.loopExistsAsSimulated)));
+
+    const float first = view.points.front().alfa;
+    const float last = view.points.back().alfa;
+    ChartSpec locus;
+    locus.title = Q(text::kPoleLocus);
+    locus.xTitle = Q(text::kAxisRe);
+    locus.yTitle = Q(text::kAxisIm);
+    const double span = 3 * std::max(std::abs(static_cast<double>(last)), 1e-3);
+    locus.x = ChartRange{-span, span / 3};
+    locus.y = ChartRange{-span * 0.5, span * 0.5};
+    // Four bands of alfa, from blue to red.
+    const QColor colors[] = {kBlue, kGreen, kOrange, kRed};
+    for (int band = 0; band < 4; ++band) {
+        const double low = first + (last - first) * band / 4.0;
+        const double high = first + (last - first) * (band + 1) / 4.0;
+        ChartLine line{QStringLiteral("alfa %1…%2").arg(QString::number(low, 'g', 4), QString::number(high, 'g', 4)),
+            {}, colors[band]};
+        line.scatter = true;
+        for (const AlfaPoint& p : view.points) {
+            const bool in = band == 3 ? p.alfa >= low : (p.alfa >= low && p.alfa < high);
+            if (!in) continue;
+            for (const auto& pole : p.poles)
+                line.points.push_back({pole.real(), pole.imag()});
+        }
+        locus.lines.push_back(line);
+    }
+    pages.Chart("pole_locus", locus, 100);
+
+    ChartSpec margins;
+    margins.title = Q(text::kMarginsOverAlfa);
+    margins.xTitle = Q(text::kAxisAlfa);
+    margins.yTitle = Q(text::kLegendGm);
+    margins.y2Title = Q(text::kLegendPm);
+    ChartLine gm{Q(text::kLegendGm), {}, kBlue};
+    ChartLine pm{Q(text::kLegendPm), {}, kGreen};
+    pm.rightAxis = true;
+    const double nan = std::nan("");
+    for (const AlfaPoint& p : view.points) {
+        gm.points.push_back({p.alfa, p.margins.gm ? 20 * std::log10(*p.margins.gm) : nan});
+        pm.points.push_back({p.alfa, p.margins.pm.value_or(nan)});
+    }
+    margins.lines = {gm, pm};
+    if (view.boundary) margins.marks.push_back({*view.boundary, Q(text::kLegendBoundary), kRed});
+    if (view.boundaryAsSimulated) {
+        margins.marks.push_back({*view.boundaryAsSimulated, Q(text::kLegendBoundarySimulated), kOrange});
+    }
+    if (data.alfaChosen) {
+        margins.marks.push_back(
+            {data.alfa, Q(text::kLegendChosen) + QStringLiteral("=") + F("%.3f", data.alfa), Qt::black});
+    }
+    pages.Chart("margins_over_alfa", margins, 85);
+}
+
+// The tolerance band study, when the data holds one.
+void BandSection(Pages& pages, const ReportData& data)
+{
+    if (!data.band) return;
+    pages.Heading(Q(text::kBandSectionHeading).arg(F("%.5f", data.alfa)));
+    for (const std::string& line : data.band->lines)
+        pages.Line(Q(line));
+}
+
+// Lays the whole report out on the writer; returns the pages it took.
+int Lay(QPdfWriter& writer, const ReportData& data, int totalPages, std::vector<ReportFigurePlace>* places)
+{
+    QPainter painter;
+    if (!painter.begin(&writer)) return 0;
+    painter.setRenderHint(QPainter::Antialiasing);
+    Pages pages(writer, painter, totalPages, Q(text::kFooter).arg(Q(data.settingsPath)), places);
+    TitleBlock(pages, data);
+    SettingsSection(pages, data);
+    FaultsSection(pages, data);
+    SweepSection(pages, data);
+    AlfaSection(pages, data);
+    DesignCheckSection(pages, data);
+    AlfaViewSection(pages, data);
+    BandSection(pages, data);
+    pages.Finish();
+    painter.end();
+    return pages.pages();
+}
+
+void SetUp(QPdfWriter& writer, const ReportData& data)
+{
+    writer.setResolution(kDpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+        QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter));
+    writer.setCreator(QStringLiteral("modal-synth ") + Q(data.version));
+    writer.setTitle(Q(text::kTitle));
+}
+
+// Qt's writer stamps the moment of writing as the creation date; the
+// report's own date takes its place, written to the same width so that no
+// offset in the file moves.
+void FixCreationDate(QByteArray& pdf, std::int64_t madeAt)
+{
+    const QByteArray key("/CreationDate (D:");
+    const qsizetype at = pdf.indexOf(key);
+    if (at < 0) return;
+    const qsizetype from = at + key.size();
+    const qsizetype end = pdf.indexOf(')', from);
+    if (end < 0) return;
+    const std::string when = ReportTimeText(madeAt); // YYYY-MM-DD HH:MM:SS UTC
+    if (when.size() < 19) return;
+    QByteArray stamp = QByteArray::fromStdString(when.substr(0, 4) + when.substr(5, 2) + when.substr(8, 2) +
+        when.substr(11, 2) + when.substr(14, 2) + when.substr(17, 2));
+    const qsizetype width = end - from;
+    // UTC, in the form the writer used: "Z" or an offset of "+00'00'".
+    stamp += width == stamp.size() + 7 ? QByteArray("+00'00'") : QByteArray("Z");
+    stamp = stamp.leftJustified(width, ' ', true);
+    pdf.replace(from, width, stamp);
+}
+
+} // namespace
+
+std::string RenderReportPdf(const ReportData& data, std::vector<ReportFigurePlace>* places)
+{
+    if (QGuiApplication::instance() == nullptr) return {};
+    // The writer keeps its fonts in a hash and embeds them in its order, which
+    // a random seed would change from run to run. A hash takes the global seed
+    // when it is made, so this fixes the writers' order; the random seed is put
+    // back for the hashes made after.
+    QHashSeed::setDeterministicGlobalSeed();
+    struct RandomSeedAfter {
+        ~RandomSeedAfter() { QHashSeed::resetRandomGlobalSeed(); }
+    } randomSeedAfter;
+    // The first pass counts the pages for the footers of the second.
+    int total = 0;
+    {
+        QBuffer scratch;
+        scratch.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&scratch);
+        SetUp(writer, data);
+        total = Lay(writer, data, 0, nullptr);
+    }
+    if (total == 0) return {};
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        SetUp(writer, data);
+        if (Lay(writer, data, total, places) == 0) return {};
+    }
+    QByteArray pdf = buffer.data();
+    FixCreationDate(pdf, data.madeAt);
+    return pdf.toStdString();
+}
+
+} // namespace modal::ui
