@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "model/commands.h"
+#include "ui/band_window.h"
 #include "ui/clipboard_pictures.h"
 #include "ui/design_check_launcher.h"
 #include "ui/file_commands.h"
@@ -157,6 +158,8 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     m_host.jobs = std::max(1, QThread::idealThreadCount());
     // The design check hooks into the chart and its menu; the form owns it.
     new DesignCheckLauncher(*m_chart, *Chart1, *PopupMenu1, *Edit1, m_host.settingsPath, decimalSeparator, *this);
+    // So does the band view, with its item in the menu bar too.
+    new BandLauncher(*m_menu, *PopupMenu1, m_host.settingsPath, decimalSeparator, *this);
 
     move(252, 362);
     resize(sizeHint());
