@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/design_check_chart.h"
 #include "ui/result_chart.h"
 
 namespace modal::ui {
@@ -78,15 +79,13 @@ void BandFamilyChart::ShowFamily(
     for (const std::size_t place : order) {
         if (!family[place]) continue;
         const TTrajectory& path = family[place]->trajectory;
-        const std::size_t stride = std::max<std::size_t>(1, path.size() / std::max(1, 2 * columns));
         const bool bold = place == nominal;
         auto* q = new QLineSeries;
         auto* u = new QLineSeries;
-        QList<QPointF> qPoints, uPoints;
-        for (std::size_t i = 0; i < path.size(); i += stride) {
-            qPoints.append({path.t[i], path.q[i]});
-            uPoints.append({path.t[i], path.u[i]});
-        }
+        // Each column keeps its lowest and highest point, so no peak is lost.
+        const double span = m_timeAxis->max();
+        const QList<QPointF> qPoints = ThinToColumns(path.t, path.q, 0, span, columns);
+        const QList<QPointF> uPoints = ThinToColumns(path.t, path.u, 0, span, columns);
         q->replace(qPoints);
         u->replace(uPoints);
         q->setPen(QPen(bold ? kBlue : Tint(kBlue), bold ? kNominalWidth : kPlantWidth));

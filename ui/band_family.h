@@ -24,8 +24,9 @@ public:
     BandFamilyChart();
 
     // One response per plant, none for a plant whose run faulted; nominal is
-    // the place of the nominal plant, if it is among them. At most two
-    // points per column of a plot `columns` pixels wide.
+    // the place of the nominal plant, if it is among them. Each curve keeps
+    // its lowest and highest point in each column of a plot `columns` pixels
+    // wide.
     void ShowFamily(
         const std::vector<std::optional<TResponse>>& family, std::optional<std::size_t> nominal, int columns);
 

@@ -19,6 +19,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/band_study.h"
 #include "tests/ui/box_catcher.h"
@@ -85,7 +86,9 @@ private slots:
     void opensWithTheNominalCurvesInsideTheEnvelopes_data();
     void opensWithTheNominalCurvesInsideTheEnvelopes();
     void clickAtAnAlfaShowsItsFamilyAndPlants();
+    void stopEndsTheStudy_data();
     void stopEndsTheStudy();
+    void runReadsTheSettingsAfresh();
     void savesPictureAndPoints();
     void badBandValueIsShownAsAFinding();
 };
@@ -185,6 +188,14 @@ void BandWindowTest::clickAtAnAlfaShowsItsFamilyAndPlants()
             QCOMPARE(family.uSeriesOf(i)->pen().width(), width);
         }
         QVERIFY(family.qSeriesOf(0)->count() > 10);
+        // Thinned for drawing, each curve keeps its plant's peak control.
+        for (std::size_t i = 0; i < std::size_t(kPlants); ++i) {
+            if (!shown.results[i].Completed()) continue;
+            double peak = 0;
+            for (const QPointF& p : family.uSeriesOf(i)->points())
+                peak = std::max(peak, std::fabs(p.y()));
+            QCOMPARE(float(peak), shown.results[i].umax);
+        }
 
         // The table: a row per plant, the plant of the largest e highlighted alone.
         QTableWidget& table = Band()->table();
@@ -204,8 +215,17 @@ void BandWindowTest::clickAtAnAlfaShowsItsFamilyAndPlants()
     Band()->grab().save(QStringLiteral("/work/briefs/shots/band_view.png"));
 }
 
+void BandWindowTest::stopEndsTheStudy_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addRow("Stop button") << QStringLiteral("stop");
+    QTest::addRow("Esc") << QStringLiteral("esc");
+    QTest::addRow("closing the window") << QStringLiteral("close");
+}
+
 void BandWindowTest::stopEndsTheStudy()
 {
+    QFETCH(QString, how);
     // Many plants with long runs: the study takes far longer than the stop.
     QByteArray settings = kSettings;
     settings.replace("samples=4", "samples=5000").replace("tfinite=2", "tfinite=10");
@@ -216,10 +236,11 @@ void BandWindowTest::stopEndsTheStudy()
     int clicks = 0;
     connect(&clicker, &QTimer::timeout, window, [&] {
         auto* stop = window->findChild<QPushButton*>(QStringLiteral("StopButton"));
-        if (stop != nullptr && stop->isVisible() && window->running()) {
-            ++clicks;
-            QTest::mouseClick(stop, Qt::LeftButton);
-        }
+        if (stop == nullptr || !stop->isVisible() || !window->running()) return;
+        ++clicks;
+        if (how == QStringLiteral("stop")) QTest::mouseClick(stop, Qt::LeftButton);
+        if (how == QStringLiteral("esc")) QTest::keyClick(window, Qt::Key_Escape);
+        if (how == QStringLiteral("close")) window->close();
     });
     clicker.start(20);
     QElapsedTimer clock;
@@ -232,6 +253,20 @@ void BandWindowTest::stopEndsTheStudy()
     QCOMPARE(window->findChild<QLabel*>(QStringLiteral("bandSummary"))->text(), QStringLiteral("Расчет остановлен"));
     QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("StopButton"))->isVisible());
     QVERIFY(window->findChild<QPushButton*>(QStringLiteral("runBand"))->isEnabled());
+}
+
+void BandWindowTest::runReadsTheSettingsAfresh()
+{
+    OpenForm(kSettings);
+    OpenThrough(MenuBarItem());
+    QCOMPARE(Band()->study()->plants.size(), std::size_t(kPlants));
+    QByteArray settings = kSettings;
+    WriteSettings(settings.replace("samples=4", "samples=7").replace("alfa2=4.1", "alfa2=3.1"));
+    QTest::mouseClick(Band()->findChild<QPushButton*>(QStringLiteral("runBand")), Qt::LeftButton);
+    QCOMPARE(Band()->study()->plants.size(), std::size_t(kPlants + 3));
+    QCOMPARE(Band()->study()->alfas.size(), std::size_t(3));
+    QCOMPARE(Band()->curves().points.size(), std::size_t(3));
+    QCOMPARE(Band()->table().rowCount(), kPlants + 3);
 }
 
 void BandWindowTest::savesPictureAndPoints()
