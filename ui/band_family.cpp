@@ -1,6 +1,5 @@
 #include "ui/band_family.h"
 
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
@@ -27,7 +26,9 @@ QColor Tint(const QColor& color)
 
 BandFamilyChart::BandFamilyChart() : m_timeAxis(new QValueAxis), m_qAxis(new QValueAxis), m_uAxis(new QValueAxis)
 {
-    legend()->setAlignment(Qt::AlignBottom);
+    // A legend would list every plant; the title says which curve is which.
+    legend()->hide();
+    setTitle(QStringLiteral("q(t) и u(t) объектов; жирные — номинальный объект"));
     m_timeAxis->setTitleText(QStringLiteral("t, с"));
     m_qAxis->setTitleText(QStringLiteral("q"));
     m_uAxis->setTitleText(QStringLiteral("u"));
@@ -96,9 +97,6 @@ void BandFamilyChart::ShowFamily(
             addSeries(series);
             series->attachAxis(m_timeAxis);
             series->attachAxis(axis);
-            // Only the nominal curves are named in the legend.
-            for (QLegendMarker* marker : legend()->markers(series))
-                marker->setVisible(bold);
         }
         m_q[place] = q;
         m_u[place] = u;

@@ -8,9 +8,11 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineSeries>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPen>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
@@ -325,6 +327,30 @@ void BandWindow::ShowAlfa(std::size_t place)
     }
     m_family->ShowFamily(family, nominal, std::max(1, m_familyView->width()));
     FillTable(alfa);
+    MarkShownAlfa(alfa.alfa);
+}
+
+void BandWindow::MarkShownAlfa(float alfa)
+{
+    if (m_chart == nullptr) return;
+    for (QAbstractSeries* series : m_chart->series()) {
+        if (series->objectName() == QStringLiteral("shownAlfa")) m_chart->removeSeries(series), delete series;
+    }
+    const auto xAxes = m_chart->axes(Qt::Horizontal);
+    QValueAxis* y = nullptr;
+    for (QAbstractAxis* axis : m_chart->axes(Qt::Vertical)) {
+        if (axis->alignment() == Qt::AlignLeft) y = qobject_cast<QValueAxis*>(axis);
+    }
+    if (xAxes.isEmpty() || y == nullptr) return;
+    auto* mark = new QLineSeries;
+    mark->setObjectName(QStringLiteral("shownAlfa"));
+    mark->setName(QStringLiteral("объекты ниже"));
+    mark->append(alfa, y->min());
+    mark->append(alfa, y->max());
+    mark->setPen(QPen(Qt::darkGray, 1, Qt::DotLine));
+    m_chart->addSeries(mark);
+    mark->attachAxis(xAxes.front());
+    mark->attachAxis(y);
 }
 
 void BandWindow::FillTable(const BandAlfa& alfa)

@@ -87,6 +87,8 @@ protected:
 private:
     void ShowStudy();
     void FillTable(const BandAlfa& alfa);
+    // A dotted line on the chart at the alfa whose plants show below it.
+    void MarkShownAlfa(float alfa);
     void ContextMenu(const QPoint& pos);
     bool SaveBytes(const QString& path, const QByteArray& bytes);
 

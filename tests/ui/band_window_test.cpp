@@ -2,8 +2,10 @@
 // small band, under the offscreen platform.
 
 #include <QAction>
+#include <QApplication>
 #include <QAreaSeries>
 #include <QChartView>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -91,6 +93,7 @@ private slots:
     void runReadsTheSettingsAfresh();
     void savesPictureAndPoints();
     void badBandValueIsShownAsAFinding();
+    void plantWhoseRunFaultsIsARowOfTheTable();
 };
 
 void BandWindowTest::opensWithTheNominalCurvesInsideTheEnvelopes_data()
@@ -171,10 +174,18 @@ void BandWindowTest::clickAtAnAlfaShowsItsFamilyAndPlants()
     OpenThrough(MenuBarItem());
     Band()->resize(1100, 800);
     QCoreApplication::processEvents();
-    for (const std::size_t place : {std::size_t(1), std::size_t(3), std::size_t(0)}) {
+    for (const std::size_t place : {std::size_t(0), std::size_t(1), std::size_t(3)}) {
         const float alfa = Band()->study()->alfas[place].alfa;
         QTest::mouseClick(Band()->chartView().viewport(), Qt::LeftButton, {}, PointOver(alfa));
         QCOMPARE(Band()->shownAlfa(), std::optional<std::size_t>(place));
+        // The chart marks the alfa shown, and only that one.
+        int marks = 0;
+        for (QAbstractSeries* series : Band()->chart()->series()) {
+            if (series->objectName() != QStringLiteral("shownAlfa")) continue;
+            ++marks;
+            QCOMPARE(qobject_cast<QLineSeries*>(series)->points().front().x(), double(alfa));
+        }
+        QCOMPARE(marks, 1);
 
         // The family: one q and one u curve per plant, the nominal plant's bold.
         const BandFamilyChart& family = Band()->family();
@@ -212,6 +223,7 @@ void BandWindowTest::clickAtAnAlfaShowsItsFamilyAndPlants()
         QCOMPARE(table.item(int(worst), 0)->text(), QString::number(Band()->study()->plants[worst].index));
     }
     QDir().mkpath(QStringLiteral("/work/briefs/shots"));
+    QTest::qWait(50); // the charts lay out their legends from the event loop
     Band()->grab().save(QStringLiteral("/work/briefs/shots/band_view.png"));
 }
 
@@ -277,6 +289,9 @@ void BandWindowTest::savesPictureAndPoints()
     const QString csv = m_dir.filePath(QStringLiteral("band.csv"));
     QVERIFY(Band()->SavePicture(png));
     QVERIFY(Band()->SavePoints(csv));
+    QApplication::clipboard()->clear();
+    Band()->findChild<QAction*>(QStringLiteral("copyPicture"))->trigger();
+    QCOMPARE(QApplication::clipboard()->image().size(), Band()->size());
     QImage picture(png);
     QCOMPARE(picture.size(), Band()->size());
     QFile file(csv);
@@ -307,6 +322,28 @@ void BandWindowTest::badBandValueIsShownAsAFinding()
         qPrintable(summary));
     // Ku exact: the plants vary in a1 and tay1 alone.
     QCOMPARE(Band()->study()->plants.size(), std::size_t(1 + 4 + 4));
+}
+
+void BandWindowTest::plantWhoseRunFaultsIsARowOfTheTable()
+{
+    // At this alfa the nominal run diverges; the corner with a2 near zero
+    // overflows a float within one step.
+    OpenForm("[Data]\nx1=1\nKu=0.5\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[alfa]\nalfa1=1e12\nalfa2=1.5e12\n"
+             "alfastep=1e12\n[Model]\ntfinite=10\n[Band]\na2=99.9999\nsamples=0\n");
+    BoxCatcher boxes;
+    OpenThrough(MenuBarItem());
+    QVERIFY(boxes.boxes().empty());
+    QCOMPARE(Band()->study()->plants.size(), std::size_t(3));
+    QTableWidget& table = Band()->table();
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(table.item(0, 7)->text(), QStringLiteral("расходится"));
+    QCOMPARE(table.item(1, 7)->text(), QStringLiteral("сбой: Floating point overflow"));
+    QCOMPARE(table.item(1, 8)->text(), QString());
+    QCOMPARE(Band()->family().qSeriesOf(1), nullptr);
+    // No plant completed: no worst e to highlight, and no robust optimum.
+    QCOMPARE(Band()->worstRow(), std::nullopt);
+    QVERIFY(!Band()->curves().alfaOpt.has_value());
+    QVERIFY(Component<QLabel>("bandSummary")->text().startsWith(QStringLiteral("Робастный оптимум не найден")));
 }
 
 QTEST_MAIN(BandWindowTest)
