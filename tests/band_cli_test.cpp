@@ -195,7 +195,10 @@ TEST(BandCli, BandFindingsAndOptions)
 {
     TempDir dir;
     dir.Write("s.txt", std::string(kSettings) + "[Band]\nKu=5\n");
-    dir.Write("bad.txt", "[Band]\nKu=150\nsamples=1\n[Model]\ntfinite=1\n[alfa]\nalfa1=1\nalfa2=1.5\n");
+    // Every key given, so that stderr holds the band's finding alone.
+    dir.Write("bad.txt",
+        "[Band]\nKu=150\nsamples=1\n[Data]\nx1=1\nf0=0\nKu=0.5\nKf=0\nu0=20\n[L1P]\na2=0.2\na1=0.7\n"
+        "[L2P]\ntay1=0.001\ntay2=0.002\n[Model]\nfactor=10\ntfinite=1\n[alfa]\nalfa1=1\nalfa2=1.5\nalfastep=0.1\n");
     // A repeated [Band] is the file's usual finding; the sweep hears of it like of any section.
     const CliResult sweep = RunCli(dir, {"--settings", "s.txt", "--strict", "sweep"});
     EXPECT_EQ(sweep.status, 65);
