@@ -224,7 +224,7 @@ void BandWindowTest::clickAtAnAlfaShowsItsFamilyAndPlants()
     }
     QDir().mkpath(QStringLiteral("/work/briefs/shots"));
     QTest::qWait(50); // the charts lay out their legends from the event loop
-    Band()->grab().save(QStringLiteral("/work/briefs/shots/band_view.png"));
+    Band()->grab().save(QStringLiteral("/work/briefs/shots/band-view.png"));
 }
 
 void BandWindowTest::stopEndsTheStudy_data()
