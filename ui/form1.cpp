@@ -23,6 +23,7 @@
 
 #include "model/commands.h"
 #include "ui/alfa_view_window.h"
+#include "ui/band_window.h"
 #include "ui/chart_style.h"
 #include "ui/clipboard_pictures.h"
 #include "ui/design_check_launcher.h"
@@ -173,6 +174,8 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     connect(m_refinedStatus, &RefinedStatus::refinedChanged, this, [this](const std::optional<RefinedLimit>& refined) {
         if (m_alfaView) m_alfaView->ShowRefined(refined);
     });
+    // So does the band view, with its item in the menu bar too.
+    new BandLauncher(*m_menu, *m_chartMenu, m_host.settingsPath, decimalSeparator, *this);
 
     move(252, 362);
     resize(sizeHint());

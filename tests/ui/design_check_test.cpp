@@ -154,7 +154,7 @@ void DesignCheckTest::opensFromTheMenuForTheNearestAlfaAndTouchesNothingElse()
     emit ChartView().customContextMenuRequested(PointOver(3.2));
     auto* menu = m_form->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
     const QList<QAction*> items = menu->actions();
-    QCOMPARE(items.size(), 4); // the fourth opens the alfa view
+    QCOMPARE(items.size(), 5); // the fourth opens the alfa view, the fifth the band view
     QCOMPARE(items[2]->text(), QStringLiteral("Переходный процесс…"));
     items[2]->trigger();
     menu->close();

@@ -89,9 +89,9 @@ fi
 window_x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
 window_y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
 
-# Opens the chart's context menu and clicks its item 1 or 2 (of its four
-# items: the third opens the design check, the fourth the alfa view); the
-# menu must open with its corner at the pointer.
+# Opens the chart's context menu and clicks its item 1 or 2 (of its five
+# items: the third opens the design check, the fourth the alfa view, the
+# fifth the band view); the menu must open with its corner at the pointer.
 choose_from_menu() {
     local item=$1 menu=
     xdotool mousemove --window "$window" 200 150 click 3
@@ -107,7 +107,7 @@ choose_from_menu() {
     menu_h=$(awk '/Height:/ {print $2}' <<<"$info")
     [ "$menu_x" -eq $((window_x + 200)) ] && [ "$menu_y" -eq $((window_y + 150)) ] ||
         fail "menu at $menu_x,$menu_y, pointer at $((window_x + 200)),$((window_y + 150))"
-    xdotool mousemove "$((menu_x + 40))" "$((menu_y + menu_h * (2 * item - 1) / 8))" click 1
+    xdotool mousemove "$((menu_x + 40))" "$((menu_y + menu_h * (2 * item - 1) / 10))" click 1
     menu_closed() { ! xdotool search --onlyvisible --class modal-synth 2>/dev/null | grep -qx "$menu"; }
     wait_for 10 menu_closed || fail "the context menu did not close"
 }

@@ -437,7 +437,7 @@ void Form1Test::contextMenuOpensAtThePointer()
     auto* chart = Component<QChartView>("Chart1");
     auto* menu = Component<QMenu>("PopupMenu1");
     const QList<QAction*> items = menu->actions();
-    QCOMPARE(items.size(), 4); // the third opens the design check, the fourth the alfa view
+    QCOMPARE(items.size(), 5); // the third opens the design check, the fourth the alfa view, the fifth the band view
     QCOMPARE(items[0]->objectName(), QStringLiteral("N1"));
     QCOMPARE(items[0]->text(), QStringLiteral("Скопировать график в буфер"));
     QCOMPARE(items[1]->objectName(), QStringLiteral("N2"));
@@ -509,7 +509,7 @@ void Form1Test::menuAndStatusBarsLeaveTheClientAreaAlone()
     for (QAction* item : menu->actions()) {
         titles << item->text();
     }
-    QCOMPARE(titles, QStringList({"&Файл", "&Правка", "Пара&метры…", "&Вид", "&Справка"}));
+    QCOMPARE(titles, QStringList({"&Файл", "&Правка", "Пара&метры…", "&Вид", "Допуски…", "&Справка"}));
     // Edit holds the chart menu's own two commands, then Undo of the parameters.
     const QList<QAction*> edit = menu->actions()[1]->menu()->actions();
     QCOMPARE(edit.size(), 4);

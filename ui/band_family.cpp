@@ -1,0 +1,106 @@
+#include "ui/band_family.h"
+
+#include <QLineSeries>
+#include <QPen>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/design_check_chart.h"
+#include "ui/result_chart.h"
+
+namespace modal::ui {
+
+namespace {
+
+// A plant's curve in a light tint, so that the nominal one shows over the family.
+QColor Tint(const QColor& color)
+{
+    QColor tint = color;
+    tint.setAlpha(90);
+    return tint;
+}
+
+} // namespace
+
+BandFamilyChart::BandFamilyChart() : m_timeAxis(new QValueAxis), m_qAxis(new QValueAxis), m_uAxis(new QValueAxis)
+{
+    // A legend would list every plant; the title says which curve is which.
+    legend()->hide();
+    setTitle(QStringLiteral("q(t) и u(t) объектов; жирные — номинальный объект"));
+    m_timeAxis->setTitleText(QStringLiteral("t, с"));
+    m_qAxis->setTitleText(QStringLiteral("q"));
+    m_uAxis->setTitleText(QStringLiteral("u"));
+    addAxis(m_timeAxis, Qt::AlignBottom);
+    addAxis(m_qAxis, Qt::AlignLeft);
+    addAxis(m_uAxis, Qt::AlignRight);
+}
+
+void BandFamilyChart::Clear()
+{
+    for (QLineSeries* series : m_q) {
+        if (series != nullptr) removeSeries(series), delete series;
+    }
+    for (QLineSeries* series : m_u) {
+        if (series != nullptr) removeSeries(series), delete series;
+    }
+    m_q.clear();
+    m_u.clear();
+}
+
+void BandFamilyChart::ShowFamily(
+    const std::vector<std::optional<TResponse>>& family, std::optional<std::size_t> nominal, int columns)
+{
+    Clear();
+    double tEnd = 0, qLow = 0, qHigh = 1, uLow = 0, uHigh = 0;
+    for (const std::optional<TResponse>& response : family) {
+        if (!response) continue;
+        const TTrajectory& path = response->trajectory;
+        if (path.size() != 0) tEnd = std::max(tEnd, static_cast<double>(path.t.back()));
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            if (std::isfinite(path.q[i]))
+                qLow = std::min(qLow, double(path.q[i])), qHigh = std::max(qHigh, double(path.q[i]));
+            if (std::isfinite(path.u[i]))
+                uLow = std::min(uLow, double(path.u[i])), uHigh = std::max(uHigh, double(path.u[i]));
+        }
+    }
+    m_timeAxis->setRange(0, tEnd > 0 ? tEnd : 1);
+    m_qAxis->setRange(qLow, qHigh + 0.05 * (qHigh - qLow));
+    m_uAxis->setRange(uLow, uHigh > uLow ? uHigh + 0.05 * (uHigh - uLow) : uLow + 1);
+
+    // The nominal plant is added last, so that it is drawn over the family.
+    std::vector<std::size_t> order;
+    for (std::size_t place = 0; place < family.size(); ++place) {
+        if (place != nominal) order.push_back(place);
+    }
+    if (nominal && *nominal < family.size()) order.push_back(*nominal);
+    m_q.assign(family.size(), nullptr);
+    m_u.assign(family.size(), nullptr);
+    for (const std::size_t place : order) {
+        if (!family[place]) continue;
+        const TTrajectory& path = family[place]->trajectory;
+        const bool bold = place == nominal;
+        auto* q = new QLineSeries;
+        auto* u = new QLineSeries;
+        // Each column keeps its lowest and highest point, so no peak is lost.
+        const double span = m_timeAxis->max();
+        const QList<QPointF> qPoints = ThinToColumns(path.t, path.q, 0, span, columns);
+        const QList<QPointF> uPoints = ThinToColumns(path.t, path.u, 0, span, columns);
+        q->replace(qPoints);
+        u->replace(uPoints);
+        q->setPen(QPen(bold ? kBlue : Tint(kBlue), bold ? kNominalWidth : kPlantWidth));
+        u->setPen(QPen(bold ? kGreen : Tint(kGreen), bold ? kNominalWidth : kPlantWidth));
+        q->setName(bold ? QStringLiteral("q, номинальный объект") : QStringLiteral("q"));
+        u->setName(bold ? QStringLiteral("u, номинальный объект") : QStringLiteral("u"));
+        for (auto [series, axis] : {std::pair{q, m_qAxis}, std::pair{u, m_uAxis}}) {
+            addSeries(series);
+            series->attachAxis(m_timeAxis);
+            series->attachAxis(axis);
+        }
+        m_q[place] = q;
+        m_u[place] = u;
+    }
+}
+
+} // namespace modal::ui

@@ -1,0 +1,51 @@
+#pragma once
+
+// The family of step responses of one alfa in the band view: q(t) and u(t)
+// of every plant under the alfa's frozen controller, overlaid, the nominal
+// plant's drawn bold. q is on the left axis, u on the right, t along the
+// bottom, as in the design check.
+
+#include <QChart>
+
+#include <optional>
+#include <vector>
+
+#include "model/response.h"
+
+class QLineSeries;
+class QValueAxis;
+
+namespace modal::ui {
+
+class BandFamilyChart : public QChart {
+    Q_OBJECT
+
+public:
+    BandFamilyChart();
+
+    // One response per plant, none for a plant whose run faulted; nominal is
+    // the place of the nominal plant, if it is among them. Each curve keeps
+    // its lowest and highest point in each column of a plot `columns` pixels
+    // wide.
+    void ShowFamily(
+        const std::vector<std::optional<TResponse>>& family, std::optional<std::size_t> nominal, int columns);
+
+    // The curves drawn, by place among the responses given (null for none).
+    QLineSeries* qSeriesOf(std::size_t place) const { return place < m_q.size() ? m_q[place] : nullptr; }
+    QLineSeries* uSeriesOf(std::size_t place) const { return place < m_u.size() ? m_u[place] : nullptr; }
+
+    // The pen width of the nominal plant's curves and of the others'.
+    static constexpr int kNominalWidth = 3;
+    static constexpr int kPlantWidth = 1;
+
+private:
+    void Clear();
+
+    QValueAxis* m_timeAxis;
+    QValueAxis* m_qAxis;
+    QValueAxis* m_uAxis;
+    std::vector<QLineSeries*> m_q;
+    std::vector<QLineSeries*> m_u;
+};
+
+} // namespace modal::ui
