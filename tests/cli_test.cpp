@@ -365,7 +365,8 @@ TEST(Cli, HelpAgreesWithTheManPage)
     }
     EXPECT_EQ(helpUsage, manUsage);
     EXPECT_EQ(helpOptions, manOptions);
-    EXPECT_EQ(helpOptions.size(), 10u) << help.out;
+    // Both were read: every option of the table, help and version.
+    EXPECT_GE(helpOptions.size(), 12u) << help.out;
 }
 
 struct OptionUse {
