@@ -1,5 +1,7 @@
 #include "model/report_data.h"
 
+#include "model/profile_file.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,22 +35,14 @@ private:
     std::vector<std::string>& m_lines;
 };
 
-// The sweep feeds e, then umax, then u0 for each alfa; e opens a point.
-class PointCapture : public PlotSink {
+// The sweep's completed runs, the points its chart shows.
+class PointCapture : public SweepResultSink {
 public:
     explicit PointCapture(std::vector<ReportPoint>& points) : m_points(points) { }
-    void ClearPoints(SeriesId series) override
+    void SweepBegun() override { m_points.clear(); }
+    void RunTaken(const SweepRunResult& run) override
     {
-        if (series == SeriesId::Series1) m_points.clear();
-    }
-    void AddPoint(SeriesId series, double x, double y, PointColor) override
-    {
-        const float value = static_cast<float>(y);
-        if (series == SeriesId::Series1) {
-            m_points.push_back({static_cast<float>(x), value, 0, 0});
-        } else if (!m_points.empty()) {
-            (series == SeriesId::Series2 ? m_points.back().umax : m_points.back().u0) = value;
-        }
+        if (run.completed) m_points.push_back({run.alfa, run.e, run.umax, run.u0});
     }
 
 private:
@@ -135,7 +129,7 @@ void Sweep(ReportData& data, const ModelHost& base)
     PointCapture plot(data.points);
     FindingsCapture progress;
     host.log = &log;
-    host.plot = &plot;
+    host.results = &plot;
     host.progress = &progress;
     TModelState state;
     try {
@@ -194,7 +188,8 @@ void CheckDesign(ReportData& data)
         RecordFault(data, "response", fault);
         return;
     }
-    data.responseLines = DescribeResponse(*data.response);
+    for (const ResponseLine& line : DescribeResponse(*data.response))
+        data.responseLines.push_back(line.text);
     try {
         data.check = ComputeLoopCheck(data.params, *data.response);
         data.checkLines = DescribeLoopCheck(*data.response, *data.check);
@@ -220,7 +215,7 @@ ReportData GatherReport(const ReportRequest& request)
     // Every part reads the same contents of the file, whatever happens to it meanwhile.
     ModelHost host = request.host;
     host.log = nullptr;
-    host.plot = nullptr;
+    host.results = nullptr;
     host.pump = nullptr;
     host.notice = nullptr;
     host.settings = nullptr;

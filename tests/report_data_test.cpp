@@ -89,11 +89,13 @@ TEST(ReportDataTest, HoldsTheSweepAsItRuns)
     BuildChart(state, recording.host);
 
     EXPECT_EQ(data.log, recording.lines);
-    ASSERT_EQ(data.points.size() * 3, recording.points.size());
+    const std::vector<SweepRunResult> runs = recording.Completed();
+    ASSERT_EQ(data.points.size(), runs.size());
     for (std::size_t i = 0; i < data.points.size(); ++i) {
-        EXPECT_EQ(data.points[i].alfa, recording.points[3 * i].x);
-        EXPECT_EQ(data.points[i].e, recording.points[3 * i].y);
-        EXPECT_EQ(data.points[i].umax, recording.points[3 * i + 1].y);
+        EXPECT_EQ(data.points[i].alfa, runs[i].alfa);
+        EXPECT_EQ(data.points[i].e, runs[i].e);
+        EXPECT_EQ(data.points[i].umax, runs[i].umax);
+        EXPECT_EQ(data.points[i].u0, runs[i].u0);
     }
     ASSERT_TRUE(data.alfaChosen);
     // The sweep leaves the coefficients set for its optimum, 3.7.
