@@ -258,7 +258,7 @@ void LoopViewsTest::statusBarAndAlfaViewShowTheRefinedOptimumAfterTheSweep()
 
     // The chart's menu and the View menu hold the same command.
     auto* menu = Component<QMenu>("PopupMenu1");
-    QCOMPARE(menu->actions().size(), 4);
+    QCOMPARE(menu->actions().size(), 5); // the band view follows it
     QAction* open = Component<QAction>("AlfaView");
     QCOMPARE(menu->actions()[3], open);
     open->trigger();
