@@ -13,6 +13,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
@@ -113,7 +114,24 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     scroller->setObjectName(QStringLiteral("ClientScroller"));
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
+    scroller->setFocusPolicy(Qt::NoFocus);
     scroller->setWidget(m_client);
+    // When the scroll bar appears beside a client area of the designed width
+    // (the findings bar or the sweep's progress took some height), the window
+    // widens by the bar, and narrows again when it goes, so that the client
+    // area and its pictures keep their size.
+    connect(scroller->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this, scroller](int, int max) {
+        if (!isVisible() || isMaximized() || isFullScreen() || screen() == nullptr) {
+            return;
+        }
+        const int bar = scroller->verticalScrollBar()->sizeHint().width();
+        const int room = screen()->availableGeometry().width() - (frameGeometry().width() - width());
+        if (max > 0 && width() == kClientWidth && width() + bar <= room) {
+            resize(width() + bar, height());
+        } else if (max == 0 && width() == kClientWidth + bar) {
+            resize(kClientWidth, height());
+        }
+    });
     auto* central = new QWidget;
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
