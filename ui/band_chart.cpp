@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "ui/chart_style.h"
 #include "ui/result_chart.h"
 
 namespace modal::ui {
@@ -75,11 +76,13 @@ BandChart::BandChart(const BandCurves& curves)
         first -= 0.5;
         last += 0.5;
     }
-    x->setRange(first, last);
+    // Round ends and a tick count that follows the round step: labels such
+    // as 1.33333 come from a range split into a fixed number of ticks.
+    FitAxis(*x, {first, last});
     const double eTop = std::max(Top(curves, &BandCurvePoint::eMax), 1e-6) * 1.05;
     const double uTop = std::max({Top(curves, &BandCurvePoint::umaxMax), static_cast<double>(curves.u0), 1e-6}) * 1.05;
-    left->setRange(0, eTop);
-    right->setRange(0, uTop);
+    FitAxis(*left, {0, eTop});
+    FitAxis(*right, {0, uTop});
 
     QAreaSeries* eBand = Envelope(curves, &BandCurvePoint::eMin, &BandCurvePoint::eMax, kBlue);
     eBand->setName(QStringLiteral("e по допускам"));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/chart_style.h"
 #include "ui/design_check_chart.h"
 #include "ui/result_chart.h"
 
@@ -65,9 +66,10 @@ void BandFamilyChart::ShowFamily(
                 uLow = std::min(uLow, double(path.u[i])), uHigh = std::max(uHigh, double(path.u[i]));
         }
     }
-    m_timeAxis->setRange(0, tEnd > 0 ? tEnd : 1);
-    m_qAxis->setRange(qLow, qHigh + 0.05 * (qHigh - qLow));
-    m_uAxis->setRange(uLow, uHigh > uLow ? uHigh + 0.05 * (uHigh - uLow) : uLow + 1);
+    // Round ends, and ticks at round numbers.
+    FitAxis(*m_timeAxis, {0, tEnd > 0 ? tEnd : 1});
+    FitAxis(*m_qAxis, {qLow, qHigh + 0.05 * (qHigh - qLow)});
+    FitAxis(*m_uAxis, {uLow, uHigh > uLow ? uHigh + 0.05 * (uHigh - uLow) : uLow + 1});
 
     // The nominal plant is added last, so that it is drawn over the family.
     std::vector<std::size_t> order;

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 
 #include <exception>
@@ -58,6 +60,12 @@ QString IdealText(const TResponse& response, const LoopCheck& check)
     return lines.join(QStringLiteral("<br>"));
 }
 
+// Heights (pixels) below which the charts would no longer read; the figures
+// take up to ten lines and the verdict.
+constexpr int kMinResponseHeight = 200;
+constexpr int kMinPoleMapHeight = 150;
+constexpr int kFigureLines = 11;
+
 } // namespace
 
 DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decimalSeparator, QWidget* parent)
@@ -106,10 +114,28 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
     m_tabs->addTab(responseTab, QStringLiteral("Переходный процесс"));
     m_tabs->addTab(m_loopPlots, QStringLiteral("Запасы устойчивости: ЛАХ, ЛФХ, годограф"));
 
+    // The charts keep a readable height; on a screen too low for them the
+    // panels below the alfa field scroll rather than squeeze the response
+    // chart or cut the figures and the verdict.
+    m_chartView->setMinimumHeight(kMinResponseHeight);
+    slowView->setMinimumHeight(kMinPoleMapHeight);
+    allView->setMinimumHeight(kMinPoleMapHeight);
+    m_figures->setMinimumHeight(m_figures->fontMetrics().lineSpacing() * kFigureLines);
+    auto* panels = new QWidget;
+    panels->setObjectName(QStringLiteral("checkPanels"));
+    auto* panelLayout = new QVBoxLayout(panels);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addWidget(m_tabs, 3);
+    panelLayout->addLayout(lower, 2);
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("checkScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(panels);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(alfaRow);
-    layout->addWidget(m_tabs, 3);
-    layout->addLayout(lower, 2);
+    layout->addWidget(scroller, 1);
 
     QAction* copy = m_menu->addAction(QStringLiteral("Скопировать картинку в буфер"));
     QAction* savePicture = m_menu->addAction(QStringLiteral("Сохранить картинку в PNG…"));
@@ -145,7 +171,11 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
     connect(this, &QWidget::customContextMenuRequested, this, &DesignCheckWindow::ContextMenu);
     connect(m_alfaEdit, &QLineEdit::returnPressed, this, &DesignCheckWindow::Recompute);
 
-    resize(960, 720);
+    QSize size(960, 720);
+    if (screen() != nullptr) {
+        size = size.boundedTo(screen()->availableGeometry().size());
+    }
+    resize(size);
     Show();
 }
 

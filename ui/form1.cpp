@@ -12,8 +12,11 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -74,6 +77,13 @@ private:
     std::function<void()> m_resized;
 };
 
+// Scrolls the client area where the window is lower than the form, and asks
+// for the whole form otherwise.
+class ClientScroller : public QScrollArea {
+public:
+    QSize sizeHint() const override { return widget() != nullptr ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+};
+
 } // namespace
 
 TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSeparator, QWidget* parent)
@@ -97,12 +107,37 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
     // The findings bar stands above the client area, which keeps its layout.
+    // On a screen lower than the form the client area scrolls, so that the
+    // status bar (the findings and Stop) stays on the screen; at its designed
+    // size and above it fills the window as before.
+    auto* scroller = new ClientScroller;
+    scroller->setObjectName(QStringLiteral("ClientScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidget(m_client);
+    // When the scroll bar appears beside a client area of the designed width
+    // (the findings bar or the sweep's progress took some height), the window
+    // widens by the bar, and narrows again when it goes, so that the client
+    // area and its pictures keep their size.
+    connect(scroller->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this, scroller](int, int max) {
+        if (!isVisible() || isMaximized() || isFullScreen() || screen() == nullptr) {
+            return;
+        }
+        const int bar = scroller->verticalScrollBar()->sizeHint().width();
+        const int room = screen()->availableGeometry().width() - (frameGeometry().width() - width());
+        if (max > 0 && width() == kClientWidth && width() + bar <= room) {
+            resize(width() + bar, height());
+        } else if (max == 0 && width() == kClientWidth + bar) {
+            resize(kClientWidth, height());
+        }
+    });
     auto* central = new QWidget;
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_findingsBar);
-    column->addWidget(m_client, 1);
+    column->addWidget(scroller, 1);
     setCentralWidget(central);
     setMenuBar(m_menu);
     statusBar()->addWidget(m_settingsStatus, 1);
@@ -194,6 +229,18 @@ void TForm1::showEvent(QShowEvent* event)
         return;
     }
     m_placed = true;
+    // No larger than the screen: the client area scrolls instead.
+    const QRect available = screen()->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    QSize fitted = size().boundedTo(available.size() - frame);
+    if (fitted.height() < height()) {
+        // Room for the scroll bar beside the client area, where there is some.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        fitted.setWidth(std::min(fitted.width() + bar, available.width() - frame.width()));
+    }
+    if (fitted != size()) {
+        resize(fitted);
+    }
     const QPoint place = PlacedOnScreen(frameGeometry(), screen()->availableGeometry());
     if (place != frameGeometry().topLeft()) {
         move(place);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QEvent>
 
 #include <algorithm>
 
@@ -33,6 +34,9 @@ SweepProgressBar::SweepProgressBar(QWidget* parent)
     // The estimate takes the room there is rather than widening the window
     // while a sweep runs; the tooltip holds all of it.
     m_estimate->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Room for the shortest form at least: runs done of runs planned.
+    m_estimate->setMinimumWidth(m_estimate->fontMetrics().horizontalAdvance(QStringLiteral("0000000/0000000")));
+    m_estimate->installEventFilter(this);
     m_stop->setObjectName(QStringLiteral("StopButton"));
     m_stop->setToolTip(QStringLiteral("Остановить расчет (Esc)"));
     m_stop->setFocusPolicy(Qt::NoFocus);
@@ -98,24 +102,62 @@ int SweepProgressBar::percent() const
 
 QString SweepProgressBar::estimate() const
 {
+    const QStringList forms = estimateForms();
+    return forms.isEmpty() ? QString() : forms.front();
+}
+
+QStringList SweepProgressBar::estimateForms() const
+{
     if (m_sweeps.empty()) {
         return {};
     }
     const Sweep& sweep = m_sweeps.back();
-    QString text = m_sweeps.size() > 1 ? QStringLiteral("Вложенный расчет %1: ").arg(m_sweeps.size()) : QString();
+    const QString nested =
+        m_sweeps.size() > 1 ? QStringLiteral("Вложенный расчет %1: ").arg(m_sweeps.size()) : QString();
     if (!sweep.started) {
-        return text + QStringLiteral("расчет...");
+        return {nested + QStringLiteral("расчет...")};
     }
     const qint64 elapsed = sweep.clock.elapsed();
     const QString planned = sweep.planned >= 0 ? QString::number(sweep.planned) : QStringLiteral("?");
-    text +=
-        QStringLiteral("alfa=%1, прогонов %2 из %3, прошло %4")
-            .arg(QString::number(double(sweep.alfa), 'f', 3), QString::number(sweep.done), planned, Duration(elapsed));
+    const QString alfa = QStringLiteral("alfa=%1, ").arg(QString::number(double(sweep.alfa), 'f', 3));
+    const QString runs = QStringLiteral("прогонов %1 из %2").arg(QString::number(sweep.done), planned);
+    const QString passed = QStringLiteral(", прошло %1").arg(Duration(elapsed));
+    QString left;
     if (sweep.planned >= 0 && sweep.done > 0) {
-        const qint64 left = qint64(double(elapsed) / double(sweep.done) * double(sweep.planned - sweep.done));
-        text += QStringLiteral(", осталось ~%1").arg(Duration(std::max<qint64>(left, 0)));
+        const qint64 ms = qint64(double(elapsed) / double(sweep.done) * double(sweep.planned - sweep.done));
+        left = QStringLiteral(", осталось ~%1").arg(Duration(std::max<qint64>(ms, 0)));
     }
-    return text;
+    return {nested + alfa + runs + passed + left, nested + alfa + runs + left, nested + runs + left, runs + left,
+        runs, QStringLiteral("%1/%2").arg(QString::number(sweep.done), planned)};
+}
+
+QString SweepProgressBar::shownEstimate() const
+{
+    return m_estimate->text();
+}
+
+void SweepProgressBar::FitEstimate()
+{
+    const QStringList forms = estimateForms();
+    const int room = m_estimate->contentsRect().width();
+    const QFontMetrics metrics = m_estimate->fontMetrics();
+    QString shown = forms.isEmpty() ? QString() : forms.back();
+    for (const QString& form : forms) {
+        if (metrics.horizontalAdvance(form) <= room) {
+            shown = form;
+            break;
+        }
+    }
+    m_estimate->setText(shown);
+    m_estimate->setToolTip(forms.isEmpty() ? QString() : forms.front());
+}
+
+bool SweepProgressBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_estimate && event->type() == QEvent::Resize) {
+        FitEstimate();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SweepProgressBar::Redraw()
@@ -132,8 +174,7 @@ void SweepProgressBar::Redraw()
         m_bar->setRange(0, 100);
         m_bar->setValue(value);
     }
-    m_estimate->setText(estimate());
-    m_estimate->setToolTip(m_estimate->text());
+    FitEstimate();
 }
 
 } // namespace modal::ui

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -34,7 +35,11 @@ public:
     void SweepStarted(std::int64_t runsPlanned, std::int64_t stepsPerRun) override;
     void RunDone(float alfa, std::int64_t runsDone) override;
 
+    // The whole estimate (also the label's tooltip), and the forms the label
+    // shows, longest first: it shows the longest that fits, never a cut one.
     QString estimate() const;
+    QStringList estimateForms() const;
+    QString shownEstimate() const;
     int percent() const;
 
     // The estimate is redrawn at most this often (ms): a fast sweep reports
@@ -43,6 +48,10 @@ public:
 
 signals:
     void stopClicked();
+
+protected:
+    // The estimate's label is fitted again whenever it is resized.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Sweep {
@@ -54,6 +63,7 @@ private:
     };
 
     void Redraw();
+    void FitEstimate();
 
     std::vector<Sweep> m_sweeps;
     QProgressBar* m_bar;

@@ -1,0 +1,160 @@
+// The main window and the design check on a real X screen of the size the
+// script started (screens_xvfb.sh): both fit on it with the status bar and
+// the verdict in sight, the charts keep a readable height, and the sweep's
+// estimate is never cut. Screenshots go to MODAL_SCREENS_DIR.
+
+#include <QChartView>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "ui/design_check_window.h"
+#include "ui/form1.h"
+#include "ui/sweep_progress_bar.h"
+
+using modal::ui::DesignCheckWindow;
+using modal::ui::SweepProgressBar;
+using modal::ui::TForm1;
+
+namespace {
+
+const QByteArray kBundled = "[Data]\nx1=1\nf0=0\nKu=0.5\nKf=0\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\n"
+                            "tay2=0.002\n[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.1\n[Model]\nfactor=10\ntfinite=10\n";
+
+QRect GlobalRect(const QWidget& widget)
+{
+    return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+}
+
+QString ScreenName()
+{
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+void SaveScreenshot(const QString& what)
+{
+    QDir().mkpath(QStringLiteral(MODAL_SCREENS_DIR));
+    const QString path = QStringLiteral(MODAL_SCREENS_DIR "/%1-%2.png").arg(what, ScreenName());
+    QVERIFY2(QGuiApplication::primaryScreen()->grabWindow(0).save(path), qPrintable(path));
+}
+
+} // namespace
+
+class ScreensTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString Settings()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("modal-synth.txt"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(kBundled);
+        return path;
+    }
+
+private slots:
+    void mainWindowFitsWithItsStatusBar()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        TForm1 form(Settings().toStdString(), ".");
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::qWait(200);
+        SaveScreenshot(QStringLiteral("main-window"));
+        QVERIFY2(screen.contains(form.frameGeometry()), qPrintable(ScreenName()));
+        QVERIFY(screen.contains(GlobalRect(*form.statusBar())));
+        QVERIFY(form.statusBar()->isVisible());
+        // The client area keeps its designed size; a low screen scrolls it.
+        const auto* client = form.findChild<QWidget*>(QStringLiteral("ClientArea"));
+        QVERIFY(client != nullptr);
+        QCOMPARE(client->size(), QSize(742, 600));
+        const auto* scroller = form.findChild<QScrollArea*>(QStringLiteral("ClientScroller"));
+        QVERIFY(scroller != nullptr);
+        QCOMPARE(scroller->verticalScrollBar()->maximum() > 0, screen.height() < 700);
+    }
+
+    void designCheckShowsItsVerdict()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        DesignCheckWindow check(Settings().toStdString(), ".");
+        check.ShowAlfa(QStringLiteral("2"));
+        check.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&check));
+        QTest::qWait(200);
+        SaveScreenshot(QStringLiteral("design-check"));
+        QVERIFY2(screen.contains(check.frameGeometry()), qPrintable(ScreenName()));
+        const auto* figures = check.findChild<QLabel*>(QStringLiteral("figures"));
+        QVERIFY(figures != nullptr);
+        QVERIFY(!figures->text().isEmpty());
+        // All of the figures, the verdict last, in sight and not cut.
+        QVERIFY2(screen.contains(GlobalRect(*figures)), qPrintable(ScreenName()));
+        QVERIFY(figures->height() >= figures->heightForWidth(figures->width()));
+        const auto* scroller = check.findChild<QScrollArea*>(QStringLiteral("checkScroller"));
+        QVERIFY(scroller != nullptr);
+        QCOMPARE(scroller->verticalScrollBar()->maximum(), 0);
+        for (const char* name : {"responseChart", "allPoles", "slowPoles"}) {
+            const auto* view = check.findChild<QChartView*>(QString::fromLatin1(name));
+            QVERIFY(view != nullptr);
+            QVERIFY2(view->height() >= 150, name);
+        }
+    }
+
+    void designCheckShrunkScrollsRatherThanSquashes()
+    {
+        DesignCheckWindow check(Settings().toStdString(), ".");
+        check.ShowAlfa(QStringLiteral("2"));
+        check.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&check));
+        check.resize(700, 300);
+        QTest::qWait(200);
+        const auto* chart = check.findChild<QChartView*>(QStringLiteral("responseChart"));
+        QVERIFY(chart->height() >= 200);
+        const auto* scroller = check.findChild<QScrollArea*>(QStringLiteral("checkScroller"));
+        QVERIFY(scroller->verticalScrollBar()->maximum() > 0);
+    }
+
+    void estimateShowsTheLongestFormThatFits()
+    {
+        QWidget statusBar;
+        statusBar.resize(1000, 40);
+        auto* bar = new SweepProgressBar(&statusBar);
+        bar->Begin();
+        bar->SweepStarted(5000, 100);
+        bar->RunDone(1.25f, 1259);
+        statusBar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&statusBar));
+        const auto* label = bar->findChild<QLabel*>(QStringLiteral("SweepEstimate"));
+        QVERIFY(label != nullptr);
+        for (const int width : {1000, 420, 330, 260, 200, 120}) {
+            bar->setGeometry(0, 0, width, 30);
+            const QString shown = bar->shownEstimate();
+            QVERIFY2(bar->estimateForms().contains(shown), qPrintable(shown));
+            QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(),
+                qPrintable(QStringLiteral("%1 at %2").arg(shown).arg(width)));
+            QVERIFY2(shown.contains(QStringLiteral("1259 из 5000")) || shown == QStringLiteral("1259/5000"),
+                qPrintable(shown));
+            // No longer form would have fitted.
+            const QStringList forms = bar->estimateForms();
+            for (qsizetype i = 0; i < forms.indexOf(shown); ++i) {
+                QVERIFY(label->fontMetrics().horizontalAdvance(forms[i]) > label->contentsRect().width());
+            }
+            QCOMPARE(label->toolTip(), bar->estimate());
+        }
+    }
+};
+
+QTEST_MAIN(ScreensTest)
+#include "screens_test.moc"
