@@ -369,8 +369,8 @@ std::vector<ReportSection> ReportSections(const ReportData& data)
         sections.push_back({"alfa_view", {"pole_locus", "margins_over_alfa"}});
     }
     if (data.band) {
-        sections.push_back({"band", data.band->curves.points.empty() ? std::vector<std::string>{}
-                                                                     : std::vector<std::string>{"band_chart"}});
+        sections.push_back({"band",
+            data.band->curves.points.empty() ? std::vector<std::string>{} : std::vector<std::string>{"band_chart"}});
     }
     return sections;
 }

@@ -573,8 +573,8 @@ void BandSection(Pages& pages, const ReportData& data)
 {
     if (!data.band) return;
     const ReportBand& band = *data.band;
-    pages.Heading(data.alfaChosen ? Q(text::kBandSectionHeading).arg(F("%.5f", data.alfa))
-                                  : Q(text::kBandSectionHeadingRange));
+    pages.Heading(
+        data.alfaChosen ? Q(text::kBandSectionHeading).arg(F("%.5f", data.alfa)) : Q(text::kBandSectionHeadingRange));
     QStringList varying;
     for (std::size_t i = 0; i < kBandValues; ++i) {
         if (band.band.tolerance[i] > 0) {
@@ -595,11 +595,7 @@ void BandSection(Pages& pages, const ReportData& data)
             pages.Line(Q(text::kBandDesignFault).arg(F("%.5f", at.alfa), Q(*at.designFault)));
         } else if (band.summary) {
             const BandSummary& s = *band.summary;
-            pages.Line(Q(text::kBandShares)
-                           .arg(s.completed)
-                           .arg(s.plants)
-                           .arg(s.stable)
-                           .arg(s.keptU0));
+            pages.Line(Q(text::kBandShares).arg(s.completed).arg(s.plants).arg(s.stable).arg(s.keptU0));
             if (s.e) pages.Line(Q(text::kBandWorstE).arg(F("%.5f", s.e->value), Plant(s.e->plant)));
             if (s.umax) pages.Line(Q(text::kBandWorstU).arg(F("%.3f", s.umax->value), Plant(s.umax->plant)));
             if (!s.e && !s.umax) pages.Line(Q(text::kBandNoneCompleted));
@@ -621,9 +617,9 @@ void BandSection(Pages& pages, const ReportData& data)
         pages.Line(Q(text::kBandNoRobust));
     } else if (band.robustCoeffs) {
         const TControllerCoeffs& c = *band.robustCoeffs;
-        pages.Line(Q(text::kBandRobust)
-                       .arg(F("%.5f", f.AlfaOpt()), F("%.5f", f.EOpt()), F("%.5f", c.Ke), F("%.10f", c.b2),
-                           F("%.10f", c.b1)));
+        pages.Line(
+            Q(text::kBandRobust)
+                .arg(F("%.5f", f.AlfaOpt()), F("%.5f", f.EOpt()), F("%.5f", c.Ke), F("%.10f", c.b2), F("%.10f", c.b1)));
     } else {
         pages.Line(Q(text::kBandRobustNoCoeffs).arg(F("%.5f", f.AlfaOpt()), F("%.5f", f.EOpt())));
     }

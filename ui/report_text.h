@@ -83,7 +83,8 @@ inline constexpr char kBandWorstPole[] = "Самый правый доминир
 inline constexpr char kBandWorstPm[] = "Наименьший запас по фазе %1 град (объект %2)";
 inline constexpr char kBandNoneCompleted[] = "Ни один объект не завершил расчет.";
 inline constexpr char kBandRange[] = "По диапазону alfa";
-inline constexpr char kBandChart[] = "Ошибка e и max|u| номинального объекта внутри наименьших и наибольших по допускам";
+inline constexpr char kBandChart[] =
+    "Ошибка e и max|u| номинального объекта внутри наименьших и наибольших по допускам";
 inline constexpr char kBandRobust[] = "Робастный оптимум alfa=%1, худшее e=%2: Ke=%3 b2=%4 b1=%5";
 inline constexpr char kBandRobustNoCoeffs[] = "Робастный оптимум alfa=%1, худшее e=%2";
 inline constexpr char kBandNoRobust[] = "Робастный оптимум не найден: нет alfa, при котором завершаются все объекты.";

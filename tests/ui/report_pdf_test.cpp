@@ -398,7 +398,8 @@ void ReportPdfTest::bandStudyInTheReport()
         QStringLiteral("tfinite=2\n[Band]\nKu=30\na2=30\nsamples=3\nseed=2"));
     QFile file(settings);
     QVERIFY(file.open(QIODevice::ReadWrite));
-    const QString content = QString::fromUtf8(file.readAll()).replace(QStringLiteral("alfastep=0.1"), QStringLiteral("alfastep=0.5"));
+    const QString content =
+        QString::fromUtf8(file.readAll()).replace(QStringLiteral("alfastep=0.1"), QStringLiteral("alfastep=0.5"));
     QVERIFY(content.contains(QStringLiteral("alfastep=0.5")) && content.contains(QStringLiteral("[Band]")));
     QVERIFY(file.resize(0));
     file.write(content.toUtf8());
@@ -415,15 +416,16 @@ void ReportPdfTest::bandStudyInTheReport()
     const Run at = Cli(settings, {QStringLiteral("band"), QStringLiteral("6")});
     QCOMPARE(at.status, 0);
     const QString atText = QString::fromUtf8(at.out);
-    const auto shares = QRegularExpression(
-        QStringLiteral("alfa=6.00000 completed (\\d+)/(\\d+), stable (\\d+), within u0 (\\d+);")).match(atText);
+    const auto shares =
+        QRegularExpression(QStringLiteral("alfa=6.00000 completed (\\d+)/(\\d+), stable (\\d+), within u0 (\\d+);"))
+            .match(atText);
     QVERIFY2(shares.hasMatch(), qPrintable(atText));
     QCOMPARE(shares.captured(2), QStringLiteral("8")); // nominal, four corners, three inside
     QVERIFY(text.contains(Squeezed(QStringLiteral("6. Допуски: проверка при alfa=6.00000 и по диапазону"))));
     QVERIFY(text.contains(Squeezed(QStringLiteral("Объектов 8: номинальный, углов 4, внутри 3 (seed 2)"))));
-    QVERIFY2(text.contains(Squeezed(QStringLiteral("Завершились: %1 из %2; устойчивы: %3 из %2; max|u| не превышает u0: %4 из %2.")
-                                        .arg(shares.captured(1), shares.captured(2), shares.captured(3),
-                                            shares.captured(4)))),
+    QVERIFY2(text.contains(Squeezed(
+                 QStringLiteral("Завершились: %1 из %2; устойчивы: %3 из %2; max|u| не превышает u0: %4 из %2.")
+                     .arg(shares.captured(1), shares.captured(2), shares.captured(3), shares.captured(4)))),
         qPrintable(text));
     const struct {
         const char* band;
@@ -443,9 +445,9 @@ void ReportPdfTest::bandStudyInTheReport()
         QStringLiteral("Robust optimum alfa=([0-9.]+) worst e=([0-9.]+) Ke=([0-9.]+) b2=([0-9.]+) b1=([0-9.]+)"))
                             .match(QString::fromUtf8(range.out));
     QVERIFY2(robust.hasMatch(), range.out.constData());
-    const QString robustLine = QStringLiteral("Робастный оптимум alfa=%1, худшее e=%2: Ke=%3 b2=%4 b1=%5")
-                                   .arg(robust.captured(1), robust.captured(2), robust.captured(3),
-                                       robust.captured(4), robust.captured(5));
+    const QString robustLine =
+        QStringLiteral("Робастный оптимум alfa=%1, худшее e=%2: Ke=%3 b2=%4 b1=%5")
+            .arg(robust.captured(1), robust.captured(2), robust.captured(3), robust.captured(4), robust.captured(5));
     QVERIFY2(text.contains(Squeezed(robustLine)), qPrintable(robustLine));
 
     // The JSON lists the section with its chart, placed, and the same figures.
@@ -454,13 +456,12 @@ void ReportPdfTest::bandStudyInTheReport()
     const QJsonObject root = QJsonDocument::fromJson(jsonFile.readAll()).object();
     const QJsonArray sections = root.value(QStringLiteral("sections")).toArray();
     QCOMPARE(sections.last().toObject().value(QStringLiteral("id")).toString(), QStringLiteral("band"));
-    const QJsonObject chart =
-        sections.last().toObject().value(QStringLiteral("figures")).toArray().first().toObject();
+    const QJsonObject chart = sections.last().toObject().value(QStringLiteral("figures")).toArray().first().toObject();
     QCOMPARE(chart.value(QStringLiteral("id")).toString(), QStringLiteral("band_chart"));
     const QJsonObject band = root.value(QStringLiteral("band")).toObject();
     QCOMPARE(band.value(QStringLiteral("plants")).toInt(), 8);
-    QCOMPARE(QString::number(band.value(QStringLiteral("robust")).toObject().value(QStringLiteral("Ke")).toDouble(),
-                 'f', 5),
+    QCOMPARE(
+        QString::number(band.value(QStringLiteral("robust")).toObject().value(QStringLiteral("Ke")).toDouble(), 'f', 5),
         robust.captured(3));
 
     // Its chart is drawn: ink and coloured curves inside its box.
@@ -488,7 +489,8 @@ void ReportPdfTest::bandWithoutToleranceChangesNothing()
         const QString pdf = Path(QStringLiteral("noband%1.pdf").arg(i));
         const QString json = Path(QStringLiteral("noband%1.json").arg(i));
         const Run report = Cli(settings,
-            extra[i] + QStringList{QStringLiteral("report"), QStringLiteral("--pdf"), pdf, QStringLiteral("--json"), json});
+            extra[i] +
+                QStringList{QStringLiteral("report"), QStringLiteral("--pdf"), pdf, QStringLiteral("--json"), json});
         QCOMPARE(report.status, 0);
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
