@@ -87,6 +87,18 @@ private:
     ReportData& m_data;
 };
 
+// The findings of a load, and nothing else it says.
+class FindingsOnly : public SettingsObserver {
+public:
+    explicit FindingsOnly(std::vector<SettingsFinding>& findings) : m_findings(findings) { }
+    void SettingsFileRead(const std::string&, bool) override { }
+    void ValueRead(std::string_view, std::string_view, ValueOrigin) override { }
+    void Finding(const SettingsFinding& finding) override { m_findings.push_back(finding); }
+
+private:
+    std::vector<SettingsFinding>& m_findings;
+};
+
 // The stored value of the key, as the shortest text that reads back to it.
 std::string StoredText(const TModelParams& p, std::string_view key)
 {
@@ -211,7 +223,11 @@ void CheckDesign(ReportData& data)
 // on every plant, and the range with its robust optimum.
 void StudyBand(ReportData& data, const ModelHost& base)
 {
-    const TBand band = LoadBand(base);
+    // [Band]'s findings join the file's: a tolerance that does not read is said.
+    FindingsOnly findings(data.findings);
+    ModelHost observed = base;
+    observed.settings = &findings;
+    const TBand band = LoadBand(observed);
     if (std::none_of(band.tolerance.begin(), band.tolerance.end(), [](float t) { return t > 0; })) return;
     ModelHost host = base;
     host.progress = nullptr;

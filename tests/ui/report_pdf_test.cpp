@@ -504,6 +504,16 @@ void ReportPdfTest::bandWithoutToleranceChangesNothing()
     }
     QVERIFY(bytes[0] == bytes[1]);
     QVERIFY(!PdfText(Path(QStringLiteral("noband0.pdf"))).contains(Squeezed(QStringLiteral("6. Допуски"))));
+
+    // Values of [Band] that do not read are findings of the file, and study nothing.
+    const QString bad = WriteSettings(QStringLiteral("badband.txt"), QStringLiteral("tfinite=10"),
+        QStringLiteral("tfinite=10\n[Band]\nKu=abc\na1=150"));
+    const QString pdf = Path(QStringLiteral("badband.pdf"));
+    QCOMPARE(Cli(bad, {QStringLiteral("report"), QStringLiteral("--pdf"), pdf}).status, 0);
+    const QString text = PdfText(pdf);
+    QVERIFY2(text.contains(Squeezed(QStringLiteral("• Band.Ku: \"abc\" is not a number"))), qPrintable(text));
+    QVERIFY(text.contains(Squeezed(QStringLiteral("• Band.a1: 150 is not a tolerance"))));
+    QVERIFY(!text.contains(Squeezed(QStringLiteral("6. Допуски"))));
 }
 
 QTEST_MAIN(ReportPdfTest)
