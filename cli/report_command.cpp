@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <type_traits>
 
 #include "cli/json_report.h"
 #include "cli/json_text.h"
@@ -19,6 +20,81 @@ namespace {
 constexpr int kExitFault = 1;
 constexpr int kExitBadAlfa = 2;
 constexpr int kExitOutOfMemory = 71;
+
+// A worst case and its plant, or null.
+template <typename T> void WorstJson(JsonText& json, const char* key, const std::optional<Worst<T>>& worst)
+{
+    json.Key(key);
+    if (!worst) {
+        json.Null();
+        return;
+    }
+    json.BeginObject();
+    json.Key("value");
+    if constexpr (std::is_same_v<T, float>) {
+        json.Float(worst->value);
+    } else {
+        json.Double(worst->value);
+    }
+    json.Key("plant");
+    json.Integer(worst->plant);
+    json.EndObject();
+}
+
+// The band study's key figures, present only when the report holds one.
+void BandJson(JsonText& json, const ReportBand& band)
+{
+    json.Key("band");
+    json.BeginObject();
+    json.Key("plants");
+    json.Integer(band.plants);
+    json.Key("at_alfa");
+    if (band.summary) {
+        const BandSummary& s = *band.summary;
+        json.BeginObject();
+        json.Key("alfa");
+        json.Float(band.atAlfa->alfa);
+        const struct {
+            const char* key;
+            std::int64_t value;
+        } counts[] = {{"completed", s.completed}, {"stable", s.stable}, {"kept_u0", s.keptU0}};
+        for (const auto& count : counts) {
+            json.Key(count.key);
+            json.Integer(count.value);
+        }
+        WorstJson(json, "worst_e", s.e);
+        WorstJson(json, "worst_umax", s.umax);
+        WorstJson(json, "worst_pole_re", s.poleRe);
+        WorstJson(json, "least_pm", s.pm);
+        json.EndObject();
+    } else {
+        json.Null();
+    }
+    json.Key("robust");
+    if (band.robust && band.robust->improved) {
+        json.BeginObject();
+        json.Key("alfa");
+        json.Float(band.robust->AlfaOpt());
+        json.Key("e");
+        json.Float(band.robust->EOpt());
+        const struct {
+            const char* key;
+            float TControllerCoeffs::*field;
+        } coeffs[] = {{"Ke", &TControllerCoeffs::Ke}, {"b2", &TControllerCoeffs::b2}, {"b1", &TControllerCoeffs::b1}};
+        for (const auto& c : coeffs) {
+            json.Key(c.key);
+            if (band.robustCoeffs) {
+                json.Float((*band.robustCoeffs).*c.field);
+            } else {
+                json.Null();
+            }
+        }
+        json.EndObject();
+    } else {
+        json.Null();
+    }
+    json.EndObject();
+}
 
 void Say(const std::string& text)
 {
@@ -93,6 +169,7 @@ std::string ReportJson(const ReportData& data, const std::vector<ReportFigurePla
         json.EndObject();
     }
     json.EndArray();
+    if (data.band) BandJson(json, *data.band);
     json.Key("faults");
     json.BeginArray();
     for (const ReportFault& fault : data.faults) {

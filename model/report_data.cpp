@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -25,6 +26,10 @@ namespace {
 
 // Points over frequency drawn in the Bode and Nyquist charts.
 constexpr int kCurvePoints = 400;
+
+// The most alfas of a range the report's band study runs, as the band
+// command allows.
+constexpr std::int64_t kMaxBandAlfas = std::int64_t{1} << 24;
 
 class LogCapture : public LogSink {
 public:
@@ -80,6 +85,18 @@ public:
 
 private:
     ReportData& m_data;
+};
+
+// The findings of a load, and nothing else it says.
+class FindingsOnly : public SettingsObserver {
+public:
+    explicit FindingsOnly(std::vector<SettingsFinding>& findings) : m_findings(findings) { }
+    void SettingsFileRead(const std::string&, bool) override { }
+    void ValueRead(std::string_view, std::string_view, ValueOrigin) override { }
+    void Finding(const SettingsFinding& finding) override { m_findings.push_back(finding); }
+
+private:
+    std::vector<SettingsFinding>& m_findings;
 };
 
 // The stored value of the key, as the shortest text that reads back to it.
@@ -202,6 +219,56 @@ void CheckDesign(ReportData& data)
     }
 }
 
+// The band study when [Band] sets a tolerance: the chosen alfa's controller
+// on every plant, and the range with its robust optimum.
+void StudyBand(ReportData& data, const ModelHost& base)
+{
+    // [Band]'s findings join the file's: a tolerance that does not read is said.
+    FindingsOnly findings(data.findings);
+    ModelHost observed = base;
+    observed.settings = &findings;
+    const TBand band = LoadBand(observed);
+    if (std::none_of(band.tolerance.begin(), band.tolerance.end(), [](float t) { return t > 0; })) return;
+    ModelHost host = base;
+    host.progress = nullptr;
+    host.pump = nullptr;
+    ReportBand& out = data.band.emplace();
+    out.band = band;
+    const BandPlants plants(data.params, band);
+    out.plants = plants.Count();
+    out.varying = plants.Varying();
+    try {
+        std::vector<BandPlant> all = ShardPlants(plants, 0, 1);
+        const float u0 = data.params.u0;
+        if (data.alfaChosen) {
+            BandStudy at = RunBandStudy(data.params, band, all, {data.alfa}, host);
+            out.atAlfa = at.alfas.front();
+            if (!out.atAlfa->designFault) out.summary = Summarize(at.plants, out.atAlfa->results, u0);
+        }
+        const std::optional<BandRange> range = BandAlfas(data.params, kMaxBandAlfas);
+        if (!range) {
+            out.rangeTooLong = true;
+            return;
+        }
+        out.stalled = range->stalled;
+        const BandStudy study = RunBandStudy(data.params, band, std::move(all), range->alfas, host);
+        out.curves = BandCurvesOf(study, true);
+        std::vector<BandSummary> summaries;
+        for (const BandAlfa& a : study.alfas)
+            summaries.push_back(Summarize(study.plants, a.results, u0));
+        out.robust = RobustFindings(range->alfas, summaries, u0);
+        if (out.robust->improved) {
+            for (const BandAlfa& a : study.alfas) {
+                if (a.alfa != out.robust->AlfaOpt() || a.designFault) continue;
+                out.robustCoeffs = a.coeffs;
+                break;
+            }
+        }
+    } catch (const ArithmeticFault& fault) {
+        RecordFault(data, "band", fault);
+    }
+}
+
 } // namespace
 
 ReportData GatherReport(const ReportRequest& request)
@@ -270,6 +337,7 @@ ReportData GatherReport(const ReportRequest& request)
     } catch (const ArithmeticFault& fault) {
         RecordFault(data, "alfa_view", fault);
     }
+    StudyBand(data, host);
     return data;
 }
 
@@ -316,7 +384,10 @@ std::vector<ReportSection> ReportSections(const ReportData& data)
     if (data.alfaView && !data.alfaView->points.empty()) {
         sections.push_back({"alfa_view", {"pole_locus", "margins_over_alfa"}});
     }
-    if (data.band) sections.push_back({"band", {}});
+    if (data.band) {
+        sections.push_back({"band",
+            data.band->curves.points.empty() ? std::vector<std::string>{} : std::vector<std::string>{"band_chart"}});
+    }
     return sections;
 }
 

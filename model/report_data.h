@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "model/alfa_view.h"
+#include "model/band.h"
+#include "model/band_study.h"
 #include "model/host.h"
 #include "model/loop_check.h"
 #include "model/loop_margins.h"
@@ -44,16 +46,27 @@ struct ReportPoint {
 // A part of the report that a fault cut short, and the fault's message
 // (ending in a letter, as the program's fault messages do).
 struct ReportFault {
-    std::string part; // "settings", "sweep", "alfa", "response", "loop", "alfa_view"
+    std::string part; // "settings", "sweep", "alfa", "response", "loop", "alfa_view", "band"
     std::string message;
 };
 
-// The tolerance band study at the chosen alfa and over the range. No part
-// of this build computes it: GatherReport leaves ReportData::band empty and
-// the renderer skips the section; the band study fills it where [Band] is
-// set once it is part of the program.
+// The tolerance band study, made when [Band] sets a tolerance: the
+// controller of the chosen alfa on every plant of the band, and the
+// controllers of the sweep's range with their envelopes and the robust
+// optimum (model/band_study.h).
 struct ReportBand {
-    std::vector<std::string> lines;
+    TBand band;
+    std::int64_t plants = 0; // the plants of the band, nominal included
+    int varying = 0; // the values with a tolerance
+    // At the chosen alfa; none when no alfa was chosen.
+    std::optional<BandAlfa> atAlfa;
+    std::optional<BandSummary> summary; // of atAlfa, when its design did not fault
+    // Over the range.
+    BandCurves curves;
+    std::optional<SweepFindings> robust; // none when the range was not studied
+    std::optional<TControllerCoeffs> robustCoeffs; // the controller of the robust optimum
+    bool stalled = false; // alfastep stopped advancing alfa
+    bool rangeTooLong = false; // more alfas than a report studies: the range was left out
 };
 
 struct ReportData {

@@ -231,6 +231,7 @@ QString PartText(const std::string& part)
     if (part == "alfa") return Q(text::kPartAlfa);
     if (part == "response") return Q(text::kPartResponse);
     if (part == "loop") return Q(text::kPartLoop);
+    if (part == "band") return Q(text::kPartBand);
     return Q(text::kPartAlfaView);
 }
 
@@ -525,13 +526,103 @@ void AlfaViewSection(Pages& pages, const ReportData& data)
     pages.Chart("margins_over_alfa", margins, 85);
 }
 
-// The tolerance band study, when the data holds one.
+QString Plant(std::int64_t plant)
+{
+    return QString::number(plant);
+}
+
+// The chart of the range: the nominal plant's e and peak |u| inside the
+// least and largest over the band, u0 and the robust optimum.
+ChartSpec BandChart(const BandCurves& curves)
+{
+    ChartSpec chart;
+    chart.title = Q(text::kBandChart);
+    chart.xTitle = Q(text::kAxisAlfa);
+    chart.yTitle = Q(text::kLegendE);
+    chart.y2Title = Q(text::kLegendUmax) + QStringLiteral(", ") + Q(text::kLegendU0);
+    const double nan = std::nan("");
+    const auto value = [nan](const std::optional<float>& v) { return v ? static_cast<double>(*v) : nan; };
+    ChartLine e{Q(text::kLegendENominal), {}, kBlue};
+    ChartLine eMin{Q(text::kLegendEMin), {}, kBlue, Qt::DotLine};
+    ChartLine eMax{Q(text::kLegendEMax), {}, kBlue, Qt::DashLine};
+    ChartLine u{Q(text::kLegendUNominal), {}, kGreen};
+    ChartLine uMin{Q(text::kLegendUMin), {}, kGreen, Qt::DotLine};
+    ChartLine uMax{Q(text::kLegendUMax), {}, kGreen, Qt::DashLine};
+    ChartLine u0{Q(text::kLegendU0), {}, kRed, Qt::DashLine};
+    for (ChartLine* line : {&u, &uMin, &uMax, &u0})
+        line->rightAxis = true;
+    for (const BandCurvePoint& p : curves.points) {
+        e.points.push_back({p.alfa, value(p.eNominal)});
+        eMin.points.push_back({p.alfa, value(p.eMin)});
+        eMax.points.push_back({p.alfa, value(p.eMax)});
+        u.points.push_back({p.alfa, value(p.umaxNominal)});
+        uMin.points.push_back({p.alfa, value(p.umaxMin)});
+        uMax.points.push_back({p.alfa, value(p.umaxMax)});
+        u0.points.push_back({p.alfa, curves.u0});
+    }
+    chart.lines = {eMin, eMax, e, uMin, uMax, u, u0};
+    if (curves.alfaOpt) {
+        chart.marks.push_back(
+            {*curves.alfaOpt, Q(text::kLegendRobust) + QStringLiteral("=") + F("%.3f", *curves.alfaOpt), Qt::black});
+    }
+    return chart;
+}
+
+// The tolerance band study, when [Band] set a tolerance.
 void BandSection(Pages& pages, const ReportData& data)
 {
     if (!data.band) return;
-    pages.Heading(Q(text::kBandSectionHeading).arg(F("%.5f", data.alfa)));
-    for (const std::string& line : data.band->lines)
-        pages.Line(Q(line));
+    const ReportBand& band = *data.band;
+    pages.Heading(
+        data.alfaChosen ? Q(text::kBandSectionHeading).arg(F("%.5f", data.alfa)) : Q(text::kBandSectionHeadingRange));
+    QStringList varying;
+    for (std::size_t i = 0; i < kBandValues; ++i) {
+        if (band.band.tolerance[i] > 0) {
+            varying << Q(text::kBandTolerance).arg(Q(kBandValueNames[i]), Q(ShortestText(band.band.tolerance[i])));
+        }
+    }
+    pages.Line(Q(text::kBandPlants)
+                   .arg(band.plants)
+                   .arg(std::int64_t{1} << band.varying)
+                   .arg(band.band.samples)
+                   .arg(band.band.seed)
+                   .arg(varying.join(QStringLiteral(", "))));
+
+    if (band.atAlfa) {
+        const BandAlfa& at = *band.atAlfa;
+        pages.SubHeading(Q(text::kBandAtAlfa).arg(F("%.5f", at.alfa)));
+        if (at.designFault) {
+            pages.Line(Q(text::kBandDesignFault).arg(F("%.5f", at.alfa), Q(*at.designFault)));
+        } else if (band.summary) {
+            const BandSummary& s = *band.summary;
+            pages.Line(Q(text::kBandShares).arg(s.completed).arg(s.plants).arg(s.stable).arg(s.keptU0));
+            if (s.e) pages.Line(Q(text::kBandWorstE).arg(F("%.5f", s.e->value), Plant(s.e->plant)));
+            if (s.umax) pages.Line(Q(text::kBandWorstU).arg(F("%.3f", s.umax->value), Plant(s.umax->plant)));
+            if (!s.e && !s.umax) pages.Line(Q(text::kBandNoneCompleted));
+            if (s.poleRe) pages.Line(Q(text::kBandWorstPole).arg(F("%.5f", s.poleRe->value), Plant(s.poleRe->plant)));
+            if (s.pm) pages.Line(Q(text::kBandWorstPm).arg(F("%.2f", s.pm->value), Plant(s.pm->plant)));
+        }
+    }
+
+    pages.SubHeading(Q(text::kBandRange));
+    if (band.rangeTooLong) {
+        pages.Line(Q(text::kBandRangeTooLong));
+        return;
+    }
+    if (!band.curves.points.empty()) pages.Chart("band_chart", BandChart(band.curves), 85);
+    if (band.stalled) pages.Line(Q(text::kBandStalled));
+    if (!band.robust) return;
+    const SweepFindings& f = *band.robust;
+    if (!f.improved) {
+        pages.Line(Q(text::kBandNoRobust));
+    } else if (band.robustCoeffs) {
+        const TControllerCoeffs& c = *band.robustCoeffs;
+        pages.Line(
+            Q(text::kBandRobust)
+                .arg(F("%.5f", f.AlfaOpt()), F("%.5f", f.EOpt()), F("%.5f", c.Ke), F("%.10f", c.b2), F("%.10f", c.b1)));
+    } else {
+        pages.Line(Q(text::kBandRobustNoCoeffs).arg(F("%.5f", f.AlfaOpt()), F("%.5f", f.EOpt())));
+    }
 }
 
 // Lays the whole report out on the writer; returns the pages it took.

@@ -37,6 +37,7 @@ inline constexpr char kPartAlfa[] = "Расчет коэффициентов";
 inline constexpr char kPartResponse[] = "Проверка синтеза";
 inline constexpr char kPartLoop[] = "Запасы устойчивости";
 inline constexpr char kPartAlfaView[] = "Обзор по alfa";
+inline constexpr char kPartBand[] = "Проверка по допускам";
 
 inline constexpr char kSweepHeading[] = "2. Перебор степени устойчивости";
 inline constexpr char kSweepChart[] = "Ошибка e и максимум управления max|u| по alfa";
@@ -70,6 +71,25 @@ inline constexpr char kBoundaryNone[] = "не найдена";
 inline constexpr char kBoundaryNoLoop[] = "контура нет";
 
 inline constexpr char kBandSectionHeading[] = "6. Допуски: проверка при alfa=%1 и по диапазону";
+inline constexpr char kBandSectionHeadingRange[] = "6. Допуски: проверка по диапазону";
+inline constexpr char kBandPlants[] = "Объектов %1: номинальный, углов %2, внутри %3 (seed %4); изменяются %5.";
+inline constexpr char kBandTolerance[] = "%1 ±%2 %";
+inline constexpr char kBandAtAlfa[] = "Регулятор alfa=%1 на всех объектах";
+inline constexpr char kBandDesignFault[] = "Синтез при alfa=%1 не выполнен: %2.";
+inline constexpr char kBandShares[] = "Завершились: %1 из %2; устойчивы: %3 из %2; max|u| не превышает u0: %4 из %2.";
+inline constexpr char kBandWorstE[] = "Наибольшая ошибка e=%1 (объект %2)";
+inline constexpr char kBandWorstU[] = "Наибольший max|u|=%1 (объект %2)";
+inline constexpr char kBandWorstPole[] = "Самый правый доминирующий полюс Re=%1 (объект %2)";
+inline constexpr char kBandWorstPm[] = "Наименьший запас по фазе %1 град (объект %2)";
+inline constexpr char kBandNoneCompleted[] = "Ни один объект не завершил расчет.";
+inline constexpr char kBandRange[] = "По диапазону alfa";
+inline constexpr char kBandChart[] =
+    "Ошибка e и max|u| номинального объекта внутри наименьших и наибольших по допускам";
+inline constexpr char kBandRobust[] = "Робастный оптимум alfa=%1, худшее e=%2: Ke=%3 b2=%4 b1=%5";
+inline constexpr char kBandRobustNoCoeffs[] = "Робастный оптимум alfa=%1, худшее e=%2";
+inline constexpr char kBandNoRobust[] = "Робастный оптимум не найден: нет alfa, при котором завершаются все объекты.";
+inline constexpr char kBandStalled[] = "Шаг alfastep перестал изменять alfa: диапазон оборван.";
+inline constexpr char kBandRangeTooLong[] = "Диапазон alfa слишком длинен для проверки по допускам: она не выполнена.";
 
 // Legends and axes.
 inline constexpr char kLegendE[] = "e";
@@ -89,6 +109,13 @@ inline constexpr char kLegendGm[] = "запас по усилению, дБ";
 inline constexpr char kLegendPm[] = "запас по фазе, град";
 inline constexpr char kLegendBoundary[] = "граница";
 inline constexpr char kLegendBoundarySimulated[] = "граница расчета";
+inline constexpr char kLegendENominal[] = "e номин.";
+inline constexpr char kLegendEMin[] = "e мин.";
+inline constexpr char kLegendEMax[] = "e макс.";
+inline constexpr char kLegendUNominal[] = "max|u| номин.";
+inline constexpr char kLegendUMin[] = "max|u| мин.";
+inline constexpr char kLegendUMax[] = "max|u| макс.";
+inline constexpr char kLegendRobust[] = "робастный оптимум";
 inline constexpr char kAxisAlfa[] = "alfa";
 inline constexpr char kAxisTime[] = "t, с";
 inline constexpr char kAxisW[] = "w, рад/с";

@@ -146,6 +146,8 @@ private slots:
     void refusals_data();
     void refusals();
     void windowWritesTheSameReport();
+    void bandStudyInTheReport();
+    void bandWithoutToleranceChangesNothing();
 };
 
 void ReportPdfTest::bundledReportHoldsTheKeyFigures()
@@ -385,6 +387,133 @@ void ReportPdfTest::windowWritesTheSameReport()
     QVERIFY(!modal::ui::WriteReport(QStringLiteral("/nonexistent-folder/r.pdf"), host, std::nullopt, error));
     QVERIFY(!error.isEmpty());
     qunsetenv("SOURCE_DATE_EPOCH");
+}
+
+// A small band (two values vary, three samples inside, a short run): the
+// report's band section gives the figures the band command gives for the
+// same alfa and range, and draws its chart.
+void ReportPdfTest::bandStudyInTheReport()
+{
+    const QString settings = WriteSettings(QStringLiteral("band.txt"), QStringLiteral("tfinite=10"),
+        QStringLiteral("tfinite=2\n[Band]\nKu=30\na2=30\nsamples=3\nseed=2"));
+    QFile file(settings);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QString content =
+        QString::fromUtf8(file.readAll()).replace(QStringLiteral("alfastep=0.1"), QStringLiteral("alfastep=0.5"));
+    QVERIFY(content.contains(QStringLiteral("alfastep=0.5")) && content.contains(QStringLiteral("[Band]")));
+    QVERIFY(file.resize(0));
+    file.write(content.toUtf8());
+    file.close();
+
+    const QString pdf = Path(QStringLiteral("band.pdf"));
+    const QString json = Path(QStringLiteral("band.json"));
+    const Run report = Cli(settings,
+        {QStringLiteral("report"), QStringLiteral("6"), QStringLiteral("--pdf"), pdf, QStringLiteral("--json"), json});
+    QCOMPARE(report.status, 0);
+    const QString text = PdfText(pdf);
+
+    // The same alfa and the range, as the band command computes them.
+    const Run at = Cli(settings, {QStringLiteral("band"), QStringLiteral("6")});
+    QCOMPARE(at.status, 0);
+    const QString atText = QString::fromUtf8(at.out);
+    const auto shares =
+        QRegularExpression(QStringLiteral("alfa=6.00000 completed (\\d+)/(\\d+), stable (\\d+), within u0 (\\d+);"))
+            .match(atText);
+    QVERIFY2(shares.hasMatch(), qPrintable(atText));
+    QCOMPARE(shares.captured(2), QStringLiteral("8")); // nominal, four corners, three inside
+    QVERIFY(text.contains(Squeezed(QStringLiteral("6. Допуски: проверка при alfa=6.00000 и по диапазону"))));
+    QVERIFY(text.contains(Squeezed(QStringLiteral("Объектов 8: номинальный, углов 4, внутри 3 (seed 2)"))));
+    QVERIFY2(text.contains(Squeezed(
+                 QStringLiteral("Завершились: %1 из %2; устойчивы: %3 из %2; max|u| не превышает u0: %4 из %2.")
+                     .arg(shares.captured(1), shares.captured(2), shares.captured(3), shares.captured(4)))),
+        qPrintable(text));
+    const struct {
+        const char* band;
+        const char* report;
+    } worst[] = {{"worst e=([0-9.]+) \\(plant (\\d+)\\)", "Наибольшая ошибка e=%1 (объект %2)"},
+        {"worst max\\|u\\|=([0-9.]+) \\(plant (\\d+)\\)", "Наибольший max|u|=%1 (объект %2)"},
+        {"least PM=(-?[0-9.]+) deg \\(plant (\\d+)\\)", "Наименьший запас по фазе %1 град (объект %2)"}};
+    for (const auto& w : worst) {
+        const auto match = QRegularExpression(QString::fromUtf8(w.band)).match(atText);
+        QVERIFY2(match.hasMatch(), w.band);
+        const QString line = QString::fromUtf8(w.report).arg(match.captured(1), match.captured(2));
+        QVERIFY2(text.contains(Squeezed(line)), qPrintable(line));
+    }
+    const Run range = Cli(settings, {QStringLiteral("band")});
+    QCOMPARE(range.status, 0);
+    const auto robust = QRegularExpression(
+        QStringLiteral("Robust optimum alfa=([0-9.]+) worst e=([0-9.]+) Ke=([0-9.]+) b2=([0-9.]+) b1=([0-9.]+)"))
+                            .match(QString::fromUtf8(range.out));
+    QVERIFY2(robust.hasMatch(), range.out.constData());
+    const QString robustLine =
+        QStringLiteral("Робастный оптимум alfa=%1, худшее e=%2: Ke=%3 b2=%4 b1=%5")
+            .arg(robust.captured(1), robust.captured(2), robust.captured(3), robust.captured(4), robust.captured(5));
+    QVERIFY2(text.contains(Squeezed(robustLine)), qPrintable(robustLine));
+
+    // The JSON lists the section with its chart, placed, and the same figures.
+    QFile jsonFile(json);
+    QVERIFY(jsonFile.open(QIODevice::ReadOnly));
+    const QJsonObject root = QJsonDocument::fromJson(jsonFile.readAll()).object();
+    const QJsonArray sections = root.value(QStringLiteral("sections")).toArray();
+    QCOMPARE(sections.last().toObject().value(QStringLiteral("id")).toString(), QStringLiteral("band"));
+    const QJsonObject chart = sections.last().toObject().value(QStringLiteral("figures")).toArray().first().toObject();
+    QCOMPARE(chart.value(QStringLiteral("id")).toString(), QStringLiteral("band_chart"));
+    const QJsonObject band = root.value(QStringLiteral("band")).toObject();
+    QCOMPARE(band.value(QStringLiteral("plants")).toInt(), 8);
+    QCOMPARE(
+        QString::number(band.value(QStringLiteral("robust")).toObject().value(QStringLiteral("Ke")).toDouble(), 'f', 5),
+        robust.captured(3));
+
+    // Its chart is drawn: ink and coloured curves inside its box.
+    QTemporaryDir pages;
+    constexpr int dpi = 100;
+    const QList<QImage> images = PageImages(pdf, pages.path(), dpi);
+    const int page = chart.value(QStringLiteral("page")).toInt();
+    QVERIFY(page >= 1 && page <= images.size());
+    const QJsonArray box = chart.value(QStringLiteral("box_mm")).toArray();
+    const double px = dpi / 25.4;
+    const QRect rect(qRound(box[0].toDouble() * px), qRound(box[1].toDouble() * px), qRound(box[2].toDouble() * px),
+        qRound(box[3].toDouble() * px));
+    QVERIFY(InkInside(images[page - 1], rect) > rect.width() * rect.height() / 200);
+    QVERIFY(ColourInside(images[page - 1], rect) > 20);
+}
+
+// A [Band] with no tolerance studies nothing: the report is the very file
+// made without it, and lists no band section.
+void ReportPdfTest::bandWithoutToleranceChangesNothing()
+{
+    const QString settings = QStringLiteral(MODAL_BUNDLED_SETTINGS);
+    QByteArray bytes[2];
+    const QStringList extra[2] = {{}, {QStringLiteral("--set"), QStringLiteral("Band.Ku=0")}};
+    for (int i = 0; i < 2; ++i) {
+        const QString pdf = Path(QStringLiteral("noband%1.pdf").arg(i));
+        const QString json = Path(QStringLiteral("noband%1.json").arg(i));
+        const Run report = Cli(settings,
+            extra[i] +
+                QStringList{QStringLiteral("report"), QStringLiteral("--pdf"), pdf, QStringLiteral("--json"), json});
+        QCOMPARE(report.status, 0);
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bytes[i] = file.readAll();
+        QFile jsonFile(json);
+        QVERIFY(jsonFile.open(QIODevice::ReadOnly));
+        const QJsonObject root = QJsonDocument::fromJson(jsonFile.readAll()).object();
+        QVERIFY(!root.contains(QStringLiteral("band")));
+        QVERIFY(root.value(QStringLiteral("sections")).toArray().last().toObject().value(QStringLiteral("id")) !=
+            QStringLiteral("band"));
+    }
+    QVERIFY(bytes[0] == bytes[1]);
+    QVERIFY(!PdfText(Path(QStringLiteral("noband0.pdf"))).contains(Squeezed(QStringLiteral("6. Допуски"))));
+
+    // Values of [Band] that do not read are findings of the file, and study nothing.
+    const QString bad = WriteSettings(QStringLiteral("badband.txt"), QStringLiteral("tfinite=10"),
+        QStringLiteral("tfinite=10\n[Band]\nKu=abc\na1=150"));
+    const QString pdf = Path(QStringLiteral("badband.pdf"));
+    QCOMPARE(Cli(bad, {QStringLiteral("report"), QStringLiteral("--pdf"), pdf}).status, 0);
+    const QString text = PdfText(pdf);
+    QVERIFY2(text.contains(Squeezed(QStringLiteral("• Band.Ku: \"abc\" is not a number"))), qPrintable(text));
+    QVERIFY(text.contains(Squeezed(QStringLiteral("• Band.a1: 150 is not a tolerance"))));
+    QVERIFY(!text.contains(Squeezed(QStringLiteral("6. Допуски"))));
 }
 
 QTEST_MAIN(ReportPdfTest)
