@@ -209,6 +209,7 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     connect(m_refinedStatus, &RefinedStatus::refinedChanged, this, [this](const std::optional<RefinedLimit>& refined) {
         if (m_alfaView) m_alfaView->ShowRefined(refined);
     });
+    connect(m_refinedStatus, &RefinedStatus::sweepEnded, m_chart, &ResultChart::ShowOptimum);
     // So does the band view, with its item in the menu bar too.
     new BandLauncher(*m_menu, *m_chartMenu, m_host.settingsPath, decimalSeparator, *this);
 

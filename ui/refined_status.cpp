@@ -56,6 +56,7 @@ void RefinedStatus::SweepEnded(const SweepFindings& findings)
     setText(text.shortText);
     setToolTip(text.fullText);
     emit refinedChanged(m_refined);
+    emit sweepEnded(findings);
 }
 
 RefinedStatusText DescribeSweepEnd(

@@ -31,6 +31,8 @@ public:
 
 signals:
     void refinedChanged(const std::optional<RefinedLimit>& refined);
+    // The sweep's findings, once its note stands.
+    void sweepEnded(const modal::SweepFindings& findings);
 
 private:
     SweepProgress& m_next;

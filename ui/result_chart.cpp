@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ui/column_runs.h"
+#include "ui/optimum_marks.h"
 
 namespace modal::ui {
 
@@ -167,6 +168,7 @@ ResultChart::ResultChart()
         new ColoredSeries(QStringLiteral("Series3"), kYellow, *this, *m_bottomAxis, *m_rightAxis),
         new ColoredSeries(QStringLiteral("Series4"), kBlue, *this, *m_bottomAxis, *m_leftAxis),
     };
+    m_marks = new OptimumMarks(*this, *m_bottomAxis, *m_leftAxis);
     m_fitTimer.setSingleShot(true);
     connect(&m_fitTimer, &QTimer::timeout, this, &ResultChart::FitAxes);
     // A wider plot draws long pieces with more columns, at the next fit.
@@ -174,6 +176,7 @@ ResultChart::ResultChart()
         if (columns() != m_columns) {
             PointsChanged();
         }
+        m_marks->Place();
     });
     FitAxes();
 }
@@ -194,6 +197,7 @@ ColoredSeries& ResultChart::Fed(SeriesId series) const
 void ResultChart::SweepBegun()
 {
     m_runs.clear();
+    m_marks->Clear();
     ClearPoints(SeriesId::Series1);
     ClearPoints(SeriesId::Series2);
     ClearPoints(SeriesId::Series3);
@@ -206,6 +210,11 @@ void ResultChart::RunTaken(const SweepRunResult& run)
     AddPoint(SeriesId::Series1, run.alfa, run.e, PointColor::Blue);
     AddPoint(SeriesId::Series2, run.alfa, run.umax, PointColor::Green);
     AddPoint(SeriesId::Series3, run.alfa, run.u0, PointColor::Red);
+}
+
+void ResultChart::ShowOptimum(const SweepFindings& findings)
+{
+    m_marks->Show(findings);
 }
 
 void ResultChart::ClearPoints(SeriesId series)
@@ -269,6 +278,7 @@ void ResultChart::FitAxes()
     // Qt lays out a changed tick count at its next pass of the event loop; a
     // picture taken before that would show the new range with the old ticks.
     if (QGraphicsLayout* chartLayout = layout()) chartLayout->activate();
+    m_marks->Place();
     const qint64 took = cost.elapsed();
     m_fitPause = std::max<qint64>(kFitInterval, (kFitShare - 1) * took);
     m_sinceFit.start();

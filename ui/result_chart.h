@@ -120,6 +120,8 @@ private:
     std::size_t m_columns = 0; // as last drawn
 };
 
+class OptimumMarks;
+
 class ResultChart : public QChart, public SweepResultSink {
     Q_OBJECT
 
@@ -131,6 +133,11 @@ public:
     // Series3 in red, at its alfa. A run that did not complete shows nothing.
     void SweepBegun() override;
     void RunTaken(const SweepRunResult& run) override;
+
+    // Marks the reported optimum of the sweep shown (ui/optimum_marks.h);
+    // the next sweep takes the marks away as it begins.
+    void ShowOptimum(const SweepFindings& findings);
+    const OptimumMarks& optimumMarks() const { return *m_marks; }
 
     // The completed runs of the sweep shown, in the order taken.
     const std::vector<SweepRunResult>& runs() const { return m_runs; }
@@ -171,6 +178,7 @@ private:
     QValueAxis* m_rightAxis;
     std::vector<ColoredSeries*> m_series;
     std::vector<SweepRunResult> m_runs;
+    OptimumMarks* m_marks;
     QTimer m_fitTimer;
     QElapsedTimer m_sinceFit; // since the end of the last fit
     qint64 m_fitPause = kFitInterval; // ms, before the next fit may start

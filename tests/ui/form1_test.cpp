@@ -37,6 +37,7 @@
 #include "tests/ui/picture_colors.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
+#include "ui/optimum_marks.h"
 #include "ui/result_chart.h"
 #include "ui/settings_status.h"
 #include "ui/sweep_progress_bar.h"
@@ -273,11 +274,25 @@ void Form1Test::secondSweepClearsTheChartButKeepsTheLog()
         QStringLiteral("Для оптимальной степени устойчивости alfaопт=2.00000 Ke=8.00000 "
                        "b2=0.6250000000 b1=0.2500000298"));
 
+    // After the report the chart marks the optimum it names.
+    const auto marked = [this] {
+        QStringList labels;
+        for (const modal::ui::OptimumMarks::Mark& mark : Chart().optimumMarks().marks()) {
+            labels << mark.label;
+        }
+        return labels;
+    };
+    QCOMPARE(marked(), QStringList{QStringLiteral("alfaопт=2")});
+
     Click("Button1");
     QCOMPARE(MemoLines(), first + first);
     for (int s = 0; s < 3; ++s) {
         QCOMPARE(Chart().seriesAt(s).points().size(), std::size_t(4));
     }
+    QCOMPARE(marked(), QStringList{QStringLiteral("alfaопт=2")});
+    // One line piece for each fed series and one mark: the first sweep's mark is gone.
+    Chart().FitAxes();
+    QCOMPARE(Chart().series().size(), 4);
     // The newest line shows.
     QScrollBar* bar = Component<QPlainTextEdit>("Memo1")->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);

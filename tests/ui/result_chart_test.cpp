@@ -4,6 +4,7 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGraphicsSimpleTextItem>
 #include <QLegend>
 #include <QLineSeries>
 #include <QTest>
@@ -14,9 +15,13 @@
 #include <limits>
 #include <vector>
 
+#include "ui/optimum_marks.h"
 #include "ui/result_chart.h"
 
+using modal::SweepFindings;
+using modal::SweepRunResult;
 using modal::ui::ColoredSeries;
+using modal::ui::OptimumMarks;
 using modal::ui::PointColor;
 using modal::ui::ResultChart;
 using modal::ui::SeriesId;
@@ -42,6 +47,7 @@ std::vector<Piece> PiecesOf(const ColoredSeries& series)
 
 Q_DECLARE_METATYPE(std::vector<PointColor>)
 Q_DECLARE_METATYPE(std::vector<Piece>)
+Q_DECLARE_METATYPE(modal::SweepFindings)
 
 class ResultChartTest : public QObject {
     Q_OBJECT
@@ -63,6 +69,9 @@ private slots:
     void pointsReachThePiecesInBatches();
     void manyPointsAreThinnedKeepingEveryPeakAndColourChange();
     void drawingIsLinearInThePoints();
+    void reportedOptimumIsMarked_data();
+    void reportedOptimumIsMarked();
+    void marksSpanThePlotAndLeaveWithTheNextSweep();
 };
 
 void ResultChartTest::seriesSetUp_data()
@@ -424,6 +433,108 @@ void ResultChartTest::drawingIsLinearInThePoints()
                        .arg(kMany)
                        .arg(many / 1e6, 0, 'f', 0)));
     QCOMPARE(keptFew, std::size_t(kFew));
+}
+
+namespace {
+
+SweepFindings Findings(bool improved, float alfaBest, bool exceeded, float alfaU)
+{
+    SweepFindings findings;
+    findings.improved = improved;
+    findings.eBest = improved ? 0.5f : 1e13f;
+    findings.alfaBest = alfaBest;
+    findings.exceeded = exceeded;
+    findings.alfaU = alfaU;
+    findings.eU = 0.7f;
+    return findings;
+}
+
+// A small sweep from alfa 0.1 to 1 whose runs all completed.
+void TakeSweep(ResultChart& chart)
+{
+    chart.SweepBegun();
+    for (int i = 1; i <= 10; ++i) {
+        const float alfa = 0.1f * float(i);
+        chart.RunTaken(SweepRunResult{alfa, 1.0f / alfa, 2.0f * alfa, 1.5f, true});
+    }
+}
+
+QStringList LabelsOf(const OptimumMarks& marks)
+{
+    QStringList labels;
+    for (const OptimumMarks::Mark& mark : marks.marks()) {
+        labels << mark.label;
+    }
+    return labels;
+}
+
+} // namespace
+
+void ResultChartTest::reportedOptimumIsMarked_data()
+{
+    QTest::addColumn<SweepFindings>("findings");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addRow("no exceedance: alfa* alone") << Findings(true, 0.4f, false, 0) << QStringList{"alfaопт=0.4"};
+    QTest::addRow("limit below alfa*: both")
+        << Findings(true, 0.7f, true, 0.3f) << QStringList{"alfaопт=0.3", "alfa*=0.7"};
+    QTest::addRow("limit above alfa*: both")
+        << Findings(true, 0.2f, true, 0.9f) << QStringList{"alfaопт=0.2", "alfa**=0.9"};
+    QTest::addRow("limit on alfa*: one") << Findings(true, 0.5f, true, 0.5f) << QStringList{"alfaопт=0.5"};
+    QTest::addRow("no optimum reported: none") << Findings(false, 0, true, 0.6f) << QStringList{};
+}
+
+void ResultChartTest::reportedOptimumIsMarked()
+{
+    QFETCH(SweepFindings, findings);
+    QFETCH(QStringList, labels);
+    ResultChart chart;
+    TakeSweep(chart);
+    chart.ShowOptimum(findings);
+    chart.FitAxes();
+    const OptimumMarks& marks = chart.optimumMarks();
+    QCOMPARE(LabelsOf(marks), labels);
+    // Each mark is one more line of the chart, and its label is drawn on it.
+    QCOMPARE(chart.series().size(), 3 + labels.size());
+    for (const OptimumMarks::Mark& mark : marks.marks()) {
+        QVERIFY(chart.series().contains(mark.line));
+        QCOMPARE(mark.text->text(), mark.label);
+        QCOMPARE(mark.text->parentItem(), &chart);
+    }
+}
+
+void ResultChartTest::marksSpanThePlotAndLeaveWithTheNextSweep()
+{
+    auto* chart = new ResultChart;
+    QChartView view(chart);
+    view.resize(800, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    TakeSweep(*chart);
+    chart->FitAxes();
+    const QImage unmarked = view.grab().toImage();
+    chart->ShowOptimum(Findings(true, 0.7f, true, 0.3f));
+    chart->FitAxes();
+
+    const QRectF plot = chart->plotArea();
+    for (const OptimumMarks::Mark& mark : chart->optimumMarks().marks()) {
+        const QList<QPointF> ends = mark.line->points();
+        QCOMPARE(ends.size(), 2);
+        QCOMPARE(ends[0], QPointF(mark.alfa, chart->leftAxis().min()));
+        QCOMPARE(ends[1], QPointF(mark.alfa, chart->leftAxis().max()));
+        // The label sits inside the plot, just right of its line, at the top.
+        const QRectF label = mark.text->mapRectToParent(mark.text->boundingRect());
+        QVERIFY2(plot.contains(label), qPrintable(mark.label));
+        const qreal lineX = chart->mapToPosition(QPointF(mark.alfa, 0), mark.line).x();
+        QVERIFY(label.left() > lineX && label.left() < lineX + 10);
+    }
+    // The marks are in the picture, and a picture of the next sweep before its
+    // report is the picture of a chart never marked.
+    QVERIFY(view.grab().toImage() != unmarked);
+    TakeSweep(*chart);
+    chart->FitAxes();
+    QVERIFY(chart->optimumMarks().marks().empty());
+    QCOMPARE(chart->series().size(), 3);
+    QCOMPARE(view.grab().toImage(), unmarked);
 }
 
 QTEST_MAIN(ResultChartTest)
