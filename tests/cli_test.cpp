@@ -852,6 +852,11 @@ TEST_P(CliLimit, ReportsAndKeepsTheOldFile)
     dir.Write("s.txt", LongResponseSettings());
     dir.Write("t.csv", "old\n");
     const LimitCase& c = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer reserves terabytes of address space for its shadow
+    // memory at start: under an address-space limit the program cannot start.
+    if (c.resource == RLIMIT_AS) GTEST_SKIP() << "an address-space limit does not apply under AddressSanitizer";
+#endif
     const pid_t pid = StartCli(dir, c.args, [&c] {
         std::signal(SIGXFSZ, SIG_DFL); // as a shell leaves it
         const rlimit limit{c.limit, c.limit};
