@@ -10,7 +10,7 @@
 //   umax and the step count; where nothing faults, the run with no checks at
 //   all and the design check's recorded run agree as well;
 // - the whole sweep on one thread against the sweep on two: the same log,
-//   points, progress, final values and fault, both when it runs to its end
+//   results, progress, final values and fault, both when it runs to its end
 //   and when, at one of its event pumps, the user stops it (the exception
 //   must come through untouched), types an alfa and asks for its
 //   coefficients, or starts another sweep inside it.
@@ -141,7 +141,7 @@ struct Sweep {
     std::optional<FaultKind> nestedFault; // ended the command started from the pump
     bool stopped = false;
     std::vector<std::string> lines;
-    std::vector<test::PlottedPoint> points;
+    std::vector<SweepRunResult> results; // of the last sweep begun
     std::vector<std::uint32_t> state;
     std::vector<ProgressRecorder::Start> starts;
     std::vector<ProgressRecorder::Run> runs;
@@ -179,7 +179,7 @@ Sweep RunSweep(const std::string& path, int jobs, const PumpAction& action)
         s.stopped = true;
     }
     s.lines = rec.lines;
-    s.points = rec.points;
+    s.results = rec.runs;
     s.state = StateBits(state);
     s.starts = progress.starts;
     s.runs = progress.runs;
