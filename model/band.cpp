@@ -61,10 +61,7 @@ public:
         if (!text) return std::nullopt;
         const SettingKey& key = kBandKeys[i];
         if (const auto problem = CheckValue(key, *text, m_host.decimalSeparator)) {
-            std::string finding =
-                Name(i) + ": " + problem->text + "; the default " + NumberText(key.defaultValue) + " is used";
-            if (!problem->hint.empty()) finding += "; " + problem->hint;
-            Report({problem->kind, std::move(finding)});
+            Report(MakeFinding(problem->kind, ValueFinding(Name(i), *problem, NumberText(key.defaultValue))));
             origin = ValueOrigin::Default;
             return std::nullopt;
         }
@@ -72,10 +69,14 @@ public:
         return static_cast<double>(*ParseReal(*text, m_host.decimalSeparator, false));
     }
 
-    void OutOfRange(std::size_t i, double value, const std::string& rule, double used) const
+    // rule: a template marked for translation, after the value.
+    void OutOfRange(std::size_t i, double value, const char* rule, double used) const
     {
-        Report({FindingKind::OutOfRange,
-            Name(i) + ": " + NumberText(value) + " " + rule + "; " + NumberText(used) + " is used"});
+        Report(MakeFinding(FindingKind::OutOfRange,
+            ShownLine()
+                .Add("%1: %2 ", {Name(i), NumberText(value)})
+                .Add(rule)
+                .Add(QT_TRANSLATE_NOOP("modal::Model", "; %1 is used"), {NumberText(used)})));
     }
 
 private:
@@ -127,7 +128,8 @@ TBand LoadBand(const ModelHost& host)
         if (!value) continue;
         // At 100 % or more a value could reach zero or change its sign: no longer a tolerance.
         if (!(*value >= 0 && *value < 100)) {
-            load.OutOfRange(i, *value, "is not a tolerance in percent from 0 up to below 100", 0);
+            load.OutOfRange(i, *value,
+                QT_TRANSLATE_NOOP("modal::Model", "is not a tolerance in percent from 0 up to below 100"), 0);
             band.origin[i] = ValueOrigin::Default;
             continue;
         }
@@ -135,10 +137,11 @@ TBand LoadBand(const ModelHost& host)
     }
     if (const auto samples = load.Value(kSamplesKey, band.origin[kSamplesKey])) {
         if (*samples < 0) {
-            load.OutOfRange(kSamplesKey, *samples, "is negative", 0);
+            load.OutOfRange(kSamplesKey, *samples, QT_TRANSLATE_NOOP("modal::Model", "is negative"), 0);
             band.samples = 0;
         } else if (*samples > kMaxBandSamples) {
-            load.OutOfRange(kSamplesKey, *samples, "is more than the band allows", kMaxBandSamples);
+            load.OutOfRange(kSamplesKey, *samples, QT_TRANSLATE_NOOP("modal::Model", "is more than the band allows"),
+                kMaxBandSamples);
             band.samples = kMaxBandSamples;
         } else {
             band.samples = static_cast<std::int32_t>(*samples);

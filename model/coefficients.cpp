@@ -30,7 +30,7 @@ void CoefficientsForText(TModelState& state, const ModelHost& host, std::string_
 {
     const auto alfa = ParseReal(alfaText, host.decimalSeparator, true);
     if (!alfa) {
-        if (host.notice != nullptr) host.notice->ShowMessage("Надо указать степень устойчивости");
+        if (host.notice != nullptr) host.notice->ShowMessage(QT_TRANSLATE_NOOP("modal::Model", "Надо указать степень устойчивости"));
         return;
     }
     state.alfaCur = Store(*alfa);

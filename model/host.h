@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/shown_text.h"
+
 namespace modal {
 
 class ProfileFile;
@@ -77,7 +79,14 @@ enum class FindingKind {
 struct SettingsFinding {
     FindingKind kind;
     std::string text; // one line in English, naming the key, the text and what was used
+    ShownLine shown{}; // the same line as templates, for the window's language
 };
+
+// A finding whose text is its pieces joined.
+inline SettingsFinding MakeFinding(FindingKind kind, ShownLine shown)
+{
+    return {kind, shown.Text(), std::move(shown)};
+}
 
 // Where a value the program uses came from.
 enum class ValueOrigin { File, Override, Default };

@@ -139,27 +139,51 @@ ControlNoise MeasureControlNoise(const TResponse& response, const IdealResponse&
     return noise;
 }
 
+std::vector<ShownLine> DescribeIdealLines(const TResponse& r, const IdealResponse& ideal, const ControlNoise& noise)
+{
+    std::vector<ShownLine> lines;
+    if (!ideal.valid) {
+        lines.push_back(ShownLine().Add(
+            QT_TRANSLATE_NOOP("modal::Model", "Идеальный отклик не определен: a2, tay1, tay2 или dt равны нулю")));
+        return lines;
+    }
+    lines.push_back(
+        ShownLine().Add(QT_TRANSLATE_NOOP("modal::Model",
+                            "Идеальный отклик (непрерывная модель, двойная точность): max|u|=%1 при t=%2 с"),
+            {Fixed(ideal.umax, 3), Fixed(ideal.umaxTime, 4)}));
+    ShownLine figures;
+    figures.Add(
+        QT_TRANSLATE_NOOP("modal::Model", "Идеальный отклик: перерегулирование %1 %"), {Fixed(ideal.overshootPct, 2)});
+    if (ideal.riseTime)
+        figures.Add(QT_TRANSLATE_NOOP("modal::Model", ", нарастание 10-90 % %1 с"), {Fixed(*ideal.riseTime, 4)});
+    else
+        figures.Add(QT_TRANSLATE_NOOP("modal::Model", ", нарастание 10-90 % не достигнуто"));
+    if (ideal.settlingTime)
+        figures.Add(QT_TRANSLATE_NOOP("modal::Model", ", установление ±2 % %1 с"), {Fixed(*ideal.settlingTime, 4)});
+    else
+        figures.Add(QT_TRANSLATE_NOOP("modal::Model", ", установление ±2 % не установился"));
+    lines.push_back(figures);
+    if (!noise.measured) return lines;
+    lines.push_back(
+        ShownLine().Add(QT_TRANSLATE_NOOP("modal::Model", "Отличие u от идеального после %1 с: СКЗ %2, пик %3"),
+            {Fixed(kNoiseFrom, 1), Fixed(noise.rms, 4), Fixed(noise.peak, 4)}));
+    if (noise.setsPeak) {
+        lines.push_back(ShownLine().Add(QT_TRANSLATE_NOOP("modal::Model",
+                                            "max|u| расчета %1 в %2 раза больше идеального: его задает шум округления "
+                                            "m4 в разностях при шаге dt, а не регулятор"),
+            {Fixed(r.umax, 3), Fixed(noise.ratio, 1)}));
+    } else {
+        lines.push_back(ShownLine().Add(
+            QT_TRANSLATE_NOOP("modal::Model", "max|u| расчета задает сам регулятор, а не шум округления")));
+    }
+    return lines;
+}
+
 std::vector<std::string> DescribeIdeal(const TResponse& r, const IdealResponse& ideal, const ControlNoise& noise)
 {
     std::vector<std::string> lines;
-    if (!ideal.valid) {
-        lines.push_back("Идеальный отклик не определен: a2, tay1, tay2 или dt равны нулю");
-        return lines;
-    }
-    lines.push_back("Идеальный отклик (непрерывная модель, двойная точность): max|u|=" + Fixed(ideal.umax, 3) +
-        " при t=" + Fixed(ideal.umaxTime, 4) + " с");
-    lines.push_back("Идеальный отклик: перерегулирование " + Fixed(ideal.overshootPct, 2) + " %, нарастание 10-90 % " +
-        (ideal.riseTime ? Fixed(*ideal.riseTime, 4) + " с" : std::string("не достигнуто")) + ", установление ±2 % " +
-        (ideal.settlingTime ? Fixed(*ideal.settlingTime, 4) + " с" : std::string("не установился")));
-    if (!noise.measured) return lines;
-    lines.push_back("Отличие u от идеального после " + Fixed(kNoiseFrom, 1) + " с: СКЗ " + Fixed(noise.rms, 4) +
-        ", пик " + Fixed(noise.peak, 4));
-    if (noise.setsPeak) {
-        lines.push_back("max|u| расчета " + Fixed(r.umax, 3) + " в " + Fixed(noise.ratio, 1) +
-            " раза больше идеального: его задает шум округления m4 в разностях при шаге dt, а не регулятор");
-    } else {
-        lines.push_back("max|u| расчета задает сам регулятор, а не шум округления");
-    }
+    for (const ShownLine& line : DescribeIdealLines(r, ideal, noise))
+        lines.push_back(line.Text());
     return lines;
 }
 

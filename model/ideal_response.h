@@ -64,5 +64,8 @@ ControlNoise MeasureControlNoise(const TResponse& response, const IdealResponse&
 // language, numbers with '.' as decimal point, for the design check.
 std::vector<std::string> DescribeIdeal(
     const TResponse& response, const IdealResponse& ideal, const ControlNoise& noise);
+// The same lines as templates, for the window's language.
+std::vector<ShownLine> DescribeIdealLines(
+    const TResponse& response, const IdealResponse& ideal, const ControlNoise& noise);
 
 } // namespace modal

@@ -31,6 +31,24 @@ std::string DefaultText(double value)
     return std::string(buffer, end);
 }
 
+// The finding of a settings file that was not read, by why.
+ShownLine FileMissing(const std::string& path, const std::string& why)
+{
+    constexpr std::string_view kCannotRead = "cannot be read: ";
+    ShownLine line;
+    if (why == "not found")
+        line.Add(QT_TRANSLATE_NOOP("modal::Model", "settings file \"%1\" not found; the defaults are used"), {path});
+    else if (why == "is not a regular file")
+        line.Add(QT_TRANSLATE_NOOP("modal::Model", "settings file \"%1\" is not a regular file; the defaults are used"),
+            {path});
+    else if (why.starts_with(kCannotRead))
+        line.Add(QT_TRANSLATE_NOOP("modal::Model", "settings file \"%1\" cannot be read: %2; the defaults are used"),
+            {path, why.substr(kCannotRead.size())});
+    else
+        line.Add("settings file \"%1\" %2; the defaults are used", {path, why});
+    return line;
+}
+
 // One load: the file, the overrides, and the findings, which the observer
 // hears of as they come. Findings only describe; every value is read exactly
 // as without them.
@@ -44,8 +62,7 @@ public:
     {
         if (m_host.settings != nullptr) m_host.settings->SettingsFileRead(host.settingsPath, m_file.found());
         if (!m_file.found()) {
-            Report({FindingKind::FileMissing,
-                "settings file \"" + host.settingsPath + "\" " + m_file.whyNotFound() + "; the defaults are used"});
+            Report(MakeFinding(FindingKind::FileMissing, FileMissing(host.settingsPath, m_file.whyNotFound())));
         }
         for (const SettingsFinding& finding : m_file.findings())
             Report(finding);
@@ -54,8 +71,10 @@ public:
             if (index < kSettingKeys.size()) {
                 m_overrides[index] = given.value; // a later one wins
             } else if (!IsBandKey(given.section, given.key)) {
-                Report({FindingKind::UnknownKey,
-                    "unknown setting \"" + given.section + "." + given.key + "\" given as an override; it is ignored"});
+                Report(MakeFinding(FindingKind::UnknownKey,
+                    ShownLine().Add(
+                        QT_TRANSLATE_NOOP("modal::Model", "unknown setting \"%1\" given as an override; it is ignored"),
+                        {given.section + "." + given.key})));
             }
         }
     }
@@ -105,22 +124,32 @@ public:
                 names += std::string(kSettingKeys[index].section) + "." + kSettingKeys[index].key + "=" +
                     DefaultText(kSettingKeys[index].defaultValue);
             }
-            Report({FindingKind::KeysAbsent,
-                std::to_string(m_absent.size()) + (m_absent.size() == 1 ? " key is" : " keys are") +
-                    " not in the file; the default is used for " + names});
+            Report(MakeFinding(FindingKind::KeysAbsent,
+                m_absent.size() == 1 ? ShownLine().Add(QT_TRANSLATE_NOOP("modal::Model",
+                                                           "1 key is not in the file; the default is used for %1"),
+                                           {names})
+                                     : ShownLine().Add(QT_TRANSLATE_NOOP("modal::Model",
+                                                           "%1 keys are not in the file; the default is used for %2"),
+                                           {std::to_string(m_absent.size()), names})));
         }
         // Negated comparisons, so that a NaN counts as well.
         if (!(p.x1 > 0)) {
-            Report({FindingKind::Meaningless,
-                "x1=" + ShortestText(p.x1) + " is not above 0: every e is x1 times the error, so none means anything"});
+            Report(MakeFinding(FindingKind::Meaningless,
+                ShownLine().Add(QT_TRANSLATE_NOOP("modal::Model",
+                                    "x1=%1 is not above 0: every e is x1 times the error, so none means anything"),
+                    {ShortestText(p.x1)})));
         }
         if (!(p.alfastep > 0)) {
-            Report({FindingKind::Meaningless,
-                "alfastep=" + ShortestText(p.alfastep) + " is not above 0: the sweep stops after its first alfa"});
+            Report(MakeFinding(FindingKind::Meaningless,
+                ShownLine().Add(QT_TRANSLATE_NOOP(
+                                    "modal::Model", "alfastep=%1 is not above 0: the sweep stops after its first alfa"),
+                    {ShortestText(p.alfastep)})));
         }
         if (!(p.tfinite > 0)) {
-            Report({FindingKind::Meaningless,
-                "tfinite=" + ShortestText(p.tfinite) + " is not above 0: a run makes no step and its e is 0"});
+            Report(MakeFinding(FindingKind::Meaningless,
+                ShownLine().Add(
+                    QT_TRANSLATE_NOOP("modal::Model", "tfinite=%1 is not above 0: a run makes no step and its e is 0"),
+                    {ShortestText(p.tfinite)})));
         }
     }
 
@@ -157,10 +186,8 @@ private:
         if (!text && m_file.found()) m_absent.push_back(index);
         if (text) {
             if (const auto problem = CheckValue(kSettingKeys[index], *text, m_host.decimalSeparator)) {
-                std::string finding = std::string(kSettingKeys[index].key) + ": " + problem->text + "; the default " +
-                    DefaultText(kSettingKeys[index].defaultValue) + " is used";
-                if (!problem->hint.empty()) finding += "; " + problem->hint;
-                Report({problem->kind, std::move(finding)});
+                Report(MakeFinding(problem->kind,
+                    ValueFinding(kSettingKeys[index].key, *problem, DefaultText(kSettingKeys[index].defaultValue))));
             }
         }
         return text;

@@ -22,10 +22,14 @@ std::string Significant(double value)
     return Fixed(value, decimals);
 }
 
-std::string GainText(const std::optional<double>& gm, const std::optional<double>& w)
+// A gain margin after its piece's name: the gain, in dB, and where.
+void AddGain(ShownLine& line, const char* with, const char* without, const std::optional<double>& gm,
+    const std::optional<double>& w)
 {
-    if (!gm) return "нет";
-    return Significant(*gm) + " (" + Fixed(20 * std::log10(*gm), 2) + " дБ) на " + Significant(*w) + " рад/с";
+    if (gm)
+        line.Add(with, {Significant(*gm), Fixed(20 * std::log10(*gm), 2), Significant(*w)});
+    else
+        line.Add(without);
 }
 
 } // namespace
@@ -40,27 +44,53 @@ LoopCheck ComputeLoopCheck(const TModelParams& params, const TResponse& response
     return check;
 }
 
-std::string DescribeMargins(const std::string& title, const LoopMargins& m)
+ShownLine MarginsLine(const ShownLine& title, const LoopMargins& m)
 {
-    if (!m.valid) return title + ": запасы не определены";
-    std::string line = title + ": запас по усилению " + GainText(m.gm, m.wGm);
-    if (m.gmReduction) line += ", по уменьшению усиления " + GainText(m.gmReduction, m.wGmReduction);
-    line += ", по фазе " + (m.pm ? Fixed(*m.pm, 2) + "° на " + Significant(*m.wPm) + " рад/с" : std::string("нет"));
-    line += ", по запаздыванию " + (m.dm ? Significant(*m.dm) + " с" : std::string("нет"));
-    line += ", Ms=" + Fixed(m.ms, 3) + " на " + Significant(m.wMs) + " рад/с";
-    if (!m.closedLoopStable) line += "; замкнутый контур неустойчив";
+    ShownLine line = title;
+    if (!m.valid) return line.Add(QT_TRANSLATE_NOOP("modal::Model", ": запасы не определены"));
+    AddGain(line, QT_TRANSLATE_NOOP("modal::Model", ": запас по усилению %1 (%2 дБ) на %3 рад/с"),
+        QT_TRANSLATE_NOOP("modal::Model", ": запас по усилению нет"), m.gm, m.wGm);
+    if (m.gmReduction)
+        AddGain(line, QT_TRANSLATE_NOOP("modal::Model", ", по уменьшению усиления %1 (%2 дБ) на %3 рад/с"),
+            QT_TRANSLATE_NOOP("modal::Model", ", по уменьшению усиления нет"), m.gmReduction, m.wGmReduction);
+    if (m.pm)
+        line.Add(
+            QT_TRANSLATE_NOOP("modal::Model", ", по фазе %1° на %2 рад/с"), {Fixed(*m.pm, 2), Significant(*m.wPm)});
+    else
+        line.Add(QT_TRANSLATE_NOOP("modal::Model", ", по фазе нет"));
+    if (m.dm)
+        line.Add(QT_TRANSLATE_NOOP("modal::Model", ", по запаздыванию %1 с"), {Significant(*m.dm)});
+    else
+        line.Add(QT_TRANSLATE_NOOP("modal::Model", ", по запаздыванию нет"));
+    line.Add(QT_TRANSLATE_NOOP("modal::Model", ", Ms=%1 на %2 рад/с"), {Fixed(m.ms, 3), Significant(m.wMs)});
+    if (!m.closedLoopStable) line.Add(QT_TRANSLATE_NOOP("modal::Model", "; замкнутый контур неустойчив"));
     return line;
+}
+
+std::string DescribeMargins(const std::string& title, const LoopMargins& margins)
+{
+    return MarginsLine(ShownLine().Add("%1", {title}), margins).Text();
+}
+
+std::vector<ShownLine> DescribeLoopCheckLines(const TResponse& response, const LoopCheck& check)
+{
+    std::vector<ShownLine> lines;
+    lines.push_back(
+        MarginsLine(ShownLine().Add(QT_TRANSLATE_NOOP("modal::Model", "Запасы непрерывного контура")), check.margins));
+    lines.push_back(
+        MarginsLine(ShownLine().Add(QT_TRANSLATE_NOOP("modal::Model", "Запасы контура расчета (до %1 рад/с)"),
+                        {Significant(check.marginsAsSimulated.wMax)}),
+            check.marginsAsSimulated));
+    for (ShownLine& line : DescribeIdealLines(response, check.ideal, check.noise))
+        lines.push_back(std::move(line));
+    return lines;
 }
 
 std::vector<std::string> DescribeLoopCheck(const TResponse& response, const LoopCheck& check)
 {
     std::vector<std::string> lines;
-    lines.push_back(DescribeMargins("Запасы непрерывного контура", check.margins));
-    lines.push_back(
-        DescribeMargins("Запасы контура расчета (до " + Significant(check.marginsAsSimulated.wMax) + " рад/с)",
-            check.marginsAsSimulated));
-    for (std::string& line : DescribeIdeal(response, check.ideal, check.noise))
-        lines.push_back(std::move(line));
+    for (const ShownLine& line : DescribeLoopCheckLines(response, check))
+        lines.push_back(line.Text());
     return lines;
 }
 

@@ -26,8 +26,11 @@ LoopCheck ComputeLoopCheck(const TModelParams& params, const TResponse& response
 // Lines in the program's language, numbers with '.' as decimal point: the
 // two sets of margins, the ideal figures and the noise verdict.
 std::vector<std::string> DescribeLoopCheck(const TResponse& response, const LoopCheck& check);
+// The same lines as templates, for the window's language.
+std::vector<ShownLine> DescribeLoopCheckLines(const TResponse& response, const LoopCheck& check);
 
 // One set of margins as a line, after its title.
 std::string DescribeMargins(const std::string& title, const LoopMargins& margins);
+ShownLine MarginsLine(const ShownLine& title, const LoopMargins& margins);
 
 } // namespace modal

@@ -113,11 +113,6 @@ private:
     char m_last = '\0';
 };
 
-std::string Times(std::size_t count)
-{
-    return count == 2 ? std::string("twice") : std::to_string(count) + " times";
-}
-
 // Reads a profile file one character at a time, so that no line is ever held whole.
 class ProfileParser {
 public:
@@ -202,17 +197,29 @@ public:
         Feed(&eol, 1);
         for (std::size_t s = 0; s < m_sections.size(); ++s) {
             if (m_sectionRepeat[s] == kNone) continue;
-            m_findings[m_sectionRepeat[s]].text =
-                "[" + m_sections[s] + "] appears " + Times(m_sectionCount[s]) + "; the first is used";
+            Set(m_findings[m_sectionRepeat[s]],
+                m_sectionCount[s] == 2
+                    ? ShownLine().Add(
+                          QT_TRANSLATE_NOOP("modal::Model", "[%1] appears twice; the first is used"), {m_sections[s]})
+                    : ShownLine().Add(QT_TRANSLATE_NOOP("modal::Model", "[%1] appears %2 times; the first is used"),
+                          {m_sections[s], std::to_string(m_sectionCount[s])}));
         }
         for (std::size_t i = 0; i < m_wanted.size(); ++i) {
             if (m_keyRepeat[i] == kNone) continue;
-            m_findings[m_keyRepeat[i]].text = std::string(m_wanted[i].key) + " appears " + Times(m_keyCount[i]) +
-                " in [" + m_sections[static_cast<std::size_t>(m_keySection[i])] + "]; the first is used";
+            const std::string& section = m_sections[static_cast<std::size_t>(m_keySection[i])];
+            Set(m_findings[m_keyRepeat[i]],
+                m_keyCount[i] == 2
+                    ? ShownLine().Add(QT_TRANSLATE_NOOP("modal::Model", "%1 appears twice in [%2]; the first is used"),
+                          {m_wanted[i].key, section})
+                    : ShownLine().Add(
+                          QT_TRANSLATE_NOOP("modal::Model", "%1 appears %2 times in [%3]; the first is used"),
+                          {m_wanted[i].key, std::to_string(m_keyCount[i]), section}));
         }
         if (m_unlisted > 0) {
-            m_findings.push_back({m_unlistedKind,
-                std::to_string(m_unlisted) + " more lines with unknown or repeated names are not listed"});
+            m_findings.push_back(MakeFinding(m_unlistedKind,
+                ShownLine().Add(
+                    QT_TRANSLATE_NOOP("modal::Model", "%1 more lines with unknown or repeated names are not listed"),
+                    {std::to_string(m_unlisted)})));
         }
     }
 
@@ -231,8 +238,10 @@ private:
             // The text is built only for a finding that is listed, so that
             // millions of unknown names cost no more than counting them.
             if (FirstMention(kIgnoredSection) && Listed(FindingKind::UnknownSection)) {
-                m_findings.push_back({FindingKind::UnknownSection,
-                    "unknown section [" + m_name.Shown() + "] (a typo?); its lines are ignored"});
+                m_findings.push_back(MakeFinding(FindingKind::UnknownSection,
+                    ShownLine().Add(
+                        QT_TRANSLATE_NOOP("modal::Model", "unknown section [%1] (a typo?); its lines are ignored"),
+                        {m_name.Shown()})));
             }
             return;
         }
@@ -249,8 +258,9 @@ private:
         if (m_section == kIgnoredSection) return State::Skip;
         if (m_section == kNoSection) {
             if (FirstMention(kNoSection) && Listed(FindingKind::UnknownKey)) {
-                m_findings.push_back(
-                    {FindingKind::UnknownKey, Quoted(m_name.Shown()) + " stands before any section; it is ignored"});
+                m_findings.push_back(MakeFinding(FindingKind::UnknownKey,
+                    ShownLine().Add(QT_TRANSLATE_NOOP("modal::Model", "%1 stands before any section; it is ignored"),
+                        {Quoted(m_name.Shown())})));
             }
             return State::Skip;
         }
@@ -266,8 +276,9 @@ private:
             return State::Skip;
         }
         if (FirstMention(m_section) && Listed(FindingKind::UnknownKey)) {
-            m_findings.push_back({FindingKind::UnknownKey,
-                "unknown key " + Quoted(m_name.Shown()) + " in [" + section + "] (a typo?); it is ignored"});
+            m_findings.push_back(MakeFinding(FindingKind::UnknownKey,
+                ShownLine().Add(QT_TRANSLATE_NOOP("modal::Model", "unknown key %1 in [%2] (a typo?); it is ignored"),
+                    {Quoted(m_name.Shown()), section})));
         }
         return State::Skip;
     }
@@ -278,9 +289,11 @@ private:
     {
         m_values[m_wantedIndex] = m_value.Value();
         if (m_value.ValueLength() > kMaxValueLength) {
-            m_findings.push_back({FindingKind::ValueCut,
-                std::string(m_wanted[m_wantedIndex].key) + ": the value is " + std::to_string(m_value.ValueLength()) +
-                    " characters long; only its first " + std::to_string(kMaxValueLength) + " are read"});
+            m_findings.push_back(MakeFinding(FindingKind::ValueCut,
+                ShownLine().Add(QT_TRANSLATE_NOOP(
+                                    "modal::Model", "%1: the value is %2 characters long; only its first %3 are read"),
+                    {m_wanted[m_wantedIndex].key, std::to_string(m_value.ValueLength()),
+                        std::to_string(kMaxValueLength)})));
         }
     }
 
@@ -295,6 +308,12 @@ private:
         if (m_mentions.size() < kMaxListed)
             m_mentions.push_back({section, std::string(m_name.kept()), m_name.length()});
         return true;
+    }
+
+    static void Set(SettingsFinding& finding, ShownLine shown)
+    {
+        finding.text = shown.Text();
+        finding.shown = std::move(shown);
     }
 
     // The finding of a repeated name is written at the end, when its count is known.

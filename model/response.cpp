@@ -184,53 +184,79 @@ void WriteResponseCsv(std::ostream& out, const TResponse& response, const IdealR
     }
 }
 
+namespace {
+
+ResponseLine Line(const char* format, std::vector<std::string> args = {}, bool alarm = false)
+{
+    ShownLine shown;
+    shown.Add(format, std::move(args));
+    return {shown.Text(), alarm, std::move(shown)};
+}
+
+} // namespace
+
 std::vector<ResponseLine> DescribeResponse(const TResponse& r)
 {
     std::vector<ResponseLine> lines;
     const std::string steps = std::to_string(r.steps);
     switch (r.outcome) {
     case RunOutcome::Completed:
-        lines.push_back({"Расчет завершен: " + steps + " шагов, e=" + Fixed(r.e, 5)});
+        lines.push_back(
+            Line(QT_TRANSLATE_NOOP("modal::Model", "Расчет завершен: %1 шагов, e=%2"), {steps, Fixed(r.e, 5)}));
         break;
     case RunOutcome::Diverged:
-        lines.push_back({"Расчет прерван на шаге " + steps + " (t=" + Fixed(r.trajectory.t.back(), 4) +
-            " с): интеграл ошибки превысил 10"});
+        lines.push_back(
+            Line(QT_TRANSLATE_NOOP("modal::Model", "Расчет прерван на шаге %1 (t=%2 с): интеграл ошибки превысил 10"),
+                {steps, Fixed(r.trajectory.t.back(), 4)}));
         break;
     case RunOutcome::TimeStalled:
-        lines.push_back({"Расчет остановлен на шаге " + steps + ": шаг dt больше не увеличивает t"});
+        lines.push_back(
+            Line(QT_TRANSLATE_NOOP("modal::Model", "Расчет остановлен на шаге %1: шаг dt больше не увеличивает t"),
+                {steps}));
         break;
     }
-    lines.push_back({"max|u|=" + Fixed(r.umax, 3) + " при t=" + Fixed(r.umaxTime, 4) + " с, " +
-            (r.umaxExceedsU0 ? "больше" : "не больше") + " u0=" + Fixed(r.u0, 3),
-        r.umaxExceedsU0});
-    lines.push_back({"Перерегулирование " + Fixed(r.overshootPct, 2) + " %"});
-    lines.push_back(
-        {"Время нарастания 10-90 %: " + (r.riseTime ? Fixed(*r.riseTime, 4) + " с" : std::string("не достигнуто"))});
-    lines.push_back({"Время установления ±2 %: " +
-        (r.settlingTime ? Fixed(*r.settlingTime, 4) + " с" : std::string("не установился"))});
-    lines.push_back({"q в конце расчета " + Fixed(r.qFinal, 5)});
-    lines.push_back({"Расчетные полюса: " + Fixed(-r.alfa, 4) + " (трижды)"});
+    lines.push_back(Line(r.umaxExceedsU0 ? QT_TRANSLATE_NOOP("modal::Model", "max|u|=%1 при t=%2 с, больше u0=%3")
+                                         : QT_TRANSLATE_NOOP("modal::Model", "max|u|=%1 при t=%2 с, не больше u0=%3"),
+        {Fixed(r.umax, 3), Fixed(r.umaxTime, 4), Fixed(r.u0, 3)}, r.umaxExceedsU0));
+    lines.push_back(Line(QT_TRANSLATE_NOOP("modal::Model", "Перерегулирование %1 %"), {Fixed(r.overshootPct, 2)}));
+    lines.push_back(r.riseTime
+            ? Line(QT_TRANSLATE_NOOP("modal::Model", "Время нарастания 10-90 %: %1 с"), {Fixed(*r.riseTime, 4)})
+            : Line(QT_TRANSLATE_NOOP("modal::Model", "Время нарастания 10-90 %: не достигнуто")));
+    lines.push_back(r.settlingTime
+            ? Line(QT_TRANSLATE_NOOP("modal::Model", "Время установления ±2 %: %1 с"), {Fixed(*r.settlingTime, 4)})
+            : Line(QT_TRANSLATE_NOOP("modal::Model", "Время установления ±2 %: не установился")));
+    lines.push_back(Line(QT_TRANSLATE_NOOP("modal::Model", "q в конце расчета %1"), {Fixed(r.qFinal, 5)}));
+    lines.push_back(Line(QT_TRANSLATE_NOOP("modal::Model", "Расчетные полюса: %1 (трижды)"), {Fixed(-r.alfa, 4)}));
     if (r.poles.empty()) {
-        lines.push_back({"Полюса замкнутого контура не определены: a2, tay1 или tay2 равны нулю"});
+        lines.push_back(Line(QT_TRANSLATE_NOOP(
+            "modal::Model", "Полюса замкнутого контура не определены: a2, tay1 или tay2 равны нулю")));
         return lines;
     }
-    std::string poles = "Полюса замкнутого контура:";
+    std::string poles;
     for (std::size_t i = 0; i < r.poles.size(); ++i) {
         poles += i == 0 ? " " : ", ";
         poles += PoleText(r.poles[i]);
     }
-    lines.push_back({poles});
-    lines.push_back({std::string(r.stable ? "Контур устойчив" : "Контур неустойчив") + "; доминирующий полюс " +
-            PoleText(r.dominant) + ", коэффициент демпфирования " + Fixed(r.damping, 3),
-        !r.stable});
+    lines.push_back(Line(QT_TRANSLATE_NOOP("modal::Model", "Полюса замкнутого контура:%1"), {poles}));
+    lines.push_back(Line(r.stable
+            ? QT_TRANSLATE_NOOP("modal::Model", "Контур устойчив; доминирующий полюс %1, коэффициент демпфирования %2")
+            : QT_TRANSLATE_NOOP(
+                  "modal::Model", "Контур неустойчив; доминирующий полюс %1, коэффициент демпфирования %2"),
+        {PoleText(r.dominant), Fixed(r.damping, 3)}, !r.stable));
     if (std::isnan(r.eulerSpectralRadius)) {
-        lines.push_back({"Спектральный радиус шага Эйлера не определен: dt равен нулю"});
+        lines.push_back(
+            Line(QT_TRANSLATE_NOOP("modal::Model", "Спектральный радиус шага Эйлера не определен: dt равен нулю")));
     } else {
-        std::string radius = "Спектральный радиус шага Эйлера " + Fixed(r.eulerSpectralRadius, 6);
-        if (r.eulerSpectralRadius > 1) {
-            radius += r.stable ? " > 1: шаг dt слишком велик для этого контура" : " > 1";
-        }
-        lines.push_back({radius});
+        const std::string radius = Fixed(r.eulerSpectralRadius, 6);
+        if (!(r.eulerSpectralRadius > 1))
+            lines.push_back(Line(QT_TRANSLATE_NOOP("modal::Model", "Спектральный радиус шага Эйлера %1"), {radius}));
+        else if (r.stable)
+            lines.push_back(Line(QT_TRANSLATE_NOOP("modal::Model",
+                                     "Спектральный радиус шага Эйлера %1 > 1: шаг dt слишком велик для этого контура"),
+                {radius}));
+        else
+            lines.push_back(
+                Line(QT_TRANSLATE_NOOP("modal::Model", "Спектральный радиус шага Эйлера %1 > 1"), {radius}));
     }
     return lines;
 }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "model/commands.h"
+#include "model/shown_text.h"
 #include "model/state.h"
 
 namespace modal {
@@ -101,8 +102,9 @@ void WriteResponseCsv(std::ostream& out, const TResponse& response, const IdealR
 struct ResponseLine {
     std::string text;
     bool alarm = false;
+    ShownLine shown{}; // the same text as templates, for the window's language
 
-    bool operator==(const ResponseLine&) const = default;
+    bool operator==(const ResponseLine& other) const { return text == other.text && alarm == other.alarm; }
 };
 
 // The figures of merit, the poles and the verdict as lines of text in the

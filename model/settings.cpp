@@ -45,6 +45,17 @@ bool IsDecimalInteger(std::string_view text)
 
 } // namespace
 
+namespace {
+
+ValueProblem Problem(FindingKind kind, const char* format, std::vector<std::string> args)
+{
+    ShownLine shown;
+    shown.Add(format, std::move(args));
+    return ValueProblem{kind, shown.Text(), "", std::move(shown), {}};
+}
+
+} // namespace
+
 std::optional<ValueProblem> CheckValue(const SettingKey& key, std::string_view text, std::string_view decimalSeparator)
 {
     constexpr std::size_t kShownLength = 64;
@@ -53,22 +64,37 @@ std::optional<ValueProblem> CheckValue(const SettingKey& key, std::string_view t
     if (key.integer) {
         if (ParseInteger(text)) return std::nullopt;
         if (IsDecimalInteger(text))
-            return ValueProblem{FindingKind::NotANumber, shown + " is outside the 32-bit range", ""};
+            return Problem(
+                FindingKind::NotANumber, QT_TRANSLATE_NOOP("modal::Model", "%1 is outside the 32-bit range"), {shown});
         if (ParseReal(text, decimalSeparator, false) || ParseReal(text, other, false)) {
-            return ValueProblem{
-                FindingKind::IntegerNotWhole, shown + " is not a whole number (it has a fraction or an exponent)", ""};
+            return Problem(FindingKind::IntegerNotWhole,
+                QT_TRANSLATE_NOOP("modal::Model", "%1 is not a whole number (it has a fraction or an exponent)"),
+                {shown});
         }
-        return ValueProblem{FindingKind::NotANumber, shown + " is not a number", ""};
+        return Problem(FindingKind::NotANumber, QT_TRANSLATE_NOOP("modal::Model", "%1 is not a number"), {shown});
     }
     if (ParseReal(text, decimalSeparator, false)) return std::nullopt;
-    ValueProblem problem{FindingKind::NotANumber,
-        shown + " is not a number in this system's format (decimal separator " + Quoted(decimalSeparator) + ")", ""};
+    ValueProblem problem = Problem(FindingKind::NotANumber,
+        QT_TRANSLATE_NOOP("modal::Model", "%1 is not a number in this system's format (decimal separator %2)"),
+        {shown, Quoted(decimalSeparator)});
     if (ParseReal(text, other, false)) {
         const std::string rewritten = Replaced(text, other, decimalSeparator);
-        problem.hint = "with " + Quoted(decimalSeparator) + " it would read as " +
-            ShownText(std::string_view(rewritten).substr(0, kShownLength), rewritten.size() > kShownLength);
+        problem.shownHint.Add(QT_TRANSLATE_NOOP("modal::Model", "with %1 it would read as %2"),
+            {Quoted(decimalSeparator),
+                ShownText(std::string_view(rewritten).substr(0, kShownLength), rewritten.size() > kShownLength)});
+        problem.hint = problem.shownHint.Text();
     }
     return problem;
+}
+
+ShownLine ValueFinding(const std::string& name, const ValueProblem& problem, const std::string& defaultText)
+{
+    ShownLine line;
+    line.Add("%1: ", {name});
+    line.Add(problem.shownText);
+    line.Add(QT_TRANSLATE_NOOP("modal::Model", "; the default %1 is used"), {defaultText});
+    if (!problem.hint.empty()) line.Add("; ").Add(problem.shownHint);
+    return line;
 }
 
 std::optional<SettingOverride> ParseOverride(

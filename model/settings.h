@@ -22,8 +22,13 @@ struct ValueProblem {
     FindingKind kind;
     std::string text;
     std::string hint; // empty when there is none
+    ShownLine shownText{}; // text and hint as templates, for the window's language
+    ShownLine shownHint{};
 };
 std::optional<ValueProblem> CheckValue(const SettingKey& key, std::string_view text, std::string_view decimalSeparator);
+// The finding of a value that does not read: its name, the problem, the
+// default used instead and the hint.
+ShownLine ValueFinding(const std::string& name, const ValueProblem& problem, const std::string& defaultText);
 
 // Parses SECTION.KEY=VALUE: one of the known keys (names in any letter case)
 // with a value that reads under the settings file's rules for that key. On
