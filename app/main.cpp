@@ -10,6 +10,7 @@
 #include "ui/display_check.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
+#include "ui/window_language.h"
 
 int main(int argc, char* argv[])
 {
@@ -18,8 +19,9 @@ int main(int argc, char* argv[])
         return 1;
     }
     QApplication app(argc, argv);
+    modal::ui::InstallLanguage(app, modal::ui::ChooseLanguage(modal::ui::EnvironmentLocale()));
     QApplication::setApplicationName(QStringLiteral("modal-synth"));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(modal::ui::kApplicationTitle));
+    QApplication::setApplicationDisplayName(modal::ui::ApplicationTitle());
     QGuiApplication::setDesktopFileName(QStringLiteral("modal-synth"));
     const QString icon = QStringLiteral(":/icons/modal-synth.svg");
     if (QFile::exists(icon)) {

@@ -6,6 +6,8 @@ packages=(
     g++ cmake make pkg-config
     libgtest-dev libbenchmark-dev
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev qt6-svg-dev
+    qt6-tools-dev qt6-l10n-tools  # Qt Linguist's CMake functions, lupdate and lrelease: the window's English
+    qt6-translations-l10n  # Qt's own dialogs and buttons in Russian
     libeigen3-dev nlohmann-json3-dev libcli11-dev
     clang-14 libclang-rt-14-dev libfuzzer-14-dev
     desktop-file-utils appstream man-db dpkg-dev file

@@ -95,14 +95,14 @@ AlfaViewWindow::AlfaViewWindow(
     std::string settingsPath, std::string decimalSeparator, const ResultChart& chart, QWidget* parent)
     : QWidget(parent, Qt::Window), m_settingsPath(std::move(settingsPath)),
       m_decimalSeparator(std::move(decimalSeparator)), m_resultChart(chart), m_summary(new QLabel(this)),
-      m_locus(NewViewChart(QStringLiteral("Полюса замкнутого контура по alfa"))),
-      m_gainPhase(NewViewChart(QStringLiteral("Запасы по усилению и по фазе"))),
-      m_delayMs(NewViewChart(QStringLiteral("Запас по запаздыванию и Ms"))),
-      m_peak(NewViewChart(QStringLiteral("Пик управления max|u| (логарифмическая шкала)"))),
-      m_locusRe(MakeValueAxis(QStringLiteral("Re, 1/с"), AxisGrid::Light)), m_locusIm(MakeValueAxis(QStringLiteral("Im, 1/с"), AxisGrid::Light))
+      m_locus(NewViewChart(tr("Полюса замкнутого контура по alfa"))),
+      m_gainPhase(NewViewChart(tr("Запасы по усилению и по фазе"))),
+      m_delayMs(NewViewChart(tr("Запас по запаздыванию и Ms"))),
+      m_peak(NewViewChart(tr("Пик управления max|u| (логарифмическая шкала)"))),
+      m_locusRe(MakeValueAxis(tr("Re, 1/с"), AxisGrid::Light)), m_locusIm(MakeValueAxis(tr("Im, 1/с"), AxisGrid::Light))
 {
     setObjectName(QStringLiteral("AlfaView"));
-    setWindowTitle(QStringLiteral("Полюса и запасы по alfa"));
+    setWindowTitle(tr("Полюса и запасы по alfa"));
     m_summary->setObjectName(QStringLiteral("summary"));
     m_summary->setWordWrap(false);
     // The charts would take its room otherwise.
@@ -121,11 +121,12 @@ AlfaViewWindow::AlfaViewWindow(
         for (QLegendMarker* marker : m_locus->legend()->markers(poles))
             marker->setVisible(false);
     }
-    AddSeries(*m_locus, *(Named(NewLine(QStringLiteral("−alfa (заданные полюса)"), kRed, 3, Qt::SolidLine), "designed")), *m_locusRe, *m_locusIm);
+    AddSeries(*m_locus, *(Named(NewLine(tr("−alfa (заданные полюса)"), kRed, 3, Qt::SolidLine), "designed")),
+        *m_locusRe, *m_locusIm);
 
     QChart* overAlfa[3] = {m_gainPhase, m_delayMs, m_peak};
-    const QString leftTitles[2] = {QStringLiteral("запас по усилению, дБ"), QStringLiteral("запас по запаздыванию, с")};
-    const QString rightTitles[2] = {QStringLiteral("запас по фазе, °"), QStringLiteral("Ms")};
+    const QString leftTitles[2] = {tr("запас по усилению, дБ"), tr("запас по запаздыванию, с")};
+    const QString rightTitles[2] = {tr("запас по фазе, °"), QStringLiteral("Ms")};
     m_peakAxis = new QLogValueAxis;
     m_peakAxis->setTitleText(QStringLiteral("max|u|"));
     m_peakAxis->setBase(10);
@@ -134,7 +135,7 @@ AlfaViewWindow::AlfaViewWindow(
     m_peakAxis->setMinorTickCount(-1);
     m_peakAxis->setMinorGridLineVisible(false);
     for (int i = 0; i < 3; ++i) {
-        m_alfaAxes[i] = MakeValueAxis(QStringLiteral("alfa, 1/с"), AxisGrid::Light);
+        m_alfaAxes[i] = MakeValueAxis(tr("alfa, 1/с"), AxisGrid::Light);
         overAlfa[i]->addAxis(m_alfaAxes[i], Qt::AlignBottom);
         if (i < 2) {
             m_leftAxes[i] = MakeValueAxis(leftTitles[i], AxisGrid::Light);
@@ -145,23 +146,28 @@ AlfaViewWindow::AlfaViewWindow(
         }
     }
     m_peak->addAxis(m_peakAxis, Qt::AlignLeft);
-    AddSeries(*m_gainPhase, *(Named(NewLine(QStringLiteral("по усилению, дБ"), kBlue, 1.5, Qt::SolidLine), "gmDb")), *m_alfaAxes[0], *m_leftAxes[0]);
-    AddSeries(*m_gainPhase, *(Named(NewLine(QStringLiteral("по фазе, °"), kGreen, 1.5, Qt::SolidLine), "pm")), *m_alfaAxes[0], *m_rightAxes[0]);
-    AddSeries(*m_delayMs, *(Named(NewLine(QStringLiteral("по запаздыванию, с"), kBlue, 1.5, Qt::SolidLine), "dm")), *m_alfaAxes[1], *m_leftAxes[1]);
+    AddSeries(*m_gainPhase, *(Named(NewLine(tr("по усилению, дБ"), kBlue, 1.5, Qt::SolidLine), "gmDb")), *m_alfaAxes[0],
+        *m_leftAxes[0]);
+    AddSeries(*m_gainPhase, *(Named(NewLine(tr("по фазе, °"), kGreen, 1.5, Qt::SolidLine), "pm")), *m_alfaAxes[0],
+        *m_rightAxes[0]);
+    AddSeries(*m_delayMs, *(Named(NewLine(tr("по запаздыванию, с"), kBlue, 1.5, Qt::SolidLine), "dm")), *m_alfaAxes[1],
+        *m_leftAxes[1]);
     AddSeries(*m_delayMs, *(Named(NewLine(rightTitles[1], kGreen, 1.5, Qt::SolidLine), "ms")), *m_alfaAxes[1], *m_rightAxes[1]);
-    AddSeries(*m_peak, *(Named(NewLine(QStringLiteral("расчет"), kGreen, 1.5, Qt::SolidLine), "umaxSimulated")), *m_alfaAxes[2], *m_peakAxis);
-    AddSeries(*m_peak, *(Named(NewLine(QStringLiteral("идеальный"), kIdealColor, 1.5, Qt::SolidLine), "umaxIdeal")), *m_alfaAxes[2], *m_peakAxis);
+    AddSeries(*m_peak, *(Named(NewLine(tr("расчет"), kGreen, 1.5, Qt::SolidLine), "umaxSimulated")), *m_alfaAxes[2],
+        *m_peakAxis);
+    AddSeries(*m_peak, *(Named(NewLine(tr("идеальный"), kIdealColor, 1.5, Qt::SolidLine), "umaxIdeal")), *m_alfaAxes[2],
+        *m_peakAxis);
     AddSeries(*m_peak, *(Named(NewLine(QStringLiteral("u0"), kRed, 1, Qt::DashLine), "u0")), *m_alfaAxes[2], *m_peakAxis);
-    AddSeries(*m_peak, *(Named(NewLine(QStringLiteral("уточненный оптимум"), kRefinedColor, 2, Qt::SolidLine), "refined")), *m_alfaAxes[2], *m_peakAxis);
+    AddSeries(*m_peak, *(Named(NewLine(tr("уточненный оптимум"), kRefinedColor, 2, Qt::SolidLine), "refined")),
+        *m_alfaAxes[2], *m_peakAxis);
     // The boundaries on each chart over alfa; the first one's legend names them.
     for (int i = 0; i < 3; ++i) {
         const bool named = i == 0;
         QLineSeries* boundary =
-            Named(NewLine(named ? QStringLiteral("граница") : QString(), Qt::black, 1.5, Qt::DashLine),
-                i == 0 ? "boundary" : "");
-        QLineSeries* boundarySim = Named(
-            NewLine(named ? QStringLiteral("граница расчета") : QString(), kSimulatedBoundaryColor, 1.5, Qt::DashLine),
-            i == 0 ? "boundarySim" : "");
+            Named(NewLine(named ? tr("граница") : QString(), Qt::black, 1.5, Qt::DashLine), i == 0 ? "boundary" : "");
+        QLineSeries* boundarySim =
+            Named(NewLine(named ? tr("граница расчета") : QString(), kSimulatedBoundaryColor, 1.5, Qt::DashLine),
+                i == 0 ? "boundarySim" : "");
         for (QLineSeries* line : {boundary, boundarySim}) {
             line->setProperty("boundaryLine", line == boundary ? 1 : 2);
             AddSeries(*overAlfa[i], *line, *m_alfaAxes[i], *(i < 2 ? static_cast<QAbstractAxis*>(m_leftAxes[i]) : m_peakAxis));
@@ -172,7 +178,7 @@ AlfaViewWindow::AlfaViewWindow(
         }
     }
 
-    auto* recompute = new QPushButton(QStringLiteral("Пересчитать"), this);
+    auto* recompute = new QPushButton(tr("Пересчитать"), this);
     recompute->setObjectName(QStringLiteral("recompute"));
     connect(recompute, &QPushButton::clicked, this, &AlfaViewWindow::Recompute);
     auto* top = new QHBoxLayout;
@@ -243,7 +249,7 @@ void AlfaViewWindow::Recompute()
         }
         return result;
     });
-    m_summary->setText(QStringLiteral("Вычисляются полюса и запасы по alfa…"));
+    m_summary->setText(tr("Вычисляются полюса и запасы по alfa…"));
     m_poll.start();
 }
 
@@ -429,22 +435,22 @@ void AlfaViewWindow::Summarize()
         lines << QString();
     } else {
         const auto boundary = [](const std::optional<float>& at, bool exists) {
-            if (!exists) return QStringLiteral("контура нет (Ku, a2, tay1, tay2 или dt равны нулю)");
-            if (!at) return QStringLiteral("не найдена (контур устойчив до 10⁴·alfa1)");
+            if (!exists) return tr("контура нет (Ku, a2, tay1, tay2 или dt равны нулю)");
+            if (!at) return tr("не найдена (контур устойчив до 10⁴·alfa1)");
             return QStringLiteral("alfa=%1").arg(Number(*at));
         };
-        lines << QStringLiteral("Граница устойчивости непрерывного контура: %1; контура расчета (шаг dt): %2")
+        lines << tr("Граница устойчивости непрерывного контура: %1; контура расчета (шаг dt): %2")
                      .arg(boundary(m_view->boundary, m_view->loopExists),
                          boundary(m_view->boundaryAsSimulated, m_view->loopExistsAsSimulated));
         if (!m_view->points.empty()) {
-            lines << QStringLiteral("alfa от %1 до %2, %3 значений; цвет полюсов — от синего (первое alfa) до "
-                                    "красного (последнее)")
+            lines << tr("alfa от %1 до %2, %3 значений; цвет полюсов — от синего (первое alfa) до "
+                        "красного (последнее)")
                          .arg(Number(m_view->points.front().alfa), Number(m_view->points.back().alfa))
                          .arg(m_view->points.size());
         }
     }
     if (m_refined) {
-        lines << QStringLiteral("Уточненный оптимум: alfa=%1 (max|u|=%2 ≤ u0, Ke=%3, b2=%4, b1=%5)")
+        lines << tr("Уточненный оптимум: alfa=%1 (max|u|=%2 ≤ u0, Ke=%3, b2=%4, b1=%5)")
                      .arg(Number(m_refined->alfa), Number(m_refined->umax), Number(m_refined->coeffs.Ke),
                          Number(m_refined->coeffs.b2), Number(m_refined->coeffs.b1));
     }

@@ -85,10 +85,10 @@ BandChart::BandChart(const BandCurves& curves)
     FitAxis(*right, {0, uTop});
 
     QAreaSeries* eBand = Envelope(curves, &BandCurvePoint::eMin, &BandCurvePoint::eMax, kBlue);
-    eBand->setName(QStringLiteral("e по допускам"));
+    eBand->setName(tr("e по допускам"));
     Attach(*this, eBand, x, left);
     QAreaSeries* uBand = Envelope(curves, &BandCurvePoint::umaxMin, &BandCurvePoint::umaxMax, kGreen);
-    uBand->setName(QStringLiteral("max|u| по допускам"));
+    uBand->setName(tr("max|u| по допускам"));
     Attach(*this, uBand, x, right);
 
     QLineSeries* e = Line(curves, &BandCurvePoint::eNominal);
@@ -109,7 +109,7 @@ BandChart::BandChart(const BandCurves& curves)
 
     if (curves.alfaOpt) {
         auto* opt = new QLineSeries;
-        opt->setName(QStringLiteral("alfa опт"));
+        opt->setName(tr("alfa опт"));
         opt->append(*curves.alfaOpt, 0);
         opt->append(*curves.alfaOpt, eTop);
         opt->setPen(QPen(Qt::black, 2, Qt::DashLine));

@@ -29,8 +29,8 @@ BandFamilyChart::BandFamilyChart() : m_timeAxis(new QValueAxis), m_qAxis(new QVa
 {
     // A legend would list every plant; the title says which curve is which.
     legend()->hide();
-    setTitle(QStringLiteral("q(t) и u(t) объектов; жирные — номинальный объект"));
-    m_timeAxis->setTitleText(QStringLiteral("t, с"));
+    setTitle(tr("q(t) и u(t) объектов; жирные — номинальный объект"));
+    m_timeAxis->setTitleText(tr("t, с"));
     m_qAxis->setTitleText(QStringLiteral("q"));
     m_uAxis->setTitleText(QStringLiteral("u"));
     addAxis(m_timeAxis, Qt::AlignBottom);
@@ -93,8 +93,8 @@ void BandFamilyChart::ShowFamily(
         u->replace(uPoints);
         q->setPen(QPen(bold ? kBlue : Tint(kBlue), bold ? kNominalWidth : kPlantWidth));
         u->setPen(QPen(bold ? kGreen : Tint(kGreen), bold ? kNominalWidth : kPlantWidth));
-        q->setName(bold ? QStringLiteral("q, номинальный объект") : QStringLiteral("q"));
-        u->setName(bold ? QStringLiteral("u, номинальный объект") : QStringLiteral("u"));
+        q->setName(bold ? tr("q, номинальный объект") : QStringLiteral("q"));
+        u->setName(bold ? tr("u, номинальный объект") : QStringLiteral("u"));
         for (auto [series, axis] : {std::pair{q, m_qAxis}, std::pair{u, m_uAxis}}) {
             addSeries(series);
             series->attachAxis(m_timeAxis);

@@ -36,6 +36,7 @@
 #include "ui/message_boxes.h"
 #include "ui/sweep_progress_bar.h"
 #include "ui/window_host.h"
+#include "ui/window_language.h"
 
 namespace modal::ui {
 
@@ -51,17 +52,12 @@ constexpr std::int64_t kMaxAlfas = std::int64_t{1} << 24;
 constexpr std::size_t kMaxShownPlants = 2000;
 constexpr std::size_t kMaxFamily = 300;
 
-const QStringList kColumns{QStringLiteral("№"), QStringLiteral("вид"), QStringLiteral("Ku"), QStringLiteral("a1"),
-    QStringLiteral("a2"), QStringLiteral("tay1"), QStringLiteral("tay2"), QStringLiteral("итог"), QStringLiteral("e"),
-    QStringLiteral("max|u|"), QStringLiteral("устойчив"), QStringLiteral("доминирующий полюс"),
-    QStringLiteral("демпфирование"), QStringLiteral("запас по фазе, °"), QStringLiteral("запас по усилению")};
-
 // The findings of the study's load, for the line above the chart.
 class FindingList : public SettingsObserver {
 public:
     void SettingsFileRead(const std::string&, bool) override { }
     void ValueRead(std::string_view, std::string_view, ValueOrigin) override { }
-    void Finding(const SettingsFinding& finding) override { texts << QString::fromStdString(finding.text); }
+    void Finding(const SettingsFinding& finding) override { texts << Translated(finding); }
     QStringList texts;
 };
 
@@ -70,15 +66,27 @@ QString Number(const char* format, double value)
     return QString::fromStdString(FormatLogLine(format, {value}));
 }
 
+// The table's column titles, in the window's language.
+QStringList Columns()
+{
+    QStringList columns;
+    columns << QStringLiteral("№") << BandWindow::tr("вид") << QStringLiteral("Ku") << QStringLiteral("a1")
+            << QStringLiteral("a2") << QStringLiteral("tay1") << QStringLiteral("tay2") << BandWindow::tr("итог")
+            << QStringLiteral("e") << QStringLiteral("max|u|") << BandWindow::tr("устойчив")
+            << BandWindow::tr("доминирующий полюс") << BandWindow::tr("демпфирование")
+            << BandWindow::tr("запас по фазе, °") << BandWindow::tr("запас по усилению");
+    return columns;
+}
+
 QString KindText(PlantKind kind)
 {
     switch (kind) {
     case PlantKind::Nominal:
-        return QStringLiteral("номинальный");
+        return BandWindow::tr("номинальный");
     case PlantKind::Corner:
-        return QStringLiteral("угол");
+        return BandWindow::tr("угол");
     case PlantKind::Sample:
-        return QStringLiteral("внутри");
+        return BandWindow::tr("внутри");
     }
     return {};
 }
@@ -87,13 +95,13 @@ QString StatusText(const PlantResult& r)
 {
     switch (r.status) {
     case PlantStatus::Completed:
-        return QStringLiteral("завершен");
+        return BandWindow::tr("завершен");
     case PlantStatus::Diverged:
-        return QStringLiteral("расходится");
+        return BandWindow::tr("расходится");
     case PlantStatus::TimeStalled:
-        return QStringLiteral("время не растет");
+        return BandWindow::tr("время не растет");
     case PlantStatus::Fault:
-        return QStringLiteral("сбой: %1").arg(QString::fromStdString(r.fault));
+        return BandWindow::tr("сбой: %1").arg(QString::fromStdString(r.fault));
     }
     return {};
 }
@@ -114,8 +122,8 @@ QString RobustText(const BandStudy& study)
     }
     const SweepFindings f = RobustFindings(alfas, summaries, study.nominal.u0);
     if (!f.improved)
-        return QStringLiteral("Робастный оптимум не найден: нет alfa, при котором завершаются все объекты");
-    QString text = QStringLiteral("Робастный оптимум alfa=%1, худшее e=%2")
+        return BandWindow::tr("Робастный оптимум не найден: нет alfa, при котором завершаются все объекты");
+    QString text = BandWindow::tr("Робастный оптимум alfa=%1, худшее e=%2")
                        .arg(Number("%.5f", f.AlfaOpt()), Number("%.5f", f.EOpt()));
     for (const BandAlfa& a : study.alfas) {
         if (a.alfa != f.AlfaOpt() || a.designFault) continue;
@@ -130,13 +138,13 @@ QString RobustText(const BandStudy& study)
 
 BandWindow::BandWindow(std::string settingsPath, std::string decimalSeparator, QWidget* parent)
     : QWidget(parent, Qt::Window), m_settingsPath(std::move(settingsPath)),
-      m_decimalSeparator(std::move(decimalSeparator)), m_runButton(new QPushButton(QStringLiteral("Рассчитать"), this)),
+      m_decimalSeparator(std::move(decimalSeparator)), m_runButton(new QPushButton(tr("Рассчитать"), this)),
       m_summary(new QLabel(this)), m_chartView(new QChartView(this)), m_viewport(m_chartView->viewport()),
       m_family(new BandFamilyChart), m_familyView(new QChartView(m_family, this)), m_table(new QTableWidget(this)),
       m_progress(new SweepProgressBar(this)), m_menu(new QMenu(this))
 {
     setObjectName(QStringLiteral("BandView"));
-    setWindowTitle(QStringLiteral("Допуски объекта"));
+    setWindowTitle(tr("Допуски объекта"));
     m_runButton->setObjectName(QStringLiteral("runBand"));
     m_summary->setObjectName(QStringLiteral("bandSummary"));
     m_summary->setWordWrap(true);
@@ -144,8 +152,9 @@ BandWindow::BandWindow(std::string settingsPath, std::string decimalSeparator, Q
     m_chartView->setObjectName(QStringLiteral("bandChart"));
     m_familyView->setObjectName(QStringLiteral("familyChart"));
     m_table->setObjectName(QStringLiteral("plants"));
-    m_table->setColumnCount(static_cast<int>(kColumns.size()));
-    m_table->setHorizontalHeaderLabels(kColumns);
+    const QStringList columns = Columns();
+    m_table->setColumnCount(static_cast<int>(columns.size()));
+    m_table->setHorizontalHeaderLabels(columns);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
@@ -164,9 +173,9 @@ BandWindow::BandWindow(std::string settingsPath, std::string decimalSeparator, Q
     layout->addWidget(lower, 3);
     layout->addWidget(m_progress);
 
-    QAction* copy = m_menu->addAction(QStringLiteral("Скопировать картинку в буфер"));
-    QAction* savePicture = m_menu->addAction(QStringLiteral("Сохранить картинку в PNG…"));
-    QAction* savePoints = m_menu->addAction(QStringLiteral("Сохранить точки в CSV…"));
+    QAction* copy = m_menu->addAction(tr("Скопировать картинку в буфер"));
+    QAction* savePicture = m_menu->addAction(tr("Сохранить картинку в PNG…"));
+    QAction* savePoints = m_menu->addAction(tr("Сохранить точки в CSV…"));
     copy->setObjectName(QStringLiteral("copyPicture"));
     savePicture->setObjectName(QStringLiteral("savePicture"));
     savePoints->setObjectName(QStringLiteral("savePoints"));
@@ -239,32 +248,28 @@ void BandWindow::Run()
         host.settings = nullptr;
         const std::optional<BandRange> range = BandAlfas(state.params, kMaxAlfas);
         if (!range) {
-            throw std::runtime_error(QStringLiteral("Диапазон alfa содержит больше %1 значений; расчет не начат")
-                                         .arg(kMaxAlfas)
-                                         .toStdString());
+            throw std::runtime_error(
+                tr("Диапазон alfa содержит больше %1 значений; расчет не начат").arg(kMaxAlfas).toStdString());
         }
         const BandPlants plants(state.params, band);
         host.pump = &pump;
         host.progress = m_progress;
         host.jobs = std::max(1, QThread::idealThreadCount());
         m_study = RunBandStudy(state.params, band, ShardPlants(plants, 0, 1), range->alfas, host);
-        QStringList notes{QStringLiteral("Объектов %1 (изменяются %2 параметра, углов %3, внутри %4), alfa %5.")
+        QStringList notes{tr("Объектов %1 (изменяются %2 параметра, углов %3, внутри %4), alfa %5.")
                               .arg(plants.Count())
                               .arg(plants.Varying())
                               .arg(std::int64_t{1} << plants.Varying())
                               .arg(band.samples)
                               .arg(range->alfas.size())};
-        if (plants.Varying() == 0)
-            notes << QStringLiteral("В разделе [Band] нет допусков: все объекты совпадают с номинальным.");
+        if (plants.Varying() == 0) notes << tr("В разделе [Band] нет допусков: все объекты совпадают с номинальным.");
         if (range->stalled)
-            notes << QStringLiteral(
-                "Шаг alfastep перестал менять alfa; перебор закончен там, как и в основном расчете.");
-        if (!heard.texts.isEmpty())
-            notes << QStringLiteral("Замечания к [Band]: ") + heard.texts.join(QStringLiteral("; "));
+            notes << tr("Шаг alfastep перестал менять alfa; перебор закончен там, как и в основном расчете.");
+        if (!heard.texts.isEmpty()) notes << tr("Замечания к [Band]: ") + heard.texts.join(QStringLiteral("; "));
         ShowStudy();
         m_summary->setText(RobustText(*m_study) + QStringLiteral("\n") + notes.join(QLatin1Char(' ')));
     } catch (const CommandAbandoned&) {
-        m_summary->setText(QStringLiteral("Расчет остановлен"));
+        m_summary->setText(tr("Расчет остановлен"));
     } catch (const std::exception& fault) {
         ShowErrorBox(this, fault.what());
     }
@@ -310,7 +315,7 @@ void BandWindow::ShowAlfa(std::size_t place)
     if (!m_study || place >= m_study->alfas.size()) return;
     m_shown = place;
     const BandAlfa& alfa = m_study->alfas[place];
-    setWindowTitle(QStringLiteral("Допуски объекта при alfa=%1").arg(Number("%.5f", alfa.alfa)));
+    setWindowTitle(tr("Допуски объекта при alfa=%1").arg(Number("%.5f", alfa.alfa)));
     std::vector<std::optional<TResponse>> family;
     std::optional<std::size_t> nominal;
     if (!alfa.designFault) {
@@ -344,7 +349,7 @@ void BandWindow::MarkShownAlfa(float alfa)
     if (xAxes.isEmpty() || y == nullptr) return;
     auto* mark = new QLineSeries;
     mark->setObjectName(QStringLiteral("shownAlfa"));
-    mark->setName(QStringLiteral("объекты ниже"));
+    mark->setName(tr("объекты ниже"));
     mark->append(alfa, y->min());
     mark->append(alfa, y->max());
     mark->setPen(QPen(Qt::darkGray, 1, Qt::DotLine));
@@ -378,7 +383,7 @@ void BandWindow::FillTable(const BandAlfa& alfa)
         cells << StatusText(r);
         cells << (r.Completed() ? Number("%.5f", r.e) : QString());
         cells << (r.Completed() ? Number("%.3f", r.umax) : QString());
-        cells << (r.hasModel ? (r.stable ? QStringLiteral("да") : QStringLiteral("нет")) : QString());
+        cells << (r.hasModel ? (r.stable ? tr("да") : tr("нет")) : QString());
         cells << (r.hasModel ? Number("%.4f", r.poleRe) + (r.poleIm < 0 ? QStringLiteral("−") : QStringLiteral("+")) +
                     Number("%.4f", std::fabs(r.poleIm)) + QStringLiteral("j")
                              : QString());
@@ -419,7 +424,7 @@ bool BandWindow::SaveBytes(const QString& path, const QByteArray& bytes)
 {
     QString error;
     if (!SaveFileAtomically(path, bytes, error)) {
-        ShowErrorBox(this, QStringLiteral("Не удалось записать файл %1: %2").arg(path, error).toStdString());
+        ShowErrorBox(this, tr("Не удалось записать файл %1: %2").arg(path, error).toStdString());
         return false;
     }
     return true;
@@ -429,8 +434,7 @@ bool BandWindow::SavePicture(const QString& path)
 {
     const QByteArray bytes = PngBytes(Picture());
     if (bytes.isEmpty()) {
-        ShowErrorBox(
-            this, QStringLiteral("Не удалось записать файл %1: не удалось построить картинку").arg(path).toStdString());
+        ShowErrorBox(this, tr("Не удалось записать файл %1: не удалось построить картинку").arg(path).toStdString());
         return false;
     }
     return SaveBytes(path, bytes);
@@ -455,11 +459,11 @@ BandLauncher::BandLauncher(
     QMenuBar& menuBar, QMenu& chartMenu, const std::string& settingsPath, std::string decimalSeparator, QWidget& owner)
     : QObject(&owner), m_settingsPath(settingsPath), m_decimalSeparator(std::move(decimalSeparator)), m_owner(owner)
 {
-    auto* barItem = new QAction(QStringLiteral("Допуски…"), &menuBar);
+    auto* barItem = new QAction(tr("Допуски…"), &menuBar);
     barItem->setObjectName(QStringLiteral("Band"));
     const auto* help = menuBar.findChild<QMenu*>(QStringLiteral("HelpMenu"));
     menuBar.insertAction(help != nullptr ? help->menuAction() : nullptr, barItem);
-    QAction* menuItem = chartMenu.addAction(QStringLiteral("Допуски…"));
+    QAction* menuItem = chartMenu.addAction(tr("Допуски…"));
     menuItem->setObjectName(QStringLiteral("BandMenuItem"));
     connect(barItem, &QAction::triggered, this, &BandLauncher::Open);
     connect(menuItem, &QAction::triggered, this, &BandLauncher::Open);

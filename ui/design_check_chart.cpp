@@ -59,12 +59,12 @@ QList<QPointF> ThinToColumns(
 }
 
 ResponseChart::ResponseChart()
-    : m_timeAxis(MakeValueAxis(QStringLiteral("t, с"), AxisGrid::Light)),
-      m_qAxis(MakeValueAxis(QStringLiteral("q(t), выход объекта"), AxisGrid::Light)),
-      m_uAxis(MakeValueAxis(QStringLiteral("u(t), управление"), AxisGrid::Light)),
+    : m_timeAxis(MakeValueAxis(tr("t, с"), AxisGrid::Light)),
+      m_qAxis(MakeValueAxis(tr("q(t), выход объекта"), AxisGrid::Light)),
+      m_uAxis(MakeValueAxis(tr("u(t), управление"), AxisGrid::Light)),
       m_q(NewLine(QStringLiteral("q(t)"), kBlue, 2, Qt::SolidLine)),
       m_u(NewLine(QStringLiteral("u(t)"), kGreen, 1.5, Qt::SolidLine)),
-      m_setPoint(NewLine(QStringLiteral("уставка q=1"), Qt::darkGray, 1, Qt::DashLine)),
+      m_setPoint(NewLine(tr("уставка q=1"), Qt::darkGray, 1, Qt::DashLine)),
       m_uHigh(NewLine(QStringLiteral("±u0"), kRed, 1, Qt::DashLine)),
       m_uLow(NewLine(QStringLiteral("-u0"), kRed, 1, Qt::DashLine))
 {
@@ -94,7 +94,7 @@ void ResponseChart::ShowResponse(const TResponse* response, int columns)
     for (QLineSeries* line : {m_q, m_u, m_setPoint, m_uHigh, m_uLow, m_qIdeal, m_uIdeal})
         if (line != nullptr) line->clear();
     if (response == nullptr || response->trajectory.size() == 0) {
-        setTitle(response == nullptr ? QString() : QStringLiteral("Переходный процесс: расчет не сделал ни шага"));
+        setTitle(response == nullptr ? QString() : tr("Переходный процесс: расчет не сделал ни шага"));
         // Ticks by count, as before the first response: the interval of the
         // last one may be a millionth of this span.
         m_timeAxis->setTickType(QValueAxis::TicksFixed);
@@ -105,7 +105,7 @@ void ResponseChart::ShowResponse(const TResponse* response, int columns)
     }
     const TTrajectory& tr = response->trajectory;
     setTitle(
-        QStringLiteral("Переходный процесс при alfa=%1").arg(QString::fromStdString(ShortestText(response->alfa))));
+        ResponseChart::tr("Переходный процесс при alfa=%1").arg(QString::fromStdString(ShortestText(response->alfa))));
     const double tEnd = tr.t.back();
     m_q->replace(ThinToColumns(tr.t, tr.q, 0, tEnd, columns));
     m_u->replace(ThinToColumns(tr.t, tr.u, 0, tEnd, columns));
@@ -132,8 +132,8 @@ void ResponseChart::ShowIdeal(const IdealResponse* ideal, int columns)
 {
     if (m_qIdeal == nullptr) {
         if (ideal == nullptr) return;
-        m_qIdeal = NewLine(QStringLiteral("q(t) идеальный"), QColor(0xC0, 0x00, 0xC0), 1, Qt::SolidLine);
-        m_uIdeal = NewLine(QStringLiteral("u(t) идеальный"), QColor(0xFF, 0x80, 0x00), 1, Qt::SolidLine);
+        m_qIdeal = NewLine(tr("q(t) идеальный"), QColor(0xC0, 0x00, 0xC0), 1, Qt::SolidLine);
+        m_uIdeal = NewLine(tr("u(t) идеальный"), QColor(0xFF, 0x80, 0x00), 1, Qt::SolidLine);
         m_qIdeal->setObjectName(QStringLiteral("qIdeal"));
         m_uIdeal->setObjectName(QStringLiteral("uIdeal"));
         AddSeries(*this, *m_uIdeal, *m_timeAxis, *m_uAxis);
@@ -157,20 +157,20 @@ void ResponseChart::ShowIdeal(const IdealResponse* ideal, int columns)
 }
 
 PoleMapChart::PoleMapChart(Range range)
-    : m_range(range), m_reAxis(MakeValueAxis(QStringLiteral("Re, 1/с"), AxisGrid::Light)),
-      m_imAxis(MakeValueAxis(QStringLiteral("Im, 1/с"), AxisGrid::Light)), m_designed(new QScatterSeries),
+    : m_range(range), m_reAxis(MakeValueAxis(tr("Re, 1/с"), AxisGrid::Light)),
+      m_imAxis(MakeValueAxis(tr("Im, 1/с"), AxisGrid::Light)), m_designed(new QScatterSeries),
       m_actual(new QScatterSeries)
 {
     setObjectName(range == Range::All ? QStringLiteral("AllPoles") : QStringLiteral("SlowPoles"));
     StyleChart(*this);
-    setTitle(range == Range::All ? QStringLiteral("Все полюса") : QStringLiteral("Медленные полюса"));
+    setTitle(range == Range::All ? tr("Все полюса") : tr("Медленные полюса"));
     legend()->setAlignment(Qt::AlignBottom);
     m_designed->setName(QStringLiteral("−alfa"));
     m_designed->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     m_designed->setMarkerSize(9);
     m_designed->setColor(kRed);
     m_designed->setBorderColor(kRed);
-    m_actual->setName(QStringLiteral("контур"));
+    m_actual->setName(tr("контур"));
     m_actual->setMarkerShape(QScatterSeries::MarkerShapeCircle);
     m_actual->setMarkerSize(7);
     m_actual->setColor(kBlue);

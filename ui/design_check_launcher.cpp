@@ -22,7 +22,7 @@ DesignCheckLauncher::DesignCheckLauncher(ResultChart& chart, QChartView& chartVi
     : QObject(&owner), m_chart(chart), m_chartView(chartView), m_alfaField(alfaField),
       m_settingsPath(settingsPath), m_decimalSeparator(std::move(decimalSeparator)), m_owner(owner)
 {
-    QAction* item = menu.addAction(QStringLiteral("Переходный процесс…"));
+    QAction* item = menu.addAction(tr("Переходный процесс…"));
     item->setObjectName(QStringLiteral("N3"));
     connect(&chartView, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) { m_menuPos = pos; });
     connect(item, &QAction::triggered, this, [this] { OpenAt(m_menuPos); });

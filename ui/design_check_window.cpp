@@ -28,19 +28,20 @@
 #include "ui/message_boxes.h"
 #include "ui/report_save.h"
 #include "ui/window_host.h"
+#include "ui/window_language.h"
 
 namespace modal::ui {
 
 namespace {
 
-constexpr char kBadAlfa[] = "Надо указать степень устойчивости";
+constexpr const char* kBadAlfa = QT_TRANSLATE_NOOP("modal::ui::DesignCheckWindow", "Надо указать степень устойчивости");
 
 // The figures as rich text, alarms in red.
 QString FiguresText(const TResponse& response)
 {
     QStringList lines;
     for (const ResponseLine& line : DescribeResponse(response)) {
-        QString text = QString::fromStdString(line.text).toHtmlEscaped();
+        QString text = Translated(line.shown).toHtmlEscaped();
         if (line.alarm) text = QStringLiteral("<span style=\"color:#ff0000\">%1</span>").arg(text);
         lines << text;
     }
@@ -52,8 +53,8 @@ QString FiguresText(const TResponse& response)
 QString IdealText(const TResponse& response, const LoopCheck& check)
 {
     QStringList lines;
-    for (const std::string& line : DescribeIdeal(response, check.ideal, check.noise))
-        lines << QString::fromStdString(line).toHtmlEscaped();
+    for (const ShownLine& line : DescribeIdealLines(response, check.ideal, check.noise))
+        lines << Translated(line).toHtmlEscaped();
     if (check.noise.setsPeak && !lines.isEmpty()) {
         lines.back() = QStringLiteral("<span style=\"color:#ff0000\">%1</span>").arg(lines.back());
     }
@@ -87,9 +88,9 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
     m_figures->setWordWrap(true);
 
     auto* alfaRow = new QHBoxLayout;
-    alfaRow->addWidget(new QLabel(QStringLiteral("Степень устойчивости alfa:"), this));
+    alfaRow->addWidget(new QLabel(tr("Степень устойчивости alfa:"), this));
     alfaRow->addWidget(m_alfaEdit);
-    alfaRow->addWidget(new QLabel(QStringLiteral("(Enter — пересчитать)"), this));
+    alfaRow->addWidget(new QLabel(tr("(Enter — пересчитать)"), this));
     alfaRow->addStretch();
 
     auto* lower = new QHBoxLayout;
@@ -111,8 +112,8 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
     responseLayout->addWidget(m_chartView, 1);
     responseLayout->addWidget(m_idealLines);
     m_tabs->setObjectName(QStringLiteral("checkTabs"));
-    m_tabs->addTab(responseTab, QStringLiteral("Переходный процесс"));
-    m_tabs->addTab(m_loopPlots, QStringLiteral("Запасы устойчивости: ЛАХ, ЛФХ, годограф"));
+    m_tabs->addTab(responseTab, tr("Переходный процесс"));
+    m_tabs->addTab(m_loopPlots, tr("Запасы устойчивости: ЛАХ, ЛФХ, годограф"));
 
     // The charts keep a readable height; on a screen too low for them the
     // panels below the alfa field scroll rather than squeeze the response
@@ -137,14 +138,14 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
     layout->addLayout(alfaRow);
     layout->addWidget(scroller, 1);
 
-    QAction* copy = m_menu->addAction(QStringLiteral("Скопировать картинку в буфер"));
-    QAction* savePicture = m_menu->addAction(QStringLiteral("Сохранить картинку в PNG…"));
-    QAction* saveTrajectory = m_menu->addAction(QStringLiteral("Сохранить траекторию в CSV…"));
+    QAction* copy = m_menu->addAction(tr("Скопировать картинку в буфер"));
+    QAction* savePicture = m_menu->addAction(tr("Сохранить картинку в PNG…"));
+    QAction* saveTrajectory = m_menu->addAction(tr("Сохранить траекторию в CSV…"));
     copy->setObjectName(QStringLiteral("copyPicture"));
     savePicture->setObjectName(QStringLiteral("savePicture"));
     saveTrajectory->setObjectName(QStringLiteral("saveTrajectory"));
     // The design report for the alfa in the field.
-    QAction* report = m_menu->addAction(QStringLiteral("Отчёт…"));
+    QAction* report = m_menu->addAction(tr("Отчёт…"));
     report->setObjectName(QStringLiteral("report"));
     connect(report, &QAction::triggered, this, [this] {
         ModelHost host;
@@ -199,7 +200,7 @@ void DesignCheckWindow::Recompute()
         if (!alfa) {
             Show();
             const std::string hint = AlfaSeparatorHint(text.toStdString(), m_decimalSeparator);
-            ShowNoticeBox(this, hint.empty() ? kBadAlfa : hint);
+            ShowNoticeBox(this, hint.empty() ? tr(kBadAlfa).toStdString() : hint);
             return;
         }
         // Values of its own, read afresh, with nowhere to log to.
@@ -228,8 +229,7 @@ void DesignCheckWindow::Show()
     if (const auto alfa = ParseReal(alfaText.toStdString(), m_decimalSeparator, true)) {
         alfaText = QString::fromStdString(FormatLogLine("%.5f", {static_cast<double>(Store(*alfa))}));
     }
-    setWindowTitle(alfaText.isEmpty() ? QStringLiteral("Переходный процесс")
-                                      : QStringLiteral("Переходный процесс при alfa=%1").arg(alfaText));
+    setWindowTitle(alfaText.isEmpty() ? tr("Переходный процесс") : tr("Переходный процесс при alfa=%1").arg(alfaText));
     m_chart->ShowResponse(response, std::max(1, m_chartView->width()));
     m_allPoles->ShowPoles(response);
     m_slowPoles->ShowPoles(response);
@@ -257,7 +257,7 @@ bool DesignCheckWindow::SaveBytes(const QString& path, const QByteArray& bytes)
 {
     QString error;
     if (!SaveFileAtomically(path, bytes, error)) {
-        ShowErrorBox(this, QStringLiteral("Не удалось записать файл %1: %2").arg(path, error).toStdString());
+        ShowErrorBox(this, tr("Не удалось записать файл %1: %2").arg(path, error).toStdString());
         return false;
     }
     return true;
@@ -267,8 +267,7 @@ bool DesignCheckWindow::SavePicture(const QString& path)
 {
     const QByteArray bytes = PngBytes(Picture());
     if (bytes.isEmpty()) {
-        ShowErrorBox(
-            this, QStringLiteral("Не удалось записать файл %1: не удалось построить картинку").arg(path).toStdString());
+        ShowErrorBox(this, tr("Не удалось записать файл %1: не удалось построить картинку").arg(path).toStdString());
         return false;
     }
     return SaveBytes(path, bytes);
@@ -286,7 +285,7 @@ bool DesignCheckWindow::SaveTrajectory(const QString& path)
     } catch (const std::bad_alloc&) {
     }
     if (bytes.isEmpty()) {
-        ShowErrorBox(this, QStringLiteral("Не удалось записать файл %1: недостаточно памяти").arg(path).toStdString());
+        ShowErrorBox(this, tr("Не удалось записать файл %1: недостаточно памяти").arg(path).toStdString());
         return false;
     }
     return SaveBytes(path, bytes);

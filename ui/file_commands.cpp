@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,11 @@ namespace modal::ui {
 
 namespace {
 
+// The context of the file commands' texts in the translations.
+struct FileCommands {
+    Q_DECLARE_TR_FUNCTIONS(modal::ui::FileCommands)
+};
+
 constexpr int kRecentFiles = 8;
 
 void ShowFailure(QWidget* parent, const QString& text)
@@ -44,7 +50,7 @@ void SaveOrComplain(QWidget* parent, const QString& path, const QByteArray& byte
 {
     QString error;
     if (!SaveFileAtomically(path, bytes, error)) {
-        ShowFailure(parent, QStringLiteral("Не удалось сохранить %1: %2").arg(QDir::toNativeSeparators(path), error));
+        ShowFailure(parent, FileCommands::tr("Не удалось сохранить %1: %2").arg(QDir::toNativeSeparators(path), error));
     }
 }
 
@@ -54,7 +60,7 @@ bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString& e
 {
     if (bytes.isEmpty()) {
         // Every file the window saves has content; none means it was not made.
-        error = QStringLiteral("нет данных для записи");
+        error = FileCommands::tr("нет данных для записи");
         return false;
     }
     const auto failure = WriteFileWhole(QFile::encodeName(path).toStdString(),
@@ -105,10 +111,10 @@ QByteArray PointsCsv(const std::vector<SweepRunResult>& runs)
 
 void SaveChartAs(QWidget* parent, QChartView& view, ResultChart& chart)
 {
-    const QString png = QStringLiteral("Рисунок PNG (*.png)");
-    const QString svg = QStringLiteral("Рисунок SVG (*.svg)");
+    const QString png = FileCommands::tr("Рисунок PNG (*.png)");
+    const QString svg = FileCommands::tr("Рисунок SVG (*.svg)");
     QString filter = png;
-    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить график"),
+    QString path = QFileDialog::getSaveFileName(parent, FileCommands::tr("Сохранить график"),
         QDir::home().filePath(QStringLiteral("modal-synth.png")), png + QStringLiteral(";;") + svg, &filter,
         QFileDialog::DontUseNativeDialog);
     if (path.isEmpty()) {
@@ -124,8 +130,8 @@ void SaveChartAs(QWidget* parent, QChartView& view, ResultChart& chart)
 
 void SavePointsAs(QWidget* parent, const ResultChart& chart)
 {
-    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить точки графика"),
-        QDir::home().filePath(QStringLiteral("modal-synth.csv")), QStringLiteral("Таблица CSV (*.csv)"), nullptr,
+    QString path = QFileDialog::getSaveFileName(parent, FileCommands::tr("Сохранить точки графика"),
+        QDir::home().filePath(QStringLiteral("modal-synth.csv")), FileCommands::tr("Таблица CSV (*.csv)"), nullptr,
         QFileDialog::DontUseNativeDialog);
     if (path.isEmpty()) {
         return;
@@ -170,8 +176,8 @@ void OpenSettingsInEditor(QWidget* parent, const QString& path, const std::strin
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (!QFileInfo(path).isFile()) {
-        QMessageBox ask(QMessageBox::Question, QString::fromUtf8(kApplicationTitle),
-            QStringLiteral("Файл настроек %1 не найден. Создать его из примера?").arg(shown),
+        QMessageBox ask(QMessageBox::Question, ApplicationTitle(),
+            FileCommands::tr("Файл настроек %1 не найден. Создать его из примера?").arg(shown),
             QMessageBox::Yes | QMessageBox::No, parent);
         ask.setDefaultButton(QMessageBox::Yes);
         if (ask.exec() != QMessageBox::Yes) {
@@ -180,19 +186,19 @@ void OpenSettingsInEditor(QWidget* parent, const QString& path, const std::strin
         QString error;
         const QByteArray example = ExampleSettingsFor(decimalSeparator);
         if (example.isEmpty()) {
-            error = QStringLiteral("пример не встроен в программу");
+            error = FileCommands::tr("пример не встроен в программу");
         } else if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-            error = QStringLiteral("не удалось создать папку %1")
+            error = FileCommands::tr("не удалось создать папку %1")
                         .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
         }
         if (!error.isEmpty() || !SaveFileAtomically(path, example, error)) {
-            ShowFailure(parent, QStringLiteral("Не удалось создать %1: %2").arg(shown, error));
+            ShowFailure(parent, FileCommands::tr("Не удалось создать %1: %2").arg(shown, error));
             return;
         }
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()))) {
         ShowFailure(parent,
-            QStringLiteral(
+            FileCommands::tr(
                 "Не удалось открыть %1 в текстовом редакторе; параметры можно изменить в окне «Параметры…» (F2)")
                 .arg(shown));
     }
@@ -200,8 +206,8 @@ void OpenSettingsInEditor(QWidget* parent, const QString& path, const std::strin
 
 QString ChooseSettingsFile(QWidget* parent, const QString& current)
 {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Выбрать файл настроек"), current,
-        QStringLiteral("Файлы настроек (*.txt);;Все файлы (*)"), nullptr, QFileDialog::DontUseNativeDialog);
+    return QFileDialog::getOpenFileName(parent, FileCommands::tr("Выбрать файл настроек"), current,
+        FileCommands::tr("Файлы настроек (*.txt);;Все файлы (*)"), nullptr, QFileDialog::DontUseNativeDialog);
 }
 
 } // namespace modal::ui

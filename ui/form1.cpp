@@ -89,20 +89,21 @@ public:
 TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSeparator, QWidget* parent)
     : QMainWindow(parent), m_client(new ClientArea([this] { PlaceAlignedComponents(); })), m_chart(new ResultChart),
       m_chartView(MakeChartView(m_chart, LineSmoothing::Off, m_client)),
-      m_sweepButton(new QPushButton(QStringLiteral("Построить график"), m_client)),
-      m_coefficientsButton(new QPushButton(QStringLiteral("Рассчитать параметры"), m_client)),
-      m_alfaEdit(new QLineEdit(m_client)), m_log(new QPlainTextEdit(m_client)), m_chartMenu(new QMenu(this)),
-      m_copyChart(m_chartMenu->addAction(QStringLiteral("Скопировать график в буфер"))),
-      m_copyWindow(m_chartMenu->addAction(QStringLiteral("Скопировать окно в буфер"))),
-      m_menu(new MainMenu(m_copyChart, m_copyWindow, this)), m_settingsStatus(new SettingsStatus), m_findingsBar(new FindingsBar),
-      m_progress(new SweepProgressBar),
-      m_refinedStatus(new RefinedStatus(*m_progress, m_state)), m_logSink(*m_log), m_pump(m_closed, m_stopRequested), m_notice(*this)
+      m_sweepButton(new QPushButton(tr("Построить график"), m_client)),
+      m_coefficientsButton(new QPushButton(tr("Рассчитать параметры"), m_client)), m_alfaEdit(new QLineEdit(m_client)),
+      m_log(new QPlainTextEdit(m_client)), m_chartMenu(new QMenu(this)),
+      m_copyChart(m_chartMenu->addAction(tr("Скопировать график в буфер"))),
+      m_copyWindow(m_chartMenu->addAction(tr("Скопировать окно в буфер"))),
+      m_menu(new MainMenu(m_copyChart, m_copyWindow, this)), m_settingsStatus(new SettingsStatus),
+      m_findingsBar(new FindingsBar), m_progress(new SweepProgressBar),
+      m_refinedStatus(new RefinedStatus(*m_progress, m_state)), m_logSink(*m_log), m_pump(m_closed, m_stopRequested),
+      m_notice(*this)
 {
     setObjectName(QStringLiteral("Form1"));
     // "ситеза", not "синтеза": the form's caption has always been spelt so,
     // and users and scripts find the window by it. The About box and the
     // message boxes spell the program's name right.
-    setWindowTitle(QStringLiteral("Модальный метод ситеза"));
+    setWindowTitle(tr("Модальный метод ситеза"));
     QFont font(QStringLiteral("Sans Serif"), 8);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
@@ -189,7 +190,7 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     connect(m_menu->report(), &QAction::triggered, this, [this] { SaveReportAs(this, m_host, std::nullopt); });
     connect(m_menu->quit(), &QAction::triggered, this, &QWidget::close);
     connect(m_menu->about(), &QAction::triggered, this,
-        [this] { QMessageBox::about(this, QStringLiteral("О программе"), AboutText()); });
+        [this] { QMessageBox::about(this, tr("О программе"), AboutText()); });
 
     m_host.settingsPath = settingsPath;
     m_settingsStatus->ShowFileInUse(settingsPath);
@@ -273,7 +274,7 @@ void TForm1::OnSweepClicked()
     }
     if (m_sweepDepth >= kMaxNestedSweeps) {
         statusBar()->showMessage(
-            QStringLiteral("Уже выполняются %1 вложенных расчета; новый расчет не начат").arg(m_sweepDepth), 5000);
+            tr("Уже выполняются %1 вложенных расчета; новый расчет не начат").arg(m_sweepDepth), 5000);
         return;
     }
     ++m_sweepDepth;
@@ -329,7 +330,7 @@ void TForm1::UseSettingsFile(const std::string& path)
 {
     const QString shown = QString::fromStdString(path);
     if (path != m_host.settingsPath) {
-        statusBar()->showMessage(QStringLiteral("Следующие команды читают настройки из %1").arg(shown), 5000);
+        statusBar()->showMessage(tr("Следующие команды читают настройки из %1").arg(shown), 5000);
     }
     m_host.settingsPath = path;
     m_settingsStatus->ShowFileInUse(path);
@@ -345,7 +346,7 @@ void TForm1::ListRecentSettings()
             menu->addAction(path), &QAction::triggered, this, [this, path] { UseSettingsFile(path.toStdString()); });
     }
     if (menu->isEmpty()) {
-        menu->addAction(QStringLiteral("(пусто)"))->setEnabled(false);
+        menu->addAction(tr("(пусто)"))->setEnabled(false);
     }
 }
 
@@ -372,13 +373,13 @@ void TForm1::UndoSettingsChange()
     std::string error;
     if (!RestoreSettingsFile(change.path, change.before, error)) {
         ShowErrorBox(this,
-            QStringLiteral("Не удалось восстановить %1: %2")
+            tr("Не удалось восстановить %1: %2")
                 .arg(QString::fromStdString(change.path), QString::fromLocal8Bit(error.c_str()))
                 .toStdString());
         return;
     }
     statusBar()->showMessage(
-        QStringLiteral("Файл %1 восстановлен как был до изменения").arg(QString::fromStdString(change.path)), 5000);
+        tr("Файл %1 восстановлен как был до изменения").arg(QString::fromStdString(change.path)), 5000);
 }
 
 void TForm1::OnChartContextMenu(const QPoint& mousePos)

@@ -21,6 +21,7 @@
 #include "ui/chart_style.h"
 #include "ui/design_check_chart.h"
 #include "ui/result_chart.h"
+#include "ui/window_language.h"
 
 namespace modal::ui {
 
@@ -45,7 +46,7 @@ void SmallerLabels(QAbstractAxis& axis)
 QLogValueAxis* NewFrequencyAxis()
 {
     auto* axis = new QLogValueAxis;
-    axis->setTitleText(QStringLiteral("ω, рад/с"));
+    axis->setTitleText(LoopPlots::tr("ω, рад/с"));
     axis->setBase(10);
     axis->setLabelFormat(QStringLiteral("%g"));
     axis->setGridLineColor(QColor(0xE0, 0xE0, 0xE0));
@@ -88,11 +89,11 @@ double PhaseAt(const LoopCurve& curve, double w)
 } // namespace
 
 LoopPlots::LoopPlots(QWidget* parent)
-    : QWidget(parent), m_magnitude(NewLoopChart(QStringLiteral("ЛАХ разомкнутого контура L"))),
-      m_phase(NewLoopChart(QStringLiteral("ЛФХ разомкнутого контура L"))),
-      m_nyquist(NewLoopChart(QStringLiteral("Годограф L около −1"))), m_magnitudeW(NewFrequencyAxis()),
-      m_magnitudeDb(MakeValueAxis(QStringLiteral("|L|, дБ"), AxisGrid::Light)), m_phaseW(NewFrequencyAxis()),
-      m_phaseDeg(MakeValueAxis(QStringLiteral("arg L, °"), AxisGrid::Light)), m_re(MakeValueAxis(QStringLiteral("Re L"), AxisGrid::Light)),
+    : QWidget(parent), m_magnitude(NewLoopChart(tr("ЛАХ разомкнутого контура L"))),
+      m_phase(NewLoopChart(tr("ЛФХ разомкнутого контура L"))), m_nyquist(NewLoopChart(tr("Годограф L около −1"))),
+      m_magnitudeW(NewFrequencyAxis()), m_magnitudeDb(MakeValueAxis(tr("|L|, дБ"), AxisGrid::Light)),
+      m_phaseW(NewFrequencyAxis()), m_phaseDeg(MakeValueAxis(QStringLiteral("arg L, °"), AxisGrid::Light)),
+      m_re(MakeValueAxis(QStringLiteral("Re L"), AxisGrid::Light)),
       m_im(MakeValueAxis(QStringLiteral("Im L"), AxisGrid::Light)), m_lines(new QLabel(this))
 {
     setObjectName(QStringLiteral("LoopPlots"));
@@ -106,23 +107,26 @@ LoopPlots::LoopPlots(QWidget* parent)
         std::initializer_list<QAbstractAxis*>{m_magnitudeW, m_magnitudeDb, m_phaseW, m_phaseDeg, m_re, m_im})
         SmallerLabels(*axis);
 
-    const QString continuous = QStringLiteral("непрерывный");
-    const QString simulated = QStringLiteral("расчет (шаг dt)");
-    AddSeries(*m_magnitude, *(Named(NewLine(QStringLiteral("0 дБ"), Qt::darkGray, 1, Qt::DashLine), "zeroDb")), *m_magnitudeW, *m_magnitudeDb);
+    const QString continuous = tr("непрерывный");
+    const QString simulated = tr("расчет (шаг dt)");
+    AddSeries(*m_magnitude, *(Named(NewLine(tr("0 дБ"), Qt::darkGray, 1, Qt::DashLine), "zeroDb")), *m_magnitudeW,
+        *m_magnitudeDb);
     AddSeries(*m_magnitude, *(Named(NewLine(continuous, kBlue, 1.5, Qt::SolidLine), "magnitude")), *m_magnitudeW, *m_magnitudeDb);
     AddSeries(*m_magnitude, *(Named(NewLine(simulated, kSimulatedColor, 1.5, Qt::DashLine), "magnitudeSim")), *m_magnitudeW, *m_magnitudeDb);
-    AddSeries(*m_magnitude, *(Named(NewLine(QStringLiteral("запас по усилению"), kRed, 3, Qt::SolidLine), "gmMark")), *m_magnitudeW, *m_magnitudeDb);
+    AddSeries(*m_magnitude, *(Named(NewLine(tr("запас по усилению"), kRed, 3, Qt::SolidLine), "gmMark")), *m_magnitudeW,
+        *m_magnitudeDb);
     AddSeries(*m_magnitude, *(Named(NewLine(QString(), kSimulatedColor, 3, Qt::SolidLine), "gmMarkSim")), *m_magnitudeW, *m_magnitudeDb);
 
     AddSeries(*m_phase, *(Named(NewLine(QStringLiteral("−180°"), Qt::darkGray, 1, Qt::DashLine), "minus180")), *m_phaseW, *m_phaseDeg);
     AddSeries(*m_phase, *(Named(NewLine(continuous, kBlue, 1.5, Qt::SolidLine), "phase")), *m_phaseW, *m_phaseDeg);
     AddSeries(*m_phase, *(Named(NewLine(simulated, kSimulatedColor, 1.5, Qt::DashLine), "phaseSim")), *m_phaseW, *m_phaseDeg);
-    AddSeries(*m_phase, *(Named(NewLine(QStringLiteral("запас по фазе"), kRed, 3, Qt::SolidLine), "pmMark")), *m_phaseW, *m_phaseDeg);
+    AddSeries(
+        *m_phase, *(Named(NewLine(tr("запас по фазе"), kRed, 3, Qt::SolidLine), "pmMark")), *m_phaseW, *m_phaseDeg);
     AddSeries(*m_phase, *(Named(NewLine(QString(), kSimulatedColor, 3, Qt::SolidLine), "pmMarkSim")), *m_phaseW, *m_phaseDeg);
 
     AddSeries(*m_nyquist, *(Named(NewLine(continuous, kBlue, 1.5, Qt::SolidLine), "nyquist")), *m_re, *m_im);
     AddSeries(*m_nyquist, *(Named(NewLine(simulated, kSimulatedColor, 1.5, Qt::DashLine), "nyquistSim")), *m_re, *m_im);
-    AddSeries(*m_nyquist, *(Named(NewLine(QStringLiteral("окружность 1/Ms"), kRed, 1, Qt::SolidLine), "msCircle")), *m_re, *m_im);
+    AddSeries(*m_nyquist, *(Named(NewLine(tr("окружность 1/Ms"), kRed, 1, Qt::SolidLine), "msCircle")), *m_re, *m_im);
     AddSeries(*m_nyquist, *(Named(NewLine(QString(), kSimulatedColor, 1, Qt::DotLine), "msCircleSim")), *m_re, *m_im);
     auto* minusOne = new QScatterSeries;
     minusOne->setName(QStringLiteral("−1"));
@@ -143,11 +147,11 @@ LoopPlots::LoopPlots(QWidget* parent)
         }
     }
 
-    auto* key = new QLabel(QStringLiteral("<span style=\"color:#0000ff\">━━</span> непрерывный контур &nbsp; "
-                                          "<span style=\"color:#ff8000\">╍╍</span> контур расчета (шаг dt, до π/dt) "
-                                          "&nbsp; <span style=\"color:#ff0000\">┃</span> запасы по усилению и по "
-                                          "фазе, окружность радиуса 1/Ms около −1 (<span style=\"color:#ff8000\">┃"
-                                          "</span> расчета)"),
+    auto* key = new QLabel(tr("<span style=\"color:#0000ff\">━━</span> непрерывный контур &nbsp; "
+                              "<span style=\"color:#ff8000\">╍╍</span> контур расчета (шаг dt, до π/dt) "
+                              "&nbsp; <span style=\"color:#ff0000\">┃</span> запасы по усилению и по "
+                              "фазе, окружность радиуса 1/Ms около −1 (<span style=\"color:#ff8000\">┃"
+                              "</span> расчета)"),
         this);
     key->setObjectName(QStringLiteral("colourKey"));
     m_lines->setObjectName(QStringLiteral("marginLines"));
@@ -300,11 +304,11 @@ void LoopPlots::Show(const TModelParams* params, const TResponse* response, cons
         m_phaseDeg->setTickInterval(degTo - degFrom <= 360 ? 90 : 180);
     }
     DrawReferenceLines();
-    const std::vector<std::string> all = DescribeLoopCheck(*response, *check);
-    const std::size_t marginLines = all.size() - DescribeIdeal(*response, check->ideal, check->noise).size();
+    const std::vector<ShownLine> all = DescribeLoopCheckLines(*response, *check);
+    const std::size_t marginLines = all.size() - DescribeIdealLines(*response, check->ideal, check->noise).size();
     QStringList text;
     for (std::size_t i = 0; i < marginLines; ++i)
-        text << QString::fromStdString(all[i]);
+        text << Translated(all[i]);
     m_lines->setText(text.join(QLatin1Char('\n')));
 }
 

@@ -1,5 +1,6 @@
 #include "ui/message_boxes.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QString>
 
@@ -9,11 +10,16 @@ namespace {
 
 void ShowBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text)
 {
-    QMessageBox box(icon, QString::fromUtf8(kApplicationTitle), QString::fromStdString(text), QMessageBox::Ok, parent);
+    QMessageBox box(icon, ApplicationTitle(), QString::fromStdString(text), QMessageBox::Ok, parent);
     box.exec();
 }
 
 } // namespace
+
+QString ApplicationTitle()
+{
+    return QCoreApplication::translate("modal::ui::Application", kApplicationTitle);
+}
 
 void ShowNoticeBox(QWidget* parent, const std::string& text)
 {

@@ -3,13 +3,19 @@
 // The program's message boxes. All of them are captioned with the
 // application title and have a single OK button.
 
+#include <QString>
+#include <QtGlobal>
+
 #include <string>
 
 class QWidget;
 
 namespace modal::ui {
 
-inline constexpr char kApplicationTitle[] = "Модальный метод синтеза";
+inline constexpr const char* kApplicationTitle = QT_TRANSLATE_NOOP("modal::ui::Application", "Модальный метод синтеза");
+
+// The title in the window's language.
+QString ApplicationTitle();
 
 // A message the user must acknowledge: no icon.
 void ShowNoticeBox(QWidget* parent, const std::string& text);

@@ -30,7 +30,7 @@ void OptimumMarks::Show(const SweepFindings& findings)
     // no run's alfa.
     if (!findings.improved) return;
     const float opt = findings.AlfaOpt();
-    Add(opt, QStringLiteral("alfaопт"));
+    Add(opt, tr("alfaопт"));
     if (findings.alfaBest != opt) Add(findings.alfaBest, QStringLiteral("alfa*"));
     const float limit = findings.LimitAlfa();
     if (findings.exceeded && limit != opt && limit != findings.alfaBest) Add(limit, QStringLiteral("alfa**"));

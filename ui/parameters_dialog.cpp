@@ -24,6 +24,7 @@
 #include "model/settings_keys.h"
 #include "ui/file_commands.h"
 #include "ui/message_boxes.h"
+#include "ui/window_language.h"
 
 namespace modal::ui {
 
@@ -38,20 +39,27 @@ struct Meaning {
     const char* unit; // empty when the value has none
 };
 constexpr Meaning kMeanings[] = {
-    {"Data", "x1", "масштаб ошибки: e считается для скачка задания x1", ""},
-    {"Data", "f0", "выводится только в протокол", ""},
-    {"Data", "Ku", "коэффициент усиления объекта", ""},
-    {"Data", "Kf", "выводится только в протокол", ""},
-    {"Data", "u0", "предел управления", ""},
-    {"L1P", "a2", "коэффициент объекта при третьей производной", ""},
-    {"L1P", "a1", "коэффициент объекта при второй производной", ""},
-    {"L2P", "tay1", "постоянная времени первых двух звеньев измерительной цепи", "с"},
-    {"L2P", "tay2", "постоянная времени последних трёх звеньев измерительной цепи", "с"},
-    {"alfa", "alfa1", "первое alfa перебора", ""},
-    {"alfa", "alfa2", "перебор идёт, пока alfa < alfa2", ""},
-    {"alfa", "alfastep", "шаг alfa", ""},
-    {"Model", "factor", "шагов интегрирования на tay1 (целое)", ""},
-    {"Model", "tfinite", "время моделирования одного прогона (целое)", "с"},
+    {"Data", "x1",
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "масштаб ошибки: e считается для скачка задания x1"), ""},
+    {"Data", "f0", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "выводится только в протокол"), ""},
+    {"Data", "Ku", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент усиления объекта"), ""},
+    {"Data", "Kf", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "выводится только в протокол"), ""},
+    {"Data", "u0", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "предел управления"), ""},
+    {"L1P", "a2", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент объекта при третьей производной"), ""},
+    {"L1P", "a1", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент объекта при второй производной"), ""},
+    {"L2P", "tay1",
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "постоянная времени первых двух звеньев измерительной цепи"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
+    {"L2P", "tay2",
+        QT_TRANSLATE_NOOP(
+            "modal::ui::ParametersDialog", "постоянная времени последних трёх звеньев измерительной цепи"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
+    {"alfa", "alfa1", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "первое alfa перебора"), ""},
+    {"alfa", "alfa2", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "перебор идёт, пока alfa < alfa2"), ""},
+    {"alfa", "alfastep", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "шаг alfa"), ""},
+    {"Model", "factor", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "шагов интегрирования на tay1 (целое)"), ""},
+    {"Model", "tfinite", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "время моделирования одного прогона (целое)"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
 };
 
 const Meaning* MeaningOf(const SettingKey& key)
@@ -64,28 +72,33 @@ const Meaning* MeaningOf(const SettingKey& key)
 }
 
 // The dialog's own texts.
-const char* const kTitle = "Параметры";
-const char* const kDefault = "по умолчанию %1";
+const char* const kTitle = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Параметры");
+const char* const kDefault = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "по умолчанию %1");
 const char* const kUnit = ", %1";
-const char* const kAbsent = "нет в файле: будет записано значение по умолчанию";
-const char* const kNotANumber = "не число в формате системы (десятичный разделитель «%1»)";
-const char* const kSeparatorHint = "не число в формате системы: десятичный разделитель «%1», то есть %2";
-const char* const kNotWhole = "нужно целое число";
-const char* const kOutOfRange = "число вне 32-битного диапазона";
-const char* const kFile = "Файл: %1";
-const char* const kFileMissing = "Файл: %1 (его нет; OK создаст его из примера)";
-const char* const kOtherFindings = "Замечания к файлу:\n%1";
-const char* const kOpen = "Открыть...";
-const char* const kSaveAs = "Сохранить как...";
-const char* const kOpenTitle = "Открыть файл параметров";
-const char* const kSaveAsTitle = "Сохранить параметры как";
-const char* const kFilter = "Файлы настроек (*.txt);;Все файлы (*)";
-const char* const kCannotRead = "Не удалось прочитать %1: %2";
-const char* const kCannotWrite = "Не удалось сохранить %1: %2";
+const char* const kAbsent =
+    QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "нет в файле: будет записано значение по умолчанию");
+const char* const kNotANumber =
+    QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "не число в формате системы (десятичный разделитель «%1»)");
+const char* const kSeparatorHint = QT_TRANSLATE_NOOP(
+    "modal::ui::ParametersDialog", "не число в формате системы: десятичный разделитель «%1», то есть %2");
+const char* const kNotWhole = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "нужно целое число");
+const char* const kOutOfRange = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "число вне 32-битного диапазона");
+const char* const kFile = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Файл: %1");
+const char* const kFileMissing =
+    QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Файл: %1 (его нет; OK создаст его из примера)");
+const char* const kOtherFindings = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Замечания к файлу:\n%1");
+const char* const kOpen = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Открыть...");
+const char* const kSaveAs = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Сохранить как...");
+const char* const kOpenTitle = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Открыть файл параметров");
+const char* const kSaveAsTitle = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Сохранить параметры как");
+const char* const kFilter = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Файлы настроек (*.txt);;Все файлы (*)");
+const char* const kCannotRead = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Не удалось прочитать %1: %2");
+const char* const kCannotWrite = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Не удалось сохранить %1: %2");
 
+// A text of the dialog in the window's language.
 QString Text(const char* text)
 {
-    return QString::fromUtf8(text);
+    return ParametersDialog::tr(text);
 }
 
 QString Shown(const std::string& path)
@@ -237,7 +250,7 @@ void ParametersDialog::Load(const std::string& path)
     if (exists) {
         const ProfileFile read(path);
         for (const SettingsFinding& finding : read.findings())
-            findings << QString::fromStdString(finding.text);
+            findings << Translated(finding);
     }
     m_fileFindings->setText(
         findings.isEmpty() ? QString() : Text(kOtherFindings).arg(findings.join(QLatin1Char('\n'))));

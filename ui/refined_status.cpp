@@ -64,15 +64,15 @@ RefinedStatusText DescribeSweepEnd(
 {
     QStringList notes, shortNotes;
     if (refined) {
-        shortNotes << QStringLiteral("Уточненный оптимум: alfa=%1 (max|u|=%2 ≤ u0)")
+        shortNotes << RefinedStatus::tr("Уточненный оптимум: alfa=%1 (max|u|=%2 ≤ u0)")
                           .arg(Number(refined->alfa), Number(refined->umax));
-        notes << QStringLiteral("Уточненный оптимум: alfa=%1 (max|u|=%2 ≤ u0=%3, e=%4, Ke=%5, b2=%6, b1=%7; "
-                                "при alfa=%8 max|u|=%9)")
+        notes << RefinedStatus::tr("Уточненный оптимум: alfa=%1 (max|u|=%2 ≤ u0=%3, e=%4, Ke=%5, b2=%6, b1=%7; "
+                                   "при alfa=%8 max|u|=%9)")
                      .arg(Number(refined->alfa), Number(refined->umax), Number(p.u0), Number(refined->e),
                          Number(refined->coeffs.Ke), Number(refined->coeffs.b2), Number(refined->coeffs.b1),
                          Number(refined->alfaAbove), Number(refined->umaxAbove));
     } else if (f.exceeded && !f.withinBeforeU) {
-        notes << QStringLiteral("max|u| превышает u0=%1 уже при первом alfa=%2").arg(Number(p.u0), Number(f.alfaU));
+        notes << RefinedStatus::tr("max|u| превышает u0=%1 уже при первом alfa=%2").arg(Number(p.u0), Number(f.alfaU));
         shortNotes << notes.back();
     }
     QString why;
@@ -80,28 +80,28 @@ RefinedStatusText DescribeSweepEnd(
     case SweepEnding::RangeDone:
         break;
     case SweepEnding::Diverged:
-        why = QStringLiteral("интеграл ошибки превысил 10");
+        why = RefinedStatus::tr("интеграл ошибки превысил 10");
         break;
     case SweepEnding::PeakAbove1000:
-        why = QStringLiteral("max|u| превысил 1000");
+        why = RefinedStatus::tr("max|u| превысил 1000");
         break;
     case SweepEnding::TimeStalled:
-        why = QStringLiteral("шаг dt перестал продвигать t");
+        why = RefinedStatus::tr("шаг dt перестал продвигать t");
         break;
     case SweepEnding::AlfaStalled:
-        why = QStringLiteral("шаг alfastep перестал продвигать alfa");
+        why = RefinedStatus::tr("шаг alfastep перестал продвигать alfa");
         break;
     }
     if (!why.isEmpty()) {
-        notes << QStringLiteral(
+        notes << RefinedStatus::tr(
             "перебор закончился при alfa=%1, раньше alfa2=%2 (%3): минимум e — минимум до этого alfa")
                      .arg(Number(f.alfaEnded), Number(p.alfa2), why);
-        shortNotes << QStringLiteral("перебор закончился раньше alfa2");
+        shortNotes << RefinedStatus::tr("перебор закончился раньше alfa2");
     }
     if (f.improved && f.AlfaOpt() == p.alfa1) {
-        notes << QStringLiteral("оптимум на первом alfa1=%1: лучшее alfa может лежать ниже диапазона")
+        notes << RefinedStatus::tr("оптимум на первом alfa1=%1: лучшее alfa может лежать ниже диапазона")
                      .arg(Number(p.alfa1));
-        shortNotes << QStringLiteral("оптимум на alfa1");
+        shortNotes << RefinedStatus::tr("оптимум на alfa1");
     }
     return {shortNotes.join(QStringLiteral("; ")), notes.join(QStringLiteral("; "))};
 }

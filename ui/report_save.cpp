@@ -1,6 +1,7 @@
 #include "ui/report_save.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -14,6 +15,15 @@
 
 namespace modal::ui {
 
+namespace {
+
+// The context of the report command's texts in the translations.
+struct ReportSave {
+    Q_DECLARE_TR_FUNCTIONS(modal::ui::ReportSave)
+};
+
+} // namespace
+
 bool WriteReport(const QString& path, const ModelHost& host, const std::optional<std::string>& alfaText, QString& error)
 {
     try {
@@ -24,7 +34,7 @@ bool WriteReport(const QString& path, const ModelHost& host, const std::optional
         request.madeAt = ReportTime();
         const std::string pdf = RenderReportPdf(GatherReport(request));
         if (pdf.empty()) {
-            error = QStringLiteral("отчёт не удалось построить");
+            error = ReportSave::tr("отчёт не удалось построить");
             return false;
         }
         if (const auto failure = WriteFileWhole(path.toStdString(), pdf)) {
@@ -33,15 +43,15 @@ bool WriteReport(const QString& path, const ModelHost& host, const std::optional
         }
         return true;
     } catch (const std::bad_alloc&) {
-        error = QStringLiteral("недостаточно памяти");
+        error = ReportSave::tr("недостаточно памяти");
         return false;
     }
 }
 
 void SaveReportAs(QWidget* parent, const ModelHost& host, const std::optional<std::string>& alfaText)
 {
-    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить отчёт"),
-        QDir::home().filePath(QStringLiteral("modal-synth-report.pdf")), QStringLiteral("Документ PDF (*.pdf)"),
+    QString path = QFileDialog::getSaveFileName(parent, ReportSave::tr("Сохранить отчёт"),
+        QDir::home().filePath(QStringLiteral("modal-synth-report.pdf")), ReportSave::tr("Документ PDF (*.pdf)"),
         nullptr, QFileDialog::DontUseNativeDialog);
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
@@ -51,7 +61,7 @@ void SaveReportAs(QWidget* parent, const ModelHost& host, const std::optional<st
     QApplication::restoreOverrideCursor();
     if (!written) {
         ShowErrorBox(parent,
-            QStringLiteral("Не удалось сохранить %1: %2").arg(QDir::toNativeSeparators(path), error).toStdString());
+            ReportSave::tr("Не удалось сохранить %1: %2").arg(QDir::toNativeSeparators(path), error).toStdString());
     }
 }
 

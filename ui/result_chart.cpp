@@ -155,7 +155,7 @@ ResultChart::ResultChart()
     setObjectName(QStringLiteral("ResultChart"));
     StyleChart(*this);
     // The title has a second, empty line that keeps room above the plot.
-    setTitle(QStringLiteral("Зависимость e(alfa)<br>&nbsp;"));
+    setTitle(tr("Зависимость e(alfa)<br>&nbsp;"));
     legend()->hide();
 
     addAxis(m_bottomAxis, Qt::AlignBottom);

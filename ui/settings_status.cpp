@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "ui/message_boxes.h"
+#include "ui/window_language.h"
 
 namespace modal::ui {
 
@@ -20,7 +21,7 @@ SettingsStatus::SettingsStatus(QWidget* parent)
     m_count->setObjectName(QStringLiteral("FindingsButton"));
     m_count->setFlat(true);
     m_count->setFocusPolicy(Qt::NoFocus);
-    m_count->setToolTip(QStringLiteral("Показать замечания к файлу настроек"));
+    m_count->setToolTip(tr("Показать замечания к файлу настроек"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_count);
@@ -32,8 +33,7 @@ SettingsStatus::SettingsStatus(QWidget* parent)
 void SettingsStatus::SettingsFileRead(const std::string& path, bool found)
 {
     const QString name = QString::fromStdString(path);
-    m_file->setText(
-        found ? QStringLiteral("Настройки: %1").arg(name) : QStringLiteral("Файл настроек не найден: %1").arg(name));
+    m_file->setText(found ? tr("Настройки: %1").arg(name) : tr("Файл настроек не найден: %1").arg(name));
     m_file->setToolTip(name);
     m_findings.clear();
     ShowCount();
@@ -52,13 +52,13 @@ void SettingsStatus::ValueRead(std::string_view, std::string_view, ValueOrigin o
 void SettingsStatus::ShowFileInUse(const std::string& path)
 {
     const QString name = QString::fromStdString(path);
-    m_file->setText(QStringLiteral("Настройки: %1").arg(name));
+    m_file->setText(tr("Настройки: %1").arg(name));
     m_file->setToolTip(name);
 }
 
 void SettingsStatus::Finding(const SettingsFinding& finding)
 {
-    m_findings << QString::fromStdString(finding.text);
+    m_findings << Translated(finding);
     ShowCount();
 }
 
@@ -69,14 +69,14 @@ QString SettingsStatus::fileText() const
 
 void SettingsStatus::ShowCount()
 {
-    m_count->setText(QStringLiteral("Замечаний: %1").arg(m_findings.size()));
+    m_count->setText(tr("Замечаний: %1").arg(m_findings.size()));
     m_count->setEnabled(!m_findings.isEmpty());
 }
 
 void SettingsStatus::ShowFindings()
 {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle),
-        QStringLiteral("Замечания к файлу настроек:\n") + m_findings.join(QLatin1Char('\n')), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(),
+        tr("Замечания к файлу настроек:\n") + m_findings.join(QLatin1Char('\n')), QMessageBox::Ok, this);
     box.exec();
 }
 

@@ -24,7 +24,7 @@ QString Duration(qint64 ms)
 
 SweepProgressBar::SweepProgressBar(QWidget* parent)
     : QWidget(parent), m_bar(new QProgressBar(this)), m_estimate(new QLabel(this)),
-      m_stop(new QPushButton(QStringLiteral("Стоп"), this))
+      m_stop(new QPushButton(tr("Стоп"), this))
 {
     setObjectName(QStringLiteral("SweepProgress"));
     m_bar->setObjectName(QStringLiteral("SweepProgressBar"));
@@ -38,7 +38,7 @@ SweepProgressBar::SweepProgressBar(QWidget* parent)
     m_estimate->setMinimumWidth(m_estimate->fontMetrics().horizontalAdvance(QStringLiteral("0000000/0000000")));
     m_estimate->installEventFilter(this);
     m_stop->setObjectName(QStringLiteral("StopButton"));
-    m_stop->setToolTip(QStringLiteral("Остановить расчет (Esc)"));
+    m_stop->setToolTip(tr("Остановить расчет (Esc)"));
     m_stop->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -112,20 +112,19 @@ QStringList SweepProgressBar::estimateForms() const
         return {};
     }
     const Sweep& sweep = m_sweeps.back();
-    const QString nested =
-        m_sweeps.size() > 1 ? QStringLiteral("Вложенный расчет %1: ").arg(m_sweeps.size()) : QString();
+    const QString nested = m_sweeps.size() > 1 ? tr("Вложенный расчет %1: ").arg(m_sweeps.size()) : QString();
     if (!sweep.started) {
-        return {nested + QStringLiteral("расчет...")};
+        return {nested + tr("расчет...")};
     }
     const qint64 elapsed = sweep.clock.elapsed();
     const QString planned = sweep.planned >= 0 ? QString::number(sweep.planned) : QStringLiteral("?");
     const QString alfa = QStringLiteral("alfa=%1, ").arg(QString::number(double(sweep.alfa), 'f', 3));
-    const QString runs = QStringLiteral("прогонов %1 из %2").arg(QString::number(sweep.done), planned);
-    const QString passed = QStringLiteral(", прошло %1").arg(Duration(elapsed));
+    const QString runs = tr("прогонов %1 из %2").arg(QString::number(sweep.done), planned);
+    const QString passed = tr(", прошло %1").arg(Duration(elapsed));
     QString left;
     if (sweep.planned >= 0 && sweep.done > 0) {
         const qint64 ms = qint64(double(elapsed) / double(sweep.done) * double(sweep.planned - sweep.done));
-        left = QStringLiteral(", осталось ~%1").arg(Duration(std::max<qint64>(ms, 0)));
+        left = tr(", осталось ~%1").arg(Duration(std::max<qint64>(ms, 0)));
     }
     return {nested + alfa + runs + passed + left, nested + alfa + runs + left, nested + runs + left, runs + left,
         runs, QStringLiteral("%1/%2").arg(QString::number(sweep.done), planned)};

@@ -39,14 +39,16 @@ std::string AlfaSeparatorHint(const std::string& alfaText, const std::string& de
     const std::size_t first = rewritten.find_first_not_of(" \t");
     const std::size_t last = rewritten.find_last_not_of(" \t");
     rewritten = first == std::string::npos ? std::string() : rewritten.substr(first, last - first + 1);
-    return QStringLiteral("Степень устойчивости пишется с десятичным разделителем «%1»: %2")
+    return QCoreApplication::translate(
+        "modal::ui::SeparatorHintNotice", "Степень устойчивости пишется с десятичным разделителем «%1»: %2")
         .arg(QString::fromStdString(decimalSeparator), QString::fromStdString(rewritten))
         .toStdString();
 }
 
 void BoxNotice::ShowMessage(const std::string& text)
 {
-    ShowNoticeBox(&m_parent, text);
+    // The model's notices are marked for translation in its context.
+    ShowNoticeBox(&m_parent, QCoreApplication::translate(kShownTextContext, text.c_str()).toStdString());
 }
 
 } // namespace modal::ui

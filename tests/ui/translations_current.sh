@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The translations are current and complete: lupdate over today's sources
+# changes nothing in translations/*.ts (no text is new or gone), and lrelease
+# finds every message translated.
+# Usage: translations_current.sh LUPDATE LRELEASE SOURCE_DIR
+set -euo pipefail
+lupdate=$1 lrelease=$2 source=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for language in en ru; do
+    cp "$source/translations/modal-synth_$language.ts" "$work/$language.ts"
+done
+"$source/translations/lupdate.sh" "$lupdate" "$source" "$work/en.ts" "$work/ru.ts" 2>&1 | grep -v '^Scanning'
+status=0
+for language in en ru; do
+    ts=$source/translations/modal-synth_$language.ts
+    if ! diff -u "$ts" "$work/$language.ts"; then
+        echo "FAIL: $ts is not current; build the target update_translations and translate what is new"
+        status=1
+    fi
+    out=$("$lrelease" "$work/$language.ts" -qm "$work/$language.qm" 2>&1)
+    echo "$out"
+    if ! grep -Eq 'Generated [0-9]+ translation\(s\) \([0-9]+ finished and 0 unfinished\)' <<<"$out" ||
+        grep -q 'untranslated' <<<"$out"; then
+        echo "FAIL: $ts has messages without a translation"
+        status=1
+    fi
+done
+[ "$status" -eq 0 ] && echo "translations current and complete"
+exit "$status"

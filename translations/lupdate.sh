@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Gathers the window's texts from the sources into the Qt Linguist files:
+# the one command that writes them, and the one the translations test
+# repeats to see that they are current.
+#   modal-synth_en.ts  the window's own texts (Russian in the sources) in English;
+#   modal-synth_ru.ts  the findings about the settings file (English in the
+#                      model's sources, as the command line prints them) in Russian.
+# Usage: lupdate.sh LUPDATE SOURCE_DIR EN_TS RU_TS
+set -euo pipefail
+lupdate=$1 source=$2 en=$3 ru=$4
+cd "$source"
+# The model's files that make the findings; every other file is the English file's.
+findings=(model/band.cpp model/load_settings.cpp model/profile_file.cpp model/settings.cpp)
+mapfile -t window < <(find ui app model -name '*.cpp' -o -name '*.h' | sort | grep -vxF -f <(printf '%s\n' "${findings[@]}"))
+# No line numbers and no obsolete entries: a file changes only when a shown
+# text does.
+options=(-locations none -no-obsolete -I .)
+"$lupdate" "${options[@]}" -source-language ru_RU -target-language en_US "${window[@]}" -ts "$en"
+"$lupdate" "${options[@]}" -source-language en_US -target-language ru_RU "${findings[@]}" -ts "$ru"

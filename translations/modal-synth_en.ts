@@ -1,0 +1,1132 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="ru_RU">
+<context>
+    <name>modal::Model</name>
+    <message>
+        <source>Идеальный отклик не определен: a2, tay1, tay2 или dt равны нулю</source>
+        <translation>Ideal response undefined: a2, tay1, tay2 or dt is zero</translation>
+    </message>
+    <message>
+        <source>Идеальный отклик (непрерывная модель, двойная точность): max|u|=%1 при t=%2 с</source>
+        <translation>Ideal response (continuous model, double precision): max|u|=%1 at t=%2 s</translation>
+    </message>
+    <message>
+        <source>Идеальный отклик: перерегулирование %1 %</source>
+        <translation>Ideal response: overshoot %1 %</translation>
+    </message>
+    <message>
+        <source>, нарастание 10-90 % %1 с</source>
+        <translation>, rise 10-90 % %1 s</translation>
+    </message>
+    <message>
+        <source>, нарастание 10-90 % не достигнуто</source>
+        <translation>, rise 10-90 % not reached</translation>
+    </message>
+    <message>
+        <source>, установление ±2 % %1 с</source>
+        <translation>, settling ±2 % %1 s</translation>
+    </message>
+    <message>
+        <source>, установление ±2 % не установился</source>
+        <translation>, settling ±2 % not settled</translation>
+    </message>
+    <message>
+        <source>Отличие u от идеального после %1 с: СКЗ %2, пик %3</source>
+        <translation>Difference of u from the ideal after %1 s: RMS %2, peak %3</translation>
+    </message>
+    <message>
+        <source>max|u| расчета %1 в %2 раза больше идеального: его задает шум округления m4 в разностях при шаге dt, а не регулятор</source>
+        <translation>Simulated max|u| %1 is %2 times the ideal: the rounding noise of m4 in the differences at step dt sets it, not the controller</translation>
+    </message>
+    <message>
+        <source>max|u| расчета задает сам регулятор, а не шум округления</source>
+        <translation>The controller itself sets the simulated max|u|, not rounding noise</translation>
+    </message>
+    <message>
+        <source>: запасы не определены</source>
+        <translation>: margins undefined</translation>
+    </message>
+    <message>
+        <source>: запас по усилению %1 (%2 дБ) на %3 рад/с</source>
+        <translation>: gain margin %1 (%2 dB) at %3 rad/s</translation>
+    </message>
+    <message>
+        <source>: запас по усилению нет</source>
+        <translation>: gain margin none</translation>
+    </message>
+    <message>
+        <source>, по уменьшению усиления %1 (%2 дБ) на %3 рад/с</source>
+        <translation>, gain reduction margin %1 (%2 dB) at %3 rad/s</translation>
+    </message>
+    <message>
+        <source>, по уменьшению усиления нет</source>
+        <translation>, gain reduction margin none</translation>
+    </message>
+    <message>
+        <source>, по фазе %1° на %2 рад/с</source>
+        <translation>, phase %1° at %2 rad/s</translation>
+    </message>
+    <message>
+        <source>, по фазе нет</source>
+        <translation>, phase none</translation>
+    </message>
+    <message>
+        <source>, по запаздыванию %1 с</source>
+        <translation>, delay %1 s</translation>
+    </message>
+    <message>
+        <source>, по запаздыванию нет</source>
+        <translation>, delay none</translation>
+    </message>
+    <message>
+        <source>, Ms=%1 на %2 рад/с</source>
+        <translation>, Ms=%1 at %2 rad/s</translation>
+    </message>
+    <message>
+        <source>; замкнутый контур неустойчив</source>
+        <translation>; the closed loop is unstable</translation>
+    </message>
+    <message>
+        <source>Запасы непрерывного контура</source>
+        <translation>Margins of the continuous loop</translation>
+    </message>
+    <message>
+        <source>Запасы контура расчета (до %1 рад/с)</source>
+        <translation>Margins of the simulated loop (up to %1 rad/s)</translation>
+    </message>
+    <message>
+        <source>Расчет завершен: %1 шагов, e=%2</source>
+        <translation>Simulation completed: %1 steps, e=%2</translation>
+    </message>
+    <message>
+        <source>Расчет прерван на шаге %1 (t=%2 с): интеграл ошибки превысил 10</source>
+        <translation>Simulation aborted at step %1 (t=%2 s): the error integral exceeded 10</translation>
+    </message>
+    <message>
+        <source>Расчет остановлен на шаге %1: шаг dt больше не увеличивает t</source>
+        <translation>Simulation stopped at step %1: the step dt no longer advances t</translation>
+    </message>
+    <message>
+        <source>max|u|=%1 при t=%2 с, больше u0=%3</source>
+        <translation>max|u|=%1 at t=%2 s, above u0=%3</translation>
+    </message>
+    <message>
+        <source>max|u|=%1 при t=%2 с, не больше u0=%3</source>
+        <translation>max|u|=%1 at t=%2 s, not above u0=%3</translation>
+    </message>
+    <message>
+        <source>Перерегулирование %1 %</source>
+        <translation>Overshoot %1 %</translation>
+    </message>
+    <message>
+        <source>Время нарастания 10-90 %: %1 с</source>
+        <translation>Rise time 10-90 %: %1 s</translation>
+    </message>
+    <message>
+        <source>Время нарастания 10-90 %: не достигнуто</source>
+        <translation>Rise time 10-90 %: not reached</translation>
+    </message>
+    <message>
+        <source>Время установления ±2 %: %1 с</source>
+        <translation>Settling time ±2 %: %1 s</translation>
+    </message>
+    <message>
+        <source>Время установления ±2 %: не установился</source>
+        <translation>Settling time ±2 %: not settled</translation>
+    </message>
+    <message>
+        <source>q в конце расчета %1</source>
+        <translation>q at the end of the simulation %1</translation>
+    </message>
+    <message>
+        <source>Расчетные полюса: %1 (трижды)</source>
+        <translation>Designed poles: %1 (triple)</translation>
+    </message>
+    <message>
+        <source>Полюса замкнутого контура не определены: a2, tay1 или tay2 равны нулю</source>
+        <translation>Closed-loop poles undefined: a2, tay1 or tay2 is zero</translation>
+    </message>
+    <message>
+        <source>Полюса замкнутого контура:%1</source>
+        <translation>Closed-loop poles:%1</translation>
+    </message>
+    <message>
+        <source>Контур устойчив; доминирующий полюс %1, коэффициент демпфирования %2</source>
+        <translation>The loop is stable; dominant pole %1, damping ratio %2</translation>
+    </message>
+    <message>
+        <source>Контур неустойчив; доминирующий полюс %1, коэффициент демпфирования %2</source>
+        <translation>The loop is unstable; dominant pole %1, damping ratio %2</translation>
+    </message>
+    <message>
+        <source>Спектральный радиус шага Эйлера не определен: dt равен нулю</source>
+        <translation>Spectral radius of the Euler step undefined: dt is zero</translation>
+    </message>
+    <message>
+        <source>Спектральный радиус шага Эйлера %1</source>
+        <translation>Spectral radius of the Euler step %1</translation>
+    </message>
+    <message>
+        <source>Спектральный радиус шага Эйлера %1 &gt; 1: шаг dt слишком велик для этого контура</source>
+        <translation>Spectral radius of the Euler step %1 &gt; 1: the step dt is too large for this loop</translation>
+    </message>
+    <message>
+        <source>Спектральный радиус шага Эйлера %1 &gt; 1</source>
+        <translation>Spectral radius of the Euler step %1 &gt; 1</translation>
+    </message>
+    <message>
+        <source>Надо указать степень устойчивости</source>
+        <translation>Enter the degree of stability</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::AlfaViewWindow</name>
+    <message>
+        <source>Полюса замкнутого контура по alfa</source>
+        <translation>Closed-loop poles over alfa</translation>
+    </message>
+    <message>
+        <source>Запасы по усилению и по фазе</source>
+        <translation>Gain and phase margins</translation>
+    </message>
+    <message>
+        <source>Запас по запаздыванию и Ms</source>
+        <translation>Delay margin and Ms</translation>
+    </message>
+    <message>
+        <source>Пик управления max|u| (логарифмическая шкала)</source>
+        <translation>Control peak max|u| (log scale)</translation>
+    </message>
+    <message>
+        <source>Re, 1/с</source>
+        <translation>Re, 1/s</translation>
+    </message>
+    <message>
+        <source>Im, 1/с</source>
+        <translation>Im, 1/s</translation>
+    </message>
+    <message>
+        <source>Полюса и запасы по alfa</source>
+        <translation>Poles and margins over alfa</translation>
+    </message>
+    <message>
+        <source>−alfa (заданные полюса)</source>
+        <translation>−alfa (designed poles)</translation>
+    </message>
+    <message>
+        <source>запас по усилению, дБ</source>
+        <translation>gain margin, dB</translation>
+    </message>
+    <message>
+        <source>запас по запаздыванию, с</source>
+        <translation>delay margin, s</translation>
+    </message>
+    <message>
+        <source>запас по фазе, °</source>
+        <translation>phase margin, °</translation>
+    </message>
+    <message>
+        <source>alfa, 1/с</source>
+        <translation>alfa, 1/s</translation>
+    </message>
+    <message>
+        <source>по усилению, дБ</source>
+        <translation>gain, dB</translation>
+    </message>
+    <message>
+        <source>по фазе, °</source>
+        <translation>phase, °</translation>
+    </message>
+    <message>
+        <source>по запаздыванию, с</source>
+        <translation>delay, s</translation>
+    </message>
+    <message>
+        <source>расчет</source>
+        <translation>simulation</translation>
+    </message>
+    <message>
+        <source>идеальный</source>
+        <translation>ideal</translation>
+    </message>
+    <message>
+        <source>уточненный оптимум</source>
+        <translation>refined optimum</translation>
+    </message>
+    <message>
+        <source>граница</source>
+        <translation>boundary</translation>
+    </message>
+    <message>
+        <source>граница расчета</source>
+        <translation>simulation boundary</translation>
+    </message>
+    <message>
+        <source>Пересчитать</source>
+        <translation>Recompute</translation>
+    </message>
+    <message>
+        <source>Вычисляются полюса и запасы по alfa…</source>
+        <translation>Computing the poles and margins over alfa…</translation>
+    </message>
+    <message>
+        <source>контура нет (Ku, a2, tay1, tay2 или dt равны нулю)</source>
+        <translation>no loop (Ku, a2, tay1, tay2 or dt is zero)</translation>
+    </message>
+    <message>
+        <source>не найдена (контур устойчив до 10⁴·alfa1)</source>
+        <translation>not found (the loop is stable up to 10⁴·alfa1)</translation>
+    </message>
+    <message>
+        <source>Граница устойчивости непрерывного контура: %1; контура расчета (шаг dt): %2</source>
+        <translation>Stability boundary of the continuous loop: %1; of the simulated loop (step dt): %2</translation>
+    </message>
+    <message>
+        <source>alfa от %1 до %2, %3 значений; цвет полюсов — от синего (первое alfa) до красного (последнее)</source>
+        <translation>alfa from %1 to %2, %3 values; pole colour runs from blue (first alfa) to red (last)</translation>
+    </message>
+    <message>
+        <source>Уточненный оптимум: alfa=%1 (max|u|=%2 ≤ u0, Ke=%3, b2=%4, b1=%5)</source>
+        <translation>Refined optimum: alfa=%1 (max|u|=%2 ≤ u0, Ke=%3, b2=%4, b1=%5)</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::Application</name>
+    <message>
+        <source>Модальный метод синтеза</source>
+        <translation>Modal synthesis</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::BandChart</name>
+    <message>
+        <source>e по допускам</source>
+        <translation>e over the tolerances</translation>
+    </message>
+    <message>
+        <source>max|u| по допускам</source>
+        <translation>max|u| over the tolerances</translation>
+    </message>
+    <message>
+        <source>alfa опт</source>
+        <translation>alfa opt</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::BandFamilyChart</name>
+    <message>
+        <source>q(t) и u(t) объектов; жирные — номинальный объект</source>
+        <translation>q(t) and u(t) of the plants; bold: the nominal plant</translation>
+    </message>
+    <message>
+        <source>t, с</source>
+        <translation>t, s</translation>
+    </message>
+    <message>
+        <source>q, номинальный объект</source>
+        <translation>q, nominal plant</translation>
+    </message>
+    <message>
+        <source>u, номинальный объект</source>
+        <translation>u, nominal plant</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::BandLauncher</name>
+    <message>
+        <source>Допуски…</source>
+        <translation>Tolerances…</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::BandWindow</name>
+    <message>
+        <source>номинальный</source>
+        <translation>nominal</translation>
+    </message>
+    <message>
+        <source>угол</source>
+        <translation>corner</translation>
+    </message>
+    <message>
+        <source>внутри</source>
+        <translation>inside</translation>
+    </message>
+    <message>
+        <source>завершен</source>
+        <translation>completed</translation>
+    </message>
+    <message>
+        <source>расходится</source>
+        <translation>diverges</translation>
+    </message>
+    <message>
+        <source>время не растет</source>
+        <translation>time stalls</translation>
+    </message>
+    <message>
+        <source>сбой: %1</source>
+        <translation>fault: %1</translation>
+    </message>
+    <message>
+        <source>Робастный оптимум не найден: нет alfa, при котором завершаются все объекты</source>
+        <translation>No robust optimum: no alfa at which every plant completes</translation>
+    </message>
+    <message>
+        <source>Робастный оптимум alfa=%1, худшее e=%2</source>
+        <translation>Robust optimum alfa=%1, worst e=%2</translation>
+    </message>
+    <message>
+        <source>Рассчитать</source>
+        <translation>Compute</translation>
+    </message>
+    <message>
+        <source>Допуски объекта</source>
+        <translation>Plant tolerances</translation>
+    </message>
+    <message>
+        <source>Скопировать картинку в буфер</source>
+        <translation>Copy picture to clipboard</translation>
+    </message>
+    <message>
+        <source>Сохранить картинку в PNG…</source>
+        <translation>Save picture as PNG…</translation>
+    </message>
+    <message>
+        <source>Сохранить точки в CSV…</source>
+        <translation>Save points as CSV…</translation>
+    </message>
+    <message>
+        <source>Диапазон alfa содержит больше %1 значений; расчет не начат</source>
+        <translation>The alfa range holds more than %1 values; nothing was computed</translation>
+    </message>
+    <message>
+        <source>Объектов %1 (изменяются %2 параметра, углов %3, внутри %4), alfa %5.</source>
+        <translation>Plants: %1 (%2 parameters vary, %3 corners, %4 inside), alfa values: %5.</translation>
+    </message>
+    <message>
+        <source>В разделе [Band] нет допусков: все объекты совпадают с номинальным.</source>
+        <translation>The [Band] section gives no tolerances: every plant is the nominal one.</translation>
+    </message>
+    <message>
+        <source>Шаг alfastep перестал менять alfa; перебор закончен там, как и в основном расчете.</source>
+        <translation>The step alfastep stopped changing alfa; the sweep ended there, as the main sweep does.</translation>
+    </message>
+    <message>
+        <source>Замечания к [Band]: </source>
+        <translation>Findings in [Band]: </translation>
+    </message>
+    <message>
+        <source>Расчет остановлен</source>
+        <translation>Computation stopped</translation>
+    </message>
+    <message>
+        <source>Допуски объекта при alfa=%1</source>
+        <translation>Plant tolerances at alfa=%1</translation>
+    </message>
+    <message>
+        <source>объекты ниже</source>
+        <translation>plants below</translation>
+    </message>
+    <message>
+        <source>да</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл %1: %2</source>
+        <translation>Could not write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл %1: не удалось построить картинку</source>
+        <translation>Could not write the file %1: the picture could not be drawn</translation>
+    </message>
+    <message>
+        <source>вид</source>
+        <translation>kind</translation>
+    </message>
+    <message>
+        <source>итог</source>
+        <translation>outcome</translation>
+    </message>
+    <message>
+        <source>устойчив</source>
+        <translation>stable</translation>
+    </message>
+    <message>
+        <source>доминирующий полюс</source>
+        <translation>dominant pole</translation>
+    </message>
+    <message>
+        <source>демпфирование</source>
+        <translation>damping</translation>
+    </message>
+    <message>
+        <source>запас по фазе, °</source>
+        <translation>phase margin, °</translation>
+    </message>
+    <message>
+        <source>запас по усилению</source>
+        <translation>gain margin</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::DesignCheckLauncher</name>
+    <message>
+        <source>Переходный процесс…</source>
+        <translation>Step response…</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::DesignCheckWindow</name>
+    <message>
+        <source>Надо указать степень устойчивости</source>
+        <translation>Enter the degree of stability</translation>
+    </message>
+    <message>
+        <source>Степень устойчивости alfa:</source>
+        <translation>Degree of stability alfa:</translation>
+    </message>
+    <message>
+        <source>(Enter — пересчитать)</source>
+        <translation>(Enter to recompute)</translation>
+    </message>
+    <message>
+        <source>Переходный процесс</source>
+        <translation>Step response</translation>
+    </message>
+    <message>
+        <source>Запасы устойчивости: ЛАХ, ЛФХ, годограф</source>
+        <translation>Stability margins: Bode magnitude, phase, Nyquist</translation>
+    </message>
+    <message>
+        <source>Скопировать картинку в буфер</source>
+        <translation>Copy picture to clipboard</translation>
+    </message>
+    <message>
+        <source>Сохранить картинку в PNG…</source>
+        <translation>Save picture as PNG…</translation>
+    </message>
+    <message>
+        <source>Сохранить траекторию в CSV…</source>
+        <translation>Save trajectory as CSV…</translation>
+    </message>
+    <message>
+        <source>Отчёт…</source>
+        <translation>Report…</translation>
+    </message>
+    <message>
+        <source>Переходный процесс при alfa=%1</source>
+        <translation>Step response at alfa=%1</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл %1: %2</source>
+        <translation>Could not write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл %1: не удалось построить картинку</source>
+        <translation>Could not write the file %1: the picture could not be drawn</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл %1: недостаточно памяти</source>
+        <translation>Could not write the file %1: out of memory</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::FileCommands</name>
+    <message>
+        <source>Не удалось сохранить %1: %2</source>
+        <translation>Could not save %1: %2</translation>
+    </message>
+    <message>
+        <source>нет данных для записи</source>
+        <translation>nothing to write</translation>
+    </message>
+    <message>
+        <source>Рисунок PNG (*.png)</source>
+        <translation>PNG picture (*.png)</translation>
+    </message>
+    <message>
+        <source>Рисунок SVG (*.svg)</source>
+        <translation>SVG picture (*.svg)</translation>
+    </message>
+    <message>
+        <source>Сохранить график</source>
+        <translation>Save chart</translation>
+    </message>
+    <message>
+        <source>Сохранить точки графика</source>
+        <translation>Save chart points</translation>
+    </message>
+    <message>
+        <source>Таблица CSV (*.csv)</source>
+        <translation>CSV table (*.csv)</translation>
+    </message>
+    <message>
+        <source>Файл настроек %1 не найден. Создать его из примера?</source>
+        <translation>The settings file %1 was not found. Create it from the example?</translation>
+    </message>
+    <message>
+        <source>пример не встроен в программу</source>
+        <translation>the example is not built into the program</translation>
+    </message>
+    <message>
+        <source>не удалось создать папку %1</source>
+        <translation>could not create the folder %1</translation>
+    </message>
+    <message>
+        <source>Не удалось создать %1: %2</source>
+        <translation>Could not create %1: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть %1 в текстовом редакторе; параметры можно изменить в окне «Параметры…» (F2)</source>
+        <translation>Could not open %1 in a text editor; the parameters can be changed in the “Parameters…” window (F2)</translation>
+    </message>
+    <message>
+        <source>Выбрать файл настроек</source>
+        <translation>Choose a settings file</translation>
+    </message>
+    <message>
+        <source>Файлы настроек (*.txt);;Все файлы (*)</source>
+        <translation>Settings files (*.txt);;All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::FindingsBar</name>
+    <message>
+        <source>%1 значение не прочитано — использовано значение по умолчанию</source>
+        <translation>%1 value could not be read — its default is used</translation>
+    </message>
+    <message>
+        <source>%1 значения не прочитаны — использованы значения по умолчанию</source>
+        <translation>%1 values could not be read — their defaults are used</translation>
+    </message>
+    <message>
+        <source>%1 значений не прочитаны — использованы значения по умолчанию</source>
+        <translation>%1 values could not be read — their defaults are used</translation>
+    </message>
+    <message>
+        <source>Файл настроек не найден — использованы значения по умолчанию</source>
+        <translation>Settings file not found — the default values are used</translation>
+    </message>
+    <message>
+        <source>Список замечаний</source>
+        <translation>List of findings</translation>
+    </message>
+    <message>
+        <source>Параметры…</source>
+        <translation>Parameters…</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::LoopPlots</name>
+    <message>
+        <source>ω, рад/с</source>
+        <translation>ω, rad/s</translation>
+    </message>
+    <message>
+        <source>ЛАХ разомкнутого контура L</source>
+        <translation>Open-loop magnitude of L</translation>
+    </message>
+    <message>
+        <source>ЛФХ разомкнутого контура L</source>
+        <translation>Open-loop phase of L</translation>
+    </message>
+    <message>
+        <source>Годограф L около −1</source>
+        <translation>Nyquist plot of L near −1</translation>
+    </message>
+    <message>
+        <source>|L|, дБ</source>
+        <translation>|L|, dB</translation>
+    </message>
+    <message>
+        <source>непрерывный</source>
+        <translation>continuous</translation>
+    </message>
+    <message>
+        <source>расчет (шаг dt)</source>
+        <translation>simulation (step dt)</translation>
+    </message>
+    <message>
+        <source>0 дБ</source>
+        <translation>0 dB</translation>
+    </message>
+    <message>
+        <source>запас по усилению</source>
+        <translation>gain margin</translation>
+    </message>
+    <message>
+        <source>запас по фазе</source>
+        <translation>phase margin</translation>
+    </message>
+    <message>
+        <source>окружность 1/Ms</source>
+        <translation>1/Ms circle</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;color:#0000ff&quot;&gt;━━&lt;/span&gt; непрерывный контур &amp;nbsp; &lt;span style=&quot;color:#ff8000&quot;&gt;╍╍&lt;/span&gt; контур расчета (шаг dt, до π/dt) &amp;nbsp; &lt;span style=&quot;color:#ff0000&quot;&gt;┃&lt;/span&gt; запасы по усилению и по фазе, окружность радиуса 1/Ms около −1 (&lt;span style=&quot;color:#ff8000&quot;&gt;┃&lt;/span&gt; расчета)</source>
+        <translation>&lt;span style=&quot;color:#0000ff&quot;&gt;━━&lt;/span&gt; continuous loop &amp;nbsp; &lt;span style=&quot;color:#ff8000&quot;&gt;╍╍&lt;/span&gt; simulated loop (step dt, up to π/dt) &amp;nbsp; &lt;span style=&quot;color:#ff0000&quot;&gt;┃&lt;/span&gt; gain and phase margins, circle of radius 1/Ms around −1 (&lt;span style=&quot;color:#ff8000&quot;&gt;┃&lt;/span&gt; simulated)</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::MainMenu</name>
+    <message>
+        <source>&amp;Файл</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Открыть файл настроек в редакторе</source>
+        <translation>&amp;Open settings file in editor</translation>
+    </message>
+    <message>
+        <source>&amp;Выбрать другой файл настроек...</source>
+        <translation>&amp;Choose another settings file...</translation>
+    </message>
+    <message>
+        <source>&amp;Недавние файлы настроек</source>
+        <translation>&amp;Recent settings files</translation>
+    </message>
+    <message>
+        <source>Сохранить &amp;график (PNG, SVG)...</source>
+        <translation>Save &amp;chart (PNG, SVG)...</translation>
+    </message>
+    <message>
+        <source>Сохранить &amp;точки (CSV)...</source>
+        <translation>Save &amp;points (CSV)...</translation>
+    </message>
+    <message>
+        <source>Отчё&amp;т…</source>
+        <translation>Repor&amp;t…</translation>
+    </message>
+    <message>
+        <source>В&amp;ыход</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>&amp;Правка</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>&amp;Отменить изменение параметров</source>
+        <translation>&amp;Undo parameter change</translation>
+    </message>
+    <message>
+        <source>Пара&amp;метры…</source>
+        <translation>&amp;Parameters…</translation>
+    </message>
+    <message>
+        <source>&amp;Вид</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>Полюса и &amp;запасы по alfa…</source>
+        <translation>Poles and &amp;margins over alfa…</translation>
+    </message>
+    <message>
+        <source>&amp;Справка</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;О программе</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>Модальный метод синтеза, версия %1
+
+Для объекта третьего порядка с измерительной цепью программа подбирает коэффициенты регулятора Ke, b2, b1 модальным методом: перебирает степень устойчивости alfa, моделирует переходный процесс и выбирает оптимум: меньшее из двух значений — alfa* с наименьшей интегральной ошибкой и alfa**, первого alfa, при котором максимум управления превышает u0.
+
+Распространяется по лицензии MIT.</source>
+        <translation>Modal synthesis, version %1
+
+For a third-order plant with a measuring chain, the program chooses the controller coefficients Ke, b2, b1 by the modal method: it sweeps the degree of stability alfa, simulates the step response and picks the optimum, the smaller of two values: alfa*, of least integral error, and alfa**, the first alfa at which the peak control exceeds u0.
+
+Distributed under the MIT licence.</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::OptimumMarks</name>
+    <message>
+        <source>alfaопт</source>
+        <translation>alfa opt</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::ParametersDialog</name>
+    <message>
+        <source>масштаб ошибки: e считается для скачка задания x1</source>
+        <translation>error scale: e is computed for a set-point step of x1</translation>
+    </message>
+    <message>
+        <source>выводится только в протокол</source>
+        <translation>printed in the log only</translation>
+    </message>
+    <message>
+        <source>коэффициент усиления объекта</source>
+        <translation>plant gain</translation>
+    </message>
+    <message>
+        <source>предел управления</source>
+        <translation>control limit</translation>
+    </message>
+    <message>
+        <source>коэффициент объекта при третьей производной</source>
+        <translation>plant coefficient of the third derivative</translation>
+    </message>
+    <message>
+        <source>коэффициент объекта при второй производной</source>
+        <translation>plant coefficient of the second derivative</translation>
+    </message>
+    <message>
+        <source>постоянная времени первых двух звеньев измерительной цепи</source>
+        <translation>time constant of the first two lags of the measuring chain</translation>
+    </message>
+    <message>
+        <source>с</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>постоянная времени последних трёх звеньев измерительной цепи</source>
+        <translation>time constant of the last three lags of the measuring chain</translation>
+    </message>
+    <message>
+        <source>первое alfa перебора</source>
+        <translation>first alfa of the sweep</translation>
+    </message>
+    <message>
+        <source>перебор идёт, пока alfa &lt; alfa2</source>
+        <translation>the sweep runs while alfa &lt; alfa2</translation>
+    </message>
+    <message>
+        <source>шаг alfa</source>
+        <translation>alfa step</translation>
+    </message>
+    <message>
+        <source>шагов интегрирования на tay1 (целое)</source>
+        <translation>integration steps per tay1 (whole number)</translation>
+    </message>
+    <message>
+        <source>время моделирования одного прогона (целое)</source>
+        <translation>simulated time of one run (whole number)</translation>
+    </message>
+    <message>
+        <source>Параметры</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>по умолчанию %1</source>
+        <translation>default %1</translation>
+    </message>
+    <message>
+        <source>нет в файле: будет записано значение по умолчанию</source>
+        <translation>not in the file: the default will be written</translation>
+    </message>
+    <message>
+        <source>не число в формате системы (десятичный разделитель «%1»)</source>
+        <translation>not a number in the system format (decimal separator “%1”)</translation>
+    </message>
+    <message>
+        <source>не число в формате системы: десятичный разделитель «%1», то есть %2</source>
+        <translation>not a number in the system format: the decimal separator is “%1”, that is %2</translation>
+    </message>
+    <message>
+        <source>нужно целое число</source>
+        <translation>a whole number is needed</translation>
+    </message>
+    <message>
+        <source>число вне 32-битного диапазона</source>
+        <translation>number outside the 32-bit range</translation>
+    </message>
+    <message>
+        <source>Файл: %1</source>
+        <translation>File: %1</translation>
+    </message>
+    <message>
+        <source>Файл: %1 (его нет; OK создаст его из примера)</source>
+        <translation>File: %1 (missing; OK creates it from the example)</translation>
+    </message>
+    <message>
+        <source>Замечания к файлу:
+%1</source>
+        <translation>Findings in the file:
+%1</translation>
+    </message>
+    <message>
+        <source>Открыть...</source>
+        <translation>Open...</translation>
+    </message>
+    <message>
+        <source>Сохранить как...</source>
+        <translation>Save as...</translation>
+    </message>
+    <message>
+        <source>Открыть файл параметров</source>
+        <translation>Open a parameters file</translation>
+    </message>
+    <message>
+        <source>Сохранить параметры как</source>
+        <translation>Save parameters as</translation>
+    </message>
+    <message>
+        <source>Файлы настроек (*.txt);;Все файлы (*)</source>
+        <translation>Settings files (*.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать %1: %2</source>
+        <translation>Could not read %1: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить %1: %2</source>
+        <translation>Could not save %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::PoleMapChart</name>
+    <message>
+        <source>Re, 1/с</source>
+        <translation>Re, 1/s</translation>
+    </message>
+    <message>
+        <source>Im, 1/с</source>
+        <translation>Im, 1/s</translation>
+    </message>
+    <message>
+        <source>Все полюса</source>
+        <translation>All poles</translation>
+    </message>
+    <message>
+        <source>Медленные полюса</source>
+        <translation>Slow poles</translation>
+    </message>
+    <message>
+        <source>контур</source>
+        <translation>loop</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::RefinedStatus</name>
+    <message>
+        <source>Уточненный оптимум: alfa=%1 (max|u|=%2 ≤ u0)</source>
+        <translation>Refined optimum: alfa=%1 (max|u|=%2 ≤ u0)</translation>
+    </message>
+    <message>
+        <source>Уточненный оптимум: alfa=%1 (max|u|=%2 ≤ u0=%3, e=%4, Ke=%5, b2=%6, b1=%7; при alfa=%8 max|u|=%9)</source>
+        <translation>Refined optimum: alfa=%1 (max|u|=%2 ≤ u0=%3, e=%4, Ke=%5, b2=%6, b1=%7; at alfa=%8 max|u|=%9)</translation>
+    </message>
+    <message>
+        <source>max|u| превышает u0=%1 уже при первом alfa=%2</source>
+        <translation>max|u| exceeds u0=%1 already at the first alfa=%2</translation>
+    </message>
+    <message>
+        <source>интеграл ошибки превысил 10</source>
+        <translation>the error integral exceeded 10</translation>
+    </message>
+    <message>
+        <source>max|u| превысил 1000</source>
+        <translation>max|u| exceeded 1000</translation>
+    </message>
+    <message>
+        <source>шаг dt перестал продвигать t</source>
+        <translation>the step dt stopped advancing t</translation>
+    </message>
+    <message>
+        <source>шаг alfastep перестал продвигать alfa</source>
+        <translation>the step alfastep stopped advancing alfa</translation>
+    </message>
+    <message>
+        <source>перебор закончился при alfa=%1, раньше alfa2=%2 (%3): минимум e — минимум до этого alfa</source>
+        <translation>the sweep ended at alfa=%1, before alfa2=%2 (%3): the least e is the least up to that alfa</translation>
+    </message>
+    <message>
+        <source>перебор закончился раньше alfa2</source>
+        <translation>the sweep ended before alfa2</translation>
+    </message>
+    <message>
+        <source>оптимум на первом alfa1=%1: лучшее alfa может лежать ниже диапазона</source>
+        <translation>optimum at the first alfa1=%1: a better alfa may lie below the range</translation>
+    </message>
+    <message>
+        <source>оптимум на alfa1</source>
+        <translation>optimum at alfa1</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::ReportSave</name>
+    <message>
+        <source>отчёт не удалось построить</source>
+        <translation>the report could not be made</translation>
+    </message>
+    <message>
+        <source>недостаточно памяти</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>Сохранить отчёт</source>
+        <translation>Save report</translation>
+    </message>
+    <message>
+        <source>Документ PDF (*.pdf)</source>
+        <translation>PDF document (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить %1: %2</source>
+        <translation>Could not save %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::ResponseChart</name>
+    <message>
+        <source>t, с</source>
+        <translation>t, s</translation>
+    </message>
+    <message>
+        <source>q(t), выход объекта</source>
+        <translation>q(t), plant output</translation>
+    </message>
+    <message>
+        <source>u(t), управление</source>
+        <translation>u(t), control</translation>
+    </message>
+    <message>
+        <source>уставка q=1</source>
+        <translation>set point q=1</translation>
+    </message>
+    <message>
+        <source>Переходный процесс: расчет не сделал ни шага</source>
+        <translation>Step response: the simulation made no step</translation>
+    </message>
+    <message>
+        <source>Переходный процесс при alfa=%1</source>
+        <translation>Step response at alfa=%1</translation>
+    </message>
+    <message>
+        <source>q(t) идеальный</source>
+        <translation>q(t) ideal</translation>
+    </message>
+    <message>
+        <source>u(t) идеальный</source>
+        <translation>u(t) ideal</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::ResultChart</name>
+    <message>
+        <source>Зависимость e(alfa)&lt;br&gt;&amp;nbsp;</source>
+        <translation>Error e(alfa)&lt;br&gt;&amp;nbsp;</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::SeparatorHintNotice</name>
+    <message>
+        <source>Степень устойчивости пишется с десятичным разделителем «%1»: %2</source>
+        <translation>The degree of stability is written with the decimal separator “%1”: %2</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::SettingsStatus</name>
+    <message>
+        <source>Показать замечания к файлу настроек</source>
+        <translation>Show the findings in the settings file</translation>
+    </message>
+    <message>
+        <source>Настройки: %1</source>
+        <translation>Settings: %1</translation>
+    </message>
+    <message>
+        <source>Файл настроек не найден: %1</source>
+        <translation>Settings file not found: %1</translation>
+    </message>
+    <message>
+        <source>Замечаний: %1</source>
+        <translation>Findings: %1</translation>
+    </message>
+    <message>
+        <source>Замечания к файлу настроек:
+</source>
+        <translation>Findings in the settings file:
+</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::SweepProgressBar</name>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Остановить расчет (Esc)</source>
+        <translation>Stop the computation (Esc)</translation>
+    </message>
+    <message>
+        <source>Вложенный расчет %1: </source>
+        <translation>Nested computation %1: </translation>
+    </message>
+    <message>
+        <source>расчет...</source>
+        <translation>computing...</translation>
+    </message>
+    <message>
+        <source>прогонов %1 из %2</source>
+        <translation>runs %1 of %2</translation>
+    </message>
+    <message>
+        <source>, прошло %1</source>
+        <translation>, elapsed %1</translation>
+    </message>
+    <message>
+        <source>, осталось ~%1</source>
+        <translation>, about %1 left</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::TForm1</name>
+    <message>
+        <source>Построить график</source>
+        <translation>Plot chart</translation>
+    </message>
+    <message>
+        <source>Рассчитать параметры</source>
+        <translation>Compute coefficients</translation>
+    </message>
+    <message>
+        <source>Скопировать график в буфер</source>
+        <translation>Copy chart to clipboard</translation>
+    </message>
+    <message>
+        <source>Скопировать окно в буфер</source>
+        <translation>Copy window to clipboard</translation>
+    </message>
+    <message>
+        <source>Модальный метод ситеза</source>
+        <translation>Modal synthesis</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Уже выполняются %1 вложенных расчета; новый расчет не начат</source>
+        <translation>%1 nested computations are already running; no new one was started</translation>
+    </message>
+    <message>
+        <source>Следующие команды читают настройки из %1</source>
+        <translation>The next commands read their settings from %1</translation>
+    </message>
+    <message>
+        <source>(пусто)</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>Не удалось восстановить %1: %2</source>
+        <translation>Could not restore %1: %2</translation>
+    </message>
+    <message>
+        <source>Файл %1 восстановлен как был до изменения</source>
+        <translation>The file %1 is restored as it was before the change</translation>
+    </message>
+</context>
+</TS>
