@@ -25,6 +25,20 @@ for language in en ru; do
         echo "FAIL: $ts has messages without a translation"
         status=1
     fi
+    # A translation that drops or repeats a %n would lose a number silently.
+    if ! /usr/bin/python3 - "$ts" <<'PY'; then
+import html, re, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+bad = 0
+for source, translation in re.findall(r"<source>(.*?)</source>\s*<translation>(.*?)</translation>", text, re.S):
+    if sorted(re.findall(r"%[1-9]", html.unescape(source))) != sorted(re.findall(r"%[1-9]", html.unescape(translation))):
+        print("placeholders differ:", html.unescape(source))
+        bad += 1
+sys.exit(1 if bad else 0)
+PY
+        echo "FAIL: $ts has a translation whose %n placeholders differ from its text"
+        status=1
+    fi
 done
 [ "$status" -eq 0 ] && echo "translations current and complete"
 exit "$status"
