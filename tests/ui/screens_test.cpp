@@ -126,6 +126,26 @@ private slots:
         QVERIFY(scroller->verticalScrollBar()->maximum() > 0);
     }
 
+    void designCheckGivesALargerWindowToItsCharts()
+    {
+        // Xvfb runs no window manager, so the window is given the whole
+        // screen as maximising would.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        DesignCheckWindow check(Settings().toStdString(), ".");
+        check.ShowAlfa(QStringLiteral("2"));
+        check.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&check));
+        QTest::qWait(100);
+        const auto* chart = check.findChild<QChartView*>(QStringLiteral("responseChart"));
+        const QSize before = chart->size();
+        check.setGeometry(screen);
+        QTest::qWait(200);
+        SaveScreenshot(QStringLiteral("design-check-full"));
+        qInfo() << "response chart" << before << "->" << chart->size();
+        if (screen.height() > before.height() + 400) QVERIFY(chart->height() > before.height());
+        if (screen.width() > before.width() + 400) QVERIFY(chart->width() > before.width());
+    }
+
     void estimateShowsTheLongestFormThatFits()
     {
         QWidget statusBar;
