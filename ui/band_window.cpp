@@ -36,6 +36,7 @@
 #include "ui/message_boxes.h"
 #include "ui/sweep_progress_bar.h"
 #include "ui/window_host.h"
+#include "ui/window_placement.h"
 
 namespace modal::ui {
 
@@ -191,6 +192,7 @@ BandWindow::BandWindow(std::string settingsPath, std::string decimalSeparator, Q
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &BandWindow::Stop);
     m_viewport->installEventFilter(this);
     resize(1100, 800);
+    KeepOnScreen(*this);
 }
 
 void BandWindow::closeEvent(QCloseEvent* event)

@@ -4,10 +4,13 @@
 // estimate is never cut. Screenshots go to MODAL_SCREENS_DIR.
 
 #include <QChartView>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
@@ -18,11 +21,15 @@
 
 #include <memory>
 
+#include "ui/band_window.h"
 #include "ui/design_check_window.h"
 #include "ui/form1.h"
+#include "ui/parameters_dialog.h"
 #include "ui/sweep_progress_bar.h"
 
+using modal::ui::BandWindow;
 using modal::ui::DesignCheckWindow;
+using modal::ui::ParametersDialog;
 using modal::ui::SweepProgressBar;
 using modal::ui::TForm1;
 
@@ -144,6 +151,48 @@ private slots:
         qInfo() << "response chart" << before << "->" << chart->size();
         if (screen.height() > before.height() + 400) QVERIFY(chart->height() > before.height());
         if (screen.width() > before.width() + 400) QVERIFY(chart->width() > before.width());
+    }
+
+    void newViewsFitWithTheirButtons()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // A file with values its reader cannot use: the findings bar shows.
+        const QString bad = m_dir.filePath(QStringLiteral("bad.txt"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(kBundled).replace("Ku=0.5", "Ku=half").replace("a1=0.7", "a1=0,7"));
+        file.close();
+        TForm1 form(bad.toStdString(), ".");
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The settings are read when a command runs.
+        form.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("2"));
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
+        auto* bar = form.findChild<QWidget*>(QStringLiteral("FindingsBar"));
+        QVERIFY(bar != nullptr);
+        QTRY_VERIFY(bar->isVisible());
+        QTest::qWait(100);
+        SaveScreenshot(QStringLiteral("findings-bar"));
+        QVERIFY(screen.contains(GlobalRect(*bar)));
+        QVERIFY(screen.contains(GlobalRect(*form.statusBar())));
+
+        ParametersDialog dialog(bad.toStdString(), ".", &form);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(100);
+        SaveScreenshot(QStringLiteral("parameters"));
+        QVERIFY2(screen.contains(dialog.frameGeometry()), qPrintable(ScreenName()));
+        const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        QVERIFY(buttons != nullptr);
+        QVERIFY(screen.contains(GlobalRect(*buttons)));
+        dialog.close();
+
+        BandWindow band(bad.toStdString(), ".");
+        band.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&band));
+        QTest::qWait(100);
+        SaveScreenshot(QStringLiteral("band-window"));
+        QVERIFY2(screen.contains(band.frameGeometry()), qPrintable(ScreenName()));
     }
 
     void estimateShowsTheLongestFormThatFits()
