@@ -65,6 +65,8 @@ QString IdealText(const TResponse& response, const LoopCheck& check)
 // Heights (pixels) below which the charts would no longer read; the figures
 // take up to ten lines and the verdict.
 constexpr int kMinResponseHeight = 200;
+// With pins the legend beside the plot lists up to ten lines.
+constexpr int kMinPinnedResponseHeight = 330;
 constexpr int kMinPoleMapHeight = 150;
 constexpr int kFigureLines = 11;
 
@@ -216,8 +218,15 @@ bool DesignCheckWindow::Pin()
             break;
         }
     }
-    m_pins.push_back({QString::fromStdString(FormatLogLine("%.5f", {static_cast<double>(m_response->alfa)})),
-        QString::fromStdString(m_computedPath), *m_response, m_check, color});
+    // A pin holds a copy of the whole run, which a long one may not find
+    // memory for.
+    try {
+        m_pins.push_back({QString::fromStdString(FormatLogLine("%.5f", {static_cast<double>(m_response->alfa)})),
+            QString::fromStdString(m_computedPath), *m_response, m_check, color});
+    } catch (const std::bad_alloc&) {
+        ShowErrorBox(this, tr("Не удалось закрепить процесс: недостаточно памяти").toStdString());
+        return false;
+    }
     Show();
     return true;
 }
@@ -299,6 +308,7 @@ void DesignCheckWindow::Show()
     m_idealLines->setText(check != nullptr ? IdealText(*response, *check) : QString());
     m_loopPlots->Show(check != nullptr ? &m_params : nullptr, response, check);
 
+    m_chartView->setMinimumHeight(m_pins.empty() ? kMinResponseHeight : kMinPinnedResponseHeight);
     m_pinFigures->setVisible(!m_pins.empty());
     if (!m_pins.empty()) m_pinFigures->Show(response, check, m_pins);
     m_pinButton->setEnabled(response != nullptr && m_pins.size() < kMaxPins);
