@@ -8,10 +8,9 @@
 // margins of the continuous loop and of the loop as simulated. Up to four
 // responses pinned with "Закрепить" stay on the chart, each in its colour,
 // with their figures in columns beside the current one's, until unpinned.
-// It reads the settings file afresh into values
-// of its own each time it computes, so it never touches the values the
-// main window's commands share, its log or its chart, and it can be used
-// while a sweep runs.
+// It reads the settings file afresh into values of its own each time it
+// computes, so it never touches the values the main window's commands
+// share, its log or its chart, and it can be used while a sweep runs.
 
 #include <QString>
 #include <QWidget>
