@@ -40,14 +40,26 @@ LoopCheck ComputeLoopCheck(const TModelParams& params, const TResponse& response
     return check;
 }
 
+MarginTexts DescribeMarginFigures(const LoopMargins& m)
+{
+    MarginTexts texts;
+    texts.gain = GainText(m.gm, m.wGm);
+    if (m.gmReduction) texts.gainReduction = GainText(m.gmReduction, m.wGmReduction);
+    texts.phase = m.pm ? Fixed(*m.pm, 2) + "° на " + Significant(*m.wPm) + " рад/с" : std::string("нет");
+    texts.delay = m.dm ? Significant(*m.dm) + " с" : std::string("нет");
+    texts.ms = Fixed(m.ms, 3) + " на " + Significant(m.wMs) + " рад/с";
+    return texts;
+}
+
 std::string DescribeMargins(const std::string& title, const LoopMargins& m)
 {
     if (!m.valid) return title + ": запасы не определены";
-    std::string line = title + ": запас по усилению " + GainText(m.gm, m.wGm);
-    if (m.gmReduction) line += ", по уменьшению усиления " + GainText(m.gmReduction, m.wGmReduction);
-    line += ", по фазе " + (m.pm ? Fixed(*m.pm, 2) + "° на " + Significant(*m.wPm) + " рад/с" : std::string("нет"));
-    line += ", по запаздыванию " + (m.dm ? Significant(*m.dm) + " с" : std::string("нет"));
-    line += ", Ms=" + Fixed(m.ms, 3) + " на " + Significant(m.wMs) + " рад/с";
+    const MarginTexts texts = DescribeMarginFigures(m);
+    std::string line = title + ": запас по усилению " + texts.gain;
+    if (!texts.gainReduction.empty()) line += ", по уменьшению усиления " + texts.gainReduction;
+    line += ", по фазе " + texts.phase;
+    line += ", по запаздыванию " + texts.delay;
+    line += ", Ms=" + texts.ms;
     if (!m.closedLoopStable) line += "; замкнутый контур неустойчив";
     return line;
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLegend>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPixmap>
@@ -193,6 +194,39 @@ private slots:
         QTest::qWait(100);
         SaveScreenshot(QStringLiteral("band-window"));
         QVERIFY2(screen.contains(band.frameGeometry()), qPrintable(ScreenName()));
+    }
+
+    // Four pins add their figures under the chart: the panels scroll to
+    // them, the chart keeps its height and the buttons stay in sight.
+    void designCheckWithFourPinsScrollsToTheirFigures()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        DesignCheckWindow check(Settings().toStdString(), ".");
+        check.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&check));
+        for (const char* alfa : {"1", "2", "3", "4"}) {
+            check.ShowAlfa(QString::fromLatin1(alfa));
+            QVERIFY(check.Pin());
+        }
+        check.ShowAlfa(QStringLiteral("3.7"));
+        QTest::qWait(200);
+        SaveScreenshot(QStringLiteral("design-check-pins"));
+        QVERIFY2(screen.contains(check.frameGeometry()), qPrintable(ScreenName()));
+        for (const char* name : {"pin", "unpinAll"})
+            QVERIFY2(screen.contains(GlobalRect(*check.findChild<QWidget*>(QString::fromLatin1(name)))), name);
+        // Tall enough for the legend of ten lines beside the plot.
+        const auto* chart = check.findChild<QChartView*>(QStringLiteral("responseChart"));
+        QVERIFY(chart->height() >= 330);
+        // The last pin's column and its "×" come into sight.
+        auto* table = check.findChild<QAbstractScrollArea*>(QStringLiteral("pinFigures"));
+        table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+        auto* unpin = check.findChild<QWidget*>(QStringLiteral("unpin3"));
+        check.findChild<QScrollArea*>(QStringLiteral("checkScroller"))->ensureWidgetVisible(unpin);
+        QTest::qWait(100);
+        QVERIFY(unpin->isVisible());
+        QVERIFY2(screen.contains(GlobalRect(*unpin)), qPrintable(ScreenName()));
+        QVERIFY(
+            table->viewport()->rect().contains(QRect(unpin->mapTo(table->viewport(), QPoint(0, 0)), unpin->size())));
     }
 
     void estimateShowsTheLongestFormThatFits()
