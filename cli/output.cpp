@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -22,15 +21,7 @@ std::string Reason(int error)
 
 int WriteAll(int fd, std::string_view data)
 {
-    while (!data.empty()) {
-        const ssize_t written = write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
+    return WriteAllTo(fd, data);
 }
 
 void WriteOutput(const std::string& path, std::string_view content)

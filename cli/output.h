@@ -27,8 +27,8 @@ private:
     int m_error;
 };
 
-// Writes all of data to fd, resuming after signals and short writes.
-// Returns 0, or the errno of the failure.
+// Writes all of data to fd, resuming after signals and short writes, as
+// WriteAllTo of model/file_writer.h does. Returns 0, or the errno of the failure.
 int WriteAll(int fd, std::string_view data);
 
 // "-" names stdout.
