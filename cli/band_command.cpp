@@ -30,11 +30,6 @@ constexpr int kExitFindings = 65;
 // More alfas than this are refused rather than planned.
 constexpr std::int64_t kMaxAlfas = std::int64_t{1} << 24;
 
-void Say(const std::string& text)
-{
-    WriteAll(STDERR_FILENO, "modal-synth-cli: " + text + "\n");
-}
-
 // The band's findings, heard apart from the record of the command's own load.
 class FindingList : public SettingsObserver {
 public:
@@ -151,18 +146,6 @@ void Describe(const ModelHost& host, const BandStudy& study, const BandPlants& p
                 static_cast<double>(f.EOpt())) +
                 Format(" Ke=%.5f b2=%.10f b1=%.10f", static_cast<double>(a.coeffs.Ke), static_cast<double>(a.coeffs.b2),
                     static_cast<double>(a.coeffs.b1)));
-    }
-}
-
-// Writes one output, reporting a failure; returns the exit status it calls for.
-int Put(const std::string& path, const std::string& content)
-{
-    try {
-        WriteOutput(path, content);
-        return 0;
-    } catch (const OutputError& error) {
-        Say(error.what());
-        return error.status();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include "model/file_writer.h"
 
@@ -34,6 +35,38 @@ void WriteOutput(const std::string& path, std::string_view content)
     }
     if (const auto failure = WriteFileWhole(path, content)) {
         throw OutputError("Cannot write " + path + ": " + failure->reason, kExitCantCreate, failure->error);
+    }
+}
+
+void Say(const std::string& text)
+{
+    WriteAll(STDERR_FILENO, "modal-synth-cli: " + text + "\n");
+}
+
+int Put(const std::string& path, const std::string& content)
+{
+    try {
+        WriteOutput(path, content);
+        return 0;
+    } catch (const OutputError& error) {
+        Say(error.what());
+        return error.status();
+    }
+}
+
+int PutOutput(const std::string& path, const std::function<std::string(std::string& reason)>& make)
+{
+    try {
+        std::string reason;
+        const std::string content = make(reason);
+        if (!reason.empty()) {
+            Say("Cannot write " + path + ": " + reason);
+            return kExitCantCreate;
+        }
+        return Put(path, content);
+    } catch (const std::bad_alloc&) {
+        Say("Cannot write " + path + ": out of memory");
+        return kExitOutOfMemory;
     }
 }
 

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kExitFault = 1;
 constexpr int kExitBadAlfa = 2;
-constexpr int kExitOutOfMemory = 71;
 
 // A worst case and its plant, or null.
 template <typename T> void WorstJson(JsonText& json, const char* key, const std::optional<Worst<T>>& worst)
@@ -94,11 +93,6 @@ void BandJson(JsonText& json, const ReportBand& band)
         json.Null();
     }
     json.EndObject();
-}
-
-void Say(const std::string& text)
-{
-    WriteAll(STDERR_FILENO, "modal-synth-cli: " + text + "\n");
 }
 
 std::string ReportJson(const ReportData& data, const std::vector<ReportFigurePlace>& places, const Options& options,
@@ -183,18 +177,6 @@ std::string ReportJson(const ReportData& data, const std::vector<ReportFigurePla
     json.EndArray();
     json.EndObject();
     return json.Finish();
-}
-
-// Writes one output; returns the status its failure calls for, or 0.
-int Put(const std::string& path, const std::string& content)
-{
-    try {
-        WriteOutput(path, content);
-        return 0;
-    } catch (const OutputError& error) {
-        Say(error.what());
-        return error.status();
-    }
 }
 
 } // namespace
