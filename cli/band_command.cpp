@@ -226,12 +226,11 @@ int RunBandCommand(const Options& options, ModelHost& host, SettingsRecord& reco
 
     if (options.json) {
         // The keys every command writes, then the study's own.
-        JsonText common;
-        WriteCommandJson(common, "band", host.settingsPath, record, state.params, error);
-        common.EndObject();
-        nlohmann::ordered_json object = nlohmann::ordered_json::parse(common.Finish());
-        if (!error) AddBandResult(object, study, shard, range);
-        const int written = Put(*options.json, object.dump(2) + "\n");
+        JsonText json;
+        WriteCommandJson(json, "band", host.settingsPath, record, state.params, error);
+        if (!error) WriteBandResult(json, study, shard, range);
+        json.EndObject();
+        const int written = Put(*options.json, json.Finish());
         if (written != 0 && status == 0) status = written;
     }
     if (options.csv && !error) {

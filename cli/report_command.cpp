@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <new>
-#include <type_traits>
 
+#include "cli/band_json.h"
 #include "cli/json_report.h"
 #include "cli/json_text.h"
 #include "cli/output.h"
@@ -19,26 +19,6 @@ namespace {
 
 constexpr int kExitFault = 1;
 constexpr int kExitBadAlfa = 2;
-
-// A worst case and its plant, or null.
-template <typename T> void WorstJson(JsonText& json, const char* key, const std::optional<Worst<T>>& worst)
-{
-    json.Key(key);
-    if (!worst) {
-        json.Null();
-        return;
-    }
-    json.BeginObject();
-    json.Key("value");
-    if constexpr (std::is_same_v<T, float>) {
-        json.Float(worst->value);
-    } else {
-        json.Double(worst->value);
-    }
-    json.Key("plant");
-    json.Integer(worst->plant);
-    json.EndObject();
-}
 
 // The band study's key figures, present only when the report holds one.
 void BandJson(JsonText& json, const ReportBand& band)
@@ -61,10 +41,14 @@ void BandJson(JsonText& json, const ReportBand& band)
             json.Key(count.key);
             json.Integer(count.value);
         }
-        WorstJson(json, "worst_e", s.e);
-        WorstJson(json, "worst_umax", s.umax);
-        WorstJson(json, "worst_pole_re", s.poleRe);
-        WorstJson(json, "least_pm", s.pm);
+        json.Key("worst_e");
+        WriteWorst(json, s.e);
+        json.Key("worst_umax");
+        WriteWorst(json, s.umax);
+        json.Key("worst_pole_re");
+        WriteWorst(json, s.poleRe);
+        json.Key("least_pm");
+        WriteWorst(json, s.pm);
         json.EndObject();
     } else {
         json.Null();

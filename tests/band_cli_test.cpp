@@ -100,6 +100,39 @@ TEST(BandCli, ShardsMergedAreTheSingleProcessOutputByteForByte)
     EXPECT_TRUE(study["findings"].empty());
 }
 
+// A merge writes the keys its shards share as they stand in the first one,
+// in its order, whatever they hold; only the plants' results are its own.
+TEST(BandCli, MergeKeepsTheSharedKeysAsTheFirstShardHasThem)
+{
+    TempDir dir;
+    dir.Write("s.txt", kSettings);
+    ASSERT_EQ(RunCli(dir, {"--settings", "s.txt", "band", "3", "--json", "one.json"}).status, 0);
+    // A key of every kind of value in front, and the results before the band.
+    const auto edited = [](const std::string& text) {
+        const auto study = nlohmann::ordered_json::parse(text);
+        nlohmann::ordered_json out;
+        out["note"] = nlohmann::ordered_json::parse(R"({"big": 18446744073709551615, "least": -9223372036854775808,
+            "numbers": [100000.0, -0.0, 0.1, 5e-324, 1e22, 123456789012345678901234567890],
+            "text": "\u00e9\ud83d\ude00 \u0001\u001f\u007f / \\ \" \t", "empty": {}, "none": [],
+            "yes": true, "nothing": null})");
+        for (const char* key : {"robust", "alfas", "plants", "shard"})
+            out[key] = study.at(key);
+        for (const auto& [key, value] : study.items())
+            out[key] = value;
+        return out.dump(2) + "\n";
+    };
+    for (const char* k : {"0", "1"}) {
+        const std::string name = std::string("s") + k + ".json";
+        ASSERT_EQ(RunCli(dir, {"--settings", "s.txt", "band", "3", "--shard", std::string(k) + "/2", "--json", name})
+                      .status,
+            0);
+        dir.Write(name, edited(ReadAll(dir.path() / name)));
+    }
+    const CliResult merged = RunCli(dir, {"merge", "s1.json", "s0.json"});
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(merged.out, edited(ReadAll(dir.path() / "one.json")));
+}
+
 TEST(BandCli, TheNominalPlantOfOneAlfaIsTheSweepsRun)
 {
     TempDir dir;
