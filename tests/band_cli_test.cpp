@@ -3,12 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -16,47 +11,10 @@
 
 namespace {
 
+using modal::test::CliResult;
+using modal::test::ReadAll;
+using modal::test::RunCli;
 using modal::test::TempDir;
-
-std::string Quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'') {
-            q += "'\\''";
-        } else {
-            q += c;
-        }
-    }
-    return q + "'";
-}
-
-std::string ReadAll(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliResult RunCli(const TempDir& dir, const std::vector<std::string>& args)
-{
-    std::string command = "cd " + Quote(dir.path().string()) + " && env LC_ALL=C.UTF-8 " + Quote(MODAL_CLI_PATH);
-    for (const auto& a : args) {
-        command += ' ';
-        command += Quote(a);
-    }
-    command += " >stdout.txt 2>stderr.txt";
-    const int raw = std::system(command.c_str());
-    return {
-        WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir.path() / "stdout.txt"), ReadAll(dir.path() / "stderr.txt")};
-}
 
 // The bundled plant over a few alfas and short runs, with a band of four
 // varying values (16 corners) and 4 samples: 21 plants.

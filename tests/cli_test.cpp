@@ -34,50 +34,11 @@
 
 namespace {
 
+using modal::test::CliResult;
+using modal::test::Quote;
+using modal::test::ReadAll;
+using modal::test::RunCli;
 using modal::test::TempDir;
-
-std::string Quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'') {
-            q += "'\\''";
-        } else {
-            q += c;
-        }
-    }
-    return q + "'";
-}
-
-std::string ReadAll(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliResult RunCli(const TempDir& dir, const std::vector<std::string>& args, const std::string& locale = "C.UTF-8",
-    const std::string& program = MODAL_CLI_PATH)
-{
-    std::string command = "cd ";
-    command += Quote(dir.path().string());
-    command += " && env LC_ALL=" + locale + " " + Quote(program);
-    for (const auto& a : args) {
-        command += ' ';
-        command += Quote(a);
-    }
-    command += " >stdout.txt 2>stderr.txt";
-    const int raw = std::system(command.c_str());
-    return {
-        WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir.path() / "stdout.txt"), ReadAll(dir.path() / "stderr.txt")};
-}
 
 const std::string kDefaultEcho =
     "Расчет будет выполнен для следующих исходных данных:\n"
