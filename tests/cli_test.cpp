@@ -448,6 +448,17 @@ TEST(Cli, BundledSettingsSweep)
 // than any test waits, so it is always stopped mid-way.
 const char* const kEndlessSweep = "[alfa]\nalfa1=0.5\nalfa2=5\nalfastep=0.00001\n[Data]\nu0=1000\n";
 
+// In a child process: becomes the command line with args (127 when it cannot).
+[[noreturn]] void ExecCli(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv{const_cast<char*>(MODAL_CLI_PATH)};
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(MODAL_CLI_PATH, argv.data());
+    _exit(127);
+}
+
 // Starts the command line in dir with stdout and stderr to files; inChild
 // runs in the new process just before the program starts.
 pid_t StartCli(const TempDir& dir, const std::vector<std::string>& args, const std::function<void()>& inChild = {})
@@ -460,12 +471,7 @@ pid_t StartCli(const TempDir& dir, const std::vector<std::string>& args, const s
         const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(MODAL_CLI_PATH)};
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(MODAL_CLI_PATH, argv.data());
-        _exit(127);
+        ExecCli(args);
     }
     return pid;
 }
@@ -677,12 +683,7 @@ int RunAsUnprivileged(const std::filesystem::path& folder, const std::vector<std
         if (out < 0 || err < 0) _exit(126);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(MODAL_CLI_PATH)};
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(MODAL_CLI_PATH, argv.data());
-        _exit(127);
+        ExecCli(args);
     }
     int raw = 0;
     waitpid(pid, &raw, 0);
