@@ -27,6 +27,9 @@ enum class SweepEnd { RangeDone, Diverged, PeakAbove1000, StalledStep, Fault, St
 void WriteCommandJson(JsonText& json, const std::string& command, const std::string& settingsPath,
     const SettingsRecord& record, const TModelParams& params, const std::optional<std::string>& error);
 
+// "file", "override" or "default", as the JSON names where a value came from.
+const char* OriginName(ValueOrigin origin);
+
 // The "ended" value of a sweep that was neither stopped nor faulted: a stall
 // of either step is "stalled_step".
 SweepEnd EndOf(SweepEnding ending);
