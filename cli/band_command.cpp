@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "cli/band_json.h"
+#include "cli/exit_codes.h"
 #include "cli/json_report.h"
 #include "cli/output.h"
 #include "cli/png_module.h"
@@ -24,9 +25,6 @@ namespace modal::cli {
 
 namespace {
 
-constexpr int kExitFault = 1;
-constexpr int kExitBadAlfa = 2;
-constexpr int kExitFindings = 65;
 // More alfas than this are refused rather than planned.
 constexpr std::int64_t kMaxAlfas = std::int64_t{1} << 24;
 

@@ -20,6 +20,7 @@
 
 #include "cli/arguments.h"
 #include "cli/band_command.h"
+#include "cli/exit_codes.h"
 #include "cli/json_report.h"
 #include "cli/loop_report.h"
 #include "cli/output.h"
@@ -41,9 +42,6 @@ namespace {
 
 using namespace modal::cli;
 
-constexpr int kExitFault = 1;
-constexpr int kExitBadAlfa = 2;
-constexpr int kExitFindings = 65;
 
 int UsageError(const std::string& what)
 {

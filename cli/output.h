@@ -9,12 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace modal::cli {
+#include "cli/exit_codes.h"
 
-inline constexpr int kExitCantCreate = 73;
-inline constexpr int kExitIoError = 74;
-// EX_OSERR of sysexits.h: the system refused the memory the command needs.
-inline constexpr int kExitOutOfMemory = 71;
+namespace modal::cli {
 
 // A write that failed: the message names the file and the system's reason.
 class OutputError : public std::runtime_error {

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "cli/band_json.h"
+#include "cli/exit_codes.h"
 #include "cli/json_report.h"
 #include "cli/json_text.h"
 #include "cli/output.h"
@@ -16,9 +17,6 @@
 namespace modal::cli {
 
 namespace {
-
-constexpr int kExitFault = 1;
-constexpr int kExitBadAlfa = 2;
 
 // The band study's key figures, present only when the report holds one.
 void BandJson(JsonText& json, const ReportBand& band)
