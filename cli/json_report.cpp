@@ -185,8 +185,6 @@ void WriteAlfaResult(JsonText& json, const TModelState& state, bool computed)
     FloatOrNull(json, computed, state.coeffs.b1);
 }
 
-namespace {
-
 void ComplexJson(JsonText& json, std::complex<double> value)
 {
     json.BeginArray();
@@ -202,8 +200,6 @@ void PolesJson(JsonText& json, const std::vector<std::complex<double>>& poles)
         ComplexJson(json, pole);
     json.EndArray();
 }
-
-} // namespace
 
 void WriteResponseResult(JsonText& json, const TResponse* response, const TModelState& state, bool computed)
 {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "cli/json_report.h"
 #include "model/arith.h"
 #include "model/commands.h"
 #include "model/ideal_response.h"
@@ -20,18 +21,6 @@ void Number(JsonText& json, double value)
 void Db(JsonText& json, const std::optional<double>& ratio)
 {
     OptionalDouble(json, ratio ? std::optional<double>(20 * std::log10(*ratio)) : std::nullopt);
-}
-
-void Poles(JsonText& json, const std::vector<std::complex<double>>& poles)
-{
-    json.BeginArray();
-    for (const auto& pole : poles) {
-        json.BeginArray();
-        json.Double(pole.real());
-        json.Double(pole.imag());
-        json.EndArray();
-    }
-    json.EndArray();
 }
 
 std::string Cell(double value)
@@ -202,7 +191,7 @@ void WriteAlfaViewResult(JsonText& json, const AlfaView& view)
         json.Key("b1");
         json.Float(p.coeffs.b1);
         json.Key("poles");
-        Poles(json, p.poles);
+        PolesJson(json, p.poles);
         json.Key("stable");
         json.Bool(p.stable);
         json.Key("euler_spectral_radius");
