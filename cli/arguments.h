@@ -12,11 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "cli/exit_codes.h"
 #include "cli/png_module.h"
 
 namespace modal::cli {
-
-inline constexpr int kExitUsage = 64;
 
 enum class Command { Sweep, Alfa, Response, Locus, Band, Merge, Report };
 

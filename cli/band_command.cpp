@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "cli/band_json.h"
+#include "cli/exit_codes.h"
 #include "cli/json_report.h"
 #include "cli/output.h"
 #include "cli/png_module.h"
@@ -24,16 +25,8 @@ namespace modal::cli {
 
 namespace {
 
-constexpr int kExitFault = 1;
-constexpr int kExitBadAlfa = 2;
-constexpr int kExitFindings = 65;
 // More alfas than this are refused rather than planned.
 constexpr std::int64_t kMaxAlfas = std::int64_t{1} << 24;
-
-void Say(const std::string& text)
-{
-    WriteAll(STDERR_FILENO, "modal-synth-cli: " + text + "\n");
-}
 
 // The band's findings, heard apart from the record of the command's own load.
 class FindingList : public SettingsObserver {
@@ -154,18 +147,6 @@ void Describe(const ModelHost& host, const BandStudy& study, const BandPlants& p
     }
 }
 
-// Writes one output, reporting a failure; returns the exit status it calls for.
-int Put(const std::string& path, const std::string& content)
-{
-    try {
-        WriteOutput(path, content);
-        return 0;
-    } catch (const OutputError& error) {
-        Say(error.what());
-        return error.status();
-    }
-}
-
 // The whole of a shard file, or nothing with the reason.
 std::optional<std::string> ReadWhole(const std::string& path, std::string& why)
 {
@@ -243,12 +224,11 @@ int RunBandCommand(const Options& options, ModelHost& host, SettingsRecord& reco
 
     if (options.json) {
         // The keys every command writes, then the study's own.
-        JsonText common;
-        WriteCommandJson(common, "band", host.settingsPath, record, state.params, error);
-        common.EndObject();
-        nlohmann::ordered_json object = nlohmann::ordered_json::parse(common.Finish());
-        if (!error) AddBandResult(object, study, shard, range);
-        const int written = Put(*options.json, object.dump(2) + "\n");
+        JsonText json;
+        WriteCommandJson(json, "band", host.settingsPath, record, state.params, error);
+        if (!error) WriteBandResult(json, study, shard, range);
+        json.EndObject();
+        const int written = Put(*options.json, json.Finish());
         if (written != 0 && status == 0) status = written;
     }
     if (options.csv && !error) {

@@ -4,15 +4,11 @@
 // shards ("merge FILE...").
 
 #include "cli/arguments.h"
+#include "cli/exit_codes.h"
 #include "cli/settings_record.h"
 #include "model/host.h"
 
 namespace modal::cli {
-
-// A merge whose shards do not make one study.
-inline constexpr int kExitShardsRefused = 3;
-// A shard that cannot be read or is not the JSON of a band study.
-inline constexpr int kExitNoInput = 66;
 
 // Runs the band study with the host the command line has set up (log,
 // progress, pump, the settings record after the findings were shown) and

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <set>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "cli/json_report.h"
 #include "model/log_format.h"
@@ -13,35 +17,7 @@ namespace modal::cli {
 
 namespace {
 
-// A float as the shortest decimal that reads back to it, as every JSON of
-// the program writes one; null when it is not finite.
-nlohmann::ordered_json FloatJson(float value)
-{
-    if (!std::isfinite(value)) return nullptr;
-    const std::string text = ShortestText(value);
-    double number = 0;
-    std::from_chars(text.data(), text.data() + text.size(), number);
-    return number;
-}
-
-} // namespace
-
-namespace {
-
 using Json = nlohmann::ordered_json;
-
-const char* OriginName(ValueOrigin origin)
-{
-    switch (origin) {
-    case ValueOrigin::File:
-        return "file";
-    case ValueOrigin::Override:
-        return "override";
-    case ValueOrigin::Default:
-        return "default";
-    }
-    return "default";
-}
 
 const char* StatusName(PlantStatus status)
 {
@@ -75,148 +51,256 @@ std::optional<PlantKind> KindOf(const std::string& name)
     return std::nullopt;
 }
 
-Json DoubleJson(double value)
+void WriteShare(JsonText& json, std::int64_t part, std::int64_t whole)
 {
-    return std::isfinite(value) ? Json(value) : Json();
+    if (whole > 0) return json.Double(static_cast<double>(part) / static_cast<double>(whole));
+    json.Null();
 }
 
-Json OptionalJson(const std::optional<double>& value)
+void WriteSummary(JsonText& json, const BandSummary& s)
 {
-    return value ? DoubleJson(*value) : Json();
+    json.BeginObject();
+    json.Key("plants");
+    json.Integer(s.plants);
+    json.Key("completed");
+    json.Integer(s.completed);
+    json.Key("stable");
+    json.Integer(s.stable);
+    json.Key("kept_u0");
+    json.Integer(s.keptU0);
+    json.Key("share_completed");
+    WriteShare(json, s.completed, s.plants);
+    json.Key("share_stable");
+    WriteShare(json, s.stable, s.plants);
+    json.Key("share_kept_u0");
+    WriteShare(json, s.keptU0, s.plants);
+    json.Key("worst_e");
+    WriteWorst(json, s.e);
+    json.Key("worst_umax");
+    WriteWorst(json, s.umax);
+    json.Key("worst_pole_re");
+    WriteWorst(json, s.poleRe);
+    json.Key("worst_damping");
+    WriteWorst(json, s.damping);
+    json.Key("least_pm");
+    WriteWorst(json, s.pm);
+    json.Key("least_gm");
+    WriteWorst(json, s.gm);
+    json.EndObject();
 }
 
-template <typename T> Json WorstJson(const std::optional<Worst<T>>& worst)
-{
-    if (!worst) return Json();
-    Json value;
-    if constexpr (std::is_same_v<T, float>) {
-        value = FloatJson(worst->value);
-    } else {
-        value = DoubleJson(worst->value);
-    }
-    return Json{{"value", value}, {"plant", worst->plant}};
-}
-
-Json ShareJson(std::int64_t part, std::int64_t whole)
-{
-    return whole > 0 ? Json(static_cast<double>(part) / static_cast<double>(whole)) : Json();
-}
-
-Json SummaryJson(const BandSummary& s)
-{
-    Json j;
-    j["plants"] = s.plants;
-    j["completed"] = s.completed;
-    j["stable"] = s.stable;
-    j["kept_u0"] = s.keptU0;
-    j["share_completed"] = ShareJson(s.completed, s.plants);
-    j["share_stable"] = ShareJson(s.stable, s.plants);
-    j["share_kept_u0"] = ShareJson(s.keptU0, s.plants);
-    j["worst_e"] = WorstJson(s.e);
-    j["worst_umax"] = WorstJson(s.umax);
-    j["worst_pole_re"] = WorstJson(s.poleRe);
-    j["worst_damping"] = WorstJson(s.damping);
-    j["least_pm"] = WorstJson(s.pm);
-    j["least_gm"] = WorstJson(s.gm);
-    return j;
-}
-
-Json ResultJson(std::int64_t plant, const PlantResult& r, float u0)
+void WriteResult(JsonText& json, std::int64_t plant, const PlantResult& r, float u0)
 {
     const bool done = r.Completed();
-    Json j;
-    j["plant"] = plant;
-    j["status"] = StatusName(r.status);
-    j["fault"] = r.status == PlantStatus::Fault ? Json(r.fault) : Json();
-    j["e"] = done ? FloatJson(r.e) : Json();
-    j["umax"] = done ? FloatJson(r.umax) : Json();
-    j["keeps_u0"] = r.KeepsU0(u0);
-    j["stable"] = r.hasModel ? Json(r.stable) : Json();
-    j["pole_re"] = r.hasModel ? DoubleJson(r.poleRe) : Json();
-    j["pole_im"] = r.hasModel ? DoubleJson(r.poleIm) : Json();
-    j["damping"] = r.hasModel ? DoubleJson(r.damping) : Json();
-    j["pm"] = OptionalJson(r.pm);
-    j["gm"] = OptionalJson(r.gm);
-    return j;
+    const auto model = [&r](double value) { return r.hasModel ? std::optional<double>(value) : std::nullopt; };
+    json.BeginObject();
+    json.Key("plant");
+    json.Integer(plant);
+    json.Key("status");
+    json.String(StatusName(r.status));
+    json.Key("fault");
+    OptionalString(json, r.status == PlantStatus::Fault ? std::optional<std::string>(r.fault) : std::nullopt);
+    json.Key("e");
+    OptionalFloat(json, done ? std::optional<float>(r.e) : std::nullopt);
+    json.Key("umax");
+    OptionalFloat(json, done ? std::optional<float>(r.umax) : std::nullopt);
+    json.Key("keeps_u0");
+    json.Bool(r.KeepsU0(u0));
+    json.Key("stable");
+    OptionalBool(json, r.hasModel ? std::optional<bool>(r.stable) : std::nullopt);
+    json.Key("pole_re");
+    OptionalDouble(json, model(r.poleRe));
+    json.Key("pole_im");
+    OptionalDouble(json, model(r.poleIm));
+    json.Key("damping");
+    OptionalDouble(json, model(r.damping));
+    json.Key("pm");
+    OptionalDouble(json, r.pm);
+    json.Key("gm");
+    OptionalDouble(json, r.gm);
+    json.EndObject();
 }
 
-Json RobustJson(const BandStudy& study, const std::vector<BandSummary>& summaries)
+void WriteRobust(JsonText& json, const BandStudy& study, const std::vector<BandSummary>& summaries)
 {
     std::vector<float> alfas;
     for (const BandAlfa& a : study.alfas)
         alfas.push_back(a.alfa);
     const SweepFindings f = RobustFindings(alfas, summaries, study.nominal.u0);
-    Json j;
-    j["found"] = f.improved;
-    j["alfa_min_worst_e"] = f.improved ? FloatJson(f.alfaBest) : Json();
-    j["worst_e_min"] = f.improved ? FloatJson(f.eBest) : Json();
-    j["exceeded"] = f.exceeded;
-    j["alfa_limit"] = f.exceeded ? FloatJson(f.alfaU) : Json();
-    j["worst_e_at_limit"] = f.exceeded ? FloatJson(f.eU) : Json();
     // Without an alfa where every plant completed there is no optimum, as for the sweep.
     const auto opt = std::find_if(
         study.alfas.begin(), study.alfas.end(), [&](const BandAlfa& a) { return f.improved && a.alfa == f.AlfaOpt(); });
     const bool found = opt != study.alfas.end() && !opt->designFault;
-    j["alfa_opt"] = found ? FloatJson(f.AlfaOpt()) : Json();
-    j["worst_e_opt"] = found ? FloatJson(f.EOpt()) : Json();
-    j["Ke"] = found ? FloatJson(opt->coeffs.Ke) : Json();
-    j["b2"] = found ? FloatJson(opt->coeffs.b2) : Json();
-    j["b1"] = found ? FloatJson(opt->coeffs.b1) : Json();
-    return j;
+    const auto value = [&json](const char* key, bool reached, float number) {
+        json.Key(key);
+        OptionalFloat(json, reached ? std::optional<float>(number) : std::nullopt);
+    };
+    json.BeginObject();
+    json.Key("found");
+    json.Bool(f.improved);
+    value("alfa_min_worst_e", f.improved, f.alfaBest);
+    value("worst_e_min", f.improved, f.eBest);
+    json.Key("exceeded");
+    json.Bool(f.exceeded);
+    value("alfa_limit", f.exceeded, f.alfaU);
+    value("worst_e_at_limit", f.exceeded, f.eU);
+    value("alfa_opt", found, found ? f.AlfaOpt() : 0);
+    value("worst_e_opt", found, found ? f.EOpt() : 0);
+    value("Ke", found, found ? opt->coeffs.Ke : 0);
+    value("b2", found, found ? opt->coeffs.b2 : 0);
+    value("b1", found, found ? opt->coeffs.b1 : 0);
+    json.EndObject();
 }
 
-Json BandJson(const BandStudy& study)
+void WriteBand(JsonText& json, const BandStudy& study)
 {
-    Json tolerances;
-    for (std::size_t j = 0; j < kBandValues; ++j)
-        tolerances[kBandValueNames[j]] = FloatJson(study.band.tolerance[j]);
-    Json origins;
-    for (std::size_t i = 0; i < kBandKeys.size(); ++i)
-        origins[kBandKeys[i].key] = OriginName(study.band.origin[i]);
-    const BandPlants plants(study.nominal, study.band);
-    Json j;
-    j["tolerances"] = tolerances;
-    j["samples"] = study.band.samples;
-    j["seed"] = study.band.seed;
-    j["origins"] = origins;
-    j["plant_count"] = plants.Count();
-    j["dt"] = "nominal";
-    return j;
+    json.BeginObject();
+    json.Key("tolerances");
+    json.BeginObject();
+    for (std::size_t j = 0; j < kBandValues; ++j) {
+        json.Key(kBandValueNames[j]);
+        json.Float(study.band.tolerance[j]);
+    }
+    json.EndObject();
+    json.Key("samples");
+    json.Integer(study.band.samples);
+    json.Key("seed");
+    json.Integer(study.band.seed);
+    json.Key("origins");
+    json.BeginObject();
+    for (std::size_t i = 0; i < kBandKeys.size(); ++i) {
+        json.Key(kBandKeys[i].key);
+        json.String(OriginName(study.band.origin[i]));
+    }
+    json.EndObject();
+    json.Key("plant_count");
+    json.Integer(BandPlants(study.nominal, study.band).Count());
+    json.Key("dt");
+    json.String("nominal");
+    json.EndObject();
 }
 
-// The keys that are the plants' results, written by AddResults.
-void AddResults(Json& object, const BandStudy& study, Shard shard, bool range)
+void WritePlants(JsonText& json, const BandStudy& study)
 {
-    object["shard"] = {{"index", shard.index}, {"count", shard.count}};
-    Json plants = Json::array();
+    json.BeginArray();
     for (const BandPlant& p : study.plants) {
-        Json j;
-        j["index"] = p.index;
-        j["kind"] = PlantKindName(p.kind);
-        for (std::size_t v = 0; v < kBandValues; ++v)
-            j[kBandValueNames[v]] = FloatJson(p.values[v]);
-        plants.push_back(std::move(j));
+        json.BeginObject();
+        json.Key("index");
+        json.Integer(p.index);
+        json.Key("kind");
+        json.String(PlantKindName(p.kind));
+        for (std::size_t v = 0; v < kBandValues; ++v) {
+            json.Key(kBandValueNames[v]);
+            json.Float(p.values[v]);
+        }
+        json.EndObject();
     }
-    object["plants"] = std::move(plants);
-    Json alfas = Json::array();
-    std::vector<BandSummary> summaries;
-    for (const BandAlfa& a : study.alfas) {
-        summaries.push_back(Summarize(study.plants, a.results, study.nominal.u0));
-        Json j;
-        j["alfa"] = FloatJson(a.alfa);
-        j["design_fault"] = a.designFault ? Json(*a.designFault) : Json();
-        j["Ke"] = a.designFault ? Json() : FloatJson(a.coeffs.Ke);
-        j["b2"] = a.designFault ? Json() : FloatJson(a.coeffs.b2);
-        j["b1"] = a.designFault ? Json() : FloatJson(a.coeffs.b1);
-        j["summary"] = SummaryJson(summaries.back());
-        Json results = Json::array();
+    json.EndArray();
+}
+
+void WriteAlfas(JsonText& json, const BandStudy& study, const std::vector<BandSummary>& summaries)
+{
+    json.BeginArray();
+    for (std::size_t k = 0; k < study.alfas.size(); ++k) {
+        const BandAlfa& a = study.alfas[k];
+        const auto coefficient = [&a](float value) {
+            return a.designFault ? std::nullopt : std::optional<float>(value);
+        };
+        json.BeginObject();
+        json.Key("alfa");
+        json.Float(a.alfa);
+        json.Key("design_fault");
+        OptionalString(json, a.designFault);
+        json.Key("Ke");
+        OptionalFloat(json, coefficient(a.coeffs.Ke));
+        json.Key("b2");
+        OptionalFloat(json, coefficient(a.coeffs.b2));
+        json.Key("b1");
+        OptionalFloat(json, coefficient(a.coeffs.b1));
+        json.Key("summary");
+        WriteSummary(json, summaries[k]);
+        json.Key("results");
+        json.BeginArray();
         for (std::size_t i = 0; i < a.results.size(); ++i)
-            results.push_back(ResultJson(study.plants[i].index, a.results[i], study.nominal.u0));
-        j["results"] = std::move(results);
-        alfas.push_back(std::move(j));
+            WriteResult(json, study.plants[i].index, a.results[i], study.nominal.u0);
+        json.EndArray();
+        json.EndObject();
     }
-    object["alfas"] = std::move(alfas);
-    object["robust"] = range ? RobustJson(study, summaries) : Json();
+    json.EndArray();
+}
+
+// The keys that are the plants' results, in the order the band command
+// writes them; a merge writes them in place of its first shard's.
+constexpr std::string_view kResultKeys[] = {"shard", "plants", "alfas", "robust"};
+
+bool IsResultKey(std::string_view key)
+{
+    return std::find(std::begin(kResultKeys), std::end(kResultKeys), key) != std::end(kResultKeys);
+}
+
+// The value of one of kResultKeys (the key written before).
+void WriteResultValue(JsonText& json, std::string_view key, const BandStudy& study, Shard shard, bool range,
+    const std::vector<BandSummary>& summaries)
+{
+    if (key == "shard") {
+        json.BeginObject();
+        json.Key("index");
+        json.Integer(shard.index);
+        json.Key("count");
+        json.Integer(shard.count);
+        json.EndObject();
+    } else if (key == "plants") {
+        WritePlants(json, study);
+    } else if (key == "alfas") {
+        WriteAlfas(json, study, summaries);
+    } else if (range) {
+        WriteRobust(json, study, summaries);
+    } else {
+        json.Null();
+    }
+}
+
+std::vector<BandSummary> SummariesOf(const BandStudy& study)
+{
+    std::vector<BandSummary> summaries;
+    for (const BandAlfa& a : study.alfas)
+        summaries.push_back(Summarize(study.plants, a.results, study.nominal.u0));
+    return summaries;
+}
+
+// A value read from a shard, written as it was read.
+void WriteValue(JsonText& json, const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::object:
+        json.BeginObject();
+        for (const auto& [key, member] : value.items()) {
+            json.Key(key);
+            WriteValue(json, member);
+        }
+        json.EndObject();
+        return;
+    case Json::value_t::array:
+        json.BeginArray();
+        for (const Json& element : value)
+            WriteValue(json, element);
+        json.EndArray();
+        return;
+    case Json::value_t::string:
+        return json.String(value.get_ref<const std::string&>());
+    case Json::value_t::boolean:
+        return json.Bool(value.get<bool>());
+    case Json::value_t::number_integer:
+        return json.Integer(value.get<std::int64_t>());
+    case Json::value_t::number_unsigned:
+        return json.Unsigned(value.get<std::uint64_t>());
+    case Json::value_t::number_float:
+        return json.Double(value.get<double>());
+    case Json::value_t::null:
+    case Json::value_t::binary:
+    case Json::value_t::discarded:
+        return json.Null();
+    }
 }
 
 // CSV numbers: the shortest text that reads back, empty when there is none.
@@ -341,10 +425,15 @@ std::string FirstDifference(const Json& a, const Json& b)
 
 } // namespace
 
-void AddBandResult(nlohmann::ordered_json& object, const BandStudy& study, Shard shard, bool range)
+void WriteBandResult(JsonText& json, const BandStudy& study, Shard shard, bool range)
 {
-    object["band"] = BandJson(study);
-    AddResults(object, study, shard, range);
+    const std::vector<BandSummary> summaries = SummariesOf(study);
+    json.Key("band");
+    WriteBand(json, study);
+    for (const std::string_view key : kResultKeys) {
+        json.Key(key);
+        WriteResultValue(json, key, study, shard, range, summaries);
+    }
 }
 
 std::string BandCsv(const BandStudy& study)
@@ -465,9 +554,22 @@ std::string MergeBandShards(
         for (const auto& [number, where] : order)
             merged.alfas[a].results.push_back(studies[where.first].alfas[a].results[where.second]);
     }
-    Json object = objects.front();
-    AddResults(object, merged, Shard{}, !object.at("robust").is_null());
-    return object.dump(2) + "\n";
+    // The first shard's keys as it has them, its results replaced by the merged ones.
+    const Json& first = objects.front();
+    const bool range = !first.at("robust").is_null();
+    const std::vector<BandSummary> summaries = SummariesOf(merged);
+    JsonText json;
+    json.BeginObject();
+    for (const auto& [key, value] : first.items()) {
+        json.Key(key);
+        if (IsResultKey(key)) {
+            WriteResultValue(json, key, merged, Shard{}, range, summaries);
+        } else {
+            WriteValue(json, value);
+        }
+    }
+    json.EndObject();
+    return json.Finish();
 }
 
 } // namespace modal::cli

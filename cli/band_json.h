@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "cli/json_text.h"
 #include "model/band_study.h"
 
 namespace modal::cli {
@@ -22,9 +22,25 @@ struct Shard {
     std::int64_t count = 1;
 };
 
-// Adds band, shard, plants, alfas and robust (null for a single alfa) to the
-// keys every command writes.
-void AddBandResult(nlohmann::ordered_json& object, const BandStudy& study, Shard shard, bool range);
+// A worst case and its plant, or null.
+template <typename T> void WriteWorst(JsonText& json, const std::optional<Worst<T>>& worst)
+{
+    if (!worst) return json.Null();
+    json.BeginObject();
+    json.Key("value");
+    if constexpr (std::is_same_v<T, float>) {
+        json.Float(worst->value);
+    } else {
+        json.Double(worst->value);
+    }
+    json.Key("plant");
+    json.Integer(worst->plant);
+    json.EndObject();
+}
+
+// Writes band, shard, plants, alfas and robust (null for a single alfa)
+// after the keys every command writes.
+void WriteBandResult(JsonText& json, const BandStudy& study, Shard shard, bool range);
 
 // One row per alfa and plant.
 std::string BandCsv(const BandStudy& study);

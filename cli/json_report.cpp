@@ -20,19 +20,6 @@ void WriteParam(JsonText& json, const TModelParams& p, std::size_t index)
     json.Float(values[index]);
 }
 
-const char* OriginName(ValueOrigin origin)
-{
-    switch (origin) {
-    case ValueOrigin::File:
-        return "file";
-    case ValueOrigin::Override:
-        return "override";
-    case ValueOrigin::Default:
-        return "default";
-    }
-    return "default";
-}
-
 const char* EndName(SweepEnd end)
 {
     switch (end) {
@@ -62,6 +49,19 @@ void FloatOrNull(JsonText& json, bool reached, float value)
 }
 
 } // namespace
+
+const char* OriginName(ValueOrigin origin)
+{
+    switch (origin) {
+    case ValueOrigin::File:
+        return "file";
+    case ValueOrigin::Override:
+        return "override";
+    case ValueOrigin::Default:
+        return "default";
+    }
+    return "default";
+}
 
 void WriteCommandJson(JsonText& json, const std::string& command, const std::string& settingsPath,
     const SettingsRecord& record, const TModelParams& params, const std::optional<std::string>& error)
@@ -185,8 +185,6 @@ void WriteAlfaResult(JsonText& json, const TModelState& state, bool computed)
     FloatOrNull(json, computed, state.coeffs.b1);
 }
 
-namespace {
-
 void ComplexJson(JsonText& json, std::complex<double> value)
 {
     json.BeginArray();
@@ -202,17 +200,6 @@ void PolesJson(JsonText& json, const std::vector<std::complex<double>>& poles)
         ComplexJson(json, pole);
     json.EndArray();
 }
-
-void OptionalDouble(JsonText& json, const std::optional<double>& value)
-{
-    if (value) {
-        json.Double(*value);
-    } else {
-        json.Null();
-    }
-}
-
-} // namespace
 
 void WriteResponseResult(JsonText& json, const TResponse* response, const TModelState& state, bool computed)
 {

@@ -5,6 +5,7 @@
 // that reads back to the same float; values that were not reached are null.
 // The manual page describes the keys.
 
+#include <complex>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,13 @@ enum class SweepEnd { RangeDone, Diverged, PeakAbove1000, StalledStep, Fault, St
 // when none). The command's own keys follow; json.EndObject() closes it.
 void WriteCommandJson(JsonText& json, const std::string& command, const std::string& settingsPath,
     const SettingsRecord& record, const TModelParams& params, const std::optional<std::string>& error);
+
+// "file", "override" or "default", as the JSON names where a value came from.
+const char* OriginName(ValueOrigin origin);
+
+// A complex number as [re, im]; poles as an array of them.
+void ComplexJson(JsonText& json, std::complex<double> value);
+void PolesJson(JsonText& json, const std::vector<std::complex<double>>& poles);
 
 // The "ended" value of a sweep that was neither stopped nor faulted: a stall
 // of either step is "stalled_step".

@@ -157,6 +157,13 @@ void JsonText::Integer(std::int64_t value)
     m_text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
+void JsonText::Unsigned(std::uint64_t value)
+{
+    BeforeValue();
+    char buffer[24];
+    m_text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
 void JsonText::Bool(bool value)
 {
     BeforeValue();
@@ -167,6 +174,30 @@ void JsonText::Null()
 {
     BeforeValue();
     m_text += "null";
+}
+
+void OptionalFloat(JsonText& json, const std::optional<float>& value)
+{
+    if (value) return json.Float(*value);
+    json.Null();
+}
+
+void OptionalDouble(JsonText& json, const std::optional<double>& value)
+{
+    if (value) return json.Double(*value);
+    json.Null();
+}
+
+void OptionalBool(JsonText& json, const std::optional<bool>& value)
+{
+    if (value) return json.Bool(*value);
+    json.Null();
+}
+
+void OptionalString(JsonText& json, const std::optional<std::string>& value)
+{
+    if (value) return json.String(*value);
+    json.Null();
 }
 
 std::string JsonText::Finish()

@@ -11,6 +11,7 @@
 // to a well-formed UTF-8 sequence is written as U+FFFD, one for each byte.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,7 @@ public:
     void Float(float value);
     void Double(double value); // null when not finite
     void Integer(std::int64_t value);
+    void Unsigned(std::uint64_t value);
     void Bool(bool value);
     void Null();
 
@@ -51,6 +53,12 @@ private:
     std::vector<bool> m_hasItems; // one per open object or array
     bool m_afterKey = false;
 };
+
+// The value, or null when there is none.
+void OptionalFloat(JsonText& json, const std::optional<float>& value);
+void OptionalDouble(JsonText& json, const std::optional<double>& value);
+void OptionalBool(JsonText& json, const std::optional<bool>& value);
+void OptionalString(JsonText& json, const std::optional<std::string>& value);
 
 // The text as valid UTF-8: each byte that is not part of a well-formed
 // sequence (a stray continuation byte, a cut sequence, an overlong form, a

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "cli/json_report.h"
 #include "model/arith.h"
 #include "model/commands.h"
 #include "model/ideal_response.h"
@@ -17,34 +18,9 @@ void Number(JsonText& json, double value)
     json.Double(value); // null when not finite
 }
 
-void Optional(JsonText& json, const std::optional<double>& value)
-{
-    if (value) {
-        json.Double(*value);
-    } else {
-        json.Null();
-    }
-}
-
 void Db(JsonText& json, const std::optional<double>& ratio)
 {
-    if (ratio) {
-        json.Double(20 * std::log10(*ratio));
-    } else {
-        json.Null();
-    }
-}
-
-void Poles(JsonText& json, const std::vector<std::complex<double>>& poles)
-{
-    json.BeginArray();
-    for (const auto& pole : poles) {
-        json.BeginArray();
-        json.Double(pole.real());
-        json.Double(pole.imag());
-        json.EndArray();
-    }
-    json.EndArray();
+    OptionalDouble(json, ratio ? std::optional<double>(20 * std::log10(*ratio)) : std::nullopt);
 }
 
 std::string Cell(double value)
@@ -66,39 +42,29 @@ void WriteMargins(JsonText& json, const LoopMargins& m)
 {
     const bool v = m.valid;
     const std::optional<double> none;
+    // A margin's value, null where the margins were not computed.
+    const auto margin = [&json, v](const char* key, const std::optional<double>& value) {
+        json.Key(key);
+        OptionalDouble(json, v ? value : std::nullopt);
+    };
     json.BeginObject();
-    json.Key("gm");
-    Optional(json, v ? m.gm : none);
+    margin("gm", m.gm);
     json.Key("gm_db");
     Db(json, v ? m.gm : none);
-    json.Key("w_gm");
-    Optional(json, v ? m.wGm : none);
-    json.Key("gm_reduction");
-    Optional(json, v ? m.gmReduction : none);
+    margin("w_gm", m.wGm);
+    margin("gm_reduction", m.gmReduction);
     json.Key("gm_reduction_db");
     Db(json, v ? m.gmReduction : none);
-    json.Key("w_gm_reduction");
-    Optional(json, v ? m.wGmReduction : none);
-    json.Key("pm");
-    Optional(json, v ? m.pm : none);
-    json.Key("w_pm");
-    Optional(json, v ? m.wPm : none);
-    json.Key("dm");
-    Optional(json, v ? m.dm : none);
-    json.Key("w_dm");
-    Optional(json, v ? m.wDm : none);
-    json.Key("ms");
-    Optional(json, v ? std::optional<double>(m.ms) : none);
-    json.Key("w_ms");
-    Optional(json, v ? std::optional<double>(m.wMs) : none);
+    margin("w_gm_reduction", m.wGmReduction);
+    margin("pm", m.pm);
+    margin("w_pm", m.wPm);
+    margin("dm", m.dm);
+    margin("w_dm", m.wDm);
+    margin("ms", m.ms);
+    margin("w_ms", m.wMs);
     json.Key("stable");
-    if (v) {
-        json.Bool(m.closedLoopStable);
-    } else {
-        json.Null();
-    }
-    json.Key("w_max");
-    Optional(json, v ? std::optional<double>(m.wMax) : none);
+    OptionalBool(json, v ? std::optional<bool>(m.closedLoopStable) : std::nullopt);
+    margin("w_max", m.wMax);
     json.Key("all");
     json.BeginArray();
     for (const Crossover& c : m.all) {
@@ -155,24 +121,20 @@ void WriteLoopCheckResult(JsonText& json, const LoopCheck* check)
         json.Key("overshoot_pct");
         Number(json, ideal.overshootPct);
         json.Key("rise_time");
-        Optional(json, ideal.riseTime);
+        OptionalDouble(json, ideal.riseTime);
         json.Key("settling_time");
-        Optional(json, ideal.settlingTime);
+        OptionalDouble(json, ideal.settlingTime);
         json.EndObject();
     } else {
         json.Null();
     }
     const ControlNoise& noise = check->noise;
     json.Key("u_noise_rms");
-    Optional(json, noise.measured ? std::optional<double>(noise.rms) : std::nullopt);
+    OptionalDouble(json, noise.measured ? std::optional<double>(noise.rms) : std::nullopt);
     json.Key("u_noise_peak");
-    Optional(json, noise.measured ? std::optional<double>(noise.peak) : std::nullopt);
+    OptionalDouble(json, noise.measured ? std::optional<double>(noise.peak) : std::nullopt);
     json.Key("u_noise_sets_peak");
-    if (noise.measured) {
-        json.Bool(noise.setsPeak);
-    } else {
-        json.Null();
-    }
+    OptionalBool(json, noise.measured ? std::optional<bool>(noise.setsPeak) : std::nullopt);
 }
 
 SweepExtraKeys SweepRefinementWriter(const TModelParams& params, const std::optional<RefinedLimit>& refined)
@@ -204,11 +166,7 @@ SweepExtraKeys SweepRefinementWriter(const TModelParams& params, const std::opti
         };
         for (const auto& value : values) {
             json.Key(value.key);
-            if (refined) {
-                json.Float(value.value);
-            } else {
-                json.Null();
-            }
+            OptionalFloat(json, refined ? std::optional<float>(value.value) : std::nullopt);
         }
     };
     return extra;
@@ -217,17 +175,9 @@ SweepExtraKeys SweepRefinementWriter(const TModelParams& params, const std::opti
 void WriteAlfaViewResult(JsonText& json, const AlfaView& view)
 {
     json.Key("boundary_alfa");
-    if (view.boundary) {
-        json.Float(*view.boundary);
-    } else {
-        json.Null();
-    }
+    OptionalFloat(json, view.boundary);
     json.Key("boundary_alfa_as_simulated");
-    if (view.boundaryAsSimulated) {
-        json.Float(*view.boundaryAsSimulated);
-    } else {
-        json.Null();
-    }
+    OptionalFloat(json, view.boundaryAsSimulated);
     json.Key("points");
     json.BeginArray();
     for (const AlfaPoint& p : view.points) {
@@ -241,7 +191,7 @@ void WriteAlfaViewResult(JsonText& json, const AlfaView& view)
         json.Key("b1");
         json.Float(p.coeffs.b1);
         json.Key("poles");
-        Poles(json, p.poles);
+        PolesJson(json, p.poles);
         json.Key("stable");
         json.Bool(p.stable);
         json.Key("euler_spectral_radius");

@@ -20,6 +20,7 @@
 
 #include "cli/arguments.h"
 #include "cli/band_command.h"
+#include "cli/exit_codes.h"
 #include "cli/json_report.h"
 #include "cli/loop_report.h"
 #include "cli/output.h"
@@ -41,16 +42,6 @@ namespace {
 
 using namespace modal::cli;
 
-constexpr int kExitFault = 1;
-constexpr int kExitBadAlfa = 2;
-constexpr int kExitFindings = 65;
-// EX_OSERR of sysexits.h: the system refused the memory the command needs.
-constexpr int kExitOutOfMemory = 71;
-
-void Say(const std::string& text)
-{
-    WriteAll(STDERR_FILENO, "modal-synth-cli: " + text + "\n");
-}
 
 int UsageError(const std::string& what)
 {
@@ -102,29 +93,6 @@ int AvailableCores()
     if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : static_cast<int>(cores);
-}
-
-// Makes one output's content and writes it, reporting a failure; returns the
-// exit status it calls for. Running out of memory on the way leaves the file
-// as it was.
-int PutOutput(const std::string& path, const std::function<std::string(std::string& reason)>& make)
-{
-    try {
-        std::string reason;
-        const std::string content = make(reason);
-        if (!reason.empty()) {
-            Say("Cannot write " + path + ": " + reason);
-            return kExitCantCreate;
-        }
-        WriteOutput(path, content);
-        return 0;
-    } catch (const OutputError& error) {
-        Say(error.what());
-        return error.status();
-    } catch (const std::bad_alloc&) {
-        Say("Cannot write " + path + ": out of memory");
-        return kExitOutOfMemory;
-    }
 }
 
 // Names the outputs a command that ended early leaves as they were.

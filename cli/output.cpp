@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include "model/file_writer.h"
 
@@ -22,15 +22,7 @@ std::string Reason(int error)
 
 int WriteAll(int fd, std::string_view data)
 {
-    while (!data.empty()) {
-        const ssize_t written = write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
+    return WriteAllTo(fd, data);
 }
 
 void WriteOutput(const std::string& path, std::string_view content)
@@ -43,6 +35,38 @@ void WriteOutput(const std::string& path, std::string_view content)
     }
     if (const auto failure = WriteFileWhole(path, content)) {
         throw OutputError("Cannot write " + path + ": " + failure->reason, kExitCantCreate, failure->error);
+    }
+}
+
+void Say(const std::string& text)
+{
+    WriteAll(STDERR_FILENO, "modal-synth-cli: " + text + "\n");
+}
+
+int Put(const std::string& path, const std::string& content)
+{
+    try {
+        WriteOutput(path, content);
+        return 0;
+    } catch (const OutputError& error) {
+        Say(error.what());
+        return error.status();
+    }
+}
+
+int PutOutput(const std::string& path, const std::function<std::string(std::string& reason)>& make)
+{
+    try {
+        std::string reason;
+        const std::string content = make(reason);
+        if (!reason.empty()) {
+            Say("Cannot write " + path + ": " + reason);
+            return kExitCantCreate;
+        }
+        return Put(path, content);
+    } catch (const std::bad_alloc&) {
+        Say("Cannot write " + path + ": out of memory");
+        return kExitOutOfMemory;
     }
 }
 

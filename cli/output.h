@@ -4,14 +4,14 @@
 // every write checked, files replaced only when complete and only where the
 // user could write them.
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace modal::cli {
+#include "cli/exit_codes.h"
 
-inline constexpr int kExitCantCreate = 73;
-inline constexpr int kExitIoError = 74;
+namespace modal::cli {
 
 // A write that failed: the message names the file and the system's reason.
 class OutputError : public std::runtime_error {
@@ -27,8 +27,8 @@ private:
     int m_error;
 };
 
-// Writes all of data to fd, resuming after signals and short writes.
-// Returns 0, or the errno of the failure.
+// Writes all of data to fd, resuming after signals and short writes, as
+// WriteAllTo of model/file_writer.h does. Returns 0, or the errno of the failure.
 int WriteAll(int fd, std::string_view data);
 
 // "-" names stdout.
@@ -41,6 +41,18 @@ inline bool IsStdout(const std::string& path)
 // path goes through WriteFileWhole of model/file_writer.h (73 on failure,
 // with the file and the reason). Throws OutputError.
 void WriteOutput(const std::string& path, std::string_view content);
+
+// Tells the user on stderr: "modal-synth-cli: " and the text, a line.
+void Say(const std::string& text);
+
+// Writes one output, telling a failure; returns the exit status it calls
+// for, or 0.
+int Put(const std::string& path, const std::string& content);
+
+// Makes one output's content and writes it as Put does. A reason that make
+// gives instead of the content is told as the file's failure (73); running
+// out of memory on the way (71) leaves the file as it was.
+int PutOutput(const std::string& path, const std::function<std::string(std::string& reason)>& make);
 
 // True when both paths name the same file: the same device and inode when
 // they exist, or the same path once made absolute and normalised.

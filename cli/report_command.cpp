@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <new>
-#include <type_traits>
 
+#include "cli/band_json.h"
+#include "cli/exit_codes.h"
 #include "cli/json_report.h"
 #include "cli/json_text.h"
 #include "cli/output.h"
@@ -16,30 +17,6 @@
 namespace modal::cli {
 
 namespace {
-
-constexpr int kExitFault = 1;
-constexpr int kExitBadAlfa = 2;
-constexpr int kExitOutOfMemory = 71;
-
-// A worst case and its plant, or null.
-template <typename T> void WorstJson(JsonText& json, const char* key, const std::optional<Worst<T>>& worst)
-{
-    json.Key(key);
-    if (!worst) {
-        json.Null();
-        return;
-    }
-    json.BeginObject();
-    json.Key("value");
-    if constexpr (std::is_same_v<T, float>) {
-        json.Float(worst->value);
-    } else {
-        json.Double(worst->value);
-    }
-    json.Key("plant");
-    json.Integer(worst->plant);
-    json.EndObject();
-}
 
 // The band study's key figures, present only when the report holds one.
 void BandJson(JsonText& json, const ReportBand& band)
@@ -62,10 +39,14 @@ void BandJson(JsonText& json, const ReportBand& band)
             json.Key(count.key);
             json.Integer(count.value);
         }
-        WorstJson(json, "worst_e", s.e);
-        WorstJson(json, "worst_umax", s.umax);
-        WorstJson(json, "worst_pole_re", s.poleRe);
-        WorstJson(json, "least_pm", s.pm);
+        json.Key("worst_e");
+        WriteWorst(json, s.e);
+        json.Key("worst_umax");
+        WriteWorst(json, s.umax);
+        json.Key("worst_pole_re");
+        WriteWorst(json, s.poleRe);
+        json.Key("least_pm");
+        WriteWorst(json, s.pm);
         json.EndObject();
     } else {
         json.Null();
@@ -94,11 +75,6 @@ void BandJson(JsonText& json, const ReportBand& band)
         json.Null();
     }
     json.EndObject();
-}
-
-void Say(const std::string& text)
-{
-    WriteAll(STDERR_FILENO, "modal-synth-cli: " + text + "\n");
 }
 
 std::string ReportJson(const ReportData& data, const std::vector<ReportFigurePlace>& places, const Options& options,
@@ -183,18 +159,6 @@ std::string ReportJson(const ReportData& data, const std::vector<ReportFigurePla
     json.EndArray();
     json.EndObject();
     return json.Finish();
-}
-
-// Writes one output; returns the status its failure calls for, or 0.
-int Put(const std::string& path, const std::string& content)
-{
-    try {
-        WriteOutput(path, content);
-        return 0;
-    } catch (const OutputError& error) {
-        Say(error.what());
-        return error.status();
-    }
 }
 
 } // namespace

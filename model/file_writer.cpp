@@ -32,19 +32,6 @@ FileWriteFailure Failure(int error, const std::string& reason)
     return {error, reason};
 }
 
-int WriteAllTo(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t written = write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 // Signals held back while a step that must not be cut runs: a handler that
 // came in between would not know the temporary file's name yet.
 class SignalsHeld {
@@ -238,6 +225,19 @@ std::optional<FileWriteFailure> ReplaceRegularFile(
 }
 
 } // namespace
+
+int WriteAllTo(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t written = write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
 
 std::optional<FileWriteFailure> WriteFileWhole(const std::string& path, std::string_view content)
 {

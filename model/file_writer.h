@@ -17,6 +17,10 @@ struct FileWriteFailure {
     std::string reason;
 };
 
+// Writes all of data to fd, resuming after signals and short writes.
+// Returns 0, or the errno of the failure.
+int WriteAllTo(int fd, std::string_view data);
+
 // Puts content at path:
 // - a path that is one of the process's own descriptors open for writing
 //   (/dev/stdout, /proc/self/fd/N, or the file stdout is redirected to) is

@@ -22,6 +22,12 @@ std::string Significant(double value)
     return Fixed(value, decimals);
 }
 
+std::string GainText(const std::optional<double>& gm, const std::optional<double>& w)
+{
+    if (!gm) return "нет";
+    return Significant(*gm) + " (" + Fixed(20 * std::log10(*gm), 2) + " дБ) на " + Significant(*w) + " рад/с";
+}
+
 // A gain margin after its piece's name: the gain, in dB, and where.
 void AddGain(ShownLine& line, const char* with, const char* without, const std::optional<double>& gm,
     const std::optional<double>& w)
@@ -65,6 +71,17 @@ ShownLine MarginsLine(const ShownLine& title, const LoopMargins& m)
     line.Add(QT_TRANSLATE_NOOP("modal::Model", ", Ms=%1 на %2 рад/с"), {Fixed(m.ms, 3), Significant(m.wMs)});
     if (!m.closedLoopStable) line.Add(QT_TRANSLATE_NOOP("modal::Model", "; замкнутый контур неустойчив"));
     return line;
+}
+
+MarginTexts DescribeMarginFigures(const LoopMargins& m)
+{
+    MarginTexts texts;
+    texts.gain = GainText(m.gm, m.wGm);
+    if (m.gmReduction) texts.gainReduction = GainText(m.gmReduction, m.wGmReduction);
+    texts.phase = m.pm ? Fixed(*m.pm, 2) + "° на " + Significant(*m.wPm) + " рад/с" : std::string("нет");
+    texts.delay = m.dm ? Significant(*m.dm) + " с" : std::string("нет");
+    texts.ms = Fixed(m.ms, 3) + " на " + Significant(m.wMs) + " рад/с";
+    return texts;
 }
 
 std::string DescribeMargins(const std::string& title, const LoopMargins& margins)

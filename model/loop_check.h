@@ -29,6 +29,17 @@ std::vector<std::string> DescribeLoopCheck(const TResponse& response, const Loop
 // The same lines as templates, for the window's language.
 std::vector<ShownLine> DescribeLoopCheckLines(const TResponse& response, const LoopCheck& check);
 
+// The figures of one set of margins as DescribeMargins words them, one text
+// each, for a table of several loops; meaningful only for valid margins.
+struct MarginTexts {
+    std::string gain; // "4.213 (12.49 дБ) на 11.22 рад/с", or "нет"
+    std::string gainReduction; // empty when the phase never crosses below
+    std::string phase;
+    std::string delay;
+    std::string ms;
+};
+MarginTexts DescribeMarginFigures(const LoopMargins& margins);
+
 // One set of margins as a line, after its title.
 std::string DescribeMargins(const std::string& title, const LoopMargins& margins);
 ShownLine MarginsLine(const ShownLine& title, const LoopMargins& margins);

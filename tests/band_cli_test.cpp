@@ -3,12 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -16,47 +11,10 @@
 
 namespace {
 
+using modal::test::CliResult;
+using modal::test::ReadAll;
+using modal::test::RunCli;
 using modal::test::TempDir;
-
-std::string Quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'') {
-            q += "'\\''";
-        } else {
-            q += c;
-        }
-    }
-    return q + "'";
-}
-
-std::string ReadAll(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliResult RunCli(const TempDir& dir, const std::vector<std::string>& args)
-{
-    std::string command = "cd " + Quote(dir.path().string()) + " && env LC_ALL=C.UTF-8 " + Quote(MODAL_CLI_PATH);
-    for (const auto& a : args) {
-        command += ' ';
-        command += Quote(a);
-    }
-    command += " >stdout.txt 2>stderr.txt";
-    const int raw = std::system(command.c_str());
-    return {
-        WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir.path() / "stdout.txt"), ReadAll(dir.path() / "stderr.txt")};
-}
 
 // The bundled plant over a few alfas and short runs, with a band of four
 // varying values (16 corners) and 4 samples: 21 plants.
@@ -98,6 +56,39 @@ TEST(BandCli, ShardsMergedAreTheSingleProcessOutputByteForByte)
     EXPECT_EQ(study["shard"], (nlohmann::json{{"index", 0}, {"count", 1}}));
     EXPECT_TRUE(study["robust"]["found"].get<bool>());
     EXPECT_TRUE(study["findings"].empty());
+}
+
+// A merge writes the keys its shards share as they stand in the first one,
+// in its order, whatever they hold; only the plants' results are its own.
+TEST(BandCli, MergeKeepsTheSharedKeysAsTheFirstShardHasThem)
+{
+    TempDir dir;
+    dir.Write("s.txt", kSettings);
+    ASSERT_EQ(RunCli(dir, {"--settings", "s.txt", "band", "3", "--json", "one.json"}).status, 0);
+    // A key of every kind of value in front, and the results before the band.
+    const auto edited = [](const std::string& text) {
+        const auto study = nlohmann::ordered_json::parse(text);
+        nlohmann::ordered_json out;
+        out["note"] = nlohmann::ordered_json::parse(R"({"big": 18446744073709551615, "least": -9223372036854775808,
+            "numbers": [100000.0, -0.0, 0.1, 5e-324, 1e22, 123456789012345678901234567890],
+            "text": "\u00e9\ud83d\ude00 \u0001\u001f\u007f / \\ \" \t", "empty": {}, "none": [],
+            "yes": true, "nothing": null})");
+        for (const char* key : {"robust", "alfas", "plants", "shard"})
+            out[key] = study.at(key);
+        for (const auto& [key, value] : study.items())
+            out[key] = value;
+        return out.dump(2) + "\n";
+    };
+    for (const char* k : {"0", "1"}) {
+        const std::string name = std::string("s") + k + ".json";
+        ASSERT_EQ(RunCli(dir, {"--settings", "s.txt", "band", "3", "--shard", std::string(k) + "/2", "--json", name})
+                      .status,
+            0);
+        dir.Write(name, edited(ReadAll(dir.path() / name)));
+    }
+    const CliResult merged = RunCli(dir, {"merge", "s1.json", "s0.json"});
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(merged.out, edited(ReadAll(dir.path() / "one.json")));
 }
 
 TEST(BandCli, TheNominalPlantOfOneAlfaIsTheSweepsRun)

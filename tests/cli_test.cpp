@@ -34,50 +34,11 @@
 
 namespace {
 
+using modal::test::CliResult;
+using modal::test::Quote;
+using modal::test::ReadAll;
+using modal::test::RunCli;
 using modal::test::TempDir;
-
-std::string Quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'') {
-            q += "'\\''";
-        } else {
-            q += c;
-        }
-    }
-    return q + "'";
-}
-
-std::string ReadAll(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliResult RunCli(const TempDir& dir, const std::vector<std::string>& args, const std::string& locale = "C.UTF-8",
-    const std::string& program = MODAL_CLI_PATH)
-{
-    std::string command = "cd ";
-    command += Quote(dir.path().string());
-    command += " && env LC_ALL=" + locale + " " + Quote(program);
-    for (const auto& a : args) {
-        command += ' ';
-        command += Quote(a);
-    }
-    command += " >stdout.txt 2>stderr.txt";
-    const int raw = std::system(command.c_str());
-    return {
-        WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir.path() / "stdout.txt"), ReadAll(dir.path() / "stderr.txt")};
-}
 
 const std::string kDefaultEcho =
     "Расчет будет выполнен для следующих исходных данных:\n"
@@ -487,6 +448,17 @@ TEST(Cli, BundledSettingsSweep)
 // than any test waits, so it is always stopped mid-way.
 const char* const kEndlessSweep = "[alfa]\nalfa1=0.5\nalfa2=5\nalfastep=0.00001\n[Data]\nu0=1000\n";
 
+// In a child process: becomes the command line with args (127 when it cannot).
+[[noreturn]] void ExecCli(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv{const_cast<char*>(MODAL_CLI_PATH)};
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(MODAL_CLI_PATH, argv.data());
+    _exit(127);
+}
+
 // Starts the command line in dir with stdout and stderr to files; inChild
 // runs in the new process just before the program starts.
 pid_t StartCli(const TempDir& dir, const std::vector<std::string>& args, const std::function<void()>& inChild = {})
@@ -499,12 +471,7 @@ pid_t StartCli(const TempDir& dir, const std::vector<std::string>& args, const s
         const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(MODAL_CLI_PATH)};
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(MODAL_CLI_PATH, argv.data());
-        _exit(127);
+        ExecCli(args);
     }
     return pid;
 }
@@ -716,12 +683,7 @@ int RunAsUnprivileged(const std::filesystem::path& folder, const std::vector<std
         if (out < 0 || err < 0) _exit(126);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(MODAL_CLI_PATH)};
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(MODAL_CLI_PATH, argv.data());
-        _exit(127);
+        ExecCli(args);
     }
     int raw = 0;
     waitpid(pid, &raw, 0);

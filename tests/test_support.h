@@ -1,7 +1,10 @@
 #pragma once
 
 // Small helpers shared by the model tests: a temporary folder with real
-// files, and a host that records what the commands send out.
+// files, a host that records what the commands send out, and the
+// command-line program run as a process.
+
+#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,6 +71,57 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// The whole of a file; empty when it cannot be read.
+inline std::string ReadAll(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The text in single quotes for sh.
+inline std::string Quote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'') {
+            q += "'\\''";
+        } else {
+            q += c;
+        }
+    }
+    return q + "'";
+}
+
+// What a run of the command-line program left: its exit status (-1 when a
+// signal ended it), stdout and stderr.
+struct CliResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+#ifdef MODAL_CLI_PATH
+// Runs the command-line program in dir under LC_ALL=locale, its stdout and
+// stderr in dir's stdout.txt and stderr.txt.
+inline CliResult RunCli(const TempDir& dir, const std::vector<std::string>& args,
+    const std::string& locale = "C.UTF-8", const std::string& program = MODAL_CLI_PATH)
+{
+    std::string command = "cd ";
+    command += Quote(dir.path().string());
+    command += " && env LC_ALL=" + locale + " " + Quote(program);
+    for (const auto& a : args) {
+        command += ' ';
+        command += Quote(a);
+    }
+    command += " >stdout.txt 2>stderr.txt";
+    const int raw = std::system(command.c_str());
+    return {
+        WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir.path() / "stdout.txt"), ReadAll(dir.path() / "stderr.txt")};
+}
+#endif
 
 // One call of the sweep's progress: SweepStarted (alfa unused) or RunDone.
 struct ProgressCall {

@@ -535,6 +535,30 @@
         <source>Не удалось записать файл %1: недостаточно памяти</source>
         <translation>Could not write the file %1: out of memory</translation>
     </message>
+    <message>
+        <source>Закрепить</source>
+        <translation>Pin</translation>
+    </message>
+    <message>
+        <source>Открепить все</source>
+        <translation>Unpin all</translation>
+    </message>
+    <message>
+        <source>Не удалось закрепить процесс: недостаточно памяти</source>
+        <translation>Could not pin the response: out of memory</translation>
+    </message>
+    <message>
+        <source>Закреплять нечего: процесс не рассчитан</source>
+        <translation>Nothing to pin: no response has been computed</translation>
+    </message>
+    <message>
+        <source>Закреплено четыре процесса, больше не помещается: открепите один</source>
+        <translation>Four responses are pinned and no more fit: unpin one</translation>
+    </message>
+    <message>
+        <source>Оставить этот процесс на графике для сравнения</source>
+        <translation>Keep this response on the chart for comparison</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::FileCommands</name>
@@ -882,6 +906,85 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>Не удалось сохранить %1: %2</source>
         <translation>Could not save %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::PinFigures</name>
+    <message>
+        <source>Непрерывный контур: </source>
+        <translation>Continuous loop: </translation>
+    </message>
+    <message>
+        <source>Контур расчета: </source>
+        <translation>Simulated loop: </translation>
+    </message>
+    <message>
+        <source>e</source>
+        <translation>e</translation>
+    </message>
+    <message>
+        <source>max|u| / u0</source>
+        <translation>max|u| / u0</translation>
+    </message>
+    <message>
+        <source>Перерегулирование, %</source>
+        <translation>Overshoot, %</translation>
+    </message>
+    <message>
+        <source>Время нарастания 10-90 %, с</source>
+        <translation>Rise time 10-90 %, s</translation>
+    </message>
+    <message>
+        <source>Время установления ±2 %, с</source>
+        <translation>Settling time ±2 %, s</translation>
+    </message>
+    <message>
+        <source>запас по усилению</source>
+        <translation>gain margin</translation>
+    </message>
+    <message>
+        <source>по фазе</source>
+        <translation>phase</translation>
+    </message>
+    <message>
+        <source>по запаздыванию</source>
+        <translation>delay</translation>
+    </message>
+    <message>
+        <source>Ms</source>
+        <translation>Ms</translation>
+    </message>
+    <message>
+        <source>Текущий</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>Открепить</source>
+        <translation>Unpin</translation>
+    </message>
+    <message>
+        <source>прерван на шаге %1</source>
+        <translation>aborted at step %1</translation>
+    </message>
+    <message>
+        <source>остановлен на шаге %1</source>
+        <translation>stopped at step %1</translation>
+    </message>
+    <message>
+        <source>не достигнуто</source>
+        <translation>not reached</translation>
+    </message>
+    <message>
+        <source>не установился</source>
+        <translation>not settled</translation>
+    </message>
+    <message>
+        <source>не определены</source>
+        <translation>undefined</translation>
+    </message>
+    <message>
+        <source>; по уменьшению %1</source>
+        <translation>; gain reduction %1</translation>
     </message>
 </context>
 <context>

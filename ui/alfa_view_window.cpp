@@ -25,6 +25,7 @@
 #include "ui/chart_style.h"
 #include "ui/design_check_chart.h"
 #include "ui/result_chart.h"
+#include "ui/window_placement.h"
 
 namespace modal::ui {
 
@@ -203,6 +204,7 @@ AlfaViewWindow::AlfaViewWindow(
     connect(&m_follow, &QTimer::timeout, this, &AlfaViewWindow::FollowSweep);
     m_follow.start();
     resize(1100, 760);
+    KeepOnScreen(*this);
     Draw();
 }
 

@@ -37,6 +37,7 @@
 #include "ui/sweep_progress_bar.h"
 #include "ui/window_host.h"
 #include "ui/window_language.h"
+#include "ui/window_placement.h"
 
 namespace modal::ui {
 
@@ -200,6 +201,7 @@ BandWindow::BandWindow(std::string settingsPath, std::string decimalSeparator, Q
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &BandWindow::Stop);
     m_viewport->installEventFilter(this);
     resize(1100, 800);
+    KeepOnScreen(*this);
 }
 
 void BandWindow::closeEvent(QCloseEvent* event)

@@ -89,12 +89,25 @@ ResponseChart::ResponseChart()
     ShowResponse(nullptr, 1);
 }
 
-void ResponseChart::ShowResponse(const TResponse* response, int columns)
+void ResponseChart::ShowResponse(const TResponse* response, int columns, const std::vector<PinnedTrace>& pins)
 {
     for (QLineSeries* line : {m_q, m_u, m_setPoint, m_uHigh, m_uLow, m_qIdeal, m_uIdeal})
         if (line != nullptr) line->clear();
-    if (response == nullptr || response->trajectory.size() == 0) {
+    ReplacePinLines(pins);
+    // The pins' names are long: beside the plot they are read whole, where
+    // under it the legend would cut them.
+    legend()->setAlignment(pins.empty() ? Qt::AlignBottom : Qt::AlignRight);
+    const auto drawable = [](const TResponse* r) { return r != nullptr && r->trajectory.size() != 0; };
+    const bool current = drawable(response);
+    const bool anyPin =
+        std::any_of(pins.begin(), pins.end(), [&](const PinnedTrace& pin) { return drawable(pin.response); });
+    if (!current) {
         setTitle(response == nullptr ? QString() : tr("Переходный процесс: расчет не сделал ни шага"));
+    } else {
+        setTitle(
+            tr("Переходный процесс при alfa=%1").arg(QString::fromStdString(ShortestText(response->alfa))));
+    }
+    if (!current && !anyPin) {
         // Ticks by count, as before the first response: the interval of the
         // last one may be a millionth of this span.
         m_timeAxis->setTickType(QValueAxis::TicksFixed);
@@ -103,29 +116,82 @@ void ResponseChart::ShowResponse(const TResponse* response, int columns)
         FitAxis(*m_uAxis, {0, 1});
         return;
     }
-    const TTrajectory& tr = response->trajectory;
-    setTitle(
-        ResponseChart::tr("Переходный процесс при alfa=%1").arg(QString::fromStdString(ShortestText(response->alfa))));
-    const double tEnd = tr.t.back();
-    m_q->replace(ThinToColumns(tr.t, tr.q, 0, tEnd, columns));
-    m_u->replace(ThinToColumns(tr.t, tr.u, 0, tEnd, columns));
-    const double u0 = response->u0;
-    m_setPoint->replace({QPointF(0, 1), QPointF(tEnd, 1)});
-    m_uHigh->replace({QPointF(0, u0), QPointF(tEnd, u0)});
-    m_uLow->replace({QPointF(0, -u0), QPointF(tEnd, -u0)});
 
-    const auto [qMin, qMax] = std::minmax_element(tr.q.begin(), tr.q.end());
-    const auto [uMin, uMax] = std::minmax_element(tr.u.begin(), tr.u.end());
-    // Time runs from the step to the end of the run, without room beyond it.
-    const double span = tEnd > 0 ? tEnd : 1;
+    // The axes hold every response drawn, each with its set point and the
+    // control's limits in sight; the current one's limits alone are drawn.
+    double longest = 0;
+    bool first = true;
+    const auto include = [&](const TTrajectory& tr, double u0) {
+        longest = std::max(longest, double(tr.t.back()));
+        const auto [qMin, qMax] = std::minmax_element(tr.q.begin(), tr.q.end());
+        const auto [uMin, uMax] = std::minmax_element(tr.u.begin(), tr.u.end());
+        const double qLow = std::min(0.0, double(*qMin));
+        const double qHigh = std::max(1.0, double(*qMax));
+        const double uLow = std::min({-std::fabs(u0), double(*uMin)});
+        const double uHigh = std::max({std::fabs(u0), double(*uMax)});
+        m_qLow = first ? qLow : std::min(m_qLow, qLow);
+        m_qHigh = first ? qHigh : std::max(m_qHigh, qHigh);
+        m_uLowEnd = first ? uLow : std::min(m_uLowEnd, uLow);
+        m_uHighEnd = first ? uHigh : std::max(m_uHighEnd, uHigh);
+        first = false;
+    };
+    if (current) include(response->trajectory, response->u0);
+    for (const PinnedTrace& pin : pins)
+        if (drawable(pin.response)) include(pin.response->trajectory, pin.response->u0);
+    // Time runs from the step to the end of the longest run, without room beyond it.
+    const double span = longest > 0 ? longest : 1;
+
+    if (current) {
+        const TTrajectory& tr = response->trajectory;
+        const double tEnd = tr.t.back();
+        m_q->replace(ThinToColumns(tr.t, tr.q, 0, tEnd, columns));
+        m_u->replace(ThinToColumns(tr.t, tr.u, 0, tEnd, columns));
+        const double u0 = response->u0;
+        const double lineEnd = anyPin ? span : tEnd;
+        m_setPoint->replace({QPointF(0, 1), QPointF(lineEnd, 1)});
+        m_uHigh->replace({QPointF(0, u0), QPointF(lineEnd, u0)});
+        m_uLow->replace({QPointF(0, -u0), QPointF(lineEnd, -u0)});
+    } else {
+        m_setPoint->replace({QPointF(0, 1), QPointF(span, 1)});
+    }
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+        if (!drawable(pins[i].response)) continue;
+        const TTrajectory& tr = pins[i].response->trajectory;
+        // Over its own run, as the current one: its points do not depend
+        // on what it is shown beside.
+        const double tEnd = tr.t.back();
+        m_pinQ[i]->replace(ThinToColumns(tr.t, tr.q, 0, tEnd, columns));
+        m_pinU[i]->replace(ThinToColumns(tr.t, tr.u, 0, tEnd, columns));
+    }
+
     const AxisScale scale = NiceScale(0, span, kAxisTicks);
     SetTimeAxis(*m_timeAxis, span, (scale.max - scale.min) / (scale.ticks - 1));
-    m_qLow = std::min(0.0, double(*qMin));
-    m_qHigh = std::max(1.0, double(*qMax));
-    m_uLowEnd = std::min({-std::fabs(u0), double(*uMin)});
-    m_uHighEnd = std::max({std::fabs(u0), double(*uMax)});
     FitAxis(*m_qAxis, {m_qLow, m_qHigh});
     FitAxis(*m_uAxis, {m_uLowEnd, m_uHighEnd});
+}
+
+void ResponseChart::ReplacePinLines(const std::vector<PinnedTrace>& pins)
+{
+    for (std::vector<QLineSeries*>* lines : {&m_pinQ, &m_pinU}) {
+        for (QLineSeries* line : *lines) {
+            removeSeries(line);
+            delete line;
+        }
+        lines->clear();
+    }
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+        QLineSeries* q = NewLine(pins[i].name, pins[i].color, 1, Qt::DashLine);
+        QLineSeries* u = NewLine(pins[i].name, pins[i].color, 1, Qt::DotLine);
+        q->setObjectName(QStringLiteral("pinQ%1").arg(i));
+        u->setObjectName(QStringLiteral("pinU%1").arg(i));
+        AddSeries(*this, *u, *m_timeAxis, *m_uAxis);
+        AddSeries(*this, *q, *m_timeAxis, *m_qAxis);
+        // One entry of the legend per pin, under its q line.
+        for (QLegendMarker* marker : legend()->markers(u))
+            marker->setVisible(false);
+        m_pinQ.push_back(q);
+        m_pinU.push_back(u);
+    }
 }
 
 void ResponseChart::ShowIdeal(const IdealResponse* ideal, int columns)

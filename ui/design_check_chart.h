@@ -5,6 +5,7 @@
 // both the check window and the picture the command line writes.
 
 #include <QChart>
+#include <QColor>
 #include <QList>
 #include <QPointF>
 
@@ -25,6 +26,14 @@ namespace modal::ui {
 QList<QPointF> ThinToColumns(
     const std::vector<float>& x, const std::vector<float>& y, double x0, double x1, int columns);
 
+// A response pinned for comparison, drawn thin in its colour beside the
+// current one: q dashed, u dotted, one entry of the legend under its name.
+struct PinnedTrace {
+    const TResponse* response = nullptr;
+    QString name;
+    QColor color;
+};
+
 class ResponseChart : public QChart {
     Q_OBJECT
 
@@ -32,8 +41,10 @@ public:
     ResponseChart();
 
     // Draws the response with at most two points per column of a plot
-    // `columns` pixels wide; an empty chart when response is null.
-    void ShowResponse(const TResponse* response, int columns);
+    // `columns` pixels wide; an empty chart when response is null. The pins
+    // are drawn with it, the axes spanning them all; without pins the chart
+    // holds no lines of theirs, so it is as it always was.
+    void ShowResponse(const TResponse* response, int columns, const std::vector<PinnedTrace>& pins = {});
 
     // Draws the ideal response thin beside the simulated one, until the next
     // ShowResponse; null takes it away. Its two lines join the chart at the
@@ -46,8 +57,13 @@ public:
     // Null until the first ShowIdeal.
     QLineSeries* qIdealSeries() const { return m_qIdeal; }
     QLineSeries* uIdealSeries() const { return m_uIdeal; }
+    // The pins' lines, in the order of the pins.
+    const std::vector<QLineSeries*>& pinQSeries() const { return m_pinQ; }
+    const std::vector<QLineSeries*>& pinUSeries() const { return m_pinU; }
 
 private:
+    void ReplacePinLines(const std::vector<PinnedTrace>& pins);
+
     QValueAxis* m_timeAxis;
     QValueAxis* m_qAxis;
     QValueAxis* m_uAxis;
@@ -58,6 +74,8 @@ private:
     QLineSeries* m_uLow;
     QLineSeries* m_qIdeal = nullptr;
     QLineSeries* m_uIdeal = nullptr;
+    std::vector<QLineSeries*> m_pinQ;
+    std::vector<QLineSeries*> m_pinU;
     // The ranges the axes were fitted to by ShowResponse.
     double m_qLow = 0, m_qHigh = 1, m_uLowEnd = 0, m_uHighEnd = 1;
 };

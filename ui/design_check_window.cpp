@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <sstream>
@@ -64,6 +66,8 @@ QString IdealText(const TResponse& response, const LoopCheck& check)
 // Heights (pixels) below which the charts would no longer read; the figures
 // take up to ten lines and the verdict.
 constexpr int kMinResponseHeight = 200;
+// With pins the legend beside the plot lists up to ten lines.
+constexpr int kMinPinnedResponseHeight = 330;
 constexpr int kMinPoleMapHeight = 150;
 constexpr int kFigureLines = 11;
 
@@ -75,7 +79,8 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
       m_chartView(MakeChartView(m_chart, LineSmoothing::On, this)), m_figures(new QLabel(this)),
       m_idealLines(new QLabel(this)), m_loopPlots(new LoopPlots(this)), m_tabs(new QTabWidget(this)),
       m_allPoles(new PoleMapChart(PoleMapChart::Range::All)), m_slowPoles(new PoleMapChart(PoleMapChart::Range::Slow)),
-      m_menu(new QMenu(this))
+      m_menu(new QMenu(this)), m_pinButton(new QPushButton(this)), m_unpinAllButton(new QPushButton(this)),
+      m_pinFigures(new PinFigures(this))
 {
     setObjectName(QStringLiteral("DesignCheck"));
     m_alfaEdit->setObjectName(QStringLiteral("alfaEdit"));
@@ -92,6 +97,7 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
     alfaRow->addWidget(m_alfaEdit);
     alfaRow->addWidget(new QLabel(tr("(Enter — пересчитать)"), this));
     alfaRow->addStretch();
+    AddPinButtons(*alfaRow);
 
     auto* lower = new QHBoxLayout;
     lower->addWidget(m_figures, 3);
@@ -111,6 +117,9 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
     responseLayout->setContentsMargins(0, 0, 0, 0);
     responseLayout->addWidget(m_chartView, 1);
     responseLayout->addWidget(m_idealLines);
+    // Only while something is pinned: the window without pins stays as it was.
+    m_pinFigures->hide();
+    responseLayout->addWidget(m_pinFigures);
     m_tabs->setObjectName(QStringLiteral("checkTabs"));
     m_tabs->addTab(responseTab, tr("Переходный процесс"));
     m_tabs->addTab(m_loopPlots, tr("Запасы устойчивости: ЛАХ, ЛФХ, годограф"));
@@ -180,6 +189,62 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
     Show();
 }
 
+void DesignCheckWindow::AddPinButtons(QBoxLayout& row)
+{
+    m_pinButton->setObjectName(QStringLiteral("pin"));
+    m_pinButton->setText(tr("Закрепить"));
+    m_unpinAllButton->setObjectName(QStringLiteral("unpinAll"));
+    m_unpinAllButton->setText(tr("Открепить все"));
+    for (QPushButton* button : {m_pinButton, m_unpinAllButton}) {
+        // No taller than the alfa field, so that the row keeps its height.
+        button->setMaximumHeight(m_alfaEdit->sizeHint().height());
+        row.addWidget(button);
+    }
+    connect(m_pinButton, &QPushButton::clicked, this, &DesignCheckWindow::Pin);
+    connect(m_unpinAllButton, &QPushButton::clicked, this, &DesignCheckWindow::UnpinAll);
+    connect(m_pinFigures, &PinFigures::unpinRequested, this, [this](int pin) { Unpin(static_cast<std::size_t>(pin)); });
+}
+
+bool DesignCheckWindow::Pin()
+{
+    if (!m_response || m_pins.size() >= kMaxPins) return false;
+    // The first colour no pin has, so that a pin keeps its colour while
+    // others come and go.
+    QColor color = kPinColors.front();
+    for (const QColor& candidate : kPinColors) {
+        const bool taken =
+            std::any_of(m_pins.begin(), m_pins.end(), [&](const ResponsePin& pin) { return pin.color == candidate; });
+        if (!taken) {
+            color = candidate;
+            break;
+        }
+    }
+    // A pin holds a copy of the whole run, which a long one may not find
+    // memory for.
+    try {
+        m_pins.push_back({QString::fromStdString(FormatLogLine("%.5f", {static_cast<double>(m_response->alfa)})),
+            QString::fromStdString(m_computedPath), *m_response, m_check, color});
+    } catch (const std::bad_alloc&) {
+        ShowErrorBox(this, tr("Не удалось закрепить процесс: недостаточно памяти").toStdString());
+        return false;
+    }
+    Show();
+    return true;
+}
+
+void DesignCheckWindow::Unpin(std::size_t pin)
+{
+    if (pin >= m_pins.size()) return;
+    m_pins.erase(m_pins.begin() + static_cast<std::ptrdiff_t>(pin));
+    Show();
+}
+
+void DesignCheckWindow::UnpinAll()
+{
+    m_pins.clear();
+    Show();
+}
+
 void DesignCheckWindow::ShowAlfa(const QString& alfaText)
 {
     m_alfaEdit->setText(alfaText);
@@ -211,6 +276,7 @@ void DesignCheckWindow::Recompute()
         LoadSettings(state, host);
         m_response = ComputeResponse(state.params, Store(*alfa));
         m_params = state.params;
+        m_computedPath = m_settingsPath;
         m_check = ComputeLoopCheck(m_params, *m_response);
     } catch (const std::exception& fault) {
         Show();
@@ -230,7 +296,10 @@ void DesignCheckWindow::Show()
         alfaText = QString::fromStdString(FormatLogLine("%.5f", {static_cast<double>(Store(*alfa))}));
     }
     setWindowTitle(alfaText.isEmpty() ? tr("Переходный процесс") : tr("Переходный процесс при alfa=%1").arg(alfaText));
-    m_chart->ShowResponse(response, std::max(1, m_chartView->width()));
+    std::vector<PinnedTrace> traces;
+    for (const ResponsePin& pin : m_pins)
+        traces.push_back({&pin.response, pin.Name(), pin.color});
+    m_chart->ShowResponse(response, std::max(1, m_chartView->width()), traces);
     m_allPoles->ShowPoles(response);
     m_slowPoles->ShowPoles(response);
     m_figures->setText(response != nullptr ? FiguresText(*response) : QString());
@@ -238,6 +307,15 @@ void DesignCheckWindow::Show()
     m_chart->ShowIdeal(check != nullptr ? &check->ideal : nullptr, std::max(1, m_chartView->width()));
     m_idealLines->setText(check != nullptr ? IdealText(*response, *check) : QString());
     m_loopPlots->Show(check != nullptr ? &m_params : nullptr, response, check);
+
+    m_chartView->setMinimumHeight(m_pins.empty() ? kMinResponseHeight : kMinPinnedResponseHeight);
+    m_pinFigures->setVisible(!m_pins.empty());
+    if (!m_pins.empty()) m_pinFigures->Show(response, check, m_pins);
+    m_pinButton->setEnabled(response != nullptr && m_pins.size() < kMaxPins);
+    m_pinButton->setToolTip(response == nullptr ? tr("Закреплять нечего: процесс не рассчитан")
+            : m_pins.size() >= kMaxPins ? tr("Закреплено четыре процесса, больше не помещается: открепите один")
+                                        : tr("Оставить этот процесс на графике для сравнения"));
+    m_unpinAllButton->setEnabled(!m_pins.empty());
 }
 
 QImage DesignCheckWindow::Picture()

@@ -5,25 +5,31 @@
 // designed and actual poles. Beside the simulated response the ideal one is
 // drawn thin, with its figures and how far the simulated control strays
 // from it; a second tab shows the loop's Bode and Nyquist views with the
-// margins of the continuous loop and of the loop as simulated. It reads the settings file afresh into values
-// of its own each time it computes, so it never touches the values the
-// main window's commands share, its log or its chart, and it can be used
-// while a sweep runs.
+// margins of the continuous loop and of the loop as simulated. Up to four
+// responses pinned with "Закрепить" stay on the chart, each in its colour,
+// with their figures in columns beside the current one's, until unpinned.
+// It reads the settings file afresh into values of its own each time it
+// computes, so it never touches the values the main window's commands
+// share, its log or its chart, and it can be used while a sweep runs.
 
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/loop_check.h"
 #include "model/response.h"
 #include "model/state.h"
+#include "ui/response_pins.h"
 
+class QBoxLayout;
 class QChartView;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPushButton;
 class QTabWidget;
 
 namespace modal::ui {
@@ -56,16 +62,27 @@ public:
     // The loop beside it: margins both ways, ideal response, noise.
     const std::optional<LoopCheck>& loopCheck() const { return m_check; }
 
+    // Pins the response shown, as "Закрепить" does; false, and nothing
+    // pinned, when there is none or four are pinned already.
+    bool Pin();
+    void Unpin(std::size_t pin);
+    void UnpinAll();
+    const std::vector<ResponsePin>& pins() const { return m_pins; }
+
 private:
     void Show();
     void ContextMenu(const QPoint& pos);
     bool SaveBytes(const QString& path, const QByteArray& bytes);
+    void AddPinButtons(QBoxLayout& row);
 
     std::string m_settingsPath;
     std::string m_decimalSeparator;
     std::optional<TResponse> m_response;
     std::optional<LoopCheck> m_check;
     TModelParams m_params{};
+    // The settings file the current response was computed from.
+    std::string m_computedPath;
+    std::vector<ResponsePin> m_pins;
 
     QLineEdit* m_alfaEdit;
     ResponseChart* m_chart;
@@ -77,6 +94,9 @@ private:
     PoleMapChart* m_allPoles;
     PoleMapChart* m_slowPoles;
     QMenu* m_menu;
+    QPushButton* m_pinButton;
+    QPushButton* m_unpinAllButton;
+    PinFigures* m_pinFigures;
 };
 
 } // namespace modal::ui

@@ -25,6 +25,7 @@
 #include "ui/file_commands.h"
 #include "ui/message_boxes.h"
 #include "ui/window_language.h"
+#include "ui/window_placement.h"
 
 namespace modal::ui {
 
@@ -230,6 +231,7 @@ ParametersDialog::ParametersDialog(const std::string& path, const std::string& d
     layout->addWidget(m_fileFindings);
     layout->addWidget(m_buttons);
     resize(620, 640);
+    KeepOnScreen(*this);
     Load(path);
 }
 

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "ui/axis_scale.h"
+#include "ui/column_runs.h"
 
 namespace modal::ui {
 
@@ -113,33 +114,29 @@ std::optional<std::pair<QPointF, QPointF>> ClipSegment(QPointF a, QPointF b, con
 QVector<QPointF> ThinPoints(const QVector<QPointF>& points, double x0, double x1, int columns)
 {
     if (points.size() <= 4 * columns || columns <= 0 || !(x1 > x0)) return points;
-    QVector<QPointF> thinned;
-    thinned.reserve(4 * columns + 4);
-    int column = -1;
-    QPointF first, lowest, highest, last;
-    const auto flush = [&] {
-        if (column < 0) return;
-        // In the order they came, without repeats.
-        QVector<QPointF> four{first, lowest, highest, last};
-        std::stable_sort(four.begin(), four.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
-        for (int i = 0; i < four.size(); ++i) {
-            if (i == 0 || four[i] != four[i - 1]) thinned.push_back(four[i]);
-        }
-    };
+    QVector<QPointF> finite;
+    finite.reserve(points.size());
     for (const QPointF& p : points) {
-        if (!std::isfinite(p.y())) continue;
-        const int c = static_cast<int>(std::floor((p.x() - x0) / (x1 - x0) * columns));
-        if (c != column) {
-            flush();
-            column = c;
-            first = lowest = highest = last = p;
-            continue;
-        }
-        if (p.y() < lowest.y()) lowest = p;
-        if (p.y() > highest.y()) highest = p;
-        last = p;
+        if (std::isfinite(p.y())) finite.push_back(p);
     }
-    flush();
+    QVector<QPointF> thinned;
+    if (finite.isEmpty()) return thinned;
+    thinned.reserve(4 * columns + 4);
+    const auto column = [&](std::size_t i) {
+        return static_cast<int>(std::floor((finite[i].x() - x0) / (x1 - x0) * columns));
+    };
+    const auto y = [&](std::size_t i) { return finite[i].y(); };
+    ForEachColumnRun(0, static_cast<std::size_t>(finite.size()) - 1, column, y,
+        [&](std::size_t begin, std::size_t least, std::size_t greatest, std::size_t end) {
+            if (column(begin) < 0) return; // left of the plot
+            // In the order they came, without repeats.
+            QVector<QPointF> four{finite[begin], finite[least], finite[greatest], finite[end]};
+            std::stable_sort(
+                four.begin(), four.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+            for (int i = 0; i < four.size(); ++i) {
+                if (i == 0 || four[i] != four[i - 1]) thinned.push_back(four[i]);
+            }
+        });
     return thinned;
 }
 

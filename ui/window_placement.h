@@ -7,8 +7,16 @@
 #include <QPoint>
 #include <QRect>
 
+class QWidget;
+
 namespace modal::ui {
 
 QPoint PlacedOnScreen(const QRect& frame, const QRect& available);
+
+// Each time the window is shown it is made no larger than its screen's
+// available area (its contents scroll or reflow instead) and moved the least
+// distance onto the screen. For the program's windows other than the main
+// one, which places itself.
+void KeepOnScreen(QWidget& window);
 
 } // namespace modal::ui

@@ -1,8 +1,9 @@
 // Opening the design check at the bundled optimum: the run itself, the
 // loop beside it (margins both ways, the ideal response, the noise) and the
 // drawing of the response, the ideal curves and the Bode and Nyquist panel,
-// against the run alone. CPU time is the figure; the check must stay under
-// 100 ms of it for the bundled settings.
+// against the run alone; and recomputing with four pinned responses drawn
+// beside it. CPU time is the figure; the check must stay under 100 ms of it
+// for the bundled settings.
 //
 //   build/bin/design_check_bench
 
@@ -55,9 +56,25 @@ void BM_OpenDesignCheck(benchmark::State& state)
     }
 }
 
+void BM_RecomputeWithFourPins(benchmark::State& state)
+{
+    modal::ui::DesignCheckWindow check(MODAL_BUNDLED_SETTINGS, ".");
+    check.show();
+    for (const char* alfa : {"2", "3", "4", "5"}) {
+        check.ShowAlfa(QString::fromLatin1(alfa));
+        if (!check.Pin()) state.SkipWithError("a pin was refused");
+    }
+    QApplication::processEvents();
+    for (auto _ : state) {
+        check.ShowAlfa(QStringLiteral("3.7"));
+        QApplication::processEvents();
+    }
+}
+
 BENCHMARK(BM_ResponseAlone)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_LoopCheckAlone)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_OpenDesignCheck)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_RecomputeWithFourPins)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -9,14 +9,20 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -56,6 +62,15 @@ const QByteArray kCommaSettings = "[Data]\nx1=1\nKu=0,5\nu0=20\n[L1P]\na2=0,2\na
 // The bundled settings in full.
 const QByteArray kBundled = "[Data]\nx1=1\nf0=0\nKu=0.5\nKf=0\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\n"
                             "tay2=0.002\n[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.1\n[Model]\nfactor=10\ntfinite=10\n";
+
+// What the design check shows of one response: its q and u lines on the
+// chart and its column of figures.
+struct Shown {
+    QList<QPointF> q, u;
+    QStringList figures;
+
+    bool operator==(const Shown&) const = default;
+};
 
 struct Snapshot {
     QString memo;
@@ -106,6 +121,41 @@ private:
         return s;
     }
 
+    static modal::ui::ResponseChart& ResponseChartOf(const DesignCheckWindow& check)
+    {
+        return *qobject_cast<modal::ui::ResponseChart*>(
+            check.findChild<QChartView*>(QStringLiteral("responseChart"))->chart());
+    }
+
+    static QStringList Column(const DesignCheckWindow& check, int column)
+    {
+        const auto* table = check.findChild<QTableWidget*>(QStringLiteral("pinFigures"));
+        QStringList texts;
+        for (int row = 0; row < table->rowCount(); ++row)
+            texts << (table->item(row, column) != nullptr ? table->item(row, column)->text() : QString());
+        return texts;
+    }
+
+    // Pin 0, 1, ... is column 1, 2, ... of the figures; -1 the current response.
+    static Shown ShownOf(const DesignCheckWindow& check, int pin)
+    {
+        const modal::ui::ResponseChart& chart = ResponseChartOf(check);
+        if (pin < 0) return {chart.qSeries().points(), chart.uSeries().points(), Column(check, 0)};
+        return {chart.pinQSeries().at(pin)->points(), chart.pinUSeries().at(pin)->points(), Column(check, pin + 1)};
+    }
+
+    // The chart lays out its legend, and draws, once events are processed.
+    static void Settle() { QTest::qWait(100); }
+
+    static QStringList LegendNames(const DesignCheckWindow& check)
+    {
+        Settle();
+        QStringList names;
+        for (QLegendMarker* marker : ResponseChartOf(check).legend()->markers())
+            if (marker->isVisible()) names << marker->label();
+        return names;
+    }
+
     void ExpectShowing(float alfa, const QString& text)
     {
         QVERIFY(Check() != nullptr);
@@ -143,6 +193,9 @@ private slots:
     void alarmsInRed();
     void controlAxisCoversTheLimits_data();
     void controlAxisCoversTheLimits();
+    void pinsKeepWhatWasPinnedThroughRecomputation();
+    void atMostFourPinsEachRemovable();
+    void pictureWithoutPinsIsAsBefore();
 };
 
 void DesignCheckTest::opensFromTheMenuForTheNearestAlfaAndTouchesNothingElse()
@@ -517,6 +570,172 @@ void DesignCheckTest::controlAxisCoversTheLimits()
     QVERIFY2(uAxis->min() <= -std::fabs(u0) && uAxis->max() >= std::fabs(u0),
         qPrintable(QStringLiteral("%1 .. %2").arg(uAxis->min()).arg(uAxis->max())));
     QVERIFY(uAxis->min() <= *uMin && uAxis->max() >= *uMax);
+}
+
+// Two alfas pinned, then the settings file changed and the current response
+// recomputed: the pins' lines and figures are those of when they were
+// pinned, the current response's are new.
+void DesignCheckTest::pinsKeepWhatWasPinnedThroughRecomputation()
+{
+    WriteSettings(kSettings);
+    DesignCheckWindow check(SettingsPath().toStdString(), ".");
+    check.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&check));
+    auto* pin = check.findChild<QPushButton*>(QStringLiteral("pin"));
+    QVERIFY(!pin->isEnabled()); // nothing to pin yet
+    QVERIFY(!check.Pin());
+    QVERIFY(!check.findChild<QTableWidget*>(QStringLiteral("pinFigures"))->isVisible());
+
+    check.ShowAlfa(QStringLiteral("2"));
+    const QStringList plain = LegendNames(check);
+    QTest::mouseClick(pin, Qt::LeftButton);
+    check.ShowAlfa(QStringLiteral("3.7"));
+    QVERIFY(check.Pin());
+    QCOMPARE(check.pins().size(), std::size_t(2));
+    QVERIFY(check.findChild<QTableWidget*>(QStringLiteral("pinFigures"))->isVisible());
+    const QString file = QStringLiteral(" — modal-synth.txt");
+    const QStringList pinnedLegend =
+        plain + QStringList{QStringLiteral("alfa 2.00000") + file, QStringLiteral("alfa 3.70000") + file};
+    QCOMPARE(LegendNames(check), pinnedLegend);
+    const Shown first = ShownOf(check, 0);
+    const Shown second = ShownOf(check, 1);
+    // Each pin shows its own run: the lines and figures of the response
+    // it was when pinned.
+    QVERIFY(second == ShownOf(check, -1));
+    QVERIFY(!first.q.isEmpty() && !first.u.isEmpty());
+    QVERIFY(first.q != second.q);
+    QCOMPARE(first.figures.mid(1, 2),
+        (QStringList{QString::fromStdString(modal::FormatLogLine("%.5f", {double(check.pins()[0].response.e)})),
+            QStringLiteral("%1 / 20.000")
+                .arg(QString::fromStdString(modal::FormatLogLine("%.3f", {double(check.pins()[0].response.umax)})))}));
+    // The same digits as the window's own lines.
+    QCOMPARE(second.figures[2], QStringLiteral("20.261 / 20.000"));
+    QVERIFY(
+        check.findChild<QLabel*>(QStringLiteral("figures"))->text().contains(QStringLiteral("e=") + second.figures[1]));
+    for (const QString& text : first.figures.mid(6) + second.figures.mid(6))
+        QVERIFY2(!text.isEmpty() && text != QStringLiteral("не определены"), qPrintable(text));
+
+    const QString other = m_dir.filePath(QStringLiteral("other.txt"));
+    QFile otherFile(other);
+    QVERIFY(otherFile.open(QIODevice::WriteOnly));
+    otherFile.write(QByteArray(kSettings).replace("u0=20", "u0=30").replace("tfinite=2", "tfinite=3"));
+    otherFile.close();
+    check.SetSettingsPath(other.toStdString());
+    check.ShowAlfa(QStringLiteral("3"));
+    QCOMPARE(check.response()->u0, 30.0f);
+    const Shown current = ShownOf(check, -1);
+    QVERIFY(current.q != second.q);
+    QVERIFY(current.figures[2].endsWith(QStringLiteral(" / 30.000")));
+    // The longer run stretches the time axis; the pins keep their points.
+    QVERIFY(ShownOf(check, 0) == first);
+    QVERIFY(ShownOf(check, 1) == second);
+    QCOMPARE(check.pins()[1].settingsPath, SettingsPath());
+    QCOMPARE(LegendNames(check), pinnedLegend);
+
+    // A current response from the other file pins under its name; a failed
+    // computation leaves the pins drawn.
+    QVERIFY(check.Pin());
+    QCOMPARE(LegendNames(check).back(), QStringLiteral("alfa 3.00000 — other.txt"));
+    BoxCatcher boxes;
+    check.ShowAlfa(QStringLiteral("x"));
+    QVERIFY(!check.response());
+    QVERIFY(ShownOf(check, 0) == first);
+    QCOMPARE(ResponseChartOf(check).qSeries().count(), 0);
+    QVERIFY(!pin->isEnabled());
+}
+
+void DesignCheckTest::atMostFourPinsEachRemovable()
+{
+    WriteSettings(kSettings);
+    DesignCheckWindow check(SettingsPath().toStdString(), ".");
+    check.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&check));
+    auto* pin = check.findChild<QPushButton*>(QStringLiteral("pin"));
+    for (const char* alfa : {"1", "2", "3", "4"}) {
+        check.ShowAlfa(QString::fromLatin1(alfa));
+        QVERIFY(pin->isEnabled());
+        QTest::mouseClick(pin, Qt::LeftButton);
+    }
+    QCOMPARE(check.pins().size(), std::size_t(4));
+    // The fifth is refused, and the button says why.
+    check.ShowAlfa(QStringLiteral("5"));
+    QVERIFY(!pin->isEnabled());
+    QVERIFY(pin->toolTip().contains(QStringLiteral("четыре")));
+    QVERIFY(!check.Pin());
+    QCOMPARE(check.pins().size(), std::size_t(4));
+    QCOMPARE(ResponseChartOf(check).pinQSeries().size(), std::size_t(4));
+    QCOMPARE(check.findChild<QTableWidget*>(QStringLiteral("pinFigures"))->columnCount(), 5);
+
+    // Each in its own colour; the "×" of the second takes it away, and the
+    // others keep theirs.
+    std::vector<QColor> colors;
+    for (const auto& p : check.pins())
+        colors.push_back(p.color);
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        for (std::size_t j = i + 1; j < colors.size(); ++j)
+            QVERIFY(colors[i] != colors[j]);
+    const Shown third = ShownOf(check, 2);
+    QTest::mouseClick(check.findChild<QToolButton*>(QStringLiteral("unpin1")), Qt::LeftButton);
+    QCOMPARE(check.pins().size(), std::size_t(3));
+    QCOMPARE(check.pins()[1].alfaText, QStringLiteral("3.00000"));
+    QCOMPARE(check.pins()[1].color, colors[2]);
+    QVERIFY(ShownOf(check, 1) == third);
+    QCOMPARE(ResponseChartOf(check).pinQSeries().size(), std::size_t(3));
+    QCOMPARE(check.findChild<QTableWidget*>(QStringLiteral("pinFigures"))->columnCount(), 4);
+    QVERIFY(pin->isEnabled());
+    // The freed colour goes to the next pin.
+    QVERIFY(check.Pin());
+    QCOMPARE(check.pins().back().color, colors[1]);
+
+    QTest::mouseClick(check.findChild<QPushButton*>(QStringLiteral("unpinAll")), Qt::LeftButton);
+    QVERIFY(check.pins().empty());
+    QVERIFY(ResponseChartOf(check).pinQSeries().empty());
+    QVERIFY(!check.findChild<QTableWidget*>(QStringLiteral("pinFigures"))->isVisible());
+}
+
+// Without pins the window's picture is what it was before any pin; with
+// them it shows them.
+void DesignCheckTest::pictureWithoutPinsIsAsBefore()
+{
+    WriteSettings(kSettings);
+    // A steady caret in the alfa field, so that pictures compare.
+    QApplication::setCursorFlashTime(0);
+    DesignCheckWindow check(SettingsPath().toStdString(), ".");
+    // Tall enough that the panels need no scroll bar even with the pins'
+    // figures: the lines are thinned to the chart's width when computed, and
+    // a scroll bar coming and going would change that width.
+    check.resize(1000, 1700);
+    check.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&check));
+    check.ShowAlfa(QStringLiteral("3.7"));
+    const QStringList legend = LegendNames(check);
+    const QImage before = check.Picture();
+
+    check.ShowAlfa(QStringLiteral("2"));
+    QVERIFY(check.Pin());
+    check.ShowAlfa(QStringLiteral("3.7"));
+    QVERIFY(check.Pin());
+    Settle();
+    const auto* view = check.findChild<QChartView*>(QStringLiteral("responseChart"));
+    const QImage pinned = check.Picture();
+    QVERIFY(!check.findChild<QScrollArea*>(QStringLiteral("checkScroller"))->verticalScrollBar()->isVisible());
+
+    QVERIFY(pinned != before);
+    const QColor pinColor = check.pins()[0].color;
+    const QRect chartArea(view->mapTo(&check, QPoint(0, 0)), view->size());
+    const auto countPinColor = [&](const QImage& image) {
+        int count = 0;
+        for (int y = chartArea.top(); y <= chartArea.bottom(); ++y)
+            for (int x = chartArea.left(); x <= chartArea.right(); ++x)
+                count += QColor(image.pixel(x, y)) == pinColor;
+        return count;
+    };
+    // Its lines and its square in the legend.
+    QVERIFY(countPinColor(pinned) > countPinColor(before) + 20);
+
+    check.UnpinAll();
+    QCOMPARE(LegendNames(check), legend);
+    QVERIFY(check.Picture() == before);
 }
 
 QTEST_MAIN(DesignCheckTest)

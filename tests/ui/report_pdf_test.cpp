@@ -15,8 +15,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 #include "ui/design_check_window.h"
 #include "ui/main_menu.h"
+#include "ui/report_chart.h"
 #include "ui/report_save.h"
 
 namespace {
@@ -148,6 +151,7 @@ private slots:
     void windowWritesTheSameReport();
     void bandStudyInTheReport();
     void bandWithoutToleranceChangesNothing();
+    void thinningKeepsEachColumnsEnds();
 };
 
 void ReportPdfTest::bundledReportHoldsTheKeyFigures()
@@ -514,6 +518,25 @@ void ReportPdfTest::bandWithoutToleranceChangesNothing()
     QVERIFY2(text.contains(Squeezed(QStringLiteral("• Band.Ku: \"abc\" is not a number"))), qPrintable(text));
     QVERIFY(text.contains(Squeezed(QStringLiteral("• Band.a1: 150 is not a tolerance"))));
     QVERIFY(!text.contains(Squeezed(QStringLiteral("6. Допуски"))));
+}
+
+// A chart's line keeps of each column its first, lowest, highest and last
+// point in their own order; points left of the plot and values that are not
+// finite are left out; a line of few points is drawn as it is.
+void ReportPdfTest::thinningKeepsEachColumnsEnds()
+{
+    const double nan = std::nan("");
+    const QVector<QPointF> points{{-0.1, 7}, {0, 0}, {0.1, 3}, {0.2, -2}, {0.3, 1}, {0.4, 1}, {0.45, nan}, {0.5, 5},
+        {0.6, 5}, {0.7, 5}};
+    const QVector<QPointF> expected{{0, 0}, {0.1, 3}, {0.2, -2}, {0.4, 1}, {0.5, 5}, {0.7, 5}};
+    QCOMPARE(modal::ui::ThinPoints(points, 0, 1, 2), expected);
+    const QVector<QPointF> few = points.mid(0, 8);
+    const QVector<QPointF> kept = modal::ui::ThinPoints(few, 0, 1, 2);
+    QCOMPARE(kept.size(), few.size());
+    for (qsizetype i = 0; i < few.size(); ++i) {
+        QCOMPARE(kept[i].x(), few[i].x());
+        QVERIFY(kept[i].y() == few[i].y() || (std::isnan(kept[i].y()) && std::isnan(few[i].y())));
+    }
 }
 
 QTEST_MAIN(ReportPdfTest)

@@ -4,10 +4,14 @@
 // estimate is never cut. Screenshots go to MODAL_SCREENS_DIR.
 
 #include <QChartView>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLegend>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
@@ -18,11 +22,15 @@
 
 #include <memory>
 
+#include "ui/band_window.h"
 #include "ui/design_check_window.h"
 #include "ui/form1.h"
+#include "ui/parameters_dialog.h"
 #include "ui/sweep_progress_bar.h"
 
+using modal::ui::BandWindow;
 using modal::ui::DesignCheckWindow;
+using modal::ui::ParametersDialog;
 using modal::ui::SweepProgressBar;
 using modal::ui::TForm1;
 
@@ -124,6 +132,101 @@ private slots:
         QVERIFY(chart->height() >= 200);
         const auto* scroller = check.findChild<QScrollArea*>(QStringLiteral("checkScroller"));
         QVERIFY(scroller->verticalScrollBar()->maximum() > 0);
+    }
+
+    void designCheckGivesALargerWindowToItsCharts()
+    {
+        // Xvfb runs no window manager, so the window is given the whole
+        // screen as maximising would.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        DesignCheckWindow check(Settings().toStdString(), ".");
+        check.ShowAlfa(QStringLiteral("2"));
+        check.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&check));
+        QTest::qWait(100);
+        const auto* chart = check.findChild<QChartView*>(QStringLiteral("responseChart"));
+        const QSize before = chart->size();
+        check.setGeometry(screen);
+        QTest::qWait(200);
+        SaveScreenshot(QStringLiteral("design-check-full"));
+        qInfo() << "response chart" << before << "->" << chart->size();
+        if (screen.height() > before.height() + 400) QVERIFY(chart->height() > before.height());
+        if (screen.width() > before.width() + 400) QVERIFY(chart->width() > before.width());
+    }
+
+    void newViewsFitWithTheirButtons()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // A file with values its reader cannot use: the findings bar shows.
+        const QString bad = m_dir.filePath(QStringLiteral("bad.txt"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(kBundled).replace("Ku=0.5", "Ku=half").replace("a1=0.7", "a1=0,7"));
+        file.close();
+        TForm1 form(bad.toStdString(), ".");
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The settings are read when a command runs.
+        form.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("2"));
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
+        auto* bar = form.findChild<QWidget*>(QStringLiteral("FindingsBar"));
+        QVERIFY(bar != nullptr);
+        QTRY_VERIFY(bar->isVisible());
+        QTest::qWait(100);
+        SaveScreenshot(QStringLiteral("findings-bar"));
+        QVERIFY(screen.contains(GlobalRect(*bar)));
+        QVERIFY(screen.contains(GlobalRect(*form.statusBar())));
+
+        ParametersDialog dialog(bad.toStdString(), ".", &form);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(100);
+        SaveScreenshot(QStringLiteral("parameters"));
+        QVERIFY2(screen.contains(dialog.frameGeometry()), qPrintable(ScreenName()));
+        const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        QVERIFY(buttons != nullptr);
+        QVERIFY(screen.contains(GlobalRect(*buttons)));
+        dialog.close();
+
+        BandWindow band(bad.toStdString(), ".");
+        band.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&band));
+        QTest::qWait(100);
+        SaveScreenshot(QStringLiteral("band-window"));
+        QVERIFY2(screen.contains(band.frameGeometry()), qPrintable(ScreenName()));
+    }
+
+    // Four pins add their figures under the chart: the panels scroll to
+    // them, the chart keeps its height and the buttons stay in sight.
+    void designCheckWithFourPinsScrollsToTheirFigures()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        DesignCheckWindow check(Settings().toStdString(), ".");
+        check.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&check));
+        for (const char* alfa : {"1", "2", "3", "4"}) {
+            check.ShowAlfa(QString::fromLatin1(alfa));
+            QVERIFY(check.Pin());
+        }
+        check.ShowAlfa(QStringLiteral("3.7"));
+        QTest::qWait(200);
+        SaveScreenshot(QStringLiteral("design-check-pins"));
+        QVERIFY2(screen.contains(check.frameGeometry()), qPrintable(ScreenName()));
+        for (const char* name : {"pin", "unpinAll"})
+            QVERIFY2(screen.contains(GlobalRect(*check.findChild<QWidget*>(QString::fromLatin1(name)))), name);
+        // Tall enough for the legend of ten lines beside the plot.
+        const auto* chart = check.findChild<QChartView*>(QStringLiteral("responseChart"));
+        QVERIFY(chart->height() >= 330);
+        // The last pin's column and its "×" come into sight.
+        auto* table = check.findChild<QAbstractScrollArea*>(QStringLiteral("pinFigures"));
+        table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+        auto* unpin = check.findChild<QWidget*>(QStringLiteral("unpin3"));
+        check.findChild<QScrollArea*>(QStringLiteral("checkScroller"))->ensureWidgetVisible(unpin);
+        QTest::qWait(100);
+        QVERIFY(unpin->isVisible());
+        QVERIFY2(screen.contains(GlobalRect(*unpin)), qPrintable(ScreenName()));
+        QVERIFY(
+            table->viewport()->rect().contains(QRect(unpin->mapTo(table->viewport(), QPoint(0, 0)), unpin->size())));
     }
 
     void estimateShowsTheLongestFormThatFits()
