@@ -22,12 +22,6 @@ std::string Significant(double value)
     return Fixed(value, decimals);
 }
 
-std::string GainText(const std::optional<double>& gm, const std::optional<double>& w)
-{
-    if (!gm) return "нет";
-    return Significant(*gm) + " (" + Fixed(20 * std::log10(*gm), 2) + " дБ) на " + Significant(*w) + " рад/с";
-}
-
 // A gain margin after its piece's name: the gain, in dB, and where.
 void AddGain(ShownLine& line, const char* with, const char* without, const std::optional<double>& gm,
     const std::optional<double>& w)
@@ -76,11 +70,19 @@ ShownLine MarginsLine(const ShownLine& title, const LoopMargins& m)
 MarginTexts DescribeMarginFigures(const LoopMargins& m)
 {
     MarginTexts texts;
-    texts.gain = GainText(m.gm, m.wGm);
-    if (m.gmReduction) texts.gainReduction = GainText(m.gmReduction, m.wGmReduction);
-    texts.phase = m.pm ? Fixed(*m.pm, 2) + "° на " + Significant(*m.wPm) + " рад/с" : std::string("нет");
-    texts.delay = m.dm ? Significant(*m.dm) + " с" : std::string("нет");
-    texts.ms = Fixed(m.ms, 3) + " на " + Significant(m.wMs) + " рад/с";
+    const char* none = QT_TRANSLATE_NOOP("modal::Model", "нет");
+    const char* gain = QT_TRANSLATE_NOOP("modal::Model", "%1 (%2 дБ) на %3 рад/с");
+    AddGain(texts.gain, gain, none, m.gm, m.wGm);
+    if (m.gmReduction) AddGain(texts.gainReduction, gain, none, m.gmReduction, m.wGmReduction);
+    if (m.pm)
+        texts.phase.Add(QT_TRANSLATE_NOOP("modal::Model", "%1° на %2 рад/с"), {Fixed(*m.pm, 2), Significant(*m.wPm)});
+    else
+        texts.phase.Add(none);
+    if (m.dm)
+        texts.delay.Add(QT_TRANSLATE_NOOP("modal::Model", "%1 с"), {Significant(*m.dm)});
+    else
+        texts.delay.Add(none);
+    texts.ms.Add(QT_TRANSLATE_NOOP("modal::Model", "%1 на %2 рад/с"), {Fixed(m.ms, 3), Significant(m.wMs)});
     return texts;
 }
 

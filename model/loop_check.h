@@ -32,11 +32,11 @@ std::vector<ShownLine> DescribeLoopCheckLines(const TResponse& response, const L
 // The figures of one set of margins as DescribeMargins words them, one text
 // each, for a table of several loops; meaningful only for valid margins.
 struct MarginTexts {
-    std::string gain; // "4.213 (12.49 дБ) на 11.22 рад/с", or "нет"
-    std::string gainReduction; // empty when the phase never crosses below
-    std::string phase;
-    std::string delay;
-    std::string ms;
+    ShownLine gain; // "4.213 (12.49 дБ) на 11.22 рад/с", or "нет"
+    ShownLine gainReduction; // no pieces when the phase never crosses below
+    ShownLine phase;
+    ShownLine delay;
+    ShownLine ms;
 };
 MarginTexts DescribeMarginFigures(const LoopMargins& margins);
 

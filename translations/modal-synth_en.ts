@@ -179,6 +179,26 @@
         <source>Надо указать степень устойчивости</source>
         <translation>Enter the degree of stability</translation>
     </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>%1 (%2 дБ) на %3 рад/с</source>
+        <translation>%1 (%2 dB) at %3 rad/s</translation>
+    </message>
+    <message>
+        <source>%1° на %2 рад/с</source>
+        <translation>%1° at %2 rad/s</translation>
+    </message>
+    <message>
+        <source>%1 с</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 на %2 рад/с</source>
+        <translation>%1 at %2 rad/s</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::AlfaViewWindow</name>

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/log_format.h"
+#include "ui/window_language.h"
 
 namespace modal::ui {
 
@@ -125,15 +126,15 @@ void PinFigures::FillColumn(int column, const TResponse* r, const LoopCheck* che
             return;
         }
         const MarginTexts texts = DescribeMarginFigures(margins);
-        QString gain = QString::fromStdString(texts.gain);
-        if (!texts.gainReduction.empty()) {
-            gain += tr("; по уменьшению %1").arg(QString::fromStdString(texts.gainReduction));
+        QString gain = Translated(texts.gain);
+        if (!texts.gainReduction.pieces.empty()) {
+            gain += tr("; по уменьшению %1").arg(Translated(texts.gainReduction));
         }
         const bool unstable = !margins.closedLoopStable;
         put(first, gain, unstable);
-        put(first + 1, QString::fromStdString(texts.phase), unstable);
-        put(first + 2, QString::fromStdString(texts.delay), unstable);
-        put(first + 3, QString::fromStdString(texts.ms), unstable);
+        put(first + 1, Translated(texts.phase), unstable);
+        put(first + 2, Translated(texts.delay), unstable);
+        put(first + 3, Translated(texts.ms), unstable);
     };
     putMargins(kContinuousGainRow, check->margins);
     putMargins(kSimulatedGainRow, check->marginsAsSimulated);

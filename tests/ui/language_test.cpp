@@ -86,10 +86,16 @@ QStringList ShownTexts(QWidget& root, const QStringList& skipped)
         if (auto* tabs = qobject_cast<QTabWidget*>(w))
             for (int i = 0; i < tabs->count(); ++i)
                 add(*w, QStringLiteral("tab"), tabs->tabText(i));
-        if (auto* table = qobject_cast<QTableWidget*>(w))
+        if (auto* table = qobject_cast<QTableWidget*>(w)) {
             for (int i = 0; i < table->columnCount(); ++i)
                 if (QTableWidgetItem* item = table->horizontalHeaderItem(i))
                     add(*w, QStringLiteral("column"), item->text());
+            for (int i = 0; i < table->rowCount(); ++i) {
+                if (QTableWidgetItem* item = table->verticalHeaderItem(i)) add(*w, QStringLiteral("row"), item->text());
+                for (int j = 0; j < table->columnCount(); ++j)
+                    if (QTableWidgetItem* item = table->item(i, j)) add(*w, QStringLiteral("cell"), item->text());
+            }
+        }
         if (auto* view = qobject_cast<QChartView*>(w)) {
             QChart& chart = *view->chart();
             add(*w, QStringLiteral("chart title"), chart.title());
@@ -298,7 +304,10 @@ void LanguageTest::englishWindowsHaveNoRussianText()
     Component<QMenu>("PopupMenu1")->close();
 
     // The figures, the margins and the ideal response come from the model.
+    // A pinned response adds its column of figures and margins.
     modal::ui::DesignCheckWindow& check = OpenDesignCheck();
+    QTest::mouseClick(check.findChild<QPushButton*>(QStringLiteral("pin")), Qt::LeftButton);
+    QVERIFY(check.findChild<QTableWidget*>(QStringLiteral("pinFigures"))->columnCount() > 1);
     russian << Russian(ShownTexts(check, {}));
 
     Component<QAction>("AlfaView")->trigger();
