@@ -1,7 +1,8 @@
 // The main window and the design check on a real X screen of the size the
 // script started (screens_xvfb.sh): both fit on it with the status bar and
 // the verdict in sight, the charts keep a readable height, and the sweep's
-// estimate is never cut. Screenshots go to MODAL_SCREENS_DIR.
+// estimate is never cut, in the window's language as the environment chooses
+// it. Screenshots go to MODAL_SCREENS_DIR.
 
 #include <QChartView>
 #include <QDialogButtonBox>
@@ -27,12 +28,17 @@
 #include "ui/form1.h"
 #include "ui/parameters_dialog.h"
 #include "ui/sweep_progress_bar.h"
+#include "ui/window_language.h"
 
 using modal::ui::BandWindow;
+using modal::ui::ChooseLanguage;
 using modal::ui::DesignCheckWindow;
+using modal::ui::EnvironmentLocale;
+using modal::ui::InstallLanguage;
 using modal::ui::ParametersDialog;
 using modal::ui::SweepProgressBar;
 using modal::ui::TForm1;
+using modal::ui::WindowLanguage;
 
 namespace {
 
@@ -50,10 +56,17 @@ QString ScreenName()
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
 
+// "-en" for the English window; the Russian one's names have no suffix.
+QString LanguageSuffix()
+{
+    return ChooseLanguage(EnvironmentLocale()) == WindowLanguage::English ? QStringLiteral("-en") : QString();
+}
+
 void SaveScreenshot(const QString& what)
 {
     QDir().mkpath(QStringLiteral(MODAL_SCREENS_DIR));
-    const QString path = QStringLiteral(MODAL_SCREENS_DIR "/%1-%2.png").arg(what, ScreenName());
+    const QString path =
+        QStringLiteral(MODAL_SCREENS_DIR "/%1-%2%3.png").arg(what, ScreenName(), LanguageSuffix());
     QVERIFY2(QGuiApplication::primaryScreen()->grabWindow(0).save(path), qPrintable(path));
 }
 
@@ -74,6 +87,12 @@ private:
     }
 
 private slots:
+    // The window's language as the program chooses it at start.
+    void initTestCase()
+    {
+        InstallLanguage(*QCoreApplication::instance(), ChooseLanguage(EnvironmentLocale()));
+    }
+
     void mainWindowFitsWithItsStatusBar()
     {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -247,7 +266,8 @@ private slots:
             QVERIFY2(bar->estimateForms().contains(shown), qPrintable(shown));
             QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(),
                 qPrintable(QStringLiteral("%1 at %2").arg(shown).arg(width)));
-            QVERIFY2(shown.contains(QStringLiteral("1259 из 5000")) || shown == QStringLiteral("1259/5000"),
+            QVERIFY2(shown.contains(QStringLiteral("1259 из 5000")) || shown.contains(QStringLiteral("1259 of 5000"))
+                    || shown == QStringLiteral("1259/5000"),
                 qPrintable(shown));
             // No longer form would have fitted.
             const QStringList forms = bar->estimateForms();
