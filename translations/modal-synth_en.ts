@@ -458,14 +458,6 @@
         <translation>no</translation>
     </message>
     <message>
-        <source>Не удалось записать файл %1: %2</source>
-        <translation>Could not write the file %1: %2</translation>
-    </message>
-    <message>
-        <source>Не удалось записать файл %1: не удалось построить картинку</source>
-        <translation>Could not write the file %1: the picture could not be drawn</translation>
-    </message>
-    <message>
         <source>вид</source>
         <translation>kind</translation>
     </message>
@@ -542,14 +534,6 @@
     <message>
         <source>Переходный процесс при alfa=%1</source>
         <translation>Step response at alfa=%1</translation>
-    </message>
-    <message>
-        <source>Не удалось записать файл %1: %2</source>
-        <translation>Could not write the file %1: %2</translation>
-    </message>
-    <message>
-        <source>Не удалось записать файл %1: не удалось построить картинку</source>
-        <translation>Could not write the file %1: the picture could not be drawn</translation>
     </message>
     <message>
         <source>Не удалось записать файл %1: недостаточно памяти</source>
@@ -637,6 +621,14 @@
     <message>
         <source>Файлы настроек (*.txt);;Все файлы (*)</source>
         <translation>Settings files (*.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл %1: %2</source>
+        <translation>Could not write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл %1: не удалось построить картинку</source>
+        <translation>Could not write the file %1: the picture could not be drawn</translation>
     </message>
 </context>
 <context>

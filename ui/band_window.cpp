@@ -422,24 +422,9 @@ void BandWindow::ContextMenu(const QPoint& pos)
     m_menu->popup(mapToGlobal(pos));
 }
 
-bool BandWindow::SaveBytes(const QString& path, const QByteArray& bytes)
-{
-    QString error;
-    if (!SaveFileAtomically(path, bytes, error)) {
-        ShowErrorBox(this, tr("Не удалось записать файл %1: %2").arg(path, error).toStdString());
-        return false;
-    }
-    return true;
-}
-
 bool BandWindow::SavePicture(const QString& path)
 {
-    const QByteArray bytes = PngBytes(Picture());
-    if (bytes.isEmpty()) {
-        ShowErrorBox(this, tr("Не удалось записать файл %1: не удалось построить картинку").arg(path).toStdString());
-        return false;
-    }
-    return SaveBytes(path, bytes);
+    return SavePngOrSay(this, path, Picture());
 }
 
 bool BandWindow::SavePoints(const QString& path)
@@ -454,7 +439,7 @@ bool BandWindow::SavePoints(const QString& path)
                    .join(QLatin1Char(','));
         csv += QLatin1Char('\n');
     }
-    return SaveBytes(path, csv.toUtf8());
+    return SaveFileOrSay(this, path, csv.toUtf8());
 }
 
 BandLauncher::BandLauncher(

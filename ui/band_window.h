@@ -90,7 +90,6 @@ private:
     // A dotted line on the chart at the alfa whose plants show below it.
     void MarkShownAlfa(float alfa);
     void ContextMenu(const QPoint& pos);
-    bool SaveBytes(const QString& path, const QByteArray& bytes);
 
     std::string m_settingsPath;
     std::string m_decimalSeparator;

@@ -331,24 +331,9 @@ void DesignCheckWindow::ContextMenu(const QPoint& pos)
     m_menu->popup(mapToGlobal(pos));
 }
 
-bool DesignCheckWindow::SaveBytes(const QString& path, const QByteArray& bytes)
-{
-    QString error;
-    if (!SaveFileAtomically(path, bytes, error)) {
-        ShowErrorBox(this, tr("Не удалось записать файл %1: %2").arg(path, error).toStdString());
-        return false;
-    }
-    return true;
-}
-
 bool DesignCheckWindow::SavePicture(const QString& path)
 {
-    const QByteArray bytes = PngBytes(Picture());
-    if (bytes.isEmpty()) {
-        ShowErrorBox(this, tr("Не удалось записать файл %1: не удалось построить картинку").arg(path).toStdString());
-        return false;
-    }
-    return SaveBytes(path, bytes);
+    return SavePngOrSay(this, path, Picture());
 }
 
 bool DesignCheckWindow::SaveTrajectory(const QString& path)
@@ -366,7 +351,7 @@ bool DesignCheckWindow::SaveTrajectory(const QString& path)
         ShowErrorBox(this, tr("Не удалось записать файл %1: недостаточно памяти").arg(path).toStdString());
         return false;
     }
-    return SaveBytes(path, bytes);
+    return SaveFileOrSay(this, path, bytes);
 }
 
 } // namespace modal::ui

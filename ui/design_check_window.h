@@ -72,7 +72,6 @@ public:
 private:
     void Show();
     void ContextMenu(const QPoint& pos);
-    bool SaveBytes(const QString& path, const QByteArray& bytes);
     void AddPinButtons(QBoxLayout& row);
 
     std::string m_settingsPath;

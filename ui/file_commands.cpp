@@ -72,6 +72,27 @@ bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString& e
     return true;
 }
 
+bool SaveFileOrSay(QWidget* window, const QString& path, const QByteArray& bytes)
+{
+    QString error;
+    if (!SaveFileAtomically(path, bytes, error)) {
+        ShowErrorBox(window, FileCommands::tr("Не удалось записать файл %1: %2").arg(path, error).toStdString());
+        return false;
+    }
+    return true;
+}
+
+bool SavePngOrSay(QWidget* window, const QString& path, const QImage& picture)
+{
+    const QByteArray bytes = PngBytes(picture);
+    if (bytes.isEmpty()) {
+        ShowErrorBox(window,
+            FileCommands::tr("Не удалось записать файл %1: не удалось построить картинку").arg(path).toStdString());
+        return false;
+    }
+    return SaveFileOrSay(window, path, bytes);
+}
+
 QByteArray ChartPicture(QChartView& view, ResultChart& chart, bool svg)
 {
     chart.FitAxes();

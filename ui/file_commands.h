@@ -16,6 +16,7 @@
 #include "model/host.h"
 
 class QChartView;
+class QImage;
 class QWidget;
 
 namespace modal::ui {
@@ -26,6 +27,14 @@ class ResultChart;
 // complete; on failure (no bytes to write among them) the target is as it
 // was and error says why.
 bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString& error);
+
+// Saves the bytes as SaveFileAtomically does; a failure is shown in the
+// error box over the window, naming the file and the reason. The design
+// check and the band view save their pictures and tables so.
+bool SaveFileOrSay(QWidget* window, const QString& path, const QByteArray& bytes);
+// The picture as PNG, saved so; a picture that cannot be encoded is shown
+// as a failure too.
+bool SavePngOrSay(QWidget* window, const QString& path, const QImage& picture);
 
 // The chart as the view shows it, as PNG or SVG (by the file name's suffix);
 // empty when the picture could not be made.
