@@ -378,6 +378,11 @@ void TForm1::UndoSettingsChange()
                 .toStdString());
         return;
     }
+    // A file Save as... created is gone again: the window goes back to the
+    // file it was saved from rather than keep using one that is not there.
+    if (!change.before.existed && m_host.settingsPath == change.path && change.shownBefore != change.path) {
+        UseSettingsFile(change.shownBefore);
+    }
     statusBar()->showMessage(
         tr("Файл %1 восстановлен как был до изменения").arg(QString::fromStdString(change.path)), 5000);
 }

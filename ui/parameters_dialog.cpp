@@ -314,7 +314,7 @@ bool ParametersDialog::Write(const std::string& path, bool replace)
         ShowErrorBox(this, Text(kCannotWrite).arg(Shown(path), QString::fromLocal8Bit(error.c_str())).toStdString());
         return false;
     }
-    m_changes.push_back({path, std::move(*before)});
+    m_changes.push_back({path, std::move(*before), m_path});
     RememberSettingsFile(QString::fromStdString(path));
     return true;
 }

@@ -23,10 +23,12 @@ class QDialogButtonBox;
 
 namespace modal::ui {
 
-// One change of a settings file that Undo can take back.
+// One change of a settings file that Undo can take back, and the file the
+// dialog showed before it (another one for Save as...).
 struct SettingsChange {
     std::string path;
     SettingsFileBefore before;
+    std::string shownBefore;
 };
 
 class ParametersDialog : public QDialog {

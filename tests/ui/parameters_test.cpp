@@ -97,6 +97,7 @@ private slots:
     void missingFileIsCreatedFromTheExampleInTheSystemsFormat();
     void exampleCreatedForTheEditorReadsClean();
     void saveAsSwitchesTheFileAndRemembersIt();
+    void undoOfSaveAsToANewFileGoesBackToTheFileBefore();
     void findingsBarCountsTheDefaultsAndGoesWhenClean();
     void alfaBoxNamesTheExpectedSeparator_data();
     void alfaBoxNamesTheExpectedSeparator();
@@ -228,6 +229,31 @@ void ParametersTest::exampleCreatedForTheEditorReadsClean()
     QCOMPARE(Component<QPushButton>("FindingsButton")->text(), QStringLiteral("Замечаний: 0"));
     QVERIFY(Component<QPlainTextEdit>("Memo1")->toPlainText().endsWith(
         QStringLiteral("Для степени устойчивости alfa=3.70000 Ke=20.26120 b2=0.15004 b1=0.71210")));
+}
+
+void ParametersTest::undoOfSaveAsToANewFileGoesBackToTheFileBefore()
+{
+    OpenForm(kFile);
+    const QString other = m_dir.filePath(QStringLiteral("design-new.txt"));
+    QVERIFY(!QFile::exists(other));
+    Calc(QStringLiteral("3.7"));
+    const QString findings = Component<QPushButton>("FindingsButton")->text();
+    const QString coefficients = Component<QPlainTextEdit>("Memo1")->toPlainText().section(QLatin1Char('\n'), -1);
+    WithDialog([&](ParametersDialog* d) {
+        Field(d, "L1P.a2")->setText(QStringLiteral("0.3"));
+        QVERIFY(d->SaveAs(other.toStdString()));
+        d->accept();
+    });
+    QCOMPARE(QString::fromStdString(m_form->settingsPath()), other);
+    Component<QAction>("UndoSettings")->trigger();
+    QVERIFY(!QFile::exists(other));
+    // The window reads the file it was saved from, not one that is gone.
+    QCOMPARE(QString::fromStdString(m_form->settingsPath()), SettingsPath());
+    QVERIFY(Component<QLabel>("SettingsFile")->text().endsWith(SettingsPath()));
+    Calc(QStringLiteral("3.7"));
+    QCOMPARE(Component<QPushButton>("FindingsButton")->text(), findings);
+    QCOMPARE(Component<QPlainTextEdit>("Memo1")->toPlainText().section(QLatin1Char('\n'), -1), coefficients);
+    QCOMPARE(FileBytes(SettingsPath()), kFile);
 }
 
 void ParametersTest::saveAsSwitchesTheFileAndRemembersIt()
