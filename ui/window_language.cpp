@@ -85,18 +85,9 @@ QString Translated(const ShownLine& line)
 {
     QString text;
     for (const TextPiece& piece : line.pieces) {
+        // Filled as the model fills its own lines.
         const QString format = QCoreApplication::translate(kShownTextContext, piece.format);
-        // Filled as the model fills its own: %1..%9 by place, any other '%' kept.
-        for (qsizetype i = 0; i < format.size(); ++i) {
-            const QChar next = i + 1 < format.size() ? format[i + 1] : QChar();
-            const int n = next.digitValue();
-            if (format[i] == QLatin1Char('%') && n >= 1 && static_cast<std::size_t>(n) <= piece.args.size()) {
-                text += QString::fromStdString(piece.args[static_cast<std::size_t>(n - 1)]);
-                ++i;
-            } else {
-                text += format[i];
-            }
-        }
+        text += QString::fromStdString(FillTemplate(format.toStdString(), piece.args));
     }
     return text;
 }
