@@ -47,12 +47,6 @@ private:
     Vector9 m_x;
 };
 
-std::string Fixed(double value, int decimals)
-{
-    const std::string format = "%." + std::to_string(decimals) + "f";
-    return FormatLogLine(format, {value});
-}
-
 void ComputeFigures(IdealResponse& r, double ke)
 {
     const std::size_t n = r.t.size();
@@ -150,28 +144,28 @@ std::vector<ShownLine> DescribeIdealLines(const TResponse& r, const IdealRespons
     lines.push_back(
         ShownLine().Add(QT_TRANSLATE_NOOP("modal::Model",
                             "Идеальный отклик (непрерывная модель, двойная точность): max|u|=%1 при t=%2 с"),
-            {Fixed(ideal.umax, 3), Fixed(ideal.umaxTime, 4)}));
+            {FixedText(ideal.umax, 3), FixedText(ideal.umaxTime, 4)}));
     ShownLine figures;
     figures.Add(
-        QT_TRANSLATE_NOOP("modal::Model", "Идеальный отклик: перерегулирование %1 %"), {Fixed(ideal.overshootPct, 2)});
+        QT_TRANSLATE_NOOP("modal::Model", "Идеальный отклик: перерегулирование %1 %"), {FixedText(ideal.overshootPct, 2)});
     if (ideal.riseTime)
-        figures.Add(QT_TRANSLATE_NOOP("modal::Model", ", нарастание 10-90 % %1 с"), {Fixed(*ideal.riseTime, 4)});
+        figures.Add(QT_TRANSLATE_NOOP("modal::Model", ", нарастание 10-90 % %1 с"), {FixedText(*ideal.riseTime, 4)});
     else
         figures.Add(QT_TRANSLATE_NOOP("modal::Model", ", нарастание 10-90 % не достигнуто"));
     if (ideal.settlingTime)
-        figures.Add(QT_TRANSLATE_NOOP("modal::Model", ", установление ±2 % %1 с"), {Fixed(*ideal.settlingTime, 4)});
+        figures.Add(QT_TRANSLATE_NOOP("modal::Model", ", установление ±2 % %1 с"), {FixedText(*ideal.settlingTime, 4)});
     else
         figures.Add(QT_TRANSLATE_NOOP("modal::Model", ", установление ±2 % не установился"));
     lines.push_back(figures);
     if (!noise.measured) return lines;
     lines.push_back(
         ShownLine().Add(QT_TRANSLATE_NOOP("modal::Model", "Отличие u от идеального после %1 с: СКЗ %2, пик %3"),
-            {Fixed(kNoiseFrom, 1), Fixed(noise.rms, 4), Fixed(noise.peak, 4)}));
+            {FixedText(kNoiseFrom, 1), FixedText(noise.rms, 4), FixedText(noise.peak, 4)}));
     if (noise.setsPeak) {
         lines.push_back(ShownLine().Add(QT_TRANSLATE_NOOP("modal::Model",
                                             "max|u| расчета %1 в %2 раза больше идеального: его задает шум округления "
                                             "m4 в разностях при шаге dt, а не регулятор"),
-            {Fixed(r.umax, 3), Fixed(noise.ratio, 1)}));
+            {FixedText(r.umax, 3), FixedText(noise.ratio, 1)}));
     } else {
         lines.push_back(ShownLine().Add(
             QT_TRANSLATE_NOOP("modal::Model", "max|u| расчета задает сам регулятор, а не шум округления")));

@@ -66,6 +66,11 @@ std::string FormatLogLine(std::string_view format, std::initializer_list<LogValu
     return out;
 }
 
+std::string FixedText(double value, int decimals)
+{
+    return FormatLogLine("%." + std::to_string(decimals) + "f", {value});
+}
+
 void AddLogLine(const ModelHost& host, std::string_view format, std::initializer_list<LogValue> values)
 {
     const std::string line = FormatLogLine(format, values);

@@ -20,6 +20,9 @@ using LogValue = std::variant<std::int32_t, double>;
 
 std::string FormatLogLine(std::string_view format, std::initializer_list<LogValue> values);
 
+// A real as the log writes it with "%.Nf", N = decimals.
+std::string FixedText(double value, int decimals);
+
 // Formats and appends one line to the host's log.
 void AddLogLine(const ModelHost& host, std::string_view format, std::initializer_list<LogValue> values = {});
 

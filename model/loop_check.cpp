@@ -8,18 +8,12 @@ namespace modal {
 
 namespace {
 
-std::string Fixed(double value, int decimals)
-{
-    const std::string format = "%." + std::to_string(decimals) + "f";
-    return FormatLogLine(format, {value});
-}
-
 // Frequencies and margins span decades: four significant digits.
 std::string Significant(double value)
 {
     const double magnitude = std::fabs(value);
     const int decimals = magnitude >= 1000 ? 0 : magnitude >= 100 ? 1 : magnitude >= 10 ? 2 : magnitude >= 1 ? 3 : 4;
-    return Fixed(value, decimals);
+    return FixedText(value, decimals);
 }
 
 // A gain margin after its piece's name: the gain, in dB, and where.
@@ -27,7 +21,7 @@ void AddGain(ShownLine& line, const char* with, const char* without, const std::
     const std::optional<double>& w)
 {
     if (gm)
-        line.Add(with, {Significant(*gm), Fixed(20 * std::log10(*gm), 2), Significant(*w)});
+        line.Add(with, {Significant(*gm), FixedText(20 * std::log10(*gm), 2), Significant(*w)});
     else
         line.Add(without);
 }
@@ -55,14 +49,14 @@ ShownLine MarginsLine(const ShownLine& title, const LoopMargins& m)
             QT_TRANSLATE_NOOP("modal::Model", ", по уменьшению усиления нет"), m.gmReduction, m.wGmReduction);
     if (m.pm)
         line.Add(
-            QT_TRANSLATE_NOOP("modal::Model", ", по фазе %1° на %2 рад/с"), {Fixed(*m.pm, 2), Significant(*m.wPm)});
+            QT_TRANSLATE_NOOP("modal::Model", ", по фазе %1° на %2 рад/с"), {FixedText(*m.pm, 2), Significant(*m.wPm)});
     else
         line.Add(QT_TRANSLATE_NOOP("modal::Model", ", по фазе нет"));
     if (m.dm)
         line.Add(QT_TRANSLATE_NOOP("modal::Model", ", по запаздыванию %1 с"), {Significant(*m.dm)});
     else
         line.Add(QT_TRANSLATE_NOOP("modal::Model", ", по запаздыванию нет"));
-    line.Add(QT_TRANSLATE_NOOP("modal::Model", ", Ms=%1 на %2 рад/с"), {Fixed(m.ms, 3), Significant(m.wMs)});
+    line.Add(QT_TRANSLATE_NOOP("modal::Model", ", Ms=%1 на %2 рад/с"), {FixedText(m.ms, 3), Significant(m.wMs)});
     if (!m.closedLoopStable) line.Add(QT_TRANSLATE_NOOP("modal::Model", "; замкнутый контур неустойчив"));
     return line;
 }
@@ -75,14 +69,14 @@ MarginTexts DescribeMarginFigures(const LoopMargins& m)
     AddGain(texts.gain, gain, none, m.gm, m.wGm);
     if (m.gmReduction) AddGain(texts.gainReduction, gain, none, m.gmReduction, m.wGmReduction);
     if (m.pm)
-        texts.phase.Add(QT_TRANSLATE_NOOP("modal::Model", "%1° на %2 рад/с"), {Fixed(*m.pm, 2), Significant(*m.wPm)});
+        texts.phase.Add(QT_TRANSLATE_NOOP("modal::Model", "%1° на %2 рад/с"), {FixedText(*m.pm, 2), Significant(*m.wPm)});
     else
         texts.phase.Add(none);
     if (m.dm)
         texts.delay.Add(QT_TRANSLATE_NOOP("modal::Model", "%1 с"), {Significant(*m.dm)});
     else
         texts.delay.Add(none);
-    texts.ms.Add(QT_TRANSLATE_NOOP("modal::Model", "%1 на %2 рад/с"), {Fixed(m.ms, 3), Significant(m.wMs)});
+    texts.ms.Add(QT_TRANSLATE_NOOP("modal::Model", "%1 на %2 рад/с"), {FixedText(m.ms, 3), Significant(m.wMs)});
     return texts;
 }
 

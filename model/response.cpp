@@ -86,18 +86,12 @@ bool ByRealPartThenImaginary(const std::complex<double>& a, const std::complex<d
 }
 
 // Numbers in the description: fixed decimals, '.' as point.
-std::string Fixed(double value, int decimals)
-{
-    const std::string format = "%." + std::to_string(decimals) + "f";
-    return FormatLogLine(format, {value});
-}
-
 std::string PoleText(const std::complex<double>& pole)
 {
-    std::string text = Fixed(pole.real(), 4);
+    std::string text = FixedText(pole.real(), 4);
     if (pole.imag() != 0) {
         text += pole.imag() > 0 ? '+' : '-';
-        text += Fixed(std::fabs(pole.imag()), 4);
+        text += FixedText(std::fabs(pole.imag()), 4);
         text += 'j';
     }
     return text;
@@ -202,12 +196,12 @@ std::vector<ResponseLine> DescribeResponse(const TResponse& r)
     switch (r.outcome) {
     case RunOutcome::Completed:
         lines.push_back(
-            Line(QT_TRANSLATE_NOOP("modal::Model", "Расчет завершен: %1 шагов, e=%2"), {steps, Fixed(r.e, 5)}));
+            Line(QT_TRANSLATE_NOOP("modal::Model", "Расчет завершен: %1 шагов, e=%2"), {steps, FixedText(r.e, 5)}));
         break;
     case RunOutcome::Diverged:
         lines.push_back(
             Line(QT_TRANSLATE_NOOP("modal::Model", "Расчет прерван на шаге %1 (t=%2 с): интеграл ошибки превысил 10"),
-                {steps, Fixed(r.trajectory.t.back(), 4)}));
+                {steps, FixedText(r.trajectory.t.back(), 4)}));
         break;
     case RunOutcome::TimeStalled:
         lines.push_back(
@@ -217,16 +211,16 @@ std::vector<ResponseLine> DescribeResponse(const TResponse& r)
     }
     lines.push_back(Line(r.umaxExceedsU0 ? QT_TRANSLATE_NOOP("modal::Model", "max|u|=%1 при t=%2 с, больше u0=%3")
                                          : QT_TRANSLATE_NOOP("modal::Model", "max|u|=%1 при t=%2 с, не больше u0=%3"),
-        {Fixed(r.umax, 3), Fixed(r.umaxTime, 4), Fixed(r.u0, 3)}, r.umaxExceedsU0));
-    lines.push_back(Line(QT_TRANSLATE_NOOP("modal::Model", "Перерегулирование %1 %"), {Fixed(r.overshootPct, 2)}));
+        {FixedText(r.umax, 3), FixedText(r.umaxTime, 4), FixedText(r.u0, 3)}, r.umaxExceedsU0));
+    lines.push_back(Line(QT_TRANSLATE_NOOP("modal::Model", "Перерегулирование %1 %"), {FixedText(r.overshootPct, 2)}));
     lines.push_back(r.riseTime
-            ? Line(QT_TRANSLATE_NOOP("modal::Model", "Время нарастания 10-90 %: %1 с"), {Fixed(*r.riseTime, 4)})
+            ? Line(QT_TRANSLATE_NOOP("modal::Model", "Время нарастания 10-90 %: %1 с"), {FixedText(*r.riseTime, 4)})
             : Line(QT_TRANSLATE_NOOP("modal::Model", "Время нарастания 10-90 %: не достигнуто")));
     lines.push_back(r.settlingTime
-            ? Line(QT_TRANSLATE_NOOP("modal::Model", "Время установления ±2 %: %1 с"), {Fixed(*r.settlingTime, 4)})
+            ? Line(QT_TRANSLATE_NOOP("modal::Model", "Время установления ±2 %: %1 с"), {FixedText(*r.settlingTime, 4)})
             : Line(QT_TRANSLATE_NOOP("modal::Model", "Время установления ±2 %: не установился")));
-    lines.push_back(Line(QT_TRANSLATE_NOOP("modal::Model", "q в конце расчета %1"), {Fixed(r.qFinal, 5)}));
-    lines.push_back(Line(QT_TRANSLATE_NOOP("modal::Model", "Расчетные полюса: %1 (трижды)"), {Fixed(-r.alfa, 4)}));
+    lines.push_back(Line(QT_TRANSLATE_NOOP("modal::Model", "q в конце расчета %1"), {FixedText(r.qFinal, 5)}));
+    lines.push_back(Line(QT_TRANSLATE_NOOP("modal::Model", "Расчетные полюса: %1 (трижды)"), {FixedText(-r.alfa, 4)}));
     if (r.poles.empty()) {
         lines.push_back(Line(QT_TRANSLATE_NOOP(
             "modal::Model", "Полюса замкнутого контура не определены: a2, tay1 или tay2 равны нулю")));
@@ -242,12 +236,12 @@ std::vector<ResponseLine> DescribeResponse(const TResponse& r)
             ? QT_TRANSLATE_NOOP("modal::Model", "Контур устойчив; доминирующий полюс %1, коэффициент демпфирования %2")
             : QT_TRANSLATE_NOOP(
                   "modal::Model", "Контур неустойчив; доминирующий полюс %1, коэффициент демпфирования %2"),
-        {PoleText(r.dominant), Fixed(r.damping, 3)}, !r.stable));
+        {PoleText(r.dominant), FixedText(r.damping, 3)}, !r.stable));
     if (std::isnan(r.eulerSpectralRadius)) {
         lines.push_back(
             Line(QT_TRANSLATE_NOOP("modal::Model", "Спектральный радиус шага Эйлера не определен: dt равен нулю")));
     } else {
-        const std::string radius = Fixed(r.eulerSpectralRadius, 6);
+        const std::string radius = FixedText(r.eulerSpectralRadius, 6);
         if (!(r.eulerSpectralRadius > 1))
             lines.push_back(Line(QT_TRANSLATE_NOOP("modal::Model", "Спектральный радиус шага Эйлера %1"), {radius}));
         else if (r.stable)

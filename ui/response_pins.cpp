@@ -17,7 +17,7 @@ namespace {
 // The figures in the digits the window's own lines give them.
 QString Fixed(double value, int decimals)
 {
-    return QString::fromStdString(FormatLogLine("%." + std::to_string(decimals) + "f", {value}));
+    return QString::fromStdString(FixedText(value, decimals));
 }
 
 enum Row {
