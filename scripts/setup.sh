@@ -17,7 +17,7 @@ packages=(
     librsvg2-bin  # draws the application icons at build time
     lintian  # checks the Debian package in the install test
     poppler-utils  # the report tests read the PDF back (pdfinfo, pdftotext, pdftoppm)
-    python3-numpy python3-scipy  # the independent computations some tests compare with
+    python3-numpy python3-scipy python3-mpmath  # the independent computations some tests compare with
 )
 
 missing=()
