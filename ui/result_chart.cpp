@@ -7,6 +7,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/column_runs.h"
 #include "ui/optimum_marks.h"
@@ -169,6 +170,8 @@ ResultChart::ResultChart()
         new ColoredSeries(QStringLiteral("Series4"), kBlue, *this, *m_bottomAxis, *m_leftAxis),
     };
     m_marks = new OptimumMarks(*this, *m_bottomAxis, *m_leftAxis);
+    m_steady.start();
+    m_clock = [this] { return m_steady.elapsed(); };
     m_fitTimer.setSingleShot(true);
     connect(&m_fitTimer, &QTimer::timeout, this, &ResultChart::FitAxes);
     // A wider plot draws long pieces with more columns, at the next fit.
@@ -234,12 +237,19 @@ void ResultChart::PointsChanged()
     if (m_fitTimer.isActive()) {
         return;
     }
-    const qint64 wait = m_fitPause - m_sinceFit.elapsed();
+    const qint64 wait = m_fitPause - (m_clock() - m_fitEnd);
     if (wait <= 0) {
         FitAxes();
     } else {
         m_fitTimer.start(int(wait));
     }
+}
+
+void ResultChart::SetFitClock(FitClock clock)
+{
+    m_clock = std::move(clock);
+    m_fitEnd = m_clock();
+    m_fitPause = kFitInterval; // what the last fit cost was measured on another clock
 }
 
 std::size_t ResultChart::columns() const
@@ -250,8 +260,7 @@ std::size_t ResultChart::columns() const
 void ResultChart::FitAxes()
 {
     m_fitTimer.stop();
-    QElapsedTimer cost;
-    cost.start();
+    const qint64 start = m_clock();
     m_columns = columns();
     for (ColoredSeries* series : m_series) {
         series->Draw(m_columns);
@@ -279,9 +288,8 @@ void ResultChart::FitAxes()
     // picture taken before that would show the new range with the old ticks.
     if (QGraphicsLayout* chartLayout = layout()) chartLayout->activate();
     m_marks->Place();
-    const qint64 took = cost.elapsed();
-    m_fitPause = std::max<qint64>(kFitInterval, (kFitShare - 1) * took);
-    m_sinceFit.start();
+    m_fitEnd = m_clock();
+    m_fitPause = std::max<qint64>(kFitInterval, (kFitShare - 1) * (m_fitEnd - start));
 }
 
 } // namespace modal::ui

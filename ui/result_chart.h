@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -158,6 +159,12 @@ public:
     static constexpr int kFitInterval = 100; // ms
     static constexpr int kFitShare = 10;
 
+    // The clock the pause is measured with, in milliseconds from any start:
+    // a steady clock unless set. A test that counts fits sets one of its own
+    // and so never depends on how fast the machine draws.
+    using FitClock = std::function<qint64()>;
+    void SetFitClock(FitClock clock);
+
     // The columns a long piece is thinned to: two to a pixel of the plot
     // area, and never fewer than kMinColumns (as before the chart is shown).
     std::size_t columns() const;
@@ -180,7 +187,9 @@ private:
     std::vector<SweepRunResult> m_runs;
     OptimumMarks* m_marks;
     QTimer m_fitTimer;
-    QElapsedTimer m_sinceFit; // since the end of the last fit
+    QElapsedTimer m_steady;
+    FitClock m_clock;
+    qint64 m_fitEnd = 0; // ms on m_clock, when the last fit ended
     qint64 m_fitPause = kFitInterval; // ms, before the next fit may start
     std::size_t m_columns = 0; // long pieces are drawn with, as of the last fit
 };

@@ -26,6 +26,7 @@
 #include "model/band_study.h"
 #include "tests/ui/box_catcher.h"
 #include "tests/ui/form_fixture.h"
+#include "tests/ui/settle.h"
 #include "ui/band_chart.h"
 #include "ui/band_family.h"
 #include "ui/band_window.h"
@@ -223,7 +224,7 @@ void BandWindowTest::clickAtAnAlfaShowsItsFamilyAndPlants()
         QCOMPARE(table.item(int(worst), 0)->text(), QString::number(Band()->study()->plants[worst].index));
     }
     QDir().mkpath(QStringLiteral(MODAL_SHOTS_DIR));
-    QTest::qWait(50); // the charts lay out their legends from the event loop
+    QVERIFY(Settle()); // the charts lay out their legends from the event loop
     Band()->grab().save(QStringLiteral(MODAL_SHOTS_DIR "/band-view.png"));
 }
 

@@ -37,6 +37,7 @@
 #include "tests/ui/form_fixture.h"
 #include "tests/ui/full_folder.h"
 #include "tests/ui/modal_answer.h"
+#include "tests/ui/settle.h"
 #include "ui/design_check_chart.h"
 #include "ui/design_check_window.h"
 #include "ui/form1.h"
@@ -145,7 +146,7 @@ private:
     }
 
     // The chart lays out its legend, and draws, once events are processed.
-    static void Settle() { QTest::qWait(100); }
+    static void Settle() { QVERIFY(::Settle()); }
 
     static QStringList LegendNames(const DesignCheckWindow& check)
     {

@@ -710,7 +710,6 @@ void Form1Test::progressShowsTheEstimate()
     QCOMPARE(progress.percent(), -1);
 
     progress.SweepStarted(200, 100000);
-    QTest::qWait(20);
     progress.RunDone(1.25f, 50);
     QCOMPARE(progress.percent(), 25);
     const QString estimate = progress.estimate();

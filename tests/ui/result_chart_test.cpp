@@ -270,21 +270,22 @@ void ResultChartTest::axesScaleToThePoints()
 void ResultChartTest::axesAreRefittedAtIntervalsWhilePointsPourIn()
 {
     ResultChart chart;
-    QTest::qWait(ResultChart::kFitInterval);
+    qint64 now = 0; // ms; stands still while the points pour in
+    chart.SetFitClock([&now] { return now; });
+    now += ResultChart::kFitInterval;
     int refits = 0;
     connect(&chart.bottomAxis(), &QValueAxis::rangeChanged, this, [&refits] { ++refits; });
-    QElapsedTimer clock;
-    clock.start();
     for (int i = 0; i < 95; ++i) {
         const double alfa = 0.5 + 0.1 * i;
         chart.AddPoint(SeriesId::Series1, alfa, 3 / alfa, PointColor::Blue);
         chart.AddPoint(SeriesId::Series2, alfa, alfa * alfa, PointColor::Green);
         chart.AddPoint(SeriesId::Series3, alfa, 20, PointColor::Red);
     }
-    // Every point moves the bottom axis's span, yet the axis was set once,
-    // for the first point, plus once per interval the burst took.
-    QVERIFY(refits <= 1 + clock.elapsed() / ResultChart::kFitInterval);
-    QTRY_COMPARE(chart.bottomAxis().max(), 10.0);
+    // Every point moves the bottom axis's span, yet within one pause the
+    // axis is set once, for the first point; the rest when the pause's timer
+    // fires.
+    QCOMPARE(refits, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(chart.bottomAxis().max(), 10.0, 30000);
     QCOMPARE(chart.bottomAxis().min(), 0.0);
 }
 
@@ -332,7 +333,9 @@ void ResultChartTest::pictureTakenAfterAFitShowsTheNewTicks()
 void ResultChartTest::pointsReachThePiecesInBatches()
 {
     ResultChart chart;
-    QTest::qWait(ResultChart::kFitInterval);
+    qint64 now = 0; // ms; stands still while the points come
+    chart.SetFitClock([&now] { return now; });
+    now += ResultChart::kFitInterval;
     chart.AddPoint(SeriesId::Series1, 0, 0, PointColor::Blue);
     QCOMPARE(chart.seriesAt(0).pieces().size(), std::size_t(1)); // the first point shows at once
     QLineSeries* line = chart.seriesAt(0).pieces().front();
@@ -342,8 +345,9 @@ void ResultChartTest::pointsReachThePiecesInBatches()
     for (int i = 1; i <= 1000; ++i) {
         chart.AddPoint(SeriesId::Series1, i, i, PointColor::Blue);
     }
-    QVERIFY(updates <= 1);
-    QTRY_COMPARE(line->count(), 1001);
+    QCOMPARE(updates, 0);
+    // The rest arrive together when the pause's timer fires.
+    QTRY_COMPARE_WITH_TIMEOUT(line->count(), 1001, 30000);
     QVERIFY(updates <= 2);
 }
 

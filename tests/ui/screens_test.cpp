@@ -23,6 +23,7 @@
 
 #include <memory>
 
+#include "tests/ui/settle.h"
 #include "ui/band_window.h"
 #include "ui/design_check_window.h"
 #include "ui/form1.h"
@@ -99,7 +100,7 @@ private slots:
         TForm1 form(Settings().toStdString(), ".");
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::qWait(200);
+        QVERIFY(Settle());
         SaveScreenshot(QStringLiteral("main-window"));
         QVERIFY2(screen.contains(form.frameGeometry()), qPrintable(ScreenName()));
         QVERIFY(screen.contains(GlobalRect(*form.statusBar())));
@@ -120,7 +121,7 @@ private slots:
         check.ShowAlfa(QStringLiteral("2"));
         check.show();
         QVERIFY(QTest::qWaitForWindowExposed(&check));
-        QTest::qWait(200);
+        QVERIFY(Settle());
         SaveScreenshot(QStringLiteral("design-check"));
         QVERIFY2(screen.contains(check.frameGeometry()), qPrintable(ScreenName()));
         const auto* figures = check.findChild<QLabel*>(QStringLiteral("figures"));
@@ -146,7 +147,7 @@ private slots:
         check.show();
         QVERIFY(QTest::qWaitForWindowExposed(&check));
         check.resize(700, 300);
-        QTest::qWait(200);
+        QVERIFY(Settle());
         const auto* chart = check.findChild<QChartView*>(QStringLiteral("responseChart"));
         QVERIFY(chart->height() >= 200);
         const auto* scroller = check.findChild<QScrollArea*>(QStringLiteral("checkScroller"));
@@ -162,11 +163,11 @@ private slots:
         check.ShowAlfa(QStringLiteral("2"));
         check.show();
         QVERIFY(QTest::qWaitForWindowExposed(&check));
-        QTest::qWait(100);
+        QVERIFY(Settle());
         const auto* chart = check.findChild<QChartView*>(QStringLiteral("responseChart"));
         const QSize before = chart->size();
         check.setGeometry(screen);
-        QTest::qWait(200);
+        QVERIFY(Settle());
         SaveScreenshot(QStringLiteral("design-check-full"));
         qInfo() << "response chart" << before << "->" << chart->size();
         if (screen.height() > before.height() + 400) QVERIFY(chart->height() > before.height());
@@ -191,7 +192,7 @@ private slots:
         auto* bar = form.findChild<QWidget*>(QStringLiteral("FindingsBar"));
         QVERIFY(bar != nullptr);
         QTRY_VERIFY(bar->isVisible());
-        QTest::qWait(100);
+        QVERIFY(Settle());
         SaveScreenshot(QStringLiteral("findings-bar"));
         QVERIFY(screen.contains(GlobalRect(*bar)));
         QVERIFY(screen.contains(GlobalRect(*form.statusBar())));
@@ -199,7 +200,7 @@ private slots:
         ParametersDialog dialog(bad.toStdString(), ".", &form);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QTest::qWait(100);
+        QVERIFY(Settle());
         SaveScreenshot(QStringLiteral("parameters"));
         QVERIFY2(screen.contains(dialog.frameGeometry()), qPrintable(ScreenName()));
         const auto* buttons = dialog.findChild<QDialogButtonBox*>();
@@ -210,7 +211,7 @@ private slots:
         BandWindow band(bad.toStdString(), ".");
         band.show();
         QVERIFY(QTest::qWaitForWindowExposed(&band));
-        QTest::qWait(100);
+        QVERIFY(Settle());
         SaveScreenshot(QStringLiteral("band-window"));
         QVERIFY2(screen.contains(band.frameGeometry()), qPrintable(ScreenName()));
     }
@@ -228,7 +229,7 @@ private slots:
             QVERIFY(check.Pin());
         }
         check.ShowAlfa(QStringLiteral("3.7"));
-        QTest::qWait(200);
+        QVERIFY(Settle());
         SaveScreenshot(QStringLiteral("design-check-pins"));
         QVERIFY2(screen.contains(check.frameGeometry()), qPrintable(ScreenName()));
         for (const char* name : {"pin", "unpinAll"})
@@ -241,7 +242,7 @@ private slots:
         table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
         auto* unpin = check.findChild<QWidget*>(QStringLiteral("unpin3"));
         check.findChild<QScrollArea*>(QStringLiteral("checkScroller"))->ensureWidgetVisible(unpin);
-        QTest::qWait(100);
+        QVERIFY(Settle());
         QVERIFY(unpin->isVisible());
         QVERIFY2(screen.contains(GlobalRect(*unpin)), qPrintable(ScreenName()));
         QVERIFY(
