@@ -182,6 +182,62 @@ TEST(BandCli, MergeRefusesShardsOfDifferentStudies)
     EXPECT_EQ(RunCli(dir, {"merge", "a1.json", "a0.json", "--json", "m.json"}).status, 0);
 }
 
+// What is not a shard is refused before it can take the memory or the stack:
+// exit status 66, whatever the file holds or how large it is. The merge runs
+// with 1 GiB of address space, so one that reads without bound runs out of
+// memory instead of taking the machine's.
+TEST(BandCli, MergeRefusesWhatCannotBeAShard)
+{
+    TempDir dir;
+    dir.Write("s.txt", kSettings);
+    for (const char* k : {"0", "1"}) {
+        ASSERT_EQ(RunCli(dir,
+                      {"--settings", "s.txt", "band", "3", "--shard", std::string(k) + "/2", "--json",
+                          std::string("a") + k + ".json"})
+                      .status,
+            0);
+    }
+    // A shard with one more key, nested 200 000 deep.
+    const auto nested = [](const std::string& open, const std::string& close) {
+        std::string value;
+        for (int i = 0; i < 200'000; ++i)
+            value += open;
+        value += "1";
+        for (int i = 0; i < 200'000; ++i)
+            value += close;
+        return value;
+    };
+    const std::string shard = ReadAll(dir.path() / "a0.json");
+    dir.Write("objects.json", "{\"x\": " + nested("{\"a\": ", "}") + "," + shard.substr(1));
+    dir.Write("arrays.json", "{\"x\": " + nested("[", "]") + "," + shard.substr(1));
+    // 1.5 GB of NUL bytes, sparse on disk.
+    std::filesystem::resize_file(dir.Write("zeros.json", ""), 1'500'000'000);
+
+    struct Case {
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"objects.json", "objects.json is not the JSON of a band study: it nests deeper than 256 levels"},
+        {"arrays.json", "arrays.json is not the JSON of a band study: it nests deeper than 256 levels"},
+        {"/dev/zero", "cannot read /dev/zero: not a regular file"},
+        {"zeros.json", "cannot read zeros.json: larger than 1 GiB, more than a shard holds"},
+    };
+    for (const Case& c : cases) {
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer cannot start under an address-space limit.
+        const CliResult r = RunCli(dir, {"merge", c.file, "a1.json", "--json", "m.json"});
+#else
+        const CliResult r =
+            RunCli(dir, {"--as=1073741824", MODAL_CLI_PATH, "merge", c.file, "a1.json", "--json", "m.json"}, "C.UTF-8",
+                "/usr/bin/prlimit");
+#endif
+        EXPECT_EQ(r.status, 66) << c.file;
+        EXPECT_EQ(r.err, "modal-synth-cli: " + c.message + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "m.json"));
+    }
+}
+
 TEST(BandCli, BandFindingsAndOptions)
 {
     TempDir dir;
