@@ -246,6 +246,14 @@ int RunBandCommand(const Options& options, ModelHost& host, SettingsRecord& reco
         const BandPlants plants(state.params, band);
         study = RunBandStudy(state.params, band, ShardPlants(plants, shard.index, shard.count), alfas, host);
         Describe(host, study, plants, shard, range);
+        // With no alfa designed there is nothing studied: the command faults,
+        // as the sweep and the band of one alfa do on the same settings.
+        if (!study.alfas.empty() &&
+            std::all_of(study.alfas.begin(), study.alfas.end(), [](const BandAlfa& a) { return a.designFault; })) {
+            error = *study.alfas.front().designFault;
+            WriteAll(STDERR_FILENO, *error + ".\n");
+            status = kExitFault;
+        }
     } catch (const ArithmeticFault& fault) {
         WriteAll(STDERR_FILENO, std::string(fault.what()) + ".\n");
         status = kExitFault;

@@ -238,6 +238,41 @@ TEST(BandCli, MergeRefusesWhatCannotBeAShard)
     }
 }
 
+// A nominal design that faults at every alfa leaves nothing studied: the
+// band over the range ends as the sweep and the band of one alfa do on the
+// same settings, with the fault on stderr and in the JSON.
+TEST(BandCli, ARangeWhereEveryDesignFaultsFailsAsTheSweepDoes)
+{
+    TempDir dir;
+    dir.Write("s.txt", kSettings);
+    const CliResult sweep = RunCli(dir, {"--settings", "s.txt", "--set", "Data.Ku=0", "sweep"});
+    EXPECT_EQ(sweep.status, 1);
+    EXPECT_EQ(sweep.err, "Floating point division by zero.\n");
+    for (const std::vector<std::string>& alfa : {std::vector<std::string>{"3"}, std::vector<std::string>{}}) {
+        std::vector<std::string> args{
+            "--settings", "s.txt", "--set", "Data.Ku=0", "band", "--json", "b.json", "--csv", "b.csv"};
+        args.insert(args.end(), alfa.begin(), alfa.end());
+        const CliResult band = RunCli(dir, args);
+        const std::string what = alfa.empty() ? "the range" : "alfa 3";
+        EXPECT_EQ(band.status, 1) << what;
+        EXPECT_EQ(band.err, sweep.err) << what;
+        const auto json = nlohmann::json::parse(ReadAll(dir.path() / "b.json"));
+        EXPECT_EQ(json["error"], "Floating point division by zero") << what;
+        EXPECT_FALSE(json.contains("alfas")) << what;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "b.csv")) << what;
+        std::filesystem::remove(dir.path() / "b.json");
+    }
+    // Where only some designs fault, the study stands, those alfas with their fault.
+    const CliResult some = RunCli(dir,
+        {"--settings", "s.txt", "--set", "alfa.alfa2=1e30", "--set", "alfa.alfastep=1e29", "--set", "Band.samples=0",
+            "band", "--json", "some.json"});
+    EXPECT_EQ(some.status, 0) << some.err;
+    const auto alfas = nlohmann::json::parse(ReadAll(dir.path() / "some.json"))["alfas"];
+    ASSERT_EQ(alfas.size(), 10u);
+    EXPECT_TRUE(alfas[0]["design_fault"].is_null());
+    EXPECT_EQ(alfas[1]["design_fault"], "Floating point overflow");
+}
+
 TEST(BandCli, BandFindingsAndOptions)
 {
     TempDir dir;
