@@ -108,8 +108,8 @@ void Describe(const ModelHost& host, const BandStudy& study, const BandPlants& p
 {
     Log(host,
         "Band: " + std::to_string(plants.Varying()) + " values vary, " + std::to_string(plants.Count()) + " plants (" +
-            std::to_string((std::int64_t{1} << plants.Varying())) + " corners, " + std::to_string(study.band.samples) +
-            " inside), seed " + std::to_string(study.band.seed) + "; shard " + std::to_string(shard.index) + "/" +
+            std::to_string(plants.Corners()) + " corners, " + std::to_string(plants.Samples()) + " inside), seed " +
+            std::to_string(study.band.seed) + "; shard " + std::to_string(shard.index) + "/" +
             std::to_string(shard.count) + " computes " + std::to_string(study.plants.size()));
     std::vector<float> alfas;
     std::vector<BandSummary> summaries;

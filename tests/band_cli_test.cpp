@@ -238,6 +238,43 @@ TEST(BandCli, MergeRefusesWhatCannotBeAShard)
     }
 }
 
+// With no tolerance every plant would be the nominal one: the study is that
+// plant alone, at one alfa and over a range, in the log, the JSON and the
+// shards.
+TEST(BandCli, NoToleranceStudiesTheNominalPlantAlone)
+{
+    TempDir dir;
+    const std::string settings(kSettings);
+    dir.Write("s.txt", settings.substr(0, settings.find("[Band]")) + "[Band]\nsamples=64\n");
+    const CliResult one = RunCli(dir, {"--settings", "s.txt", "band", "3", "--json", "one.json"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_NE(one.out.find("Band: 0 values vary, 1 plants (0 corners, 0 inside), seed 1; shard 0/1 computes 1\n"),
+        std::string::npos)
+        << one.out;
+    const auto study = nlohmann::json::parse(ReadAll(dir.path() / "one.json"));
+    EXPECT_EQ(study["band"]["plant_count"], 1);
+    EXPECT_EQ(study["band"]["samples"], 64); // as the settings give it
+    ASSERT_EQ(study["plants"].size(), 1u);
+    EXPECT_EQ(study["plants"][0]["kind"], "nominal");
+    EXPECT_EQ(study["alfas"][0]["summary"]["plants"], 1);
+
+    const CliResult range = RunCli(dir, {"--settings", "s.txt", "--jobs", "1", "band", "--json", "range.json"});
+    ASSERT_EQ(range.status, 0) << range.err;
+    for (const auto& alfa : nlohmann::json::parse(ReadAll(dir.path() / "range.json"))["alfas"])
+        EXPECT_EQ(alfa["results"].size(), 1u);
+    for (const char* k : {"0", "1"}) {
+        ASSERT_EQ(RunCli(dir,
+                      {"--settings", "s.txt", "band", "--shard", std::string(k) + "/2", "--json",
+                          std::string("s") + k + ".json"})
+                      .status,
+            0);
+    }
+    EXPECT_TRUE(nlohmann::json::parse(ReadAll(dir.path() / "s1.json"))["plants"].empty());
+    const CliResult merged = RunCli(dir, {"merge", "s0.json", "s1.json"});
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(merged.out, ReadAll(dir.path() / "range.json"));
+}
+
 // A nominal design that faults at every alfa leaves nothing studied: the
 // band over the range ends as the sweep and the band of one alfa do on the
 // same settings, with the fault on stderr and in the JSON.
