@@ -1292,6 +1292,27 @@ TEST(Cli, PictureWithoutTheModule)
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "p.csv"));
 }
 
+// The report is all the report command writes: without the module it fails
+// at once, before it computes or prints anything.
+TEST(Cli, ReportWithoutTheModuleFailsBeforeComputing)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "bin");
+    const auto program = dir.path() / "bin" / "modal-synth-cli";
+    std::filesystem::copy_file(MODAL_CLI_PATH, program);
+    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n");
+    const CliResult r = RunCli(
+        dir, {"--settings", "s.txt", "report", "--pdf", "r.pdf", "--json", "r.json"}, "C.UTF-8", program.string());
+    EXPECT_EQ(r.status, 73);
+    EXPECT_EQ(r.out, "");
+    // After the findings about the short settings file, the one line that says why.
+    EXPECT_TRUE(
+        r.err.ends_with("\nmodal-synth-cli: Cannot write r.pdf: the picture module modal-synth-png.so is not installed\n"))
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "r.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "r.json"));
+}
+
 // --set does what the same edit of the file does, echo lines included.
 TEST(Cli, SetActsAsTheSameEditOfTheFile)
 {
