@@ -173,6 +173,7 @@ int RunReportCommand(const Options& options, const ModelHost& host, const Settin
     request.host = host;
     if (!options.Text().empty()) request.alfaText = options.Text();
     request.madeAt = ReportTime();
+    if (const auto note = ReportTimeNote()) Say("note: " + *note);
     ReportData data;
     try {
         data = GatherReport(request);
