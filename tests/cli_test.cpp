@@ -1313,6 +1313,70 @@ TEST(Cli, ReportWithoutTheModuleFailsBeforeComputing)
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "r.json"));
 }
 
+class CliExample : public testing::TestWithParam<const char*> { };
+
+// The example written under a locale reads back under it as written: the
+// bundled design, with no finding even under --strict.
+TEST_P(CliExample, ReadsBackAsTheBundledDesign)
+{
+    const std::string locale = GetParam();
+    const std::string separator = locale.starts_with("ru_RU") ? "," : ".";
+    TempDir dir;
+    const CliResult written = RunCli(dir, {"example", "e.txt"}, locale);
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out + written.err, "");
+    const std::string text = ReadAll(dir.path() / "e.txt");
+    EXPECT_NE(text.find("tay1=0" + separator + "001\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("factor=10\n"), std::string::npos) << text;
+
+    const CliResult sweep = RunCli(dir, {"--strict", "--settings", "e.txt", "sweep"}, locale);
+    ASSERT_EQ(sweep.status, 0) << sweep.err;
+    EXPECT_NE(sweep.out.find("alfa**=3.700 < alfa*=9.900, значит aопт=3.700\n"), std::string::npos) << sweep.out;
+    EXPECT_NE(sweep.out.find("alfaопт=3.70000 Ke=20.26118 b2=0.1500405520 b1=0.7121001482\n"), std::string::npos)
+        << sweep.out;
+
+    // "-" is stdout; a file that is there, even a link to none, is never written over.
+    EXPECT_EQ(RunCli(dir, {"example", "-"}, locale).out, text);
+    dir.Write("mine.txt", "[Data]\nu0=40\n");
+    std::filesystem::create_symlink("missing.txt", dir.path() / "link.txt");
+    for (const char* name : {"e.txt", "mine.txt", "link.txt"}) {
+        const std::string before = ReadAll(dir.path() / name);
+        const CliResult again = RunCli(dir, {"example", name}, locale);
+        EXPECT_EQ(again.status, 73) << name;
+        EXPECT_EQ(again.err,
+            std::string("modal-synth-cli: ") + name +
+                " is already there; the example is written only where there is no file\n");
+        EXPECT_EQ(ReadAll(dir.path() / name), before) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CliExample, testing::Values("C.UTF-8", "ru_RU.UTF-8"),
+    [](const auto& info) {
+        const std::string locale = info.param;
+        return locale.substr(0, locale.find('.'));
+    });
+
+TEST(Cli, ExampleReadsNoSettings)
+{
+    TempDir dir;
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"example"}, "FILE is required"},
+        {{"--settings", "s.txt", "example", "e.txt"}, "example reads no settings"},
+        {{"example", "e.txt", "--set", "Data.u0=1"}, "example reads no settings"},
+        {{"example", "e.txt", "--json", "j.json"}, "--json does not apply to example"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = RunCli(dir, c.args);
+        EXPECT_EQ(r.status, 64) << c.error;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "modal-synth-cli: " + c.error);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "e.txt"));
+    }
+}
+
 // --set does what the same edit of the file does, echo lines included.
 TEST(Cli, SetActsAsTheSameEditOfTheFile)
 {
