@@ -1377,6 +1377,47 @@ TEST(Cli, ExampleReadsNoSettings)
     }
 }
 
+// The settings blocks the documents show read clean under --strict as shown:
+// each ```ini block and each indented block that starts with a [Section]
+// line. A block without [Data] is a section to add, and is read after the
+// example; every block is read by the band study, which reads every section.
+TEST(Cli, SettingsBlocksOfTheDocumentsReadClean)
+{
+    TempDir dir;
+    ASSERT_EQ(RunCli(dir, {"example", "example.txt"}).status, 0);
+    const std::string example = ReadAll(dir.path() / "example.txt");
+    std::vector<std::filesystem::path> documents{std::filesystem::path(MODAL_SOURCE_DIR) / "README.md"};
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(MODAL_SOURCE_DIR) / "docs")) {
+        if (entry.path().extension() == ".md") documents.push_back(entry.path());
+    }
+    int blocks = 0;
+    for (const auto& document : documents) {
+        std::istringstream text(ReadAll(document));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::string block;
+            if (lines[i] == "```ini") {
+                for (++i; i < lines.size() && lines[i] != "```"; ++i)
+                    block += lines[i] + "\n";
+            } else if (lines[i].starts_with("    [") && (i == 0 || lines[i - 1].empty())) {
+                for (; i < lines.size() && lines[i].starts_with("    "); ++i)
+                    block += lines[i].substr(4) + "\n";
+            } else {
+                continue;
+            }
+            ++blocks;
+            const std::string where = document.filename().string() + " block " + std::to_string(blocks);
+            dir.Write("block.txt", block.find("[Data]") != std::string::npos ? block : example + block);
+            const CliResult r = RunCli(dir, {"--strict", "--settings", "block.txt", "band", "1"});
+            EXPECT_EQ(r.status, 0) << where << ":\n" << block << r.err;
+            EXPECT_EQ(r.err, "") << where;
+        }
+    }
+    EXPECT_GE(blocks, 2);
+}
+
 // --set does what the same edit of the file does, echo lines included.
 TEST(Cli, SetActsAsTheSameEditOfTheFile)
 {
