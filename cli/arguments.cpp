@@ -233,9 +233,11 @@ std::optional<std::string> Inapplicable(const Options& options, const std::optio
     if (options.jobs < 1) return "--jobs must be at least 1";
     if (options.command == Command::Report && !options.pdf) return "report needs --pdf FILE";
     if (options.command != Command::Report && options.pdf) return "--pdf applies to report only";
-    if (options.command == Command::Merge && (!options.overrides.empty() || options.settings)) {
-        return "merge reads no settings";
+    if ((options.command == Command::Merge || options.command == Command::Example) &&
+        (!options.overrides.empty() || options.settings)) {
+        return std::string(spec.name) + " reads no settings";
     }
+    if (options.command == Command::Example && options.json) return "--json does not apply to example";
     return std::nullopt;
 }
 

@@ -17,7 +17,7 @@
 
 namespace modal::cli {
 
-enum class Command { Sweep, Alfa, Response, Locus, Band, Merge, Report };
+enum class Command { Sweep, Alfa, Response, Locus, Band, Merge, Report, Example };
 
 // How many words a command takes after it.
 enum class Arity {
@@ -54,6 +54,10 @@ inline constexpr CommandSpec kCommands[] = {
         false},
     {Command::Report, "report", Arity::Optional, "TEXT",
         "the design report as an A4 PDF (--pdf FILE): settings, sweep, the\noptimum (or the alfa in TEXT), its design check and the alfa view",
+        false, false},
+    {Command::Example, "example", Arity::One, "FILE",
+        "write the example settings to FILE, a new file, with the decimal\nseparator of the locale (as the settings "
+        "are read)",
         false, false},
 };
 

@@ -1,13 +1,14 @@
 #include "cli/band_command.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "cli/band_json.h"
 #include "cli/exit_codes.h"
@@ -107,8 +108,8 @@ void Describe(const ModelHost& host, const BandStudy& study, const BandPlants& p
 {
     Log(host,
         "Band: " + std::to_string(plants.Varying()) + " values vary, " + std::to_string(plants.Count()) + " plants (" +
-            std::to_string((std::int64_t{1} << plants.Varying())) + " corners, " + std::to_string(study.band.samples) +
-            " inside), seed " + std::to_string(study.band.seed) + "; shard " + std::to_string(shard.index) + "/" +
+            std::to_string(plants.Corners()) + " corners, " + std::to_string(plants.Samples()) + " inside), seed " +
+            std::to_string(study.band.seed) + "; shard " + std::to_string(shard.index) + "/" +
             std::to_string(shard.count) + " computes " + std::to_string(study.plants.size()));
     std::vector<float> alfas;
     std::vector<BandSummary> summaries;
@@ -147,21 +148,57 @@ void Describe(const ModelHost& host, const BandStudy& study, const BandPlants& p
     }
 }
 
-// The whole of a shard file, or nothing with the reason.
+// The most a shard may hold. A merge holds every shard whole, so a bound
+// keeps a wrong file (a device, a huge one) from taking all the memory;
+// a shard of a study far larger than any run here is still well below it.
+constexpr std::int64_t kMaxShardBytes = std::int64_t{1} << 30;
+
+// The whole of a shard file, or nothing with the reason. What is not a
+// regular file (a FIFO, a device, a folder) is refused without waiting on it.
 std::optional<std::string> ReadWhole(const std::string& path, std::string& why)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         why = std::strerror(errno);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        why = "read error";
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat status = {};
+    if (fstat(fd, &status) != 0) {
+        why = std::strerror(errno);
         return std::nullopt;
     }
-    return text.str();
+    if (!S_ISREG(status.st_mode)) {
+        why = "not a regular file";
+        return std::nullopt;
+    }
+    const std::string tooLarge =
+        "larger than " + std::to_string(kMaxShardBytes >> 30) + " GiB, more than a shard holds";
+    if (status.st_size > kMaxShardBytes) {
+        why = tooLarge;
+        return std::nullopt;
+    }
+    std::string text;
+    text.reserve(static_cast<std::size_t>(status.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            why = std::strerror(errno);
+            return std::nullopt;
+        }
+        if (got == 0) return text;
+        // The file may grow while it is read.
+        if (static_cast<std::int64_t>(text.size()) + got > kMaxShardBytes) {
+            why = tooLarge;
+            return std::nullopt;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
 }
 
 } // namespace
@@ -209,6 +246,14 @@ int RunBandCommand(const Options& options, ModelHost& host, SettingsRecord& reco
         const BandPlants plants(state.params, band);
         study = RunBandStudy(state.params, band, ShardPlants(plants, shard.index, shard.count), alfas, host);
         Describe(host, study, plants, shard, range);
+        // With no alfa designed there is nothing studied: the command faults,
+        // as the sweep and the band of one alfa do on the same settings.
+        if (!study.alfas.empty() &&
+            std::all_of(study.alfas.begin(), study.alfas.end(), [](const BandAlfa& a) { return a.designFault; })) {
+            error = *study.alfas.front().designFault;
+            WriteAll(STDERR_FILENO, *error + ".\n");
+            status = kExitFault;
+        }
     } catch (const ArithmeticFault& fault) {
         WriteAll(STDERR_FILENO, std::string(fault.what()) + ".\n");
         status = kExitFault;

@@ -411,6 +411,12 @@ Json CommonPart(const Json& object)
     return common;
 }
 
+// A shard's own keys nest five deep. Copying, comparing and writing a value
+// recurse, so what a merge keeps of a shard is bounded before it is built.
+constexpr int kMaxShardDepth = 256;
+
+struct TooDeep { };
+
 // The first top-level key in which two shards differ, for the message.
 std::string FirstDifference(const Json& a, const Json& b)
 {
@@ -477,7 +483,10 @@ std::string MergeBandShards(
     std::vector<BandStudy> studies;
     for (const auto& [name, text] : shards) {
         try {
-            Json object = Json::parse(text);
+            Json object = Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
+                if (depth > kMaxShardDepth) throw TooDeep();
+                return true;
+            });
             if (object.at("command").get<std::string>() != "band") throw std::runtime_error("not a band study");
             if (!object.at("error").is_null()) {
                 error = MergeError{MergeError::Kind::Mismatch,
@@ -486,6 +495,11 @@ std::string MergeBandShards(
             }
             studies.push_back(StudyOf(object));
             objects.push_back(std::move(object));
+        } catch (const TooDeep&) {
+            error = MergeError{MergeError::Kind::Unreadable,
+                name + " is not the JSON of a band study: it nests deeper than " + std::to_string(kMaxShardDepth) +
+                    " levels"};
+            return {};
         } catch (const std::exception&) {
             error = MergeError{MergeError::Kind::Unreadable, name + " is not the JSON of a band study"};
             return {};

@@ -20,6 +20,7 @@
 
 #include "cli/arguments.h"
 #include "cli/band_command.h"
+#include "cli/example_command.h"
 #include "cli/exit_codes.h"
 #include "cli/json_report.h"
 #include "cli/loop_report.h"
@@ -194,7 +195,8 @@ void RunCommandSteps(
     case Command::Band:
     case Command::Merge:
     case Command::Report:
-        return; // commands of their own, run apart (cli/band_command.h, cli/report_command.h)
+    case Command::Example:
+        return; // commands of their own, run apart (cli/band_command.h, cli/report_command.h, cli/example_command.h)
     }
 }
 
@@ -278,6 +280,7 @@ std::string JsonOf(const Options& options, const modal::ModelHost& host, const S
     case Command::Band:
     case Command::Merge:
     case Command::Report:
+    case Command::Example:
         break;
     }
     json.EndObject();
@@ -371,6 +374,7 @@ int Run(int argc, char** argv)
     }
     const Options& options = parsed.options;
     if (options.command == Command::Merge) return RunMergeCommand(options);
+    if (options.command == Command::Example) return RunExampleCommand(options);
     modal::ModelHost host;
     if (const auto mistake = PrepareHost(options, host)) return UsageError(*mistake);
 

@@ -138,4 +138,9 @@ std::string RenderReportPdf(const ReportData& data, std::vector<ReportFigurePlac
     return pdf;
 }
 
+bool CanRenderReportPdf(std::string& error)
+{
+    return Entry<decltype(ModalRenderReportPdf)>("ModalRenderReportPdf", error) != nullptr;
+}
+
 } // namespace modal::cli

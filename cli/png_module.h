@@ -52,5 +52,9 @@ std::string RenderAlfaViewPng(const AlfaView& view, float u0, ImageSize size, st
 inline constexpr ImageSize kAlfaViewSize{1100, 760};
 // The design report as PDF bytes, likewise, with where each figure went.
 std::string RenderReportPdf(const ReportData& data, std::vector<ReportFigurePlace>& places, std::string& error);
+// Whether RenderReportPdf can be called; when not, error says why. The
+// report is the only output of its command: a missing module is found
+// before the computing starts.
+bool CanRenderReportPdf(std::string& error);
 
 } // namespace modal::cli

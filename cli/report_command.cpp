@@ -165,10 +165,15 @@ std::string ReportJson(const ReportData& data, const std::vector<ReportFigurePla
 
 int RunReportCommand(const Options& options, const ModelHost& host, const SettingsRecord& record)
 {
+    if (std::string why; !CanRenderReportPdf(why)) {
+        Say("Cannot write " + *options.pdf + ": " + why);
+        return kExitCantCreate;
+    }
     ReportRequest request;
     request.host = host;
     if (!options.Text().empty()) request.alfaText = options.Text();
     request.madeAt = ReportTime();
+    if (const auto note = ReportTimeNote()) Say("note: " + *note);
     ReportData data;
     try {
         data = GatherReport(request);

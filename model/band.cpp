@@ -161,12 +161,12 @@ BandPlants::BandPlants(const TModelParams& nominal, const TBand& band)
         m_shift[j] = static_cast<double>(SplitMix(SplitMix(seed) + j) >> 11) * 0x1p-53;
         if (band.tolerance[j] > 0) m_varyingIndex[static_cast<std::size_t>(m_varying++)] = static_cast<int>(j);
     }
-    m_samples = band.samples;
+    m_samples = m_varying > 0 ? band.samples : 0;
 }
 
 std::int64_t BandPlants::Count() const
 {
-    return 1 + (std::int64_t{1} << m_varying) + m_samples;
+    return 1 + Corners() + m_samples;
 }
 
 BandPlant BandPlants::At(std::int64_t i) const
@@ -174,7 +174,7 @@ BandPlant BandPlants::At(std::int64_t i) const
     BandPlant plant;
     plant.index = i;
     std::array<double, kBandValues> unit{}; // -1 .. 1 across each value's band
-    const std::int64_t corners = std::int64_t{1} << m_varying;
+    const std::int64_t corners = Corners();
     if (i == 0) {
         plant.kind = PlantKind::Nominal;
     } else if (i <= corners) {

@@ -10,6 +10,8 @@
 //                   j-th varying value at its upper end (1 + t/100) times
 //                   nominal, else at its lower end (1 - t/100) times nominal,
 //     2^k + 1 ..    `samples` points inside the box.
+// With no value varying (k = 0) every plant would be the nominal one: the
+// study is then the nominal plant alone, with neither corner nor sample.
 // A point inside takes value v = nominal (1 + (2 h - 1) t / 100), with h the
 // Halton sequence of index m + 1 (m = 0, 1, ... the point's place among the
 // samples) in base 2, 3, 5, 7, 11 for Ku, a1, a2, tay1, tay2, shifted modulo 1
@@ -63,10 +65,14 @@ class BandPlants {
 public:
     BandPlants(const TModelParams& nominal, const TBand& band);
 
-    // The number of the plants: 1 + 2^k + samples.
+    // The number of the plants: 1 + Corners() + Samples().
     std::int64_t Count() const;
     // The values that vary (tolerance above 0), in the order of kBandValueNames.
     int Varying() const { return m_varying; }
+    // The corners of the box, 2^k, and the points inside it, as the band
+    // asks; both 0 when no value varies.
+    std::int64_t Corners() const { return m_varying > 0 ? std::int64_t{1} << m_varying : 0; }
+    std::int64_t Samples() const { return m_samples; }
     // Plant number i, 0 <= i < Count().
     BandPlant At(std::int64_t i) const;
     // The nominal parameters with plant i's values; dt stays the nominal one.

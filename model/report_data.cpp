@@ -341,15 +341,44 @@ ReportData GatherReport(const ReportRequest& request)
     return data;
 }
 
+namespace {
+
+// 9999-12-31 23:59:59 UTC: a PDF date, like the date line, has four digits
+// for the year.
+constexpr std::int64_t kLastReportTime = 253402300799;
+
+struct ReportClock {
+    std::int64_t seconds = 0;
+    std::optional<std::string> note;
+};
+
+ReportClock ReadReportClock()
+{
+    const char* text = std::getenv("SOURCE_DATE_EPOCH");
+    if (text == nullptr || *text == '\0') return {static_cast<std::int64_t>(std::time(nullptr)), std::nullopt};
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    const std::string given = std::string("SOURCE_DATE_EPOCH=") + text;
+    if ((errno == ERANGE && value > 0) || (errno == 0 && *end == '\0' && value > kLastReportTime)) {
+        return {
+            kLastReportTime, given + " is after the year 9999; the report is dated " + ReportTimeText(kLastReportTime)};
+    }
+    if (errno == 0 && *end == '\0' && value >= 0) return {value, std::nullopt};
+    return {static_cast<std::int64_t>(std::time(nullptr)),
+        given + " is not a whole number of seconds since 1970; the report is dated now"};
+}
+
+} // namespace
+
 std::int64_t ReportTime()
 {
-    if (const char* text = std::getenv("SOURCE_DATE_EPOCH"); text != nullptr && *text != '\0') {
-        char* end = nullptr;
-        errno = 0;
-        const long long value = std::strtoll(text, &end, 10);
-        if (errno == 0 && *end == '\0' && value >= 0) return value;
-    }
-    return static_cast<std::int64_t>(std::time(nullptr));
+    return ReadReportClock().seconds;
+}
+
+std::optional<std::string> ReportTimeNote()
+{
+    return ReadReportClock().note;
 }
 
 std::string ReportTimeText(std::int64_t secondsSinceEpoch)

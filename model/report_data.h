@@ -127,8 +127,13 @@ ReportData GatherReport(const ReportRequest& request);
 
 // The report's time: SOURCE_DATE_EPOCH when it is set to a whole number of
 // seconds, else now. A fixed value makes two reports of the same settings
-// byte for byte the same.
+// byte for byte the same. A value after the year 9999, which no PDF date
+// can carry, is taken as the last second of 9999.
 std::int64_t ReportTime();
+
+// Why ReportTime did not take SOURCE_DATE_EPOCH as given (after 9999, or not
+// a whole number of seconds), for the user; nothing when it did or was unset.
+std::optional<std::string> ReportTimeNote();
 
 // The date line's time, "YYYY-MM-DD HH:MM:SS UTC".
 std::string ReportTimeText(std::int64_t secondsSinceEpoch);

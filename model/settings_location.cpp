@@ -91,11 +91,4 @@ std::string DefaultSettingsPath(std::string_view executablePath)
     return user.empty() ? beside : user;
 }
 
-std::string BundledExamplePath(std::string_view executablePath)
-{
-    const std::filesystem::path exe(executablePath);
-    const std::filesystem::path example = exe.parent_path().parent_path() / "share" / "modal-synth" / "modal-synth.txt";
-    return Exists(example.string()) ? example.lexically_normal().string() : std::string();
-}
-
 } // namespace modal

@@ -31,9 +31,4 @@ std::string DefaultSettingsPath(std::string_view executablePath);
 // The user's configuration file of the program, whether it exists or not.
 std::string UserSettingsPath();
 
-// The example settings installed with the program
-// (`<prefix>/share/modal-synth/modal-synth.txt` for `<prefix>/bin/<exe>`),
-// or an empty string when there is none.
-std::string BundledExamplePath(std::string_view executablePath);
-
 } // namespace modal

@@ -182,6 +182,134 @@ TEST(BandCli, MergeRefusesShardsOfDifferentStudies)
     EXPECT_EQ(RunCli(dir, {"merge", "a1.json", "a0.json", "--json", "m.json"}).status, 0);
 }
 
+// What is not a shard is refused before it can take the memory or the stack:
+// exit status 66, whatever the file holds or how large it is. The merge runs
+// with 1 GiB of address space, so one that reads without bound runs out of
+// memory instead of taking the machine's.
+TEST(BandCli, MergeRefusesWhatCannotBeAShard)
+{
+    TempDir dir;
+    dir.Write("s.txt", kSettings);
+    for (const char* k : {"0", "1"}) {
+        ASSERT_EQ(RunCli(dir,
+                      {"--settings", "s.txt", "band", "3", "--shard", std::string(k) + "/2", "--json",
+                          std::string("a") + k + ".json"})
+                      .status,
+            0);
+    }
+    // A shard with one more key, nested 200 000 deep.
+    const auto nested = [](const std::string& open, const std::string& close) {
+        std::string value;
+        for (int i = 0; i < 200'000; ++i)
+            value += open;
+        value += "1";
+        for (int i = 0; i < 200'000; ++i)
+            value += close;
+        return value;
+    };
+    const std::string shard = ReadAll(dir.path() / "a0.json");
+    dir.Write("objects.json", "{\"x\": " + nested("{\"a\": ", "}") + "," + shard.substr(1));
+    dir.Write("arrays.json", "{\"x\": " + nested("[", "]") + "," + shard.substr(1));
+    // 1.5 GB of NUL bytes, sparse on disk.
+    std::filesystem::resize_file(dir.Write("zeros.json", ""), 1'500'000'000);
+
+    struct Case {
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"objects.json", "objects.json is not the JSON of a band study: it nests deeper than 256 levels"},
+        {"arrays.json", "arrays.json is not the JSON of a band study: it nests deeper than 256 levels"},
+        {"/dev/zero", "cannot read /dev/zero: not a regular file"},
+        {"zeros.json", "cannot read zeros.json: larger than 1 GiB, more than a shard holds"},
+    };
+    for (const Case& c : cases) {
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer cannot start under an address-space limit.
+        const CliResult r = RunCli(dir, {"merge", c.file, "a1.json", "--json", "m.json"});
+#else
+        const CliResult r =
+            RunCli(dir, {"--as=1073741824", MODAL_CLI_PATH, "merge", c.file, "a1.json", "--json", "m.json"}, "C.UTF-8",
+                "/usr/bin/prlimit");
+#endif
+        EXPECT_EQ(r.status, 66) << c.file;
+        EXPECT_EQ(r.err, "modal-synth-cli: " + c.message + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "m.json"));
+    }
+}
+
+// With no tolerance every plant would be the nominal one: the study is that
+// plant alone, at one alfa and over a range, in the log, the JSON and the
+// shards.
+TEST(BandCli, NoToleranceStudiesTheNominalPlantAlone)
+{
+    TempDir dir;
+    const std::string settings(kSettings);
+    dir.Write("s.txt", settings.substr(0, settings.find("[Band]")) + "[Band]\nsamples=64\n");
+    const CliResult one = RunCli(dir, {"--settings", "s.txt", "band", "3", "--json", "one.json"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_NE(one.out.find("Band: 0 values vary, 1 plants (0 corners, 0 inside), seed 1; shard 0/1 computes 1\n"),
+        std::string::npos)
+        << one.out;
+    const auto study = nlohmann::json::parse(ReadAll(dir.path() / "one.json"));
+    EXPECT_EQ(study["band"]["plant_count"], 1);
+    EXPECT_EQ(study["band"]["samples"], 64); // as the settings give it
+    ASSERT_EQ(study["plants"].size(), 1u);
+    EXPECT_EQ(study["plants"][0]["kind"], "nominal");
+    EXPECT_EQ(study["alfas"][0]["summary"]["plants"], 1);
+
+    const CliResult range = RunCli(dir, {"--settings", "s.txt", "--jobs", "1", "band", "--json", "range.json"});
+    ASSERT_EQ(range.status, 0) << range.err;
+    for (const auto& alfa : nlohmann::json::parse(ReadAll(dir.path() / "range.json"))["alfas"])
+        EXPECT_EQ(alfa["results"].size(), 1u);
+    for (const char* k : {"0", "1"}) {
+        ASSERT_EQ(RunCli(dir,
+                      {"--settings", "s.txt", "band", "--shard", std::string(k) + "/2", "--json",
+                          std::string("s") + k + ".json"})
+                      .status,
+            0);
+    }
+    EXPECT_TRUE(nlohmann::json::parse(ReadAll(dir.path() / "s1.json"))["plants"].empty());
+    const CliResult merged = RunCli(dir, {"merge", "s0.json", "s1.json"});
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(merged.out, ReadAll(dir.path() / "range.json"));
+}
+
+// A nominal design that faults at every alfa leaves nothing studied: the
+// band over the range ends as the sweep and the band of one alfa do on the
+// same settings, with the fault on stderr and in the JSON.
+TEST(BandCli, ARangeWhereEveryDesignFaultsFailsAsTheSweepDoes)
+{
+    TempDir dir;
+    dir.Write("s.txt", kSettings);
+    const CliResult sweep = RunCli(dir, {"--settings", "s.txt", "--set", "Data.Ku=0", "sweep"});
+    EXPECT_EQ(sweep.status, 1);
+    EXPECT_EQ(sweep.err, "Floating point division by zero.\n");
+    for (const std::vector<std::string>& alfa : {std::vector<std::string>{"3"}, std::vector<std::string>{}}) {
+        std::vector<std::string> args{
+            "--settings", "s.txt", "--set", "Data.Ku=0", "band", "--json", "b.json", "--csv", "b.csv"};
+        args.insert(args.end(), alfa.begin(), alfa.end());
+        const CliResult band = RunCli(dir, args);
+        const std::string what = alfa.empty() ? "the range" : "alfa 3";
+        EXPECT_EQ(band.status, 1) << what;
+        EXPECT_EQ(band.err, sweep.err) << what;
+        const auto json = nlohmann::json::parse(ReadAll(dir.path() / "b.json"));
+        EXPECT_EQ(json["error"], "Floating point division by zero") << what;
+        EXPECT_FALSE(json.contains("alfas")) << what;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "b.csv")) << what;
+        std::filesystem::remove(dir.path() / "b.json");
+    }
+    // Where only some designs fault, the study stands, those alfas with their fault.
+    const CliResult some = RunCli(dir,
+        {"--settings", "s.txt", "--set", "alfa.alfa2=1e30", "--set", "alfa.alfastep=1e29", "--set", "Band.samples=0",
+            "band", "--json", "some.json"});
+    EXPECT_EQ(some.status, 0) << some.err;
+    const auto alfas = nlohmann::json::parse(ReadAll(dir.path() / "some.json"))["alfas"];
+    ASSERT_EQ(alfas.size(), 10u);
+    EXPECT_TRUE(alfas[0]["design_fault"].is_null());
+    EXPECT_EQ(alfas[1]["design_fault"], "Floating point overflow");
+}
+
 TEST(BandCli, BandFindingsAndOptions)
 {
     TempDir dir;

@@ -1292,6 +1292,132 @@ TEST(Cli, PictureWithoutTheModule)
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "p.csv"));
 }
 
+// The report is all the report command writes: without the module it fails
+// at once, before it computes or prints anything.
+TEST(Cli, ReportWithoutTheModuleFailsBeforeComputing)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "bin");
+    const auto program = dir.path() / "bin" / "modal-synth-cli";
+    std::filesystem::copy_file(MODAL_CLI_PATH, program);
+    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n");
+    const CliResult r = RunCli(
+        dir, {"--settings", "s.txt", "report", "--pdf", "r.pdf", "--json", "r.json"}, "C.UTF-8", program.string());
+    EXPECT_EQ(r.status, 73);
+    EXPECT_EQ(r.out, "");
+    // After the findings about the short settings file, the one line that says why.
+    EXPECT_TRUE(
+        r.err.ends_with("\nmodal-synth-cli: Cannot write r.pdf: the picture module modal-synth-png.so is not installed\n"))
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "r.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "r.json"));
+}
+
+class CliExample : public testing::TestWithParam<const char*> { };
+
+// The example written under a locale reads back under it as written: the
+// bundled design, with no finding even under --strict.
+TEST_P(CliExample, ReadsBackAsTheBundledDesign)
+{
+    const std::string locale = GetParam();
+    const std::string separator = locale.starts_with("ru_RU") ? "," : ".";
+    TempDir dir;
+    const CliResult written = RunCli(dir, {"example", "e.txt"}, locale);
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out + written.err, "");
+    const std::string text = ReadAll(dir.path() / "e.txt");
+    EXPECT_NE(text.find("tay1=0" + separator + "001\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("factor=10\n"), std::string::npos) << text;
+
+    const CliResult sweep = RunCli(dir, {"--strict", "--settings", "e.txt", "sweep"}, locale);
+    ASSERT_EQ(sweep.status, 0) << sweep.err;
+    EXPECT_NE(sweep.out.find("alfa**=3.700 < alfa*=9.900, значит aопт=3.700\n"), std::string::npos) << sweep.out;
+    EXPECT_NE(sweep.out.find("alfaопт=3.70000 Ke=20.26118 b2=0.1500405520 b1=0.7121001482\n"), std::string::npos)
+        << sweep.out;
+
+    // "-" is stdout; a file that is there, even a link to none, is never written over.
+    EXPECT_EQ(RunCli(dir, {"example", "-"}, locale).out, text);
+    dir.Write("mine.txt", "[Data]\nu0=40\n");
+    std::filesystem::create_symlink("missing.txt", dir.path() / "link.txt");
+    for (const char* name : {"e.txt", "mine.txt", "link.txt"}) {
+        const std::string before = ReadAll(dir.path() / name);
+        const CliResult again = RunCli(dir, {"example", name}, locale);
+        EXPECT_EQ(again.status, 73) << name;
+        EXPECT_EQ(again.err,
+            std::string("modal-synth-cli: ") + name +
+                " is already there; the example is written only where there is no file\n");
+        EXPECT_EQ(ReadAll(dir.path() / name), before) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CliExample, testing::Values("C.UTF-8", "ru_RU.UTF-8"),
+    [](const auto& info) {
+        const std::string locale = info.param;
+        return locale.substr(0, locale.find('.'));
+    });
+
+TEST(Cli, ExampleReadsNoSettings)
+{
+    TempDir dir;
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"example"}, "FILE is required"},
+        {{"--settings", "s.txt", "example", "e.txt"}, "example reads no settings"},
+        {{"example", "e.txt", "--set", "Data.u0=1"}, "example reads no settings"},
+        {{"example", "e.txt", "--json", "j.json"}, "--json does not apply to example"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = RunCli(dir, c.args);
+        EXPECT_EQ(r.status, 64) << c.error;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "modal-synth-cli: " + c.error);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "e.txt"));
+    }
+}
+
+// The settings blocks the documents show read clean under --strict as shown:
+// each ```ini block and each indented block that starts with a [Section]
+// line. A block without [Data] is a section to add, and is read after the
+// example; every block is read by the band study, which reads every section.
+TEST(Cli, SettingsBlocksOfTheDocumentsReadClean)
+{
+    TempDir dir;
+    ASSERT_EQ(RunCli(dir, {"example", "example.txt"}).status, 0);
+    const std::string example = ReadAll(dir.path() / "example.txt");
+    std::vector<std::filesystem::path> documents{std::filesystem::path(MODAL_SOURCE_DIR) / "README.md"};
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(MODAL_SOURCE_DIR) / "docs")) {
+        if (entry.path().extension() == ".md") documents.push_back(entry.path());
+    }
+    int blocks = 0;
+    for (const auto& document : documents) {
+        std::istringstream text(ReadAll(document));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::string block;
+            if (lines[i] == "```ini") {
+                for (++i; i < lines.size() && lines[i] != "```"; ++i)
+                    block += lines[i] + "\n";
+            } else if (lines[i].starts_with("    [") && (i == 0 || lines[i - 1].empty())) {
+                for (; i < lines.size() && lines[i].starts_with("    "); ++i)
+                    block += lines[i].substr(4) + "\n";
+            } else {
+                continue;
+            }
+            ++blocks;
+            const std::string where = document.filename().string() + " block " + std::to_string(blocks);
+            dir.Write("block.txt", block.find("[Data]") != std::string::npos ? block : example + block);
+            const CliResult r = RunCli(dir, {"--strict", "--settings", "block.txt", "band", "1"});
+            EXPECT_EQ(r.status, 0) << where << ":\n" << block << r.err;
+            EXPECT_EQ(r.err, "") << where;
+        }
+    }
+    EXPECT_GE(blocks, 2);
+}
+
 // --set does what the same edit of the file does, echo lines included.
 TEST(Cli, SetActsAsTheSameEditOfTheFile)
 {

@@ -124,18 +124,6 @@ TEST(DefaultSettingsPath, WithoutHomeUsesTheAccountsHomeFolder)
     EXPECT_TRUE(path.ends_with("/.config/modal-synth/modal-synth.txt")) << path;
 }
 
-TEST(BundledExamplePath, LiesUnderTheInstallPrefixWhenInstalled)
-{
-    test::TempDir dir;
-    fs::create_directories(dir.path() / "bin");
-    const std::string exe = (dir.path() / "bin" / "modal-synth-cli").string();
-    EXPECT_EQ(BundledExamplePath(exe), "");
-
-    fs::create_directories(dir.path() / "share" / "modal-synth");
-    const std::string example = dir.Write("share/modal-synth/modal-synth.txt", test::kBundledExample);
-    EXPECT_EQ(BundledExamplePath(exe), example);
-}
-
 TEST(SettingsPathRule, ReplacesTheExtension)
 {
     EXPECT_EQ(SettingsPath("/opt/tool/model.exe"), "/opt/tool/model.txt");

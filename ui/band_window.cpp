@@ -261,8 +261,8 @@ void BandWindow::Run()
         QStringList notes{tr("Объектов %1 (изменяются %2 параметра, углов %3, внутри %4), alfa %5.")
                               .arg(plants.Count())
                               .arg(plants.Varying())
-                              .arg(std::int64_t{1} << plants.Varying())
-                              .arg(band.samples)
+                              .arg(plants.Corners())
+                              .arg(plants.Samples())
                               .arg(range->alfas.size())};
         if (plants.Varying() == 0) notes << tr("В разделе [Band] нет допусков: все объекты совпадают с номинальным.");
         if (range->stalled)

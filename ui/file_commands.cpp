@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
+#include "model/example_settings.h"
 #include "model/file_writer.h"
 #include "model/log_format.h"
-#include "model/settings_editor.h"
 #include "ui/clipboard_pictures.h"
 #include "ui/message_boxes.h"
 #include "ui/result_chart.h"
@@ -163,15 +163,9 @@ void SavePointsAs(QWidget* parent, const ResultChart& chart)
     SaveOrComplain(parent, path, PointsCsv(chart.runs()));
 }
 
-QByteArray ExampleSettings()
-{
-    QFile example(QStringLiteral(":/modal-synth/modal-synth.txt"));
-    return example.open(QIODevice::ReadOnly) ? example.readAll() : QByteArray();
-}
-
 QByteArray ExampleSettingsFor(const std::string& decimalSeparator)
 {
-    return QByteArray::fromStdString(WithDecimalSeparator(ExampleSettings().toStdString(), decimalSeparator));
+    return QByteArray::fromStdString(ExampleSettings(decimalSeparator));
 }
 
 QStringList RecentSettingsFiles()

@@ -55,10 +55,9 @@ void OpenSettingsInEditor(QWidget* parent, const QString& path, const std::strin
 // The file the user picks, or an empty string.
 QString ChooseSettingsFile(QWidget* parent, const QString& current);
 
-// The bundled example settings (a Qt resource).
-QByteArray ExampleSettings();
-// The example with its real values in the system's decimal separator, so
-// that the program's reader takes every one of them.
+// The example settings with their real values in the system's decimal
+// separator, so that the program's reader takes every one of them: the
+// model's ExampleSettings, as `modal-synth-cli example` writes them.
 QByteArray ExampleSettingsFor(const std::string& decimalSeparator);
 
 // The settings files used last, newest first (kept with QSettings), and the

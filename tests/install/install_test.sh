@@ -18,7 +18,7 @@ fail() {
     failures=$((failures + 1))
 }
 
-# The C locale reads the example's decimal points as written.
+# The C locale's decimal separator is the point.
 export LC_ALL=C.UTF-8
 
 echo "== cmake --install --prefix /usr with DESTDIR"
@@ -30,7 +30,6 @@ expected=(
     bin/modal-synth-cli
     share/man/man1/modal-synth-cli.1.gz
     share/bash-completion/completions/modal-synth-cli
-    share/modal-synth/modal-synth.txt
     share/doc/modal-synth/README.md
     share/doc/modal-synth/LICENSE
     share/doc/modal-synth/copyright
@@ -64,8 +63,9 @@ done
 outside=$(find "$root" -mindepth 1 -maxdepth 1 ! -name usr)
 [ -z "$outside" ] || fail "installed outside /usr: $outside"
 
-cmp -s "$source/data/modal-synth.txt" "$usr/share/modal-synth/modal-synth.txt" ||
-    fail "the installed example differs from data/modal-synth.txt"
+# No settings file is installed: a file with decimal points reads wrong under
+# a locale with a decimal comma; the command line writes the example instead.
+[ ! -e "$usr/share/modal-synth" ] || fail "an example settings file is installed: $(ls "$usr/share/modal-synth")"
 grep -q "Copyright (c) 2026 The Modal Synthesis developers" "$usr/share/doc/modal-synth/LICENSE" ||
     fail "LICENSE lacks the copyright line"
 
@@ -143,10 +143,12 @@ completion() {
     bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _modal_synth_cli; echo "${COMPREPLY[*]}"' \
         _ "$usr/share/bash-completion/completions/modal-synth-cli" "$@"
 }
-[ "$(completion modal-synth-cli "")" = "sweep alfa response locus report" ] || fail "completion of the command"
+[ "$(completion modal-synth-cli "")" = "sweep alfa response locus band merge report example" ] ||
+    fail "completion of the command"
 [ "$(completion modal-synth-cli --set Data.K)" = "Data.Ku= Data.Kf=" ] || fail "completion of --set"
 [ "$(completion modal-synth-cli sweep --st)" = "--strict" ] || fail "completion of an option after the command"
-(cd "$usr/share/modal-synth" && [ "$(completion modal-synth-cli --settings modal-)" = "modal-synth.txt" ]) ||
+mkdir "$work/settings" && : >"$work/settings/modal-synth.txt"
+(cd "$work/settings" && [ "$(completion modal-synth-cli --settings modal-)" = "modal-synth.txt" ]) ||
     fail "completion of a settings file"
 
 if [ "$with_window" = ON ]; then
@@ -170,8 +172,16 @@ if [ "$with_window" = ON ]; then
 fi
 
 echo "== the installed command line"
-"$usr/bin/modal-synth-cli" --settings "$usr/share/modal-synth/modal-synth.txt" alfa 2 >"$work/alfa.txt" ||
-    fail "the installed modal-synth-cli fails"
+# The example it writes reads back without a finding, under C and under a
+# locale with a decimal comma.
+for locale in C.UTF-8 ru_RU.UTF-8; do
+    LC_ALL=$locale "$usr/bin/modal-synth-cli" example "$work/example-$locale.txt" ||
+        fail "the installed modal-synth-cli writes no example under $locale"
+    LC_ALL=$locale "$usr/bin/modal-synth-cli" --strict --settings "$work/example-$locale.txt" alfa 2 >/dev/null ||
+        fail "the example written under $locale does not read clean there"
+done
+example=$work/example-C.UTF-8.txt
+"$usr/bin/modal-synth-cli" --settings "$example" alfa 2 >"$work/alfa.txt" || fail "the installed modal-synth-cli fails"
 grep -q "^Для степени устойчивости alfa=2.00000 " "$work/alfa.txt" || fail "the installed modal-synth-cli printed: $(cat "$work/alfa.txt")"
 
 echo "== cpack -G DEB"
@@ -239,7 +249,7 @@ else
     echo "== the packaged command line, unpacked"
     dpkg-deb -x "$deb" "$work/unpacked"
     unpacked=$work/unpacked/usr
-    "$unpacked/bin/modal-synth-cli" --settings "$unpacked/share/modal-synth/modal-synth.txt" alfa 2 \
+    "$unpacked/bin/modal-synth-cli" --settings "$example" alfa 2 \
         >"$work/unpacked-alfa.txt" || fail "the packaged modal-synth-cli fails"
     cmp -s "$work/alfa.txt" "$work/unpacked-alfa.txt" ||
         fail "the packaged modal-synth-cli printed: $(cat "$work/unpacked-alfa.txt")"

@@ -95,6 +95,7 @@ private slots:
     void savesPictureAndPoints();
     void badBandValueIsShownAsAFinding();
     void plantWhoseRunFaultsIsARowOfTheTable();
+    void noToleranceStudiesTheNominalPlantAlone();
 };
 
 void BandWindowTest::opensWithTheNominalCurvesInsideTheEnvelopes_data()
@@ -345,6 +346,20 @@ void BandWindowTest::plantWhoseRunFaultsIsARowOfTheTable()
     QCOMPARE(Band()->worstRow(), std::nullopt);
     QVERIFY(!Band()->curves().alfaOpt.has_value());
     QVERIFY(Component<QLabel>("bandSummary")->text().startsWith(QStringLiteral("Робастный оптимум не найден")));
+}
+
+// Without a tolerance every plant would be the nominal one: the view
+// studies that plant alone and its table has one row.
+void BandWindowTest::noToleranceStudiesTheNominalPlantAlone()
+{
+    QByteArray settings = kSettings;
+    settings.truncate(settings.indexOf("[Band]"));
+    OpenForm(settings);
+    OpenThrough(MenuBarItem());
+    QCOMPARE(Band()->study()->plants.size(), std::size_t(1));
+    QCOMPARE(Band()->study()->alfas.front().results.size(), std::size_t(1));
+    QTest::mouseClick(Band()->chartView().viewport(), Qt::LeftButton, {}, PointOver(2));
+    QTRY_COMPARE_WITH_TIMEOUT(Band()->table().rowCount(), 1, 10000);
 }
 
 QTEST_MAIN(BandWindowTest)

@@ -1,6 +1,7 @@
 // modal-synth-cli --png: the chart of a sweep drawn to a file with no
 // display, as a user runs it.
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -16,6 +17,7 @@ class CliPngTest : public QObject {
 private:
     QTemporaryDir m_dir;
     bool m_withoutRuntimeFolder = false;
+    QString m_lastNotes; // the notes on stderr of the last run that kept its errors
 
     // Runs the command line with no display and no Qt platform chosen.
     int RunCli(const QStringList& arguments, QString* errors = nullptr, QByteArray* output = nullptr)
@@ -36,6 +38,10 @@ private:
             // The notes after a sweep's report (its refined limit) are the
             // command's own; what these tests look for is everything else.
             QStringList lines = QString::fromUtf8(cli.readAllStandardError()).split(QLatin1Char('\n'));
+            m_lastNotes.clear();
+            for (const QString& line : lines) {
+                if (line.startsWith(QStringLiteral("modal-synth-cli: note: "))) m_lastNotes += line + QLatin1Char('\n');
+            }
             lines.removeIf(
                 [](const QString& line) { return line.startsWith(QStringLiteral("modal-synth-cli: note: ")); });
             *errors = lines.join(QLatin1Char('\n'));
@@ -58,6 +64,8 @@ private slots:
     void drawsTheBandView();
     void drawsTheAlfaView();
     void quietWithoutARuntimeFolder();
+    void reportDatesPastTheYear9999_data();
+    void reportDatesPastTheYear9999();
 };
 
 void CliPngTest::drawsTheSweep_data()
@@ -200,6 +208,48 @@ void CliPngTest::quietWithoutARuntimeFolder()
     QVERIFY(log.contains("Для оптимальной степени устойчивости"));
     QImage picture;
     QVERIFY(picture.load(path, "PNG"));
+}
+
+void CliPngTest::reportDatesPastTheYear9999_data()
+{
+    QTest::addColumn<QByteArray>("epoch");
+    QTest::addColumn<QByteArray>("date"); // of /CreationDate
+    QTest::addColumn<QString>("note");
+    QTest::addRow("last second of 9999") << QByteArray("253402300799") << QByteArray("D:99991231235959") << QString();
+    QTest::addRow("first second of 10000")
+        << QByteArray("253402300800") << QByteArray("D:99991231235959")
+        << QStringLiteral("modal-synth-cli: note: SOURCE_DATE_EPOCH=253402300800 is after the year 9999; the report "
+                          "is dated 9999-12-31 23:59:59 UTC\n");
+    QTest::addRow("beyond 64 bits")
+        << QByteArray("99999999999999999999") << QByteArray("D:99991231235959")
+        << QStringLiteral("modal-synth-cli: note: SOURCE_DATE_EPOCH=99999999999999999999 is after the year 9999; "
+                          "the report is dated 9999-12-31 23:59:59 UTC\n");
+}
+
+// A PDF date has four digits for the year: a later SOURCE_DATE_EPOCH dates
+// the report at the last second of 9999, and says so.
+void CliPngTest::reportDatesPastTheYear9999()
+{
+    QFETCH(QByteArray, epoch);
+    QFETCH(QByteArray, date);
+    QFETCH(QString, note);
+    const QString path = m_dir.filePath(QStringLiteral("dated.pdf"));
+    QFile::remove(path);
+    const QStringList narrow{
+        "--set", "alfa.alfa1=2", "--set", "alfa.alfa2=4", "--set", "alfa.alfastep=1", "--set", "Model.tfinite=2"};
+    qputenv("SOURCE_DATE_EPOCH", epoch);
+    QString errors;
+    const int status = RunCli(narrow + QStringList{"report", "--pdf", path}, &errors);
+    qunsetenv("SOURCE_DATE_EPOCH");
+    QCOMPARE(status, 0);
+    QFile pdf(path);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    const qsizetype at = bytes.indexOf("/CreationDate (");
+    QVERIFY(at >= 0);
+    QCOMPARE(bytes.mid(at + 15, date.size()), date);
+    // The notes are set apart by RunCli; this one is asked for by name.
+    QCOMPARE(m_lastNotes, note);
 }
 
 QTEST_GUILESS_MAIN(CliPngTest)
