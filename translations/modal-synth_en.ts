@@ -919,6 +919,22 @@ Distributed under the MIT licence.</translation>
         <source>Не удалось сохранить %1: %2</source>
         <translation>Could not save %1: %2</translation>
     </message>
+    <message>
+        <source>ед. q/(ед. u·с)</source>
+        <translation>units of q/(units of u·s)</translation>
+    </message>
+    <message>
+        <source>ед. u</source>
+        <translation>units of u</translation>
+    </message>
+    <message>
+        <source>с²</source>
+        <translation>s²</translation>
+    </message>
+    <message>
+        <source>1/с</source>
+        <translation>1/s</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::PinFigures</name>
@@ -1242,6 +1258,14 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>Файл %1 восстановлен как был до изменения</source>
         <translation>The file %1 is restored as it was before the change</translation>
+    </message>
+    <message>
+        <source>В файле %1 возвращены прежние значения; изменения другой программы сохранены</source>
+        <translation>The old values are back in %1; the changes another program made are kept</translation>
+    </message>
+    <message>
+        <source>Файл %1 изменён другой программой после сохранения параметров; отмена не выполнена, чтобы не потерять эти изменения</source>
+        <translation>Another program changed %1 after the parameters were saved; nothing was undone, so that those changes are not lost</translation>
     </message>
 </context>
 </TS>
