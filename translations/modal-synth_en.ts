@@ -317,6 +317,10 @@
         <source>Модальный метод синтеза</source>
         <translation>Modal synthesis</translation>
     </message>
+    <message>
+        <source>Расчет не выполнен: недостаточно памяти</source>
+        <translation>The computation failed: out of memory</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::BandChart</name>

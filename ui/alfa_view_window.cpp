@@ -18,12 +18,14 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <new>
 
 #include "model/commands.h"
 #include "model/log_format.h"
-#include "ui/clipboard_pictures.h"
 #include "ui/chart_style.h"
+#include "ui/clipboard_pictures.h"
 #include "ui/design_check_chart.h"
+#include "ui/message_boxes.h"
 #include "ui/result_chart.h"
 #include "ui/window_placement.h"
 
@@ -246,6 +248,8 @@ void AlfaViewWindow::Recompute()
         Result result;
         try {
             result.view = ComputeAlfaView(params);
+        } catch (const std::bad_alloc&) {
+            result.error = OutOfMemoryText().toStdString();
         } catch (const std::exception& fault) {
             result.error = fault.what();
         }

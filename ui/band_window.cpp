@@ -25,6 +25,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <new>
 
 #include "model/arith.h"
 #include "model/commands.h"
@@ -272,6 +273,9 @@ void BandWindow::Run()
         m_summary->setText(RobustText(*m_study) + QStringLiteral("\n") + notes.join(QLatin1Char(' ')));
     } catch (const CommandAbandoned&) {
         m_summary->setText(tr("Расчет остановлен"));
+    } catch (const std::bad_alloc&) {
+        m_summary->setText(OutOfMemoryText());
+        ShowErrorBox(this, OutOfMemoryText().toStdString());
     } catch (const std::exception& fault) {
         ShowErrorBox(this, fault.what());
     }

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "model/commands.h"
@@ -262,6 +263,9 @@ void TForm1::RunCommand(const std::function<void()>& command)
     } catch (const CommandAbandoned&) {
         // Stopped, or the window is closing (the program ends when this
         // handler returns): the command ends without a word.
+    } catch (const std::bad_alloc&) {
+        statusBar()->showMessage(OutOfMemoryText(), 10000);
+        ShowErrorBox(this, OutOfMemoryText().toStdString());
     } catch (const std::exception& fault) {
         ShowErrorBox(this, fault.what());
     }

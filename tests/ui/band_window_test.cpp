@@ -20,8 +20,13 @@
 #include <QTimer>
 #include <QValueAxis>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "model/band_study.h"
 #include "tests/ui/box_catcher.h"
@@ -94,6 +99,7 @@ private slots:
     void savesPictureAndPoints();
     void badBandValueIsShownAsAFinding();
     void plantWhoseRunFaultsIsARowOfTheTable();
+    void studyOutOfMemorySaysSoInTheWindowsLanguage();
 };
 
 void BandWindowTest::opensWithTheNominalCurvesInsideTheEnvelopes_data()
@@ -344,6 +350,45 @@ void BandWindowTest::plantWhoseRunFaultsIsARowOfTheTable()
     QCOMPARE(Band()->worstRow(), std::nullopt);
     QVERIFY(!Band()->curves().alfaOpt.has_value());
     QVERIFY(Component<QLabel>("bandSummary")->text().startsWith(QStringLiteral("Робастный оптимум не найден")));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MODAL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MODAL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+void BandWindowTest::studyOutOfMemorySaysSoInTheWindowsLanguage()
+{
+#ifdef MODAL_ADDRESS_SANITIZER
+    QSKIP("AddressSanitizer's allocator ends the program where an allocation fails");
+#endif
+    // Ten million plants inside: their list alone takes some 300 MB, while
+    // the process may grow by 128 MB from here.
+    QByteArray settings = kSettings;
+    settings.replace("samples=4", "samples=10000000");
+    OpenForm(settings);
+    std::ifstream statm("/proc/self/statm");
+    unsigned long long pages = 0;
+    QVERIFY(statm >> pages);
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &old), 0);
+    const rlim_t bound = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{128} << 20);
+    const rlimit limit{std::min(bound, old.rlim_max), old.rlim_max};
+    QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+    BoxCatcher boxes;
+    MenuBarItem().trigger();
+    // The study starts once the window is up, and ends with a box.
+    const bool ended =
+        QTest::qWaitFor([&] { return Band() != nullptr && !Band()->running() && !boxes.boxes().empty(); }, 60000);
+    setrlimit(RLIMIT_AS, &old);
+    QVERIFY(ended);
+    QCOMPARE(boxes.boxes().size(), std::size_t(1));
+    QCOMPARE(boxes.boxes().front().text, QStringLiteral("Расчет не выполнен: недостаточно памяти."));
+    QCOMPARE(Component<QLabel>("bandSummary")->text(), QStringLiteral("Расчет не выполнен: недостаточно памяти"));
+    QVERIFY(!Band()->study().has_value());
 }
 
 QTEST_MAIN(BandWindowTest)
