@@ -449,10 +449,10 @@ void AlfaViewWindow::Summarize()
                      .arg(boundary(m_view->boundary, m_view->loopExists),
                          boundary(m_view->boundaryAsSimulated, m_view->loopExistsAsSimulated));
         if (!m_view->points.empty()) {
-            lines << tr("alfa от %1 до %2, %3 значений; цвет полюсов — от синего (первое alfa) до "
-                        "красного (последнее)")
-                         .arg(Number(m_view->points.front().alfa), Number(m_view->points.back().alfa))
-                         .arg(m_view->points.size());
+            lines << tr("alfa от %1 до %2, %n значений; цвет полюсов — от синего (первое alfa) до "
+                        "красного (последнее)",
+                nullptr, static_cast<int>(m_view->points.size()))
+                         .arg(Number(m_view->points.front().alfa), Number(m_view->points.back().alfa));
         }
     }
     if (m_refined) {

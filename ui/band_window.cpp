@@ -259,12 +259,13 @@ void BandWindow::Run()
         host.progress = m_progress;
         host.jobs = std::max(1, QThread::idealThreadCount());
         m_study = RunBandStudy(state.params, band, ShardPlants(plants, 0, 1), range->alfas, host);
-        QStringList notes{tr("Объектов %1 (изменяются %2 параметра, углов %3, внутри %4), alfa %5.")
-                              .arg(plants.Count())
-                              .arg(plants.Varying())
-                              .arg(std::int64_t{1} << plants.Varying())
-                              .arg(band.samples)
-                              .arg(range->alfas.size())};
+        // Each count with its own plural form (the Russian forms come with
+        // the window's Russian translation of its counts).
+        QStringList notes{tr("%1 (%2, %3, внутри %4), %5.")
+                              .arg(tr("%n объектов", nullptr, static_cast<int>(plants.Count())),
+                                  tr("изменяются %n параметров", nullptr, plants.Varying()),
+                                  tr("%n углов", nullptr, 1 << plants.Varying()), QString::number(band.samples),
+                                  tr("%n значений alfa", nullptr, static_cast<int>(range->alfas.size())))};
         if (plants.Varying() == 0) notes << tr("В разделе [Band] нет допусков: все объекты совпадают с номинальным.");
         if (range->stalled)
             notes << tr("Шаг alfastep перестал менять alfa; перебор закончен там, как и в основном расчете.");

@@ -36,9 +36,12 @@
 #include "ui/band_window.h"
 #include "ui/form1.h"
 #include "ui/main_menu.h"
+#include "ui/window_language.h"
 
 using modal::ui::BandFamilyChart;
 using modal::ui::BandWindow;
+
+Q_DECLARE_METATYPE(modal::ui::WindowLanguage)
 
 namespace {
 
@@ -100,6 +103,8 @@ private slots:
     void badBandValueIsShownAsAFinding();
     void plantWhoseRunFaultsIsARowOfTheTable();
     void studyOutOfMemorySaysSoInTheWindowsLanguage();
+    void summaryCountsTakeTheirPluralForms_data();
+    void summaryCountsTakeTheirPluralForms();
 };
 
 void BandWindowTest::opensWithTheNominalCurvesInsideTheEnvelopes_data()
@@ -389,6 +394,46 @@ void BandWindowTest::studyOutOfMemorySaysSoInTheWindowsLanguage()
     QCOMPARE(boxes.boxes().front().text, QStringLiteral("Расчет не выполнен: недостаточно памяти."));
     QCOMPARE(Component<QLabel>("bandSummary")->text(), QStringLiteral("Расчет не выполнен: недостаточно памяти"));
     QVERIFY(!Band()->study().has_value());
+}
+
+void BandWindowTest::summaryCountsTakeTheirPluralForms_data()
+{
+    QTest::addColumn<modal::ui::WindowLanguage>("language");
+    QTest::addColumn<QByteArray>("band");
+    QTest::addColumn<QString>("counts");
+    const auto ru = modal::ui::WindowLanguage::Russian;
+    const auto en = modal::ui::WindowLanguage::English;
+    const QByteArray one = "[Band]\nKu=20\nsamples=1\n";
+    const QByteArray three = "[Band]\nKu=20\na1=20\ntay1=20\nsamples=4\n";
+    const QByteArray four = "[Band]\nKu=20\na1=20\na2=20\ntay1=20\nsamples=4\n";
+    QTest::addRow("Russian, one value") << ru << one
+                                        << QStringLiteral("4 объекта (изменяется 1 параметр, 2 угла, внутри 1), "
+                                                          "4 значения alfa.");
+    QTest::addRow("Russian, three values")
+        << ru << three << QStringLiteral("13 объектов (изменяются 3 параметра, 8 углов, внутри 4), 4 значения alfa.");
+    QTest::addRow("Russian, four values")
+        << ru << four << QStringLiteral("21 объект (изменяются 4 параметра, 16 углов, внутри 4), 4 значения alfa.");
+    QTest::addRow("English, one value") << en << one
+                                        << QStringLiteral("4 plants (1 parameter varies, 2 corners, 1 inside), "
+                                                          "4 alfa values.");
+    QTest::addRow("English, four values")
+        << en << four << QStringLiteral("21 plants (4 parameters vary, 16 corners, 4 inside), 4 alfa values.");
+}
+
+void BandWindowTest::summaryCountsTakeTheirPluralForms()
+{
+    QFETCH(modal::ui::WindowLanguage, language);
+    QFETCH(QByteArray, band);
+    QFETCH(QString, counts);
+    // The translations the program installs at its start.
+    modal::ui::InstallLanguage(*qApp, language);
+    QByteArray settings = kSettings;
+    settings.truncate(settings.indexOf("[Band]"));
+    OpenForm(settings + band);
+    OpenThrough(MenuBarItem());
+    const QString summary = Component<QLabel>("bandSummary")->text();
+    modal::ui::InstallLanguage(*qApp, modal::ui::WindowLanguage::Russian);
+    QVERIFY2(summary.contains(QLatin1Char('\n') + counts), qPrintable(summary));
 }
 
 QTEST_MAIN(BandWindowTest)

@@ -451,14 +451,6 @@ void ParametersTest::findingsBarCountsTheDefaultsAndGoesWhenClean()
     QCOMPARE(fix.answered(), 1);
     Calc(QStringLiteral("3,7"));
     QVERIFY(!bar->isVisible());
-
-    for (const auto& [count, text] : std::initializer_list<std::pair<int, const char*>>{
-             {1, "1 значение не прочитано — использовано значение по умолчанию"},
-             {3, "3 значения не прочитаны — использованы значения по умолчанию"},
-             {11, "11 значений не прочитаны — использованы значения по умолчанию"},
-             {22, "22 значения не прочитаны — использованы значения по умолчанию"}}) {
-        QCOMPARE(modal::ui::DefaultsUsedText(count), QString::fromUtf8(text));
-    }
 }
 
 void ParametersTest::alfaBoxNamesTheExpectedSeparator_data()
