@@ -104,13 +104,21 @@ void Log(const ModelHost& host, const std::string& line)
     if (host.log != nullptr) host.log->AppendLine(line);
 }
 
+// "1 corner", "2 corners": a count with its noun in the right number.
+std::string Counted(std::int64_t n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 void Describe(const ModelHost& host, const BandStudy& study, const BandPlants& plants, Shard shard, bool range)
 {
     Log(host,
-        "Band: " + std::to_string(plants.Varying()) + " values vary, " + std::to_string(plants.Count()) + " plants (" +
-            std::to_string(plants.Corners()) + " corners, " + std::to_string(plants.Samples()) + " inside), seed " +
-            std::to_string(study.band.seed) + "; shard " + std::to_string(shard.index) + "/" +
-            std::to_string(shard.count) + " computes " + std::to_string(study.plants.size()));
+        "Band: " + Counted(plants.Varying(), "value varies", "values vary") + ", " +
+            Counted(plants.Count(), "plant", "plants") + " (" +
+            Counted(plants.Corners(), "corner", "corners") + ", " +
+            std::to_string(plants.Samples()) + " inside), seed " + std::to_string(study.band.seed) + "; shard " +
+            std::to_string(shard.index) + "/" + std::to_string(shard.count) + " computes " +
+            std::to_string(study.plants.size()));
     std::vector<float> alfas;
     std::vector<BandSummary> summaries;
     for (const BandAlfa& a : study.alfas) {

@@ -230,26 +230,38 @@ std::optional<SettingsFileBefore> ReadSettingsFile(const std::string& path, std:
     return file;
 }
 
-std::optional<SettingsFileBefore> EditSettingsFile(
+std::optional<SettingsFileChange> EditSettingsFile(
     const std::string& path, std::span<const SettingEdit> edits, std::string_view textWhenMissing, std::string& error)
 {
     auto before = ReadSettingsFile(path, error);
     if (!before) return std::nullopt;
     const std::string_view old = before->existed ? std::string_view(before->bytes) : textWhenMissing;
-    const std::string text = EditSettingsText(old, edits);
-    if (before->existed && text == before->bytes) return before;
+    SettingsFileChange change{*before, EditSettingsText(old, edits), {}, {}};
+    if (before->existed) {
+        for (const SettingEdit& edit : edits) {
+            const auto was = SettingTextIn(old, edit.section, edit.key);
+            if (!was) {
+                change.set.clear();
+                change.replaced.clear();
+                break;
+            }
+            change.set.push_back(edit);
+            change.replaced.push_back({edit.section, edit.key, *was});
+        }
+    }
+    if (before->existed && change.after == before->bytes) return change;
     // What is written must give back what was asked for.
     for (const SettingEdit& edit : edits) {
-        if (SettingTextIn(text, edit.section, edit.key) != edit.value) {
+        if (SettingTextIn(change.after, edit.section, edit.key) != edit.value) {
             error = "the value of " + edit.section + "." + edit.key + " cannot be written as it was given";
             return std::nullopt;
         }
     }
-    if (const auto failure = WriteFileWhole(path, text)) {
+    if (const auto failure = WriteFileWhole(path, change.after)) {
         error = failure->reason;
         return std::nullopt;
     }
-    return before;
+    return change;
 }
 
 bool RestoreSettingsFile(const std::string& path, const SettingsFileBefore& before, std::string& error)
@@ -266,6 +278,33 @@ bool RestoreSettingsFile(const std::string& path, const SettingsFileBefore& befo
         return false;
     }
     return true;
+}
+
+std::optional<SettingsUndo> UndoSettingsFileChange(
+    const std::string& path, const SettingsFileChange& change, std::string& error)
+{
+    const auto now = ReadSettingsFile(path, error);
+    if (!now) return std::nullopt;
+    if (now->existed && now->bytes == change.after) {
+        if (!RestoreSettingsFile(path, change.before, error)) return std::nullopt;
+        return SettingsUndo::Restored;
+    }
+    // A file removed since, or one whose change cannot be told apart from the
+    // rest, is left to whoever changed it.
+    if (!now->existed || change.replaced.empty()) return SettingsUndo::ChangedSince;
+    for (const SettingEdit& edit : change.set) {
+        if (SettingTextIn(now->bytes, edit.section, edit.key) != edit.value) return SettingsUndo::ChangedSince;
+    }
+    const std::string text = EditSettingsText(now->bytes, change.replaced);
+    for (const SettingEdit& edit : change.replaced) {
+        if (SettingTextIn(text, edit.section, edit.key) != edit.value) return SettingsUndo::ChangedSince;
+    }
+    if (text == now->bytes) return SettingsUndo::ValuesRestored;
+    if (const auto failure = WriteFileWhole(path, text)) {
+        error = failure->reason;
+        return std::nullopt;
+    }
+    return SettingsUndo::ValuesRestored;
 }
 
 } // namespace modal

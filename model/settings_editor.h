@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace modal {
 
@@ -47,16 +48,40 @@ struct SettingsFileBefore {
 // A missing file reads as one that did not exist.
 std::optional<SettingsFileBefore> ReadSettingsFile(const std::string& path, std::string& error);
 
+// A change the program made to a settings file, kept for Undo: the file
+// before and after it, and each value it set with the text that value had
+// before. Values are kept only when every one of them was in the file before:
+// a key the change added cannot be taken out again by a value.
+struct SettingsFileChange {
+    SettingsFileBefore before;
+    std::string after; // the bytes the change left in the file
+    std::vector<SettingEdit> set;
+    std::vector<SettingEdit> replaced; // the same keys with their texts before
+};
+
 // Applies the edits to the file as it is now (to textWhenMissing when there
 // is none) and writes it whole through the program's file writer. Returns the
-// file as it was, for Undo; nothing (and why in error) when nothing was
-// written. With no change to make nothing is written and the result is the
-// file as it is.
-std::optional<SettingsFileBefore> EditSettingsFile(
+// change, for Undo; nothing (and why in error) when nothing was written. With
+// no change to make nothing is written and the file is left as it is.
+std::optional<SettingsFileChange> EditSettingsFile(
     const std::string& path, std::span<const SettingEdit> edits, std::string_view textWhenMissing, std::string& error);
 
 // Puts the file back as it was: its old bytes written whole, or removed when
 // it did not exist.
 bool RestoreSettingsFile(const std::string& path, const SettingsFileBefore& before, std::string& error);
+
+// What Undo did to a file that another program may have changed since.
+enum class SettingsUndo {
+    Restored, // the file held what the change left: it is back as it was
+    ValuesRestored, // others changed other parts: only the values the change set are put back
+    ChangedSince, // others changed the values the change set, or the whole file: nothing written
+};
+
+// Takes a change back without losing what others wrote since: the old bytes
+// only while the file holds exactly what the change left, else the old texts
+// of the values the change set, while each still holds what it set. Nothing
+// (and why in error) when the file could not be read or written.
+std::optional<SettingsUndo> UndoSettingsFileChange(
+    const std::string& path, const SettingsFileChange& change, std::string& error);
 
 } // namespace modal

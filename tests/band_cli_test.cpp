@@ -91,6 +91,35 @@ TEST(BandCli, MergeKeepsTheSharedKeysAsTheFirstShardHasThem)
     EXPECT_EQ(merged.out, edited(ReadAll(dir.path() / "one.json")));
 }
 
+struct CountCase {
+    const char* name;
+    const char* band; // the [Band] section's lines
+    const char* line; // the study's line that counts its plants
+};
+
+class BandCliCounts : public testing::TestWithParam<CountCase> { };
+
+// The counts of the study's plants, each noun agreeing with its number.
+TEST_P(BandCliCounts, NounsAgreeWithTheirNumbers)
+{
+    TempDir dir;
+    std::string settings = kSettings;
+    settings.erase(settings.find("[Band]"));
+    dir.Write("s.txt", settings + "[Band]\n" + GetParam().band);
+    const CliResult r = RunCli(dir, {"--settings", "s.txt", "band", "3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t at = r.out.find("\nBand: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bands, BandCliCounts,
+    testing::Values(CountCase{"OneValueTwoCorners", "Ku=10\nsamples=1\n",
+                        "Band: 1 value varies, 4 plants (2 corners, 1 inside), seed 1; shard 0/1 computes 4"},
+        CountCase{"TwoValuesFourCorners", "Ku=10\na1=5\nsamples=0\n",
+            "Band: 2 values vary, 5 plants (4 corners, 0 inside), seed 1; shard 0/1 computes 5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BandCli, TheNominalPlantOfOneAlfaIsTheSweepsRun)
 {
     TempDir dir;
@@ -248,7 +277,7 @@ TEST(BandCli, NoToleranceStudiesTheNominalPlantAlone)
     dir.Write("s.txt", settings.substr(0, settings.find("[Band]")) + "[Band]\nsamples=64\n");
     const CliResult one = RunCli(dir, {"--settings", "s.txt", "band", "3", "--json", "one.json"});
     ASSERT_EQ(one.status, 0) << one.err;
-    EXPECT_NE(one.out.find("Band: 0 values vary, 1 plants (0 corners, 0 inside), seed 1; shard 0/1 computes 1\n"),
+    EXPECT_NE(one.out.find("Band: 0 values vary, 1 plant (0 corners, 0 inside), seed 1; shard 0/1 computes 1\n"),
         std::string::npos)
         << one.out;
     const auto study = nlohmann::json::parse(ReadAll(dir.path() / "one.json"));

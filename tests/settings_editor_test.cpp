@@ -40,15 +40,16 @@ TEST_P(SettingsEditorCases, ChangesOnlyTheValuesAndTheReaderReadsThem)
     const test::TempDir dir;
     const std::string path = dir.Write("modal-synth.txt", c.before);
     std::string error;
-    const auto before = EditSettingsFile(path, c.edits, "", error);
-    ASSERT_TRUE(before) << error;
-    EXPECT_TRUE(before->existed);
-    EXPECT_EQ(before->bytes, c.before);
+    const auto change = EditSettingsFile(path, c.edits, "", error);
+    ASSERT_TRUE(change) << error;
+    EXPECT_TRUE(change->before.existed);
+    EXPECT_EQ(change->before.bytes, c.before);
+    EXPECT_EQ(change->after, c.after);
     EXPECT_EQ(FileText(path), c.after);
     const ProfileFile reread(path);
     for (const SettingEdit& edit : c.edits)
         EXPECT_EQ(reread.ReadString(edit.section, edit.key), edit.value) << edit.section << "." << edit.key;
-    ASSERT_TRUE(RestoreSettingsFile(path, *before, error)) << error;
+    ASSERT_TRUE(RestoreSettingsFile(path, change->before, error)) << error;
     EXPECT_EQ(FileText(path), c.before);
 }
 
@@ -101,13 +102,65 @@ TEST(SettingsEditor, AMissingFileStartsFromTheGivenTextAndUndoRemovesIt)
     const std::string path = (dir.path() / "modal-synth.txt").string();
     const std::vector<SettingEdit> edits{{"Data", "Ku", "2"}};
     std::string error;
-    const auto before = EditSettingsFile(path, edits, "[Data]\nKu=0.5\n", error);
-    ASSERT_TRUE(before) << error;
-    EXPECT_FALSE(before->existed);
+    const auto change = EditSettingsFile(path, edits, "[Data]\nKu=0.5\n", error);
+    ASSERT_TRUE(change) << error;
+    EXPECT_FALSE(change->before.existed);
     EXPECT_EQ(FileText(path), "[Data]\nKu=2\n");
-    ASSERT_TRUE(RestoreSettingsFile(path, *before, error)) << error;
+    ASSERT_TRUE(RestoreSettingsFile(path, change->before, error)) << error;
     EXPECT_FALSE(std::filesystem::exists(path));
 }
+
+struct UndoCase {
+    const char* name;
+    std::string before;
+    std::vector<SettingEdit> edits;
+    std::string since; // the file as another program left it after the change; empty: removed
+    SettingsUndo outcome;
+    std::string after; // the file after Undo; empty: none
+};
+
+// A change, then another program's, then Undo: what others wrote is never lost.
+class SettingsUndoCases : public testing::TestWithParam<UndoCase> { };
+
+TEST_P(SettingsUndoCases, KeepsWhatOthersWroteSince)
+{
+    const UndoCase& c = GetParam();
+    const test::TempDir dir;
+    const std::string path = dir.Write("modal-synth.txt", c.before);
+    std::string error;
+    const auto change = EditSettingsFile(path, c.edits, "", error);
+    ASSERT_TRUE(change) << error;
+    if (c.since.empty()) {
+        std::filesystem::remove(path);
+    } else if (c.since != "=") {
+        dir.Write("modal-synth.txt", c.since);
+    }
+    EXPECT_EQ(UndoSettingsFileChange(path, *change, error), c.outcome) << error;
+    if (c.after.empty()) {
+        EXPECT_FALSE(std::filesystem::exists(path));
+    } else {
+        EXPECT_EQ(FileText(path), c.after);
+    }
+}
+
+const UndoCase kUndoCases[] = {
+    {"UnchangedSinceGetsItsBytesBack", "[Data]\r\nKu = 0.5 \r\n", {{"Data", "Ku", "0.75"}}, "=", SettingsUndo::Restored,
+        "[Data]\r\nKu = 0.5 \r\n"},
+    {"OthersChangedAnotherValueAndAddedALine", "[Data]\nKu=0.5\nu0=30\n", {{"Data", "Ku", "0.75"}},
+        "[Data]\nKu=0.75\nu0=40\n; tuned on the rig\n", SettingsUndo::ValuesRestored,
+        "[Data]\nKu=0.5\nu0=40\n; tuned on the rig\n"},
+    {"OthersChangedTheSameValue", "[Data]\nKu=0.5\nu0=30\n", {{"Data", "Ku", "0.75"}, {"Data", "u0", "25"}},
+        "[Data]\nKu=0.75\nu0=40\n", SettingsUndo::ChangedSince, "[Data]\nKu=0.75\nu0=40\n"},
+    {"OthersRemovedTheFile", "[Data]\nKu=0.5\n", {{"Data", "Ku", "0.75"}}, "", SettingsUndo::ChangedSince, ""},
+    {"AKeyTheChangeAddedCannotBeTakenOutOfAChangedFile", "[Data]\nKu=0.5\n",
+        {{"Data", "Ku", "0.75"}, {"Data", "u0", "25"}}, "[Data]\nKu=0.75\nu0=25\nx1=2\n", SettingsUndo::ChangedSince,
+        "[Data]\nKu=0.75\nu0=25\nx1=2\n"},
+    {"AKeyTheChangeAddedGoesWithTheWholeFile", "[Data]\nKu=0.5\n", {{"Data", "u0", "25"}}, "=", SettingsUndo::Restored,
+        "[Data]\nKu=0.5\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsUndoCases, testing::ValuesIn(kUndoCases),
+    [](const testing::TestParamInfo<UndoCase>& info) { return std::string(info.param.name); });
 
 TEST(SettingsEditor, AValueThatWouldNotReadBackIsRefusedAndNothingWritten)
 {

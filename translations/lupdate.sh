@@ -4,10 +4,12 @@
 # repeats to see that they are current.
 #   modal-synth_en.ts  the window's own texts (Russian in the sources) in English;
 #   modal-synth_ru.ts  the findings about the settings file (English in the
-#                      model's sources, as the command line prints them) in Russian.
-# Usage: lupdate.sh LUPDATE SOURCE_DIR EN_TS RU_TS
+#                      model's sources, as the command line prints them) in Russian;
+#   modal-synth_ru_plurals.ts  the window's counts ("%n объектов") in their
+#                      three Russian forms: a source text has room for one.
+# Usage: lupdate.sh LUPDATE SOURCE_DIR EN_TS RU_TS RU_PLURALS_TS
 set -euo pipefail
-lupdate=$1 source=$2 en=$3 ru=$4
+lupdate=$1 source=$2 en=$3 ru=$4 plurals=$5
 cd "$source"
 # The model's files that make the findings; every other file is the English file's.
 findings=(model/band.cpp model/load_settings.cpp model/profile_file.cpp model/settings.cpp)
@@ -17,3 +19,4 @@ mapfile -t window < <(find ui app model -name '*.cpp' -o -name '*.h' | sort | gr
 options=(-locations none -no-obsolete -I .)
 "$lupdate" "${options[@]}" -source-language ru_RU -target-language en_US "${window[@]}" -ts "$en"
 "$lupdate" "${options[@]}" -source-language en_US -target-language ru_RU "${findings[@]}" -ts "$ru"
+"$lupdate" "${options[@]}" -pluralonly -source-language ru_RU -target-language ru_RU "${window[@]}" -ts "$plurals"

@@ -303,12 +303,15 @@
         <translation>Stability boundary of the continuous loop: %1; of the simulated loop (step dt): %2</translation>
     </message>
     <message>
-        <source>alfa от %1 до %2, %3 значений; цвет полюсов — от синего (первое alfa) до красного (последнее)</source>
-        <translation>alfa from %1 to %2, %3 values; pole colour runs from blue (first alfa) to red (last)</translation>
-    </message>
-    <message>
         <source>Уточненный оптимум: alfa=%1 (max|u|=%2 ≤ u0, Ke=%3, b2=%4, b1=%5)</source>
         <translation>Refined optimum: alfa=%1 (max|u|=%2 ≤ u0, Ke=%3, b2=%4, b1=%5)</translation>
+    </message>
+    <message numerus="yes">
+        <source>alfa от %1 до %2, %n значений; цвет полюсов — от синего (первое alfa) до красного (последнее)</source>
+        <translation>
+            <numerusform>alfa from %1 to %2, %n value; pole colour runs from blue (first alfa) to red (last)</numerusform>
+            <numerusform>alfa from %1 to %2, %n values; pole colour runs from blue (first alfa) to red (last)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -316,6 +319,10 @@
     <message>
         <source>Модальный метод синтеза</source>
         <translation>Modal synthesis</translation>
+    </message>
+    <message>
+        <source>Расчет не выполнен: недостаточно памяти</source>
+        <translation>The computation failed: out of memory</translation>
     </message>
 </context>
 <context>
@@ -422,10 +429,6 @@
         <translation>The alfa range holds more than %1 values; nothing was computed</translation>
     </message>
     <message>
-        <source>Объектов %1 (изменяются %2 параметра, углов %3, внутри %4), alfa %5.</source>
-        <translation>Plants: %1 (%2 parameters vary, %3 corners, %4 inside), alfa values: %5.</translation>
-    </message>
-    <message>
         <source>В разделе [Band] нет допусков: все объекты совпадают с номинальным.</source>
         <translation>The [Band] section gives no tolerances: every plant is the nominal one.</translation>
     </message>
@@ -484,6 +487,38 @@
     <message>
         <source>запас по усилению</source>
         <translation>gain margin</translation>
+    </message>
+    <message>
+        <source>%1 (%2, %3, внутри %4), %5.</source>
+        <translation>%1 (%2, %3, %4 inside), %5.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n объектов</source>
+        <translation>
+            <numerusform>%n plant</numerusform>
+            <numerusform>%n plants</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>изменяются %n параметров</source>
+        <translation>
+            <numerusform>%n parameter varies</numerusform>
+            <numerusform>%n parameters vary</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n углов</source>
+        <translation>
+            <numerusform>%n corner</numerusform>
+            <numerusform>%n corners</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n значений alfa</source>
+        <translation>
+            <numerusform>%n alfa value</numerusform>
+            <numerusform>%n alfa values</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -634,18 +669,6 @@
 <context>
     <name>modal::ui::FindingsBar</name>
     <message>
-        <source>%1 значение не прочитано — использовано значение по умолчанию</source>
-        <translation>%1 value could not be read — its default is used</translation>
-    </message>
-    <message>
-        <source>%1 значения не прочитаны — использованы значения по умолчанию</source>
-        <translation>%1 values could not be read — their defaults are used</translation>
-    </message>
-    <message>
-        <source>%1 значений не прочитаны — использованы значения по умолчанию</source>
-        <translation>%1 values could not be read — their defaults are used</translation>
-    </message>
-    <message>
         <source>Файл настроек не найден — использованы значения по умолчанию</source>
         <translation>Settings file not found — the default values are used</translation>
     </message>
@@ -656,6 +679,13 @@
     <message>
         <source>Параметры…</source>
         <translation>Parameters…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n значений не прочитаны — использованы значения по умолчанию</source>
+        <translation>
+            <numerusform>%n value could not be read — its default is used</numerusform>
+            <numerusform>%n values could not be read — their defaults are used</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -918,6 +948,22 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>Не удалось сохранить %1: %2</source>
         <translation>Could not save %1: %2</translation>
+    </message>
+    <message>
+        <source>ед. q/(ед. u·с)</source>
+        <translation>units of q/(units of u·s)</translation>
+    </message>
+    <message>
+        <source>ед. u</source>
+        <translation>units of u</translation>
+    </message>
+    <message>
+        <source>с²</source>
+        <translation>s²</translation>
+    </message>
+    <message>
+        <source>1/с</source>
+        <translation>1/s</translation>
     </message>
 </context>
 <context>
@@ -1242,6 +1288,14 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>Файл %1 восстановлен как был до изменения</source>
         <translation>The file %1 is restored as it was before the change</translation>
+    </message>
+    <message>
+        <source>В файле %1 возвращены прежние значения; изменения другой программы сохранены</source>
+        <translation>The old values are back in %1; the changes another program made are kept</translation>
+    </message>
+    <message>
+        <source>Файл %1 изменён другой программой после сохранения параметров; отмена не выполнена, чтобы не потерять эти изменения</source>
+        <translation>Another program changed %1 after the parameters were saved; nothing was undone, so that those changes are not lost</translation>
     </message>
 </context>
 </TS>

@@ -18,12 +18,14 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <new>
 
 #include "model/commands.h"
 #include "model/log_format.h"
-#include "ui/clipboard_pictures.h"
 #include "ui/chart_style.h"
+#include "ui/clipboard_pictures.h"
 #include "ui/design_check_chart.h"
+#include "ui/message_boxes.h"
 #include "ui/result_chart.h"
 #include "ui/window_placement.h"
 
@@ -246,6 +248,8 @@ void AlfaViewWindow::Recompute()
         Result result;
         try {
             result.view = ComputeAlfaView(params);
+        } catch (const std::bad_alloc&) {
+            result.error = OutOfMemoryText().toStdString();
         } catch (const std::exception& fault) {
             result.error = fault.what();
         }
@@ -445,10 +449,10 @@ void AlfaViewWindow::Summarize()
                      .arg(boundary(m_view->boundary, m_view->loopExists),
                          boundary(m_view->boundaryAsSimulated, m_view->loopExistsAsSimulated));
         if (!m_view->points.empty()) {
-            lines << tr("alfa от %1 до %2, %3 значений; цвет полюсов — от синего (первое alfa) до "
-                        "красного (последнее)")
-                         .arg(Number(m_view->points.front().alfa), Number(m_view->points.back().alfa))
-                         .arg(m_view->points.size());
+            lines << tr("alfa от %1 до %2, %n значений; цвет полюсов — от синего (первое alfa) до "
+                        "красного (последнее)",
+                nullptr, static_cast<int>(m_view->points.size()))
+                         .arg(Number(m_view->points.front().alfa), Number(m_view->points.back().alfa));
         }
     }
     if (m_refined) {

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <new>
 
 #include "model/arith.h"
 #include "model/commands.h"
@@ -258,12 +259,14 @@ void BandWindow::Run()
         host.progress = m_progress;
         host.jobs = std::max(1, QThread::idealThreadCount());
         m_study = RunBandStudy(state.params, band, ShardPlants(plants, 0, 1), range->alfas, host);
-        QStringList notes{tr("Объектов %1 (изменяются %2 параметра, углов %3, внутри %4), alfa %5.")
-                              .arg(plants.Count())
-                              .arg(plants.Varying())
-                              .arg(plants.Corners())
-                              .arg(plants.Samples())
-                              .arg(range->alfas.size())};
+        // Each count with its own plural form (the Russian forms come with
+        // the window's Russian translation of its counts).
+        QStringList notes{tr("%1 (%2, %3, внутри %4), %5.")
+                              .arg(tr("%n объектов", nullptr, static_cast<int>(plants.Count())),
+                                  tr("изменяются %n параметров", nullptr, plants.Varying()),
+                                  tr("%n углов", nullptr, static_cast<int>(plants.Corners())),
+                                  QString::number(plants.Samples()),
+                                  tr("%n значений alfa", nullptr, static_cast<int>(range->alfas.size())))};
         if (plants.Varying() == 0) notes << tr("В разделе [Band] нет допусков: все объекты совпадают с номинальным.");
         if (range->stalled)
             notes << tr("Шаг alfastep перестал менять alfa; перебор закончен там, как и в основном расчете.");
@@ -272,6 +275,9 @@ void BandWindow::Run()
         m_summary->setText(RobustText(*m_study) + QStringLiteral("\n") + notes.join(QLatin1Char(' ')));
     } catch (const CommandAbandoned&) {
         m_summary->setText(tr("Расчет остановлен"));
+    } catch (const std::bad_alloc&) {
+        m_summary->setText(OutOfMemoryText());
+        ShowErrorBox(this, OutOfMemoryText().toStdString());
     } catch (const std::exception& fault) {
         ShowErrorBox(this, fault.what());
     }

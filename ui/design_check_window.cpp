@@ -278,6 +278,13 @@ void DesignCheckWindow::Recompute()
         m_params = state.params;
         m_computedPath = m_settingsPath;
         m_check = ComputeLoopCheck(m_params, *m_response);
+    } catch (const std::bad_alloc&) {
+        m_response.reset();
+        m_check.reset();
+        Show();
+        m_figures->setText(OutOfMemoryText());
+        ShowErrorBox(this, OutOfMemoryText().toStdString());
+        return;
     } catch (const std::exception& fault) {
         Show();
         ShowErrorBox(this, fault.what());

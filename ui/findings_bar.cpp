@@ -8,12 +8,6 @@ namespace modal::ui {
 
 namespace {
 
-const char* const kOne =
-    QT_TRANSLATE_NOOP("modal::ui::FindingsBar", "%1 значение не прочитано — использовано значение по умолчанию");
-const char* const kFew =
-    QT_TRANSLATE_NOOP("modal::ui::FindingsBar", "%1 значения не прочитаны — использованы значения по умолчанию");
-const char* const kMany =
-    QT_TRANSLATE_NOOP("modal::ui::FindingsBar", "%1 значений не прочитаны — использованы значения по умолчанию");
 const char* const kNoFile =
     QT_TRANSLATE_NOOP("modal::ui::FindingsBar", "Файл настроек не найден — использованы значения по умолчанию");
 const char* const kList = QT_TRANSLATE_NOOP("modal::ui::FindingsBar", "Список замечаний");
@@ -23,10 +17,9 @@ const char* const kParameters = QT_TRANSLATE_NOOP("modal::ui::FindingsBar", "П�
 
 QString DefaultsUsedText(int count)
 {
-    const int tens = count % 100;
-    const int ones = count % 10;
-    const char* form = (tens >= 11 && tens <= 14) || ones == 0 || ones >= 5 ? kMany : ones == 1 ? kOne : kFew;
-    return FindingsBar::tr(form).arg(count);
+    // One numerus text: the English picks its form by the count, and the
+    // Russian one its three forms, through the window's translations.
+    return FindingsBar::tr("%n значений не прочитаны — использованы значения по умолчанию", nullptr, count);
 }
 
 FindingsBar::FindingsBar(QWidget* parent) : QFrame(parent), m_text(new QLabel(this))

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "model/commands.h"
@@ -262,6 +263,9 @@ void TForm1::RunCommand(const std::function<void()>& command)
     } catch (const CommandAbandoned&) {
         // Stopped, or the window is closing (the program ends when this
         // handler returns): the command ends without a word.
+    } catch (const std::bad_alloc&) {
+        statusBar()->showMessage(OutOfMemoryText(), 10000);
+        ShowErrorBox(this, OutOfMemoryText().toStdString());
     } catch (const std::exception& fault) {
         ShowErrorBox(this, fault.what());
     }
@@ -370,21 +374,35 @@ void TForm1::UndoSettingsChange()
     const SettingsChange change = std::move(m_settingsChanges.back());
     m_settingsChanges.pop_back();
     m_menu->undoSettings()->setEnabled(!m_settingsChanges.empty());
+    const QString shown = QString::fromStdString(change.path);
     std::string error;
-    if (!RestoreSettingsFile(change.path, change.before, error)) {
-        ShowErrorBox(this,
-            tr("Не удалось восстановить %1: %2")
-                .arg(QString::fromStdString(change.path), QString::fromLocal8Bit(error.c_str()))
-                .toStdString());
+    const auto undone = UndoSettingsFileChange(change.path, change.file, error);
+    if (!undone) {
+        ShowErrorBox(
+            this, tr("Не удалось восстановить %1: %2").arg(shown, QString::fromLocal8Bit(error.c_str())).toStdString());
         return;
     }
-    // A file Save as... created is gone again: the window goes back to the
-    // file it was saved from rather than keep using one that is not there.
-    if (!change.before.existed && m_host.settingsPath == change.path && change.shownBefore != change.path) {
-        UseSettingsFile(change.shownBefore);
+    switch (*undone) {
+    case SettingsUndo::Restored:
+        // A file Save as... created is gone again: the window goes back to the
+        // file it was saved from rather than keep using one that is not there.
+        if (!change.file.before.existed && m_host.settingsPath == change.path && change.shownBefore != change.path) {
+            UseSettingsFile(change.shownBefore);
+        }
+        statusBar()->showMessage(tr("Файл %1 восстановлен как был до изменения").arg(shown), 5000);
+        break;
+    case SettingsUndo::ValuesRestored:
+        statusBar()->showMessage(
+            tr("В файле %1 возвращены прежние значения; изменения другой программы сохранены").arg(shown), 5000);
+        break;
+    case SettingsUndo::ChangedSince:
+        ShowErrorBox(this,
+            tr("Файл %1 изменён другой программой после сохранения параметров; отмена не выполнена, чтобы не "
+               "потерять эти изменения")
+                .arg(shown)
+                .toStdString());
+        break;
     }
-    statusBar()->showMessage(
-        tr("Файл %1 восстановлен как был до изменения").arg(QString::fromStdString(change.path)), 5000);
 }
 
 void TForm1::OnChartContextMenu(const QPoint& mousePos)

@@ -21,6 +21,11 @@ QString ApplicationTitle()
     return QCoreApplication::translate("modal::ui::Application", kApplicationTitle);
 }
 
+QString OutOfMemoryText()
+{
+    return QCoreApplication::translate("modal::ui::Application", "Расчет не выполнен: недостаточно памяти");
+}
+
 void ShowNoticeBox(QWidget* parent, const std::string& text)
 {
     ShowBox(parent, QMessageBox::NoIcon, text);

@@ -20,6 +20,11 @@ QString ApplicationTitle();
 // A message the user must acknowledge: no icon.
 void ShowNoticeBox(QWidget* parent, const std::string& text);
 
+// What the window says when a computation ran out of memory, in its
+// language: the library's own words for it ("std::bad_alloc") are English
+// and name no computation.
+QString OutOfMemoryText();
+
 // A fault that ended a command: error icon; the message gets its full stop
 // here, since fault messages end in a letter.
 void ShowErrorBox(QWidget* parent, const std::string& message);

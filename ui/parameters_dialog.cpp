@@ -32,7 +32,11 @@ namespace modal::ui {
 namespace {
 
 // What the dialog says of each value. A key added to the settings without a
-// line here is shown with its default alone.
+// line here is shown with its default alone. The units follow from the
+// plant a2·q‴ + a1·q″ + q′ = Ku·u in seconds: each term is q per second,
+// so a2 is in s², a1 in s and Ku in units of q per unit of u per second; the
+// roots placed at −alfa make alfa a rate, 1/s. q and u keep the units of the
+// user's plant (the set point is a unit step of q), and u0 bounds |u|.
 struct Meaning {
     const char* section;
     const char* key;
@@ -43,11 +47,15 @@ constexpr Meaning kMeanings[] = {
     {"Data", "x1",
         QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "масштаб ошибки: e считается для скачка задания x1"), ""},
     {"Data", "f0", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "выводится только в протокол"), ""},
-    {"Data", "Ku", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент усиления объекта"), ""},
+    {"Data", "Ku", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент усиления объекта"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "ед. q/(ед. u·с)")},
     {"Data", "Kf", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "выводится только в протокол"), ""},
-    {"Data", "u0", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "предел управления"), ""},
-    {"L1P", "a2", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент объекта при третьей производной"), ""},
-    {"L1P", "a1", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент объекта при второй производной"), ""},
+    {"Data", "u0", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "предел управления"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "ед. u")},
+    {"L1P", "a2", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент объекта при третьей производной"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с²")},
+    {"L1P", "a1", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент объекта при второй производной"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
     {"L2P", "tay1",
         QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "постоянная времени первых двух звеньев измерительной цепи"),
         QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
@@ -55,9 +63,12 @@ constexpr Meaning kMeanings[] = {
         QT_TRANSLATE_NOOP(
             "modal::ui::ParametersDialog", "постоянная времени последних трёх звеньев измерительной цепи"),
         QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
-    {"alfa", "alfa1", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "первое alfa перебора"), ""},
-    {"alfa", "alfa2", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "перебор идёт, пока alfa < alfa2"), ""},
-    {"alfa", "alfastep", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "шаг alfa"), ""},
+    {"alfa", "alfa1", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "первое alfa перебора"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "1/с")},
+    {"alfa", "alfa2", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "перебор идёт, пока alfa < alfa2"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "1/с")},
+    {"alfa", "alfastep", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "шаг alfa"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "1/с")},
     {"Model", "factor", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "шагов интегрирования на tay1 (целое)"), ""},
     {"Model", "tfinite", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "время моделирования одного прогона (целое)"),
         QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
@@ -230,6 +241,10 @@ ParametersDialog::ParametersDialog(const std::string& path, const std::string& d
     layout->addWidget(scroll, 1);
     layout->addWidget(m_fileFindings);
     layout->addWidget(m_buttons);
+    // Each hint keeps a line of its own, shown or not, so that a hint that
+    // comes or goes never moves the fields under the pointer.
+    for (const Field& field : m_fields)
+        field.finding->setMinimumHeight(field.finding->fontMetrics().lineSpacing());
     resize(620, 640);
     KeepOnScreen(*this);
     Load(path);
@@ -276,7 +291,6 @@ void ParametersDialog::CheckFields()
         allRead = allRead && problem.isEmpty();
         if (problem.isEmpty() && !field.inFile && m_exists) problem = Text(kAbsent);
         field.finding->setText(problem);
-        field.finding->setVisible(!problem.isEmpty());
     }
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(allRead);
 }
@@ -291,30 +305,45 @@ std::vector<SettingEdit> ParametersDialog::Edits() const
     return edits;
 }
 
+std::vector<SettingEdit> ParametersDialog::Values() const
+{
+    std::vector<SettingEdit> values;
+    for (std::size_t i = 0; i < kSettingKeys.size(); ++i)
+        values.push_back({kSettingKeys[i].section, kSettingKeys[i].key, m_fields[i].edit->text().toStdString()});
+    return values;
+}
+
+std::string ParametersDialog::TextWhenMissing() const
+{
+    // Only the edits would reach a file made from the example alone, and
+    // the values the user saw and kept would silently become the example's.
+    return EditSettingsText(ExampleSettingsFor(m_decimalSeparator).toStdString(), Values());
+}
+
 bool ParametersDialog::Write(const std::string& path, bool replace)
 {
     std::string error;
-    std::optional<SettingsFileBefore> before;
+    std::optional<SettingsFileChange> change;
     if (replace) {
         // Save as: the file in use with the dialog's values, over whatever the target holds.
         const auto source = ReadSettingsFile(m_path, error);
-        before = source ? ReadSettingsFile(path, error) : std::nullopt;
+        const auto before = source ? ReadSettingsFile(path, error) : std::nullopt;
         if (before) {
-            const std::string base =
-                source->existed ? source->bytes : ExampleSettingsFor(m_decimalSeparator).toStdString();
-            if (const auto failure = WriteFileWhole(path, EditSettingsText(base, Edits()))) {
+            const std::string text = source->existed ? EditSettingsText(source->bytes, Edits()) : TextWhenMissing();
+            if (const auto failure = WriteFileWhole(path, text)) {
                 error = failure->reason;
-                before.reset();
+            } else {
+                change = SettingsFileChange{*before, text, {}, {}};
             }
         }
     } else {
-        before = EditSettingsFile(path, Edits(), ExampleSettingsFor(m_decimalSeparator).toStdString(), error);
+        change = EditSettingsFile(path, Edits(), TextWhenMissing(), error);
     }
-    if (!before) {
+    if (!change) {
         ShowErrorBox(this, Text(kCannotWrite).arg(Shown(path), QString::fromLocal8Bit(error.c_str())).toStdString());
         return false;
     }
-    m_changes.push_back({path, std::move(*before), m_path});
+    m_changes.push_back({path, std::move(*change), m_path});
     RememberSettingsFile(QString::fromStdString(path));
     return true;
 }
@@ -322,7 +351,12 @@ bool ParametersDialog::Write(const std::string& path, bool replace)
 void ParametersDialog::accept()
 {
     if (!m_buttons->button(QDialogButtonBox::Ok)->isEnabled()) return;
-    if (Edits().empty() || Write(m_path, false)) QDialog::accept();
+    // A file removed while the dialog showed it gets what the dialog showed,
+    // changed or not, so that the window computes with the values seen.
+    std::string error;
+    const auto now = ReadSettingsFile(m_path, error);
+    const bool gone = m_exists && now && !now->existed;
+    if ((Edits().empty() && !gone) || Write(m_path, false)) QDialog::accept();
 }
 
 bool ParametersDialog::SaveAs(const std::string& path)

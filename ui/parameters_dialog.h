@@ -27,7 +27,7 @@ namespace modal::ui {
 // dialog showed before it (another one for Save as...).
 struct SettingsChange {
     std::string path;
-    SettingsFileBefore before;
+    SettingsFileChange file;
     std::string shownBefore;
 };
 
@@ -41,6 +41,8 @@ public:
     const std::string& path() const { return m_path; }
     // The values that differ from the file's (a key the file lacks always does).
     std::vector<SettingEdit> Edits() const;
+    // Every value the dialog shows.
+    std::vector<SettingEdit> Values() const;
     // The changes the dialog made to files, oldest first.
     const std::vector<SettingsChange>& changes() const { return m_changes; }
 
@@ -59,6 +61,9 @@ private:
 
     void CheckFields();
     bool Write(const std::string& path, bool replace);
+    // The text a file gone since the dialog read it is written from: the
+    // example's lines with every value the dialog showed.
+    std::string TextWhenMissing() const;
     void Open();
     void AskSaveAs();
 

@@ -19,6 +19,7 @@ bool Given(const char* value)
 // The translators this process installed, kept so that a later choice
 // replaces them; both belong to the application object.
 QTranslator* g_program = nullptr;
+QTranslator* g_plurals = nullptr;
 QTranslator* g_qt = nullptr;
 
 void Remove(QTranslator*& translator)
@@ -69,12 +70,16 @@ LocaleVariables EnvironmentLocale()
 void InstallLanguage(QCoreApplication& application, WindowLanguage language)
 {
     Remove(g_program);
+    Remove(g_plurals);
     Remove(g_qt);
     if (language == WindowLanguage::English) {
         g_program = Load(application, QStringLiteral("modal-synth_en"), QStringLiteral(":/i18n"));
     } else {
         // The findings about the settings file, which the model words in English.
         g_program = Load(application, QStringLiteral("modal-synth_ru"), QStringLiteral(":/i18n"));
+        // The window's counts: their source texts hold one of the three
+        // Russian forms, this translation all of them.
+        g_plurals = Load(application, QStringLiteral("modal-synth_ru_plurals"), QStringLiteral(":/i18n"));
         // Qt's own dialogs and standard buttons in Russian; without the
         // translations installed they stay Qt's English.
         g_qt = Load(application, QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));

@@ -34,7 +34,8 @@ LocaleVariables EnvironmentLocale();
 // Installs the window's translations for the language into the application,
 // replacing any installed before: the program's English texts and Qt's own
 // English buttons under English; Qt's Russian buttons and file dialogs under
-// Russian, where the program's texts are their source.
+// Russian, where the program's texts are their source, with the Russian
+// plural forms of the window's counts.
 void InstallLanguage(QCoreApplication& application, WindowLanguage language);
 
 // A line the model made, in the window's language: each template translated,

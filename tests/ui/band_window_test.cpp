@@ -20,8 +20,13 @@
 #include <QTimer>
 #include <QValueAxis>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "model/band_study.h"
 #include "tests/ui/box_catcher.h"
@@ -32,9 +37,12 @@
 #include "ui/band_window.h"
 #include "ui/form1.h"
 #include "ui/main_menu.h"
+#include "ui/window_language.h"
 
 using modal::ui::BandFamilyChart;
 using modal::ui::BandWindow;
+
+Q_DECLARE_METATYPE(modal::ui::WindowLanguage)
 
 namespace {
 
@@ -96,6 +104,9 @@ private slots:
     void badBandValueIsShownAsAFinding();
     void plantWhoseRunFaultsIsARowOfTheTable();
     void noToleranceStudiesTheNominalPlantAlone();
+    void studyOutOfMemorySaysSoInTheWindowsLanguage();
+    void summaryCountsTakeTheirPluralForms_data();
+    void summaryCountsTakeTheirPluralForms();
 };
 
 void BandWindowTest::opensWithTheNominalCurvesInsideTheEnvelopes_data()
@@ -360,6 +371,85 @@ void BandWindowTest::noToleranceStudiesTheNominalPlantAlone()
     QCOMPARE(Band()->study()->alfas.front().results.size(), std::size_t(1));
     QTest::mouseClick(Band()->chartView().viewport(), Qt::LeftButton, {}, PointOver(2));
     QTRY_COMPARE_WITH_TIMEOUT(Band()->table().rowCount(), 1, 10000);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MODAL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MODAL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+void BandWindowTest::studyOutOfMemorySaysSoInTheWindowsLanguage()
+{
+#ifdef MODAL_ADDRESS_SANITIZER
+    QSKIP("AddressSanitizer's allocator ends the program where an allocation fails");
+#endif
+    // Ten million plants inside: their list alone takes some 300 MB, while
+    // the process may grow by 128 MB from here.
+    QByteArray settings = kSettings;
+    settings.replace("samples=4", "samples=10000000");
+    OpenForm(settings);
+    std::ifstream statm("/proc/self/statm");
+    unsigned long long pages = 0;
+    QVERIFY(statm >> pages);
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &old), 0);
+    const rlim_t bound = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{128} << 20);
+    const rlimit limit{std::min(bound, old.rlim_max), old.rlim_max};
+    QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+    BoxCatcher boxes;
+    MenuBarItem().trigger();
+    // The study starts once the window is up, and ends with a box.
+    const bool ended =
+        QTest::qWaitFor([&] { return Band() != nullptr && !Band()->running() && !boxes.boxes().empty(); }, 60000);
+    setrlimit(RLIMIT_AS, &old);
+    QVERIFY(ended);
+    QCOMPARE(boxes.boxes().size(), std::size_t(1));
+    QCOMPARE(boxes.boxes().front().text, QStringLiteral("Расчет не выполнен: недостаточно памяти."));
+    QCOMPARE(Component<QLabel>("bandSummary")->text(), QStringLiteral("Расчет не выполнен: недостаточно памяти"));
+    QVERIFY(!Band()->study().has_value());
+}
+
+void BandWindowTest::summaryCountsTakeTheirPluralForms_data()
+{
+    QTest::addColumn<modal::ui::WindowLanguage>("language");
+    QTest::addColumn<QByteArray>("band");
+    QTest::addColumn<QString>("counts");
+    const auto ru = modal::ui::WindowLanguage::Russian;
+    const auto en = modal::ui::WindowLanguage::English;
+    const QByteArray one = "[Band]\nKu=20\nsamples=1\n";
+    const QByteArray three = "[Band]\nKu=20\na1=20\ntay1=20\nsamples=4\n";
+    const QByteArray four = "[Band]\nKu=20\na1=20\na2=20\ntay1=20\nsamples=4\n";
+    QTest::addRow("Russian, one value") << ru << one
+                                        << QStringLiteral("4 объекта (изменяется 1 параметр, 2 угла, внутри 1), "
+                                                          "4 значения alfa.");
+    QTest::addRow("Russian, three values")
+        << ru << three << QStringLiteral("13 объектов (изменяются 3 параметра, 8 углов, внутри 4), 4 значения alfa.");
+    QTest::addRow("Russian, four values")
+        << ru << four << QStringLiteral("21 объект (изменяются 4 параметра, 16 углов, внутри 4), 4 значения alfa.");
+    QTest::addRow("English, one value") << en << one
+                                        << QStringLiteral("4 plants (1 parameter varies, 2 corners, 1 inside), "
+                                                          "4 alfa values.");
+    QTest::addRow("English, four values")
+        << en << four << QStringLiteral("21 plants (4 parameters vary, 16 corners, 4 inside), 4 alfa values.");
+}
+
+void BandWindowTest::summaryCountsTakeTheirPluralForms()
+{
+    QFETCH(modal::ui::WindowLanguage, language);
+    QFETCH(QByteArray, band);
+    QFETCH(QString, counts);
+    // The translations the program installs at its start.
+    modal::ui::InstallLanguage(*qApp, language);
+    QByteArray settings = kSettings;
+    settings.truncate(settings.indexOf("[Band]"));
+    OpenForm(settings + band);
+    OpenThrough(MenuBarItem());
+    const QString summary = Component<QLabel>("bandSummary")->text();
+    modal::ui::InstallLanguage(*qApp, modal::ui::WindowLanguage::Russian);
+    QVERIFY2(summary.contains(QLatin1Char('\n') + counts), qPrintable(summary));
 }
 
 QTEST_MAIN(BandWindowTest)

@@ -34,6 +34,7 @@
 #include "ui/alfa_view_window.h"
 #include "ui/band_window.h"
 #include "ui/design_check_window.h"
+#include "ui/findings_bar.h"
 #include "ui/form1.h"
 #include "ui/parameters_dialog.h"
 #include "ui/result_chart.h"
@@ -159,6 +160,8 @@ private slots:
     void showsTheChosenLanguage_data();
     void showsTheChosenLanguage();
     void englishWindowsHaveNoRussianText();
+    void countsTakeTheirPluralForms_data();
+    void countsTakeTheirPluralForms();
 };
 
 void LanguageTest::choosesFromTheLocale_data()
@@ -343,6 +346,44 @@ void LanguageTest::englishWindowsHaveNoRussianText()
     }
     if (!russian.isEmpty()) qWarning().noquote() << russian.join(QLatin1Char('\n'));
     QVERIFY(russian.isEmpty());
+}
+
+void LanguageTest::countsTakeTheirPluralForms_data()
+{
+    QTest::addColumn<WindowLanguage>("language");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("expected");
+    const auto ru = [](int n, const char* words) {
+        QTest::addRow("Russian %d", n) << WindowLanguage::Russian << n
+                                       << QString::number(n) + QStringLiteral(" ") + QString::fromUtf8(words);
+    };
+    const char* one = "значение не прочитано — использовано значение по умолчанию";
+    const char* few = "значения не прочитаны — использованы значения по умолчанию";
+    const char* many = "значений не прочитаны — использованы значения по умолчанию";
+    ru(1, one);
+    ru(3, few);
+    ru(5, many);
+    ru(11, many);
+    ru(14, many);
+    ru(21, one);
+    ru(22, few);
+    ru(111, many);
+    const auto en = [](int n, const char* words) {
+        QTest::addRow("English %d", n) << WindowLanguage::English << n
+                                       << QString::number(n) + QStringLiteral(" ") + QString::fromUtf8(words);
+    };
+    en(1, "value could not be read — its default is used");
+    en(2, "values could not be read — their defaults are used");
+    en(21, "values could not be read — their defaults are used");
+}
+
+void LanguageTest::countsTakeTheirPluralForms()
+{
+    QFETCH(WindowLanguage, language);
+    QFETCH(int, count);
+    QFETCH(QString, expected);
+    modal::ui::InstallLanguage(*qApp, language);
+    QCOMPARE(modal::ui::DefaultsUsedText(count), expected);
 }
 
 QTEST_MAIN(LanguageTest)

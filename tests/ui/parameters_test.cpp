@@ -93,7 +93,12 @@ private slots:
     void cleanup() { m_form.reset(); }
 
     void okChangesOnlyTheValueAndUndoRestoresTheBytes();
+    void undoKeepsWhatAnotherProgramWroteSince_data();
+    void undoKeepsWhatAnotherProgramWroteSince();
+    void okAfterTheFileVanishedWritesWhatTheDialogShowed_data();
+    void okAfterTheFileVanishedWritesWhatTheDialogShowed();
     void fieldsShowFindingsAndCheckAsTyped();
+    void fieldsStayInPlaceAsHintsComeAndGo();
     void missingFileIsCreatedFromTheExampleInTheSystemsFormat();
     void exampleCreatedForTheEditorReadsClean();
     void saveAsSwitchesTheFileAndRemembersIt();
@@ -138,6 +143,97 @@ void ParametersTest::okChangesOnlyTheValueAndUndoRestoresTheBytes()
     QVERIFY(!Component<QAction>("UndoSettings")->isEnabled());
 }
 
+void ParametersTest::undoKeepsWhatAnotherProgramWroteSince_data()
+{
+    // kFile's u0=20 and the line another program appends after OK.
+    QTest::addColumn<QByteArray>("fromTo"); // another program's replacement, "old|new"
+    QTest::addColumn<QByteArray>("expected"); // the file after Ctrl+Z; empty: as another program left it
+    QTest::addColumn<QString>("said"); // the status line, or the start of the error box's text
+    QByteArray others = kFile;
+    others.replace("u0=20", "u0=40");
+    others.append("; tuned on the rig\r\n");
+    QTest::addRow("another value changed: only Ku goes back")
+        << QByteArray("u0=20|u0=40") << others
+        << QStringLiteral("В файле %1 возвращены прежние значения; изменения другой программы сохранены");
+    QTest::addRow("Ku itself changed: nothing is undone")
+        << QByteArray("KU = 0.75 |KU = 0.9 ") << QByteArray()
+        << QStringLiteral("Файл %1 изменён другой программой после сохранения параметров; отмена не выполнена");
+    QTest::addRow("nothing changed: the bytes come back")
+        << QByteArray("|") << kFile << QStringLiteral("Файл %1 восстановлен как был до изменения");
+}
+
+void ParametersTest::undoKeepsWhatAnotherProgramWroteSince()
+{
+    QFETCH(QByteArray, fromTo);
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, said);
+    OpenForm(kFile);
+    WithDialog([this](ParametersDialog* d) {
+        Field(d, "Data.Ku")->setText(QStringLiteral("0.75"));
+        d->accept();
+    });
+    QByteArray since = FileBytes(SettingsPath());
+    QVERIFY(since.contains("KU = 0.75 "));
+    const QList<QByteArray> replace = fromTo.split('|');
+    if (!replace[0].isEmpty()) {
+        since.replace(replace[0], replace[1]);
+        if (replace[0] == "u0=20") since.append("; tuned on the rig\r\n");
+        WriteSettings(since);
+    }
+    if (expected.isEmpty()) expected = since;
+    said = said.arg(SettingsPath());
+    BoxCatcher catcher;
+    Component<QAction>("UndoSettings")->trigger();
+    QCOMPARE(FileBytes(SettingsPath()), expected);
+    if (catcher.boxes().empty()) {
+        QCOMPARE(m_form->statusBar()->currentMessage(), said);
+    } else {
+        QCOMPARE(catcher.boxes().size(), std::size_t(1));
+        QVERIFY2(catcher.boxes().front().text.startsWith(said), qPrintable(catcher.boxes().front().text));
+        QVERIFY(!m_form->statusBar()->currentMessage().contains(QStringLiteral("восстановлен")));
+    }
+}
+
+void ParametersTest::okAfterTheFileVanishedWritesWhatTheDialogShowed_data()
+{
+    QTest::addColumn<bool>("changeKu");
+    QTest::addRow("Ku changed") << true;
+    QTest::addRow("nothing changed") << false;
+}
+
+void ParametersTest::okAfterTheFileVanishedWritesWhatTheDialogShowed()
+{
+    QFETCH(bool, changeKu);
+    QByteArray shown = kFile;
+    shown.replace("x1=1", "x1=5").replace("u0=20", "u0=30");
+    OpenForm(shown);
+    QStringList values;
+    WithDialog([&](ParametersDialog* d) {
+        QCOMPARE(Field(d, "Data.x1")->text(), QStringLiteral("5"));
+        QVERIFY(QFile::remove(SettingsPath()));
+        if (changeKu) Field(d, "Data.Ku")->setText(QStringLiteral("0.75"));
+        for (const auto& key : modal::kSettingKeys)
+            values << Field(d, (std::string(key.section) + "." + key.key).c_str())->text();
+        d->accept();
+    });
+    // Every value as the dialog showed it, none of the example's.
+    const modal::ProfileFile file(SettingsPath().toStdString());
+    QVERIFY(file.found());
+    for (std::size_t i = 0; i < modal::kSettingKeys.size(); ++i) {
+        const auto& key = modal::kSettingKeys[i];
+        QCOMPARE(QString::fromStdString(file.ReadString(key.section, key.key).value_or("<absent>")), values[int(i)]);
+    }
+    QCOMPARE(values[0], QStringLiteral("5"));
+    QCOMPARE(values[4], QStringLiteral("30"));
+    QCOMPARE(values[2], changeKu ? QStringLiteral("0.75") : QStringLiteral("0.5"));
+    // The window computes with them.
+    Calc(QStringLiteral("3"));
+    QCOMPARE(Component<QPushButton>("FindingsButton")->text(), QStringLiteral("Замечаний: 0"));
+    QVERIFY(Component<QPlainTextEdit>("Memo1")->toPlainText().contains(
+        changeKu ? QStringLiteral("x1=5.000 f0=0.000 Ku=0.750") : QStringLiteral("x1=5.000 f0=0.000 Ku=0.500")));
+    QVERIFY(Component<QPlainTextEdit>("Memo1")->toPlainText().contains(QStringLiteral("u0=30.000")));
+}
+
 void ParametersTest::fieldsShowFindingsAndCheckAsTyped()
 {
     // A system that writes "0,5": the point values are findings; Kf is absent.
@@ -154,7 +250,12 @@ void ParametersTest::fieldsShowFindingsAndCheckAsTyped()
         QStringList shown;
         for (const QLabel* label : d->findChildren<QLabel*>())
             shown << label->text();
-        QVERIFY(shown.contains(QStringLiteral("коэффициент усиления объекта; по умолчанию 0,1")));
+        // The units of the plant a2·q‴ + a1·q″ + q′ = Ku·u, time in seconds.
+        for (const char* text : {"коэффициент усиления объекта, ед. q/(ед. u·с); по умолчанию 0,1",
+                 "предел управления, ед. u; по умолчанию 0,1",
+                 "коэффициент объекта при третьей производной, с²; по умолчанию 0,1",
+                 "коэффициент объекта при второй производной, с; по умолчанию 0,1", "шаг alfa, 1/с; по умолчанию 0,1"})
+            QVERIFY2(shown.contains(QString::fromUtf8(text)), text);
         QVERIFY(shown.contains(
             QStringLiteral("постоянная времени первых двух звеньев измерительной цепи, с; по умолчанию 0,001")));
         QVERIFY(shown.contains(QStringLiteral("время моделирования одного прогона (целое), с; по умолчанию 10")));
@@ -182,6 +283,43 @@ void ParametersTest::fieldsShowFindingsAndCheckAsTyped()
     }
     QCOMPARE(*file.ReadString("Data", "Ku"), std::string("0,5"));
     QVERIFY(FileBytes(SettingsPath()).startsWith("[Data]\nx1=1\nKu=0,5\n"));
+}
+
+void ParametersTest::fieldsStayInPlaceAsHintsComeAndGo()
+{
+    // On a system of commas every value with a point has a hint under it.
+    OpenForm(kFile, ",");
+    WithDialog([this](ParametersDialog* d) {
+        const auto settle = [] {
+            for (int i = 0; i < 4; ++i)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        };
+        const auto places = [&] {
+            settle();
+            QList<QRect> rects;
+            for (const auto& key : modal::kSettingKeys) {
+                QWidget* field = Field(d, (std::string(key.section) + "." + key.key).c_str());
+                rects << QRect(field->mapTo(d, QPoint()), field->size());
+            }
+            return rects;
+        };
+        const QList<QRect> before = places();
+        QVERIFY(!FindingOf(d, "Data.Ku").isEmpty());
+        QVERIFY(!FindingOf(d, "L1P.a2").isEmpty());
+        const QPoint a2 = before[5].center();
+        QCOMPARE(d->childAt(a2), Field(d, "L1P.a2"));
+        // The hint goes as the value is mended; the next click lands where the user aimed.
+        QLineEdit* ku = Field(d, "Data.Ku");
+        ku->selectAll();
+        QTest::keyClicks(ku, QStringLiteral("0,5"));
+        QCOMPARE(FindingOf(d, "Data.Ku"), QString());
+        QCOMPARE(places(), before);
+        QCOMPARE(d->childAt(a2), Field(d, "L1P.a2"));
+        // And a hint that comes moves nothing either.
+        QTest::keyClicks(ku, QStringLiteral("x"));
+        QVERIFY(!FindingOf(d, "Data.Ku").isEmpty());
+        QCOMPARE(places(), before);
+    });
 }
 
 void ParametersTest::missingFileIsCreatedFromTheExampleInTheSystemsFormat()
@@ -313,14 +451,6 @@ void ParametersTest::findingsBarCountsTheDefaultsAndGoesWhenClean()
     QCOMPARE(fix.answered(), 1);
     Calc(QStringLiteral("3,7"));
     QVERIFY(!bar->isVisible());
-
-    for (const auto& [count, text] : std::initializer_list<std::pair<int, const char*>>{
-             {1, "1 значение не прочитано — использовано значение по умолчанию"},
-             {3, "3 значения не прочитаны — использованы значения по умолчанию"},
-             {11, "11 значений не прочитаны — использованы значения по умолчанию"},
-             {22, "22 значения не прочитаны — использованы значения по умолчанию"}}) {
-        QCOMPARE(modal::ui::DefaultsUsedText(count), QString::fromUtf8(text));
-    }
 }
 
 void ParametersTest::alfaBoxNamesTheExpectedSeparator_data()

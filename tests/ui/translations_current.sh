@@ -7,12 +7,14 @@ set -euo pipefail
 lupdate=$1 lrelease=$2 source=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for language in en ru; do
+languages=(en ru ru_plurals)
+for language in "${languages[@]}"; do
     cp "$source/translations/modal-synth_$language.ts" "$work/$language.ts"
 done
-"$source/translations/lupdate.sh" "$lupdate" "$source" "$work/en.ts" "$work/ru.ts" 2>&1 | grep -v '^Scanning'
+"$source/translations/lupdate.sh" "$lupdate" "$source" "$work/en.ts" "$work/ru.ts" "$work/ru_plurals.ts" 2>&1 |
+    grep -v '^Scanning'
 status=0
-for language in en ru; do
+for language in "${languages[@]}"; do
     ts=$source/translations/modal-synth_$language.ts
     if ! diff -u "$ts" "$work/$language.ts"; then
         echo "FAIL: $ts is not current; build the target update_translations and translate what is new"
@@ -31,9 +33,12 @@ import html, re, sys
 text = open(sys.argv[1], encoding="utf-8").read()
 bad = 0
 for source, translation in re.findall(r"<source>(.*?)</source>\s*<translation>(.*?)</translation>", text, re.S):
-    if sorted(re.findall(r"%[1-9]", html.unescape(source))) != sorted(re.findall(r"%[1-9]", html.unescape(translation))):
-        print("placeholders differ:", html.unescape(source))
-        bad += 1
+    # A count's text has one translation per plural form; each keeps every number.
+    forms = re.findall(r"<numerusform>(.*?)</numerusform>", translation, re.S) or [translation]
+    for form in forms:
+        if sorted(re.findall(r"%[1-9n]", html.unescape(source))) != sorted(re.findall(r"%[1-9n]", html.unescape(form))):
+            print("placeholders differ:", html.unescape(source))
+            bad += 1
 sys.exit(1 if bad else 0)
 PY
         echo "FAIL: $ts has a translation whose %n placeholders differ from its text"
