@@ -110,18 +110,22 @@ std::vector<std::string> SweepNotes(
     std::vector<std::string> notes;
     if (refined) {
         const RefinedLimit& r = *refined;
-        notes.push_back("the largest alfa whose peak control stays within u0=" + T(p.u0) + " is " + T(r.alfa) +
-            " (max(u)=" + T(r.umax) + ", e=" + T(r.e) + ", Ke=" + T(r.coeffs.Ke) + ", b2=" + T(r.coeffs.b2) + ", b1=" +
-            T(r.coeffs.b1) + "); the next float, " + T(r.alfaAbove) + ", passes it (max(u)=" + T(r.umaxAbove) + ")");
+        notes.push_back("the peak control crosses u0=" + T(p.u0) + " between alfa=" + T(r.alfa) +
+            ", which keeps it (max(u)=" + T(r.umax) + ", e=" + T(r.e) + ", Ke=" + T(r.coeffs.Ke) +
+            ", b2=" + T(r.coeffs.b2) + ", b1=" + T(r.coeffs.b1) + "), and the next float, " + T(r.alfaAbove) +
+            ", which passes it (max(u)=" + T(r.umaxAbove) +
+            "); found by bisection between the grid's alfa=" + T(f.alfaWithin) + " and alfa**=" + T(f.alfaU) +
+            ", it is a crossing, not always the largest alfa that keeps u0: the peak is jagged from one float to the "
+            "next");
         if (f.improved && f.LimitIsOptimum()) {
             notes.push_back("alfa**=" + T(f.alfaU) +
-                " is the first alfa of the sweep's grid whose peak passed u0; the optimum that keeps the limit is "
-                "alfa=" +
-                T(r.alfa));
+                " is the first alfa of the sweep's grid whose peak passed u0; alfa=" + T(r.alfa) +
+                ", below the crossing, keeps the limit");
         }
     } else if (f.exceeded && !f.withinBeforeU) {
         notes.push_back("the peak control passes u0=" + T(p.u0) + " already at the first alfa, " + T(f.alfaU) +
-            ": no alfa of the range keeps it within u0");
+            ": alfa** is alfa1, with no alfa of the grid below it to refine (a later alfa of the range may keep u0 "
+            "again)");
     }
     const char* why = nullptr;
     switch (f.ending) {
