@@ -39,6 +39,11 @@ struct RefinedLimit {
 // Throws ArithmeticFault only where a run of the two grid alfas would.
 std::optional<RefinedLimit> RefineLimit(const TModelParams& params, const SweepFindings& findings);
 
+// RefineLimit for work done beside the sweep: nothing, with stopped set,
+// once stop is requested before it ends.
+std::optional<RefinedLimit> RefineLimit(
+    const TModelParams& params, const SweepFindings& findings, std::stop_token stop, bool& stopped);
+
 // Notes on a sweep's result, one English line each, for stderr or a status
 // bar: the refined limit, a sweep that ended before alfa2 (so the minimum of
 // e is the minimum up to there), an optimum on alfa1.

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "model/commands.h"
+#include "model/refine_ahead.h"
 #include "model/refined_optimum.h"
 #include "test_support.h"
 
@@ -23,13 +25,15 @@ public:
     void SweepEnded(const SweepFindings& f) override { findings = f; }
 };
 
-SweepFindings SweepOf(const std::string& settings, TModelParams& params)
+SweepFindings SweepOf(const std::string& settings, TModelParams& params, int jobs = 1, RefineAhead* ahead = nullptr)
 {
     test::TempDir dir;
     Findings progress;
     ModelHost host;
     host.settingsPath = dir.Write("modal-synth.txt", settings);
     host.progress = &progress;
+    host.jobs = jobs;
+    host.refineAhead = ahead;
     TModelState state;
     BuildChart(state, host);
     params = state.params;
@@ -153,6 +157,60 @@ TEST(RefinedLimit, NotesOnTheSweepsEnd)
         "minimum up to that alfa");
     EXPECT_EQ(
         notes[2], "the optimum sits on the first alfa of the sweep, alfa1=55: a better alfa may lie below the range");
+}
+
+bool SameBits(const std::optional<RefinedLimit>& a, const std::optional<RefinedLimit>& b)
+{
+    if (a.has_value() != b.has_value()) return false;
+    if (!a) return true;
+    const float x[] = {a->alfa, a->e, a->umax, a->coeffs.Ke, a->coeffs.b2, a->coeffs.b1, a->alfaAbove, a->umaxAbove};
+    const float y[] = {b->alfa, b->e, b->umax, b->coeffs.Ke, b->coeffs.b2, b->coeffs.b1, b->alfaAbove, b->umaxAbove};
+    return std::memcmp(x, y, sizeof x) == 0 && a->runs == b->runs;
+}
+
+// With two threads the sweep starts the refinement as soon as it passes u0,
+// and what it hands over is RefineLimit's own result, bit for bit: for the
+// bundled sweep, the jagged one and one that passes u0 at alfa1. Values
+// other than those it was started for are refined afresh.
+TEST(RefineAhead, BesideTheSweepGivesRefineLimitsResult)
+{
+    const std::string jagged =
+        WithValues(test::kBundledExample, {{"u0", "3"}, {"alfa1", "1.2"}, {"alfa2", "4"}, {"factor", "20"}});
+    const std::string atAlfa1 = WithValues(test::kBundledExample, {{"u0", "1.5"}, {"alfa2", "4"}, {"factor", "20"}});
+    for (const std::string& settings : {std::string(test::kBundledExample), jagged, atAlfa1}) {
+        SCOPED_TRACE(settings);
+        RefineAhead ahead;
+        TModelParams p;
+        const SweepFindings f = SweepOf(settings, p, 2, &ahead);
+        ASSERT_TRUE(f.exceeded);
+        EXPECT_EQ(ahead.Holds(p, f), f.withinBeforeU);
+        const std::optional<RefinedLimit> beside = ahead.Take(p, f);
+        EXPECT_FALSE(ahead.Holds(p, f));
+        EXPECT_EQ(beside.has_value(), f.withinBeforeU);
+        EXPECT_TRUE(SameBits(beside, RefineLimit(p, f)));
+    }
+
+    RefineAhead ahead;
+    TModelParams p;
+    const SweepFindings f = SweepOf(test::kBundledExample, p, 2, &ahead);
+    ASSERT_TRUE(ahead.Holds(p, f));
+    TModelParams other = p;
+    other.u0 = 20.1f;
+    EXPECT_FALSE(ahead.Holds(other, f));
+    const std::optional<RefinedLimit> afresh = ahead.Take(other, f);
+    EXPECT_TRUE(SameBits(afresh, RefineLimit(other, f)));
+    ASSERT_TRUE(afresh);
+    EXPECT_GT(afresh->alfa, 3.685f);
+}
+
+// One thread: the sweep leaves the refinement to its caller.
+TEST(RefineAhead, NotStartedOnOneThread)
+{
+    RefineAhead ahead;
+    TModelParams p;
+    const SweepFindings f = SweepOf(test::kBundledExample, p, 1, &ahead);
+    EXPECT_FALSE(ahead.Holds(p, f));
+    EXPECT_TRUE(SameBits(ahead.Take(p, f), RefineLimit(p, f)));
 }
 
 } // namespace

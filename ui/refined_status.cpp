@@ -46,7 +46,7 @@ void RefinedStatus::SweepEnded(const SweepFindings& findings)
 {
     m_next.SweepEnded(findings);
     try {
-        m_refined = RefineLimit(m_state.params, findings);
+        m_refined = m_ahead.Take(m_state.params, findings);
     } catch (const std::exception&) {
         // A run of the bisection faulted where the sweep's did not: the grid's
         // alfa** stands.
