@@ -29,11 +29,12 @@ else
     sweeper="sweep_process (the command line has no --jobs yet)"
 fi
 
-# Wall-clock nanoseconds of one run of a command.
+# Wall-clock nanoseconds of one run of a command (its notes on stderr, such
+# as the refined limit's, are not wanted here).
 timed() {
     local start end
     start=$(date +%s%N)
-    "$@" >/dev/null
+    "$@" >/dev/null 2>&1
     end=$(date +%s%N)
     echo $((end - start))
 }

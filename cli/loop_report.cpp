@@ -163,6 +163,10 @@ SweepExtraKeys SweepRefinementWriter(const TModelParams& params, const std::opti
             {"Ke_refined", refined ? refined->coeffs.Ke : 0},
             {"b2_refined", refined ? refined->coeffs.b2 : 0},
             {"b1_refined", refined ? refined->coeffs.b1 : 0},
+            // The crossing itself: alfa_refined keeps u0, the next float passes it.
+            {"umax_refined", refined ? refined->umax : 0},
+            {"alfa_refined_above", refined ? refined->alfaAbove : 0},
+            {"umax_refined_above", refined ? refined->umaxAbove : 0},
         };
         for (const auto& value : values) {
             json.Key(value.key);

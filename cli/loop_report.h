@@ -27,8 +27,9 @@ void WriteMargins(JsonText& json, const LoopMargins& margins);
 // u_noise_sets_peak; null when the design check was not computed.
 void WriteLoopCheckResult(JsonText& json, const LoopCheck* check);
 
-// report.alfa_refined, e_refined, Ke_refined, b2_refined, b1_refined (null
-// when u0 was never passed), and umax_ideal for each point.
+// report.alfa_refined, e_refined, Ke_refined, b2_refined, b1_refined,
+// umax_refined, alfa_refined_above, umax_refined_above (null when u0 was
+// never passed), and umax_ideal for each point.
 SweepExtraKeys SweepRefinementWriter(const TModelParams& params, const std::optional<RefinedLimit>& refined);
 
 // The locus command's keys: boundary_alfa, boundary_alfa_as_simulated, points.

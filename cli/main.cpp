@@ -34,6 +34,7 @@
 #include "model/arith.h"
 #include "model/commands.h"
 #include "model/number_text.h"
+#include "model/refine_ahead.h"
 #include "model/response.h"
 #include "model/settings.h"
 #include "model/settings_location.h"
@@ -42,7 +43,6 @@
 namespace {
 
 using namespace modal::cli;
-
 
 int UsageError(const std::string& what)
 {
@@ -296,7 +296,7 @@ int WriteOutputs(
     // alfas, and what the report's figures stand for.
     std::optional<modal::RefinedLimit> refined;
     if (result.findings && !result.end) {
-        refined = modal::RefineLimit(result.state.params, *result.findings);
+        refined = modal::RefineAfterSweep(host, result.state.params, *result.findings);
         for (const std::string& note : modal::SweepNotes(result.state.params, *result.findings, refined))
             Say("note: " + note);
     }
@@ -375,7 +375,10 @@ int Run(int argc, char** argv)
     const Options& options = parsed.options;
     if (options.command == Command::Merge) return RunMergeCommand(options);
     if (options.command == Command::Example) return RunExampleCommand(options);
+    // Before the host that points to it: its thread ends after every use.
+    modal::RefineAhead refineAhead;
     modal::ModelHost host;
+    host.refineAhead = &refineAhead;
     if (const auto mistake = PrepareHost(options, host)) return UsageError(*mistake);
 
     // The findings come on stderr before the log; under --strict they stop

@@ -14,6 +14,7 @@
 namespace modal {
 
 class ProfileFile;
+class RefineAhead;
 
 class LogSink {
 public:
@@ -169,6 +170,10 @@ struct ModelHost {
     // settingsPath afresh.
     const ProfileFile* settingsFile = nullptr;
     int jobs = 1; // threads the sweep may use; 1 runs everything on the caller's
+    // With jobs above 1, where the sweep starts the refinement of alfa**
+    // (model/refine_ahead.h) as soon as it knows alfa**; none: the caller
+    // refines after the sweep.
+    RefineAhead* refineAhead = nullptr;
 };
 
 } // namespace modal

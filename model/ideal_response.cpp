@@ -146,8 +146,8 @@ std::vector<ShownLine> DescribeIdealLines(const TResponse& r, const IdealRespons
                             "Идеальный отклик (непрерывная модель, двойная точность): max|u|=%1 при t=%2 с"),
             {FixedText(ideal.umax, 3), FixedText(ideal.umaxTime, 4)}));
     ShownLine figures;
-    figures.Add(
-        QT_TRANSLATE_NOOP("modal::Model", "Идеальный отклик: перерегулирование %1 %"), {FixedText(ideal.overshootPct, 2)});
+    figures.Add(QT_TRANSLATE_NOOP("modal::Model", "Идеальный отклик: перерегулирование %1 %"),
+        {FixedText(ideal.overshootPct, 2)});
     if (ideal.riseTime)
         figures.Add(QT_TRANSLATE_NOOP("modal::Model", ", нарастание 10-90 % %1 с"), {FixedText(*ideal.riseTime, 4)});
     else
@@ -165,7 +165,7 @@ std::vector<ShownLine> DescribeIdealLines(const TResponse& r, const IdealRespons
         lines.push_back(ShownLine().Add(QT_TRANSLATE_NOOP("modal::Model",
                                             "max|u| расчета %1 в %2 раза больше идеального: его задает шум округления "
                                             "m4 в разностях при шаге dt, а не регулятор"),
-            {FixedText(r.umax, 3), FixedText(noise.ratio, 1)}));
+            {FixedText(r.umax, 3), FixedText(noise.ratio, 2)}));
     } else {
         lines.push_back(ShownLine().Add(
             QT_TRANSLATE_NOOP("modal::Model", "max|u| расчета задает сам регулятор, а не шум округления")));

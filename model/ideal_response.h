@@ -47,8 +47,11 @@ double IdealPeakControl(const TModelParams& params, const TControllerCoeffs& coe
 // seconds, where the loop's own transient has faded from the difference.
 constexpr double kNoiseFrom = 0.1;
 // The simulated peak is said to be set by the noise when it exceeds the
-// ideal peak by this factor.
-constexpr double kNoiseSetsPeak = 1.5;
+// ideal peak by more than this factor: the controller's own action gives the
+// ideal peak, Euler's error moves it far less than 1 %, and whatever lies
+// above is the noise, wherever in the run it comes (late peaks of a settled
+// loop are noise alone).
+constexpr double kNoiseSetsPeak = 1.01;
 
 struct ControlNoise {
     bool measured = false; // some step lies after kNoiseFrom

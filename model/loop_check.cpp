@@ -1,5 +1,6 @@
 #include "model/loop_check.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/log_format.h"
@@ -8,11 +9,18 @@ namespace modal {
 
 namespace {
 
-// Frequencies and margins span decades: four significant digits.
+// Frequencies and margins span decades: four significant digits, however
+// small the value (a delay margin of 0.000538 s is not "0.0005"), down to
+// kMostDecimals.
+constexpr int kMostDecimals = 15;
+
 std::string Significant(double value)
 {
     const double magnitude = std::fabs(value);
-    const int decimals = magnitude >= 1000 ? 0 : magnitude >= 100 ? 1 : magnitude >= 10 ? 2 : magnitude >= 1 ? 3 : 4;
+    if (!(magnitude >= 1e-15) || !(magnitude < 1000)) return FixedText(value, magnitude >= 1000 ? 0 : 4);
+    int decimals = std::min(3 - static_cast<int>(std::floor(std::log10(magnitude))), kMostDecimals);
+    // Rounding may carry into a fifth digit (0.099996 is 0.1000, not 0.10000).
+    if (std::round(magnitude * std::pow(10.0, decimals)) >= 1e4) --decimals;
     return FixedText(value, decimals);
 }
 
@@ -69,7 +77,8 @@ MarginTexts DescribeMarginFigures(const LoopMargins& m)
     AddGain(texts.gain, gain, none, m.gm, m.wGm);
     if (m.gmReduction) AddGain(texts.gainReduction, gain, none, m.gmReduction, m.wGmReduction);
     if (m.pm)
-        texts.phase.Add(QT_TRANSLATE_NOOP("modal::Model", "%1° на %2 рад/с"), {FixedText(*m.pm, 2), Significant(*m.wPm)});
+        texts.phase.Add(
+            QT_TRANSLATE_NOOP("modal::Model", "%1° на %2 рад/с"), {FixedText(*m.pm, 2), Significant(*m.wPm)});
     else
         texts.phase.Add(none);
     if (m.dm)

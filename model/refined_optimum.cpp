@@ -27,6 +27,9 @@ float FromOrdered(std::int64_t n)
                   : std::bit_cast<float>(static_cast<std::int32_t>(-n) | std::int32_t(0x80000000u));
 }
 
+// A probe abandoned because its refinement was stopped.
+struct Stopped { };
+
 struct Probe {
     bool within = false;
     TRunResult run;
@@ -39,7 +42,7 @@ constexpr std::int64_t kFirstSteps = 1024;
 
 // The probe of one alfa; unless whole, an alfa past u0 in its first steps
 // keeps the peak of those steps alone.
-Probe Run(const TModelParams& params, float alfa, bool whole = false)
+Probe Run(const TModelParams& params, float alfa, std::stop_token stop, bool whole = false)
 {
     Probe probe;
     TModelState state;
@@ -55,7 +58,9 @@ Probe Run(const TModelParams& params, float alfa, bool whole = false)
             probe.run.umax = first.umax;
             return probe;
         }
-        probe.within = RunModel(state, alfa, probe.run) == RunOutcome::Completed && probe.run.umax <= params.u0;
+        const std::optional<RunOutcome> outcome = RunModelUnlessStopped(state, alfa, probe.run, stop);
+        if (!outcome) throw Stopped{};
+        probe.within = *outcome == RunOutcome::Completed && probe.run.umax <= params.u0;
     } catch (const ArithmeticFault&) {
         probe.within = false;
     }
@@ -73,17 +78,25 @@ std::string T(float value)
 
 std::optional<RefinedLimit> RefineLimit(const TModelParams& params, const SweepFindings& f)
 {
+    bool stopped = false;
+    return RefineLimit(params, f, {}, stopped);
+}
+
+std::optional<RefinedLimit> RefineLimit(
+    const TModelParams& params, const SweepFindings& f, std::stop_token stop, bool& stopped)
+try {
+    stopped = false;
     if (!f.exceeded || !f.withinBeforeU) return std::nullopt;
     std::int64_t lo = Ordered(f.alfaWithin);
     std::int64_t hi = Ordered(f.alfaU);
     if (!(lo < hi)) return std::nullopt;
     RefinedLimit r;
-    Probe below = Run(params, f.alfaWithin);
+    Probe below = Run(params, f.alfaWithin, stop);
     ++r.runs;
     if (!below.within) return std::nullopt;
     while (hi - lo > 1) {
         const std::int64_t mid = lo + (hi - lo) / 2;
-        Probe probe = Run(params, FromOrdered(mid));
+        Probe probe = Run(params, FromOrdered(mid), stop);
         ++r.runs;
         if (probe.within) {
             lo = mid;
@@ -93,7 +106,7 @@ std::optional<RefinedLimit> RefineLimit(const TModelParams& params, const SweepF
         }
     }
     // The peak of the whole run past u0, for the note.
-    const Probe above = Run(params, FromOrdered(hi), true);
+    const Probe above = Run(params, FromOrdered(hi), stop, true);
     ++r.runs;
     r.alfa = FromOrdered(lo);
     r.e = below.run.e;
@@ -102,6 +115,9 @@ std::optional<RefinedLimit> RefineLimit(const TModelParams& params, const SweepF
     r.alfaAbove = FromOrdered(hi);
     r.umaxAbove = above.run.umax;
     return r;
+} catch (const Stopped&) {
+    stopped = true;
+    return std::nullopt;
 }
 
 std::vector<std::string> SweepNotes(
@@ -110,18 +126,22 @@ std::vector<std::string> SweepNotes(
     std::vector<std::string> notes;
     if (refined) {
         const RefinedLimit& r = *refined;
-        notes.push_back("the largest alfa whose peak control stays within u0=" + T(p.u0) + " is " + T(r.alfa) +
-            " (max(u)=" + T(r.umax) + ", e=" + T(r.e) + ", Ke=" + T(r.coeffs.Ke) + ", b2=" + T(r.coeffs.b2) + ", b1=" +
-            T(r.coeffs.b1) + "); the next float, " + T(r.alfaAbove) + ", passes it (max(u)=" + T(r.umaxAbove) + ")");
+        notes.push_back("the peak control crosses u0=" + T(p.u0) + " between alfa=" + T(r.alfa) +
+            ", which keeps it (max(u)=" + T(r.umax) + ", e=" + T(r.e) + ", Ke=" + T(r.coeffs.Ke) +
+            ", b2=" + T(r.coeffs.b2) + ", b1=" + T(r.coeffs.b1) + "), and the next float, " + T(r.alfaAbove) +
+            ", which passes it (max(u)=" + T(r.umaxAbove) +
+            "); found by bisection between the grid's alfa=" + T(f.alfaWithin) + " and alfa**=" + T(f.alfaU) +
+            ", it is a crossing, not always the largest alfa that keeps u0: the peak is jagged from one float to the "
+            "next");
         if (f.improved && f.LimitIsOptimum()) {
             notes.push_back("alfa**=" + T(f.alfaU) +
-                " is the first alfa of the sweep's grid whose peak passed u0; the optimum that keeps the limit is "
-                "alfa=" +
-                T(r.alfa));
+                " is the first alfa of the sweep's grid whose peak passed u0; alfa=" + T(r.alfa) +
+                ", below the crossing, keeps the limit");
         }
     } else if (f.exceeded && !f.withinBeforeU) {
         notes.push_back("the peak control passes u0=" + T(p.u0) + " already at the first alfa, " + T(f.alfaU) +
-            ": no alfa of the range keeps it within u0");
+            ": alfa** is alfa1, with no alfa of the grid below it to refine (a later alfa of the range may keep u0 "
+            "again)");
     }
     const char* why = nullptr;
     switch (f.ending) {

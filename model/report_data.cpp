@@ -15,6 +15,7 @@
 #include "model/arith.h"
 #include "model/commands.h"
 #include "model/log_format.h"
+#include "model/refine_ahead.h"
 #include "model/settings.h"
 #include "model/settings_keys.h"
 #include "model/sha256.h"
@@ -142,6 +143,8 @@ void RecordFault(ReportData& data, const char* part, const ArithmeticFault& faul
 void Sweep(ReportData& data, const ModelHost& base)
 {
     ModelHost host = base;
+    RefineAhead refineAhead;
+    host.refineAhead = &refineAhead;
     LogCapture log(data.log);
     PointCapture plot(data.points);
     FindingsCapture progress;
@@ -159,7 +162,7 @@ void Sweep(ReportData& data, const ModelHost& base)
     data.sweepFindings = progress.findings;
     if (!progress.findings) return;
     try {
-        data.refined = RefineLimit(data.params, *progress.findings);
+        data.refined = RefineAfterSweep(host, data.params, *progress.findings);
     } catch (const ArithmeticFault& fault) {
         RecordFault(data, "sweep", fault);
     }

@@ -5,6 +5,7 @@
 #include "model/arith.h"
 #include "model/commands.h"
 #include "model/log_format.h"
+#include "model/refine_ahead.h"
 #include "model/runs_ahead.h"
 
 namespace modal {
@@ -80,6 +81,8 @@ SweepFindings Sweep(TModelState& state, const ModelHost& host)
                 f.alfaU = state.alfaCur;
                 f.eU = run.e;
                 f.exceeded = true;
+                // Its runs then share the cores with the rest of the sweep's.
+                if (ahead && host.refineAhead != nullptr) host.refineAhead->Start(p, f);
                 AddLogLine(host, "При alfa=%.3f max(u)=%.3f стал больше чем u0=%.3f", {state.alfaCur, run.umax, p.u0});
                 AddLogLine(host, "Также при alfa=%.3f e=%.3f", {state.alfaCur, run.e});
             }

@@ -1563,8 +1563,7 @@ TEST(Cli, ProgressLineOnATerminal)
 
     const CliResult plain = RunCli(dir, {"--jobs", "1", "--settings", "s.txt", "sweep"});
     // Only the notes after the report (the refined limit) go to stderr.
-    EXPECT_TRUE(plain.err.starts_with("modal-synth-cli: note: the largest alfa whose peak control stays within u0=20 "
-                                      "is 3.68"))
+    EXPECT_TRUE(plain.err.starts_with("modal-synth-cli: note: the peak control crosses u0=20 between alfa=3.68"))
         << plain.err;
     // Without the progress line and the terminal's line ends, the same text.
     std::string cleaned;
@@ -1675,21 +1674,34 @@ TEST(Cli, ResponseWritesTheMarginsAndTheIdealResponse)
 }
 
 // The sweep's log stays as it was; the refined limit comes as notes on
-// stderr and in the report, and each point has its ideal peak.
+// stderr and in the report, and each point has its ideal peak. With two
+// threads the bisection runs beside the sweep, and every output is the same.
 TEST(Cli, SweepRefinesTheLimit)
 {
     TempDir dir;
     const CliResult r = RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "--jobs", "1", "sweep", "--json", "s.json"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err,
-        "modal-synth-cli: note: the largest alfa whose peak control stays within u0=20 is 3.6840315 (max(u)=20, "
-        "e=0.80635977, Ke=20, b2=0.1510419, b1=0.7143253); the next float, 3.6840317, passes it (max(u)=20.000004)\n"
-        "modal-synth-cli: note: alfa**=3.6999986 is the first alfa of the sweep's grid whose peak passed u0; the "
-        "optimum that keeps the limit is alfa=3.6840315\n");
-    const auto json = nlohmann::json::parse(ReadAll(dir.path() / "s.json"));
+        "modal-synth-cli: note: the peak control crosses u0=20 between alfa=3.6840315, which keeps it (max(u)=20, "
+        "e=0.80635977, Ke=20, b2=0.1510419, b1=0.7143253), and the next float, 3.6840317, which passes it "
+        "(max(u)=20.000004); found by bisection between the grid's alfa=3.5999987 and alfa**=3.6999986, it is a "
+        "crossing, not always the largest alfa that keeps u0: the peak is jagged from one float to the next\n"
+        "modal-synth-cli: note: alfa**=3.6999986 is the first alfa of the sweep's grid whose peak passed u0; "
+        "alfa=3.6840315, below the crossing, keeps the limit\n");
+    const std::string written = ReadAll(dir.path() / "s.json");
+    const auto json = nlohmann::json::parse(written);
     const auto& report = json["report"];
     EXPECT_EQ(JsonFloat(report["alfa_refined"]), 3.6840315f);
     EXPECT_EQ(JsonFloat(report["Ke_refined"]), 20.0f);
+    EXPECT_EQ(JsonFloat(report["umax_refined"]), 20.0f);
+    EXPECT_EQ(JsonFloat(report["alfa_refined_above"]), 3.6840317f);
+    EXPECT_EQ(JsonFloat(report["umax_refined_above"]), 20.000004f);
+    const CliResult two =
+        RunCli(dir, {"--settings", MODAL_BUNDLED_SETTINGS, "--jobs", "2", "sweep", "--json", "s2.json"});
+    ASSERT_EQ(two.status, 0) << two.err;
+    EXPECT_EQ(two.out, r.out);
+    EXPECT_EQ(two.err, r.err);
+    EXPECT_EQ(ReadAll(dir.path() / "s2.json"), written);
     for (const char* key : {"e_refined", "b2_refined", "b1_refined"})
         EXPECT_TRUE(report[key].is_number()) << key;
     EXPECT_EQ(JsonFloat(report["alfa_opt"]), 3.6999986f);
@@ -1702,7 +1714,8 @@ TEST(Cli, SweepRefinesTheLimit)
         {"--settings", MODAL_BUNDLED_SETTINGS, "--set", "Data.u0=900", "--set", "alfa.alfa2=2", "sweep", "--json",
             "-"});
     ASSERT_EQ(wide.status, 0) << wide.err;
-    EXPECT_EQ(nlohmann::json::parse(wide.out)["report"]["alfa_refined"], nullptr);
+    for (const char* key : {"alfa_refined", "umax_refined", "alfa_refined_above", "umax_refined_above"})
+        EXPECT_EQ(nlohmann::json::parse(wide.out)["report"][key], nullptr) << key;
 }
 
 TEST(Cli, LocusWritesTheAlfaView)

@@ -100,7 +100,10 @@ TEST(IdealResponse, AgreesWithTheSimulationForASmallStep)
 // the verdict on the peak control follows the step as the user sees it
 // (alfa 0.5: a peak of 1.1 / 4.7 / 19 for factor 5 / 10 / 20 against an
 // ideal 0.27; the optimum: the peak is Ke, the first step's control, until
-// factor 20).
+// factor 20; alfa 2.7 and 3.0: the loop has settled long before the peaks
+// of 10.97 at 6.07 s and 13.12, against ideal peaks of 7.87 and 10.80). The
+// verdict is held against scipy's ideal peak: noise whenever the run's peak
+// is more than 1 % above it.
 struct NoiseCase {
     const char* name;
     int factor;
@@ -117,6 +120,13 @@ TEST_P(NoiseVerdict, SaysWhetherNoiseSetsThePeak)
     const TResponse r = ComputeResponse(p, c.alfa);
     const IdealResponse ideal = ComputeIdealResponse(p, r.coeffs, r.trajectory.size());
     const ControlNoise noise = MeasureControlNoise(r, ideal);
+    const auto reference = ReferenceResponse(p, r.coeffs, r.trajectory.size());
+    ASSERT_EQ(reference.size(), r.trajectory.size()) << "the reference script gave nothing";
+    double scipyPeak = std::fabs(r.coeffs.Ke); // u(0)
+    for (const auto& [q, u] : reference)
+        scipyPeak = std::max(scipyPeak, std::fabs(u));
+    EXPECT_NEAR(ideal.umax, scipyPeak, 1e-6 * scipyPeak);
+    EXPECT_EQ(r.umax > 1.01 * scipyPeak, c.setsPeak) << r.umax << " against scipy's " << scipyPeak;
     EXPECT_EQ(noise.setsPeak, c.setsPeak) << r.umax << " against " << ideal.umax;
     EXPECT_NEAR(ideal.umax, IdealPeakControl(p, r.coeffs), 1e-3 * ideal.umax);
     EXPECT_EQ(r.riseTime.has_value(), ideal.riseTime.has_value());
@@ -130,6 +140,7 @@ TEST_P(NoiseVerdict, SaysWhetherNoiseSetsThePeak)
 
 INSTANTIATE_TEST_SUITE_P(Bundled, NoiseVerdict,
     testing::Values(NoiseCase{"SlowLoopFactor5", 5, 0.5f, true}, NoiseCase{"SlowLoopFactor10", 10, 0.5f, true},
+        NoiseCase{"LatePeakAlfa2_7", 10, 2.7f, true}, NoiseCase{"LatePeakAlfa3_0", 10, 3.0f, true},
         NoiseCase{"OptimumFactor10", 10, 3.7f, false}, NoiseCase{"OptimumFactor20", 20, 3.7f, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -3,14 +3,17 @@
 #include <Eigen/Eigenvalues>
 #include <Eigen/LU>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/commands.h"
+#include "model/loop_check.h"
 #include "model/loop_margins.h"
 #include "model/loop_model.h"
 #include "test_support.h"
@@ -101,6 +104,43 @@ TEST_P(ContinuousMarginsAgree, WithNumpyAndScipy)
 INSTANTIATE_TEST_SUITE_P(Alfas, ContinuousMarginsAgree,
     testing::Values(MarginCase{"NegativeB1B2", 0.5f}, MarginCase{"Optimum", 3.7f},
         MarginCase{"ConditionallyStable", 20}, MarginCase{"NearTheBoundary", 57}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The delay margin as the text prints it has four significant digits, however
+// small: near the stability boundary it is 0.000538 s, which four decimals
+// cut to "0.0005". The referee is the least margin of numpy's and scipy's gain
+// crossovers, the printed figure must be it to half a unit in its fourth digit.
+class DelayMarginText : public testing::TestWithParam<MarginCase> { };
+
+TEST_P(DelayMarginText, HasFourSignificantDigits)
+{
+    const TModelParams p = BundledParams();
+    const TControllerCoeffs c = CoefficientsOf(p, GetParam().alfa);
+    const Reference ref = ReferenceMargins(p, c);
+    double dm = INFINITY;
+    for (const Crossover& crossover : ref.all) {
+        if (crossover.kind != CrossoverKind::Gain) continue;
+        const double pm = crossover.pm < 0 ? crossover.pm + 360 : crossover.pm;
+        dm = std::min(dm, pm * M_PI / 180 / crossover.w);
+    }
+    ASSERT_TRUE(std::isfinite(dm)) << "the reference script gave no gain crossover";
+    const std::string text = DescribeMargins("Запасы", ContinuousMargins(p, c));
+    const std::string before = "по запаздыванию ";
+    const std::size_t at = text.find(before);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string figure = text.substr(at + before.size(), text.find(" с", at) - at - before.size());
+    const std::size_t firstDigit = figure.find_first_not_of("0.");
+    ASSERT_NE(firstDigit, std::string::npos) << figure;
+    std::string digits = figure.substr(firstDigit);
+    std::erase(digits, '.');
+    EXPECT_EQ(digits.size(), 4u) << figure;
+    const double unit = std::pow(10.0, std::floor(std::log10(dm)) - 3);
+    EXPECT_NEAR(std::strtod(figure.c_str(), nullptr), dm, 0.5 * unit + 1e-15) << figure << " against " << dm;
+}
+
+INSTANTIATE_TEST_SUITE_P(Alfas, DelayMarginText,
+    testing::Values(MarginCase{"Optimum", 3.7f}, MarginCase{"ConditionallyStable", 20},
+        MarginCase{"NearTheBoundary", 55}, MarginCase{"NearerTheBoundary", 57}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The figures of the bundled optimum, and which margins are the reported ones.

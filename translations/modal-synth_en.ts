@@ -1075,10 +1075,6 @@ Distributed under the MIT licence.</translation>
         <translation>Refined optimum: alfa=%1 (max|u|=%2 ≤ u0)</translation>
     </message>
     <message>
-        <source>Уточненный оптимум: alfa=%1 (max|u|=%2 ≤ u0=%3, e=%4, Ke=%5, b2=%6, b1=%7; при alfa=%8 max|u|=%9)</source>
-        <translation>Refined optimum: alfa=%1 (max|u|=%2 ≤ u0=%3, e=%4, Ke=%5, b2=%6, b1=%7; at alfa=%8 max|u|=%9)</translation>
-    </message>
-    <message>
         <source>max|u| превышает u0=%1 уже при первом alfa=%2</source>
         <translation>max|u| exceeds u0=%1 already at the first alfa=%2</translation>
     </message>
@@ -1113,6 +1109,10 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>оптимум на alfa1</source>
         <translation>optimum at alfa1</translation>
+    </message>
+    <message>
+        <source>Уточненный оптимум: alfa=%1 (max|u|=%2 ≤ u0=%3, e=%4, Ke=%5, b2=%6, b1=%7); при следующем числе alfa=%8 max|u|=%9 &gt; u0: здесь max|u| пересекает u0 (одно из пересечений, найденное делением пополам; при большем alfa max|u| может снова не превышать u0)</source>
+        <translation>Refined optimum: alfa=%1 (max|u|=%2 ≤ u0=%3, e=%4, Ke=%5, b2=%6, b1=%7); at the next float, alfa=%8, max|u|=%9 &gt; u0: the peak crosses u0 here (one of its crossings, found by bisection; at a larger alfa max|u| may keep within u0 again)</translation>
     </message>
 </context>
 <context>

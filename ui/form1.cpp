@@ -203,6 +203,7 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     m_host.settings = m_settingsStatus;
     m_host.progress = m_refinedStatus;
     m_host.jobs = std::max(1, QThread::idealThreadCount());
+    m_host.refineAhead = &m_refinedStatus->Ahead();
     // The design check hooks into the chart and its menu; the form owns it.
     new DesignCheckLauncher(
         *m_chart, *m_chartView, *m_chartMenu, *m_alfaEdit, m_host.settingsPath, decimalSeparator, *this);

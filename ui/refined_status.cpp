@@ -46,7 +46,7 @@ void RefinedStatus::SweepEnded(const SweepFindings& findings)
 {
     m_next.SweepEnded(findings);
     try {
-        m_refined = RefineLimit(m_state.params, findings);
+        m_refined = m_ahead.Take(m_state.params, findings);
     } catch (const std::exception&) {
         // A run of the bisection faulted where the sweep's did not: the grid's
         // alfa** stands.
@@ -66,8 +66,10 @@ RefinedStatusText DescribeSweepEnd(
     if (refined) {
         shortNotes << RefinedStatus::tr("Уточненный оптимум: alfa=%1 (max|u|=%2 ≤ u0)")
                           .arg(Number(refined->alfa), Number(refined->umax));
-        notes << RefinedStatus::tr("Уточненный оптимум: alfa=%1 (max|u|=%2 ≤ u0=%3, e=%4, Ke=%5, b2=%6, b1=%7; "
-                                   "при alfa=%8 max|u|=%9)")
+        notes << RefinedStatus::tr("Уточненный оптимум: alfa=%1 (max|u|=%2 ≤ u0=%3, e=%4, Ke=%5, b2=%6, b1=%7); "
+                                   "при следующем числе alfa=%8 max|u|=%9 > u0: здесь max|u| пересекает u0 (одно из "
+                                   "пересечений, найденное делением пополам; при большем alfa max|u| может снова не "
+                                   "превышать u0)")
                      .arg(Number(refined->alfa), Number(refined->umax), Number(p.u0), Number(refined->e),
                          Number(refined->coeffs.Ke), Number(refined->coeffs.b2), Number(refined->coeffs.b1),
                          Number(refined->alfaAbove), Number(refined->umaxAbove));

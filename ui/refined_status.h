@@ -2,15 +2,17 @@
 
 // The refined optimum in the main window's status bar. It stands between the
 // sweep and the progress bar: it hands every report on, and when a sweep
-// ends it finds the largest alfa whose simulated peak control stays within
-// u0 (a few dozen runs after the bundled sweep) and says when the sweep
-// ended before alfa2 or its optimum sits on alfa1. The log stays as it is.
+// ends it takes the alfa where the simulated peak control crosses u0 (a
+// few dozen runs, most of them made beside the sweep: model/refine_ahead.h)
+// and says when the sweep ended before alfa2 or its optimum sits on alfa1.
+// The log stays as it is.
 
 #include <QLabel>
 
 #include <optional>
 
 #include "model/host.h"
+#include "model/refine_ahead.h"
 #include "model/refined_optimum.h"
 #include "model/state.h"
 
@@ -28,6 +30,8 @@ public:
     void SweepEnded(const SweepFindings& findings) override;
 
     const std::optional<RefinedLimit>& refined() const { return m_refined; }
+    // Where the sweep starts the refinement beside its runs (ModelHost::refineAhead).
+    RefineAhead& Ahead() { return m_ahead; }
 
 signals:
     void refinedChanged(const std::optional<RefinedLimit>& refined);
@@ -38,6 +42,7 @@ private:
     SweepProgress& m_next;
     const TModelState& m_state;
     std::optional<RefinedLimit> m_refined;
+    RefineAhead m_ahead;
 };
 
 // The notes after a sweep, in the window's language: the refined optimum,

@@ -338,7 +338,8 @@ void AlfaSection(Pages& pages, const ReportData& data)
         const RefinedLimit& r = *data.refined;
         pages.Line(Q(text::kRefinedLine)
                        .arg(F("%.5f", r.alfa), F("%.5f", r.e), F("%.3f", r.umax), F("%.5f", r.coeffs.Ke),
-                           F("%.10f", r.coeffs.b2), F("%.10f", r.coeffs.b1)));
+                           F("%.10f", r.coeffs.b2), F("%.10f", r.coeffs.b1), Q(ShortestText(r.alfaAbove)),
+                           F("%.3f", r.umaxAbove)));
     }
 }
 

@@ -48,8 +48,8 @@ inline constexpr char kNotesHeading[] = "Примечания";
 inline constexpr char kAlfaHeading[] = "3. Выбранная степень устойчивости и коэффициенты";
 inline constexpr char kAlfaLine[] = "alfa=%1  Ke=%2  b2=%3  b1=%4";
 inline constexpr char kOptimumLine[] = "alfaопт=%1  e=%2";
-inline constexpr char kRefinedLine[] = "Уточненный оптимум (наибольшее alfa, при котором max|u| не превышает u0): "
-                                       "alfa=%1  e=%2  max|u|=%3  Ke=%4  b2=%5  b1=%6";
+inline constexpr char kRefinedLine[] = "Уточненный оптимум (здесь max|u| пересекает u0: при следующем числе, alfa=%7, "
+                                       "max|u|=%8 уже превышает u0): alfa=%1  e=%2  max|u|=%3  Ke=%4  b2=%5  b1=%6";
 inline constexpr char kNoAlfa[] = "Степень устойчивости не выбрана: оптимум не найден.";
 inline constexpr char kAlfaNotice[] = "Текст «%1» не задает степень устойчивости: %2.";
 

@@ -236,8 +236,8 @@ void LoopViewsTest::statusBarAndAlfaViewShowTheRefinedOptimumAfterTheSweep()
     QVERIFY(status->text().isEmpty());
     QTest::mouseClick(Component<QPushButton>("Button1"), Qt::LeftButton);
 
-    // The largest alfa whose simulated peak stays within u0: its own run
-    // keeps the limit and the next float's passes it.
+    // Where the simulated peak crosses u0, found beside the sweep: its own
+    // run keeps the limit and the next float's passes it.
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("^Уточненный оптимум: alfa=([0-9.]+) ")).match(status->text());
     QVERIFY2(match.hasMatch(), qPrintable(status->text()));
@@ -253,6 +253,7 @@ void LoopViewsTest::statusBarAndAlfaViewShowTheRefinedOptimumAfterTheSweep()
                                                 QString::fromStdString(modal::ShortestText(coeffs.b2)),
                                                 QString::fromStdString(modal::ShortestText(coeffs.b1)))),
         qPrintable(status->toolTip()));
+    QVERIFY2(status->toolTip().contains(QStringLiteral("здесь max|u| пересекает u0")), qPrintable(status->toolTip()));
     // The log is the sweep's own, with nothing of it.
     QVERIFY(!Component<QPlainTextEdit>("Memo1")->toPlainText().contains(QStringLiteral("Уточнен")));
 
