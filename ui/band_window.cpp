@@ -380,8 +380,10 @@ void BandWindow::FillTable(const BandAlfa& alfa)
         const BandPlant& p = study.plants[places[row]];
         const PlantResult& r = alfa.results[places[row]];
         QStringList cells{QString::number(p.index), KindText(p.kind)};
+        // Six digits, as the command line's band lines print a plant: a float
+        // such as 0.001 * 0.9 then reads as the 0.0009 it stands for.
         for (const float v : p.values)
-            cells << QString::fromStdString(ShortestText(v));
+            cells << QString::fromStdString(SignificantText(v, 6));
         cells << StatusText(r);
         cells << (r.Completed() ? Number("%.5f", r.e) : QString());
         cells << (r.Completed() ? Number("%.3f", r.umax) : QString());

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -94,6 +95,7 @@ private slots:
     void savesPictureAndPoints();
     void badBandValueIsShownAsAFinding();
     void plantWhoseRunFaultsIsARowOfTheTable();
+    void plantValuesReadAsTheyWereMeant();
 };
 
 void BandWindowTest::opensWithTheNominalCurvesInsideTheEnvelopes_data()
@@ -344,6 +346,30 @@ void BandWindowTest::plantWhoseRunFaultsIsARowOfTheTable()
     QCOMPARE(Band()->worstRow(), std::nullopt);
     QVERIFY(!Band()->curves().alfaOpt.has_value());
     QVERIFY(Component<QLabel>("bandSummary")->text().startsWith(QStringLiteral("Робастный оптимум не найден")));
+}
+
+// A corner's value is the nominal one times (1 ± tolerance) in floats, a few
+// units off in the last place; the table shows the value meant, in the
+// command line's six digits, never the float's tail.
+void BandWindowTest::plantValuesReadAsTheyWereMeant()
+{
+    OpenForm("[Data]\nx1=1\nKu=0.5\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\ntay2=0.002\n"
+             "[alfa]\nalfa1=1\nalfa2=1.5\nalfastep=1\n[Model]\nfactor=10\ntfinite=2\n[Band]\na2=20\ntay1=10\n"
+             "samples=0\n");
+    OpenThrough(MenuBarItem());
+    QTableWidget& table = Band()->table();
+    QCOMPARE(table.rowCount(), 5);
+    const auto column = [&table](int at) {
+        QSet<QString> texts;
+        for (int row = 0; row < table.rowCount(); ++row)
+            texts << table.item(row, at)->text();
+        return texts;
+    };
+    QCOMPARE(column(2), (QSet<QString>{QStringLiteral("0.5")}));
+    QCOMPARE(column(3), (QSet<QString>{QStringLiteral("0.7")}));
+    QCOMPARE(column(4), (QSet<QString>{QStringLiteral("0.16"), QStringLiteral("0.2"), QStringLiteral("0.24")}));
+    QCOMPARE(column(5), (QSet<QString>{QStringLiteral("0.0009"), QStringLiteral("0.001"), QStringLiteral("0.0011")}));
+    QCOMPARE(column(6), (QSet<QString>{QStringLiteral("0.002")}));
 }
 
 QTEST_MAIN(BandWindowTest)
