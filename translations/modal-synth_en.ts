@@ -351,6 +351,14 @@
         <source>u, номинальный объект</source>
         <translation>u, nominal plant</translation>
     </message>
+    <message>
+        <source>q объектов</source>
+        <translation>q of the plants</translation>
+    </message>
+    <message>
+        <source>u объектов</source>
+        <translation>u of the plants</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::BandLauncher</name>
@@ -485,6 +493,14 @@
         <source>запас по усилению</source>
         <translation>gain margin</translation>
     </message>
+    <message>
+        <source>Все кривые объектов</source>
+        <translation>Every plant&apos;s curves</translation>
+    </message>
+    <message>
+        <source>Каждый объект своей линией, а не полосой, которую проходит семейство</source>
+        <translation>Each plant as a line of its own, not the band the family sweeps through</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::DesignCheckLauncher</name>
@@ -562,6 +578,18 @@
     <message>
         <source>Оставить этот процесс на графике для сравнения</source>
         <translation>Keep this response on the chart for comparison</translation>
+    </message>
+    <message>
+        <source>u(t) расчета линией</source>
+        <translation>Simulated u(t) as a line</translation>
+    </message>
+    <message>
+        <source>Управление расчета — линией со всем шумом округления, а не полосой от наименьшего до наибольшего значения в каждом столбце точек</source>
+        <translation>The simulated control as a line with all its rounding noise, not as the band from the lowest to the highest value in each column of pixels</translation>
+    </message>
+    <message>
+        <source>Закрепленные процессы за пределами осей текущего обрезаны: %1</source>
+        <translation>Pinned responses beyond the current one&apos;s axes are clipped: %1</translation>
     </message>
 </context>
 <context>

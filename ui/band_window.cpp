@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QChartView>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -164,6 +165,11 @@ BandWindow::BandWindow(std::string settingsPath, std::string decimalSeparator, Q
     auto* top = new QHBoxLayout;
     top->addWidget(m_runButton);
     top->addWidget(m_summary, 1);
+    auto* allCurves = new QCheckBox(tr("Все кривые объектов"), this);
+    allCurves->setObjectName(QStringLiteral("familyCurves"));
+    allCurves->setToolTip(tr("Каждый объект своей линией, а не полосой, которую проходит семейство"));
+    connect(allCurves, &QCheckBox::toggled, m_family, &BandFamilyChart::ShowAllCurves);
+    top->addWidget(allCurves, 0, Qt::AlignTop);
     auto* lower = new QSplitter(Qt::Horizontal, this);
     lower->addWidget(m_familyView);
     lower->addWidget(m_table);

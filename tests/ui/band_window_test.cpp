@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QAreaSeries>
 #include <QChartView>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
@@ -96,6 +97,7 @@ private slots:
     void badBandValueIsShownAsAFinding();
     void plantWhoseRunFaultsIsARowOfTheTable();
     void plantValuesReadAsTheyWereMeant();
+    void familyIsABandUnderTheNominalCurves();
 };
 
 void BandWindowTest::opensWithTheNominalCurvesInsideTheEnvelopes_data()
@@ -370,6 +372,49 @@ void BandWindowTest::plantValuesReadAsTheyWereMeant()
     QCOMPARE(column(4), (QSet<QString>{QStringLiteral("0.16"), QStringLiteral("0.2"), QStringLiteral("0.24")}));
     QCOMPARE(column(5), (QSet<QString>{QStringLiteral("0.0009"), QStringLiteral("0.001"), QStringLiteral("0.0011")}));
     QCOMPARE(column(6), (QSet<QString>{QStringLiteral("0.002")}));
+}
+
+// Thirteen plants' tinted lines overlaid make one block; the family is the
+// two light bands it sweeps through, holding every plant's peaks, with the
+// nominal plant's lines alone over them until the switch asks for all.
+void BandWindowTest::familyIsABandUnderTheNominalCurves()
+{
+    OpenForm(kSettings);
+    OpenThrough(MenuBarItem());
+    const BandFamilyChart& family = Band()->family();
+    const modal::BandStudy& study = *Band()->study();
+    std::size_t nominal = 0;
+    while (study.plants[nominal].kind != modal::PlantKind::Nominal)
+        ++nominal;
+    const QList<QAbstractSeries*> order = family.series();
+    for (const bool isU : {false, true}) {
+        QAreaSeries* band = isU ? family.uBand() : family.qBand();
+        QVERIFY(band != nullptr && band->isVisible());
+        double bandLow = INFINITY, bandHigh = -INFINITY, low = INFINITY, high = -INFINITY;
+        for (const QPointF& p : band->lowerSeries()->points())
+            bandLow = std::min(bandLow, p.y());
+        for (const QPointF& p : band->upperSeries()->points())
+            bandHigh = std::max(bandHigh, p.y());
+        for (std::size_t i = 0; i < std::size_t(kPlants); ++i) {
+            QLineSeries* line = isU ? family.uSeriesOf(i) : family.qSeriesOf(i);
+            QCOMPARE(line->isVisible(), i == nominal);
+            for (const QPointF& p : line->points())
+                low = std::min(low, p.y()), high = std::max(high, p.y());
+        }
+        QCOMPARE(bandLow, low);
+        QCOMPARE(bandHigh, high);
+        QLineSeries* nominalLine = isU ? family.uSeriesOf(nominal) : family.qSeriesOf(nominal);
+        QVERIFY(order.indexOf(band) < order.indexOf(nominalLine));
+    }
+
+    auto* all = Band()->findChild<QCheckBox*>(QStringLiteral("familyCurves"));
+    QVERIFY(all != nullptr && !all->isChecked());
+    all->setChecked(true);
+    for (std::size_t i = 0; i < std::size_t(kPlants); ++i)
+        QVERIFY(family.qSeriesOf(i)->isVisible() && family.uSeriesOf(i)->isVisible());
+    // Another alfa keeps the choice.
+    Band()->ShowAlfa(0);
+    QVERIFY(family.qSeriesOf(1)->isVisible());
 }
 
 QTEST_MAIN(BandWindowTest)
