@@ -235,18 +235,6 @@
         <translation>−alfa (designed poles)</translation>
     </message>
     <message>
-        <source>запас по усилению, дБ</source>
-        <translation>gain margin, dB</translation>
-    </message>
-    <message>
-        <source>запас по запаздыванию, с</source>
-        <translation>delay margin, s</translation>
-    </message>
-    <message>
-        <source>запас по фазе, °</source>
-        <translation>phase margin, °</translation>
-    </message>
-    <message>
         <source>alfa, 1/с</source>
         <translation>alfa, 1/s</translation>
     </message>
@@ -309,6 +297,14 @@
     <message>
         <source>Уточненный оптимум: alfa=%1 (max|u|=%2 ≤ u0, Ke=%3, b2=%4, b1=%5)</source>
         <translation>Refined optimum: alfa=%1 (max|u|=%2 ≤ u0, Ke=%3, b2=%4, b1=%5)</translation>
+    </message>
+    <message>
+        <source>дБ</source>
+        <translation>dB</translation>
+    </message>
+    <message>
+        <source>с</source>
+        <translation>s</translation>
     </message>
 </context>
 <context>
@@ -1125,14 +1121,6 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>t, с</source>
         <translation>t, s</translation>
-    </message>
-    <message>
-        <source>q(t), выход объекта</source>
-        <translation>q(t), plant output</translation>
-    </message>
-    <message>
-        <source>u(t), управление</source>
-        <translation>u(t), control</translation>
     </message>
     <message>
         <source>уставка q=1</source>

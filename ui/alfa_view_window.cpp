@@ -157,9 +157,11 @@ AlfaViewWindow::AlfaViewWindow(
         *m_locusRe, *m_locusIm);
 
     QChart* overAlfa[3] = {m_gainPhase, m_delayMs, m_peak};
-    const QString rightTitles[2] = {tr("запас по фазе, °"), QStringLiteral("Ms")};
-    m_gainAxis = MakeValueAxis(tr("запас по усилению, дБ"), AxisGrid::Light);
-    m_delayAxis = NewLogAxis(tr("запас по запаздыванию, с"));
+    // The axes are titled by their units alone: the legend names the
+    // curves, and on a low screen a plot is too short for longer titles.
+    const QString rightTitles[2] = {QStringLiteral("°"), QStringLiteral("Ms")};
+    m_gainAxis = MakeValueAxis(tr("дБ"), AxisGrid::Light);
+    m_delayAxis = NewLogAxis(tr("с"));
     m_peakAxis = NewLogAxis(QStringLiteral("max|u|"));
     QAbstractAxis* leftAxes[3] = {m_gainAxis, m_delayAxis, m_peakAxis};
     for (int i = 0; i < 3; ++i) {

@@ -73,8 +73,10 @@ QList<QPointF> ThinToColumns(
 
 ResponseChart::ResponseChart()
     : m_timeAxis(MakeValueAxis(tr("t, с"), AxisGrid::Light)),
-      m_qAxis(MakeValueAxis(tr("q(t), выход объекта"), AxisGrid::Light)),
-      m_uAxis(MakeValueAxis(tr("u(t), управление"), AxisGrid::Light)),
+      // Short titles: on a low screen the plot is some 70 pixels high, and
+      // the legend and the labels' colours say which line is which.
+      m_qAxis(MakeValueAxis(QStringLiteral("q(t)"), AxisGrid::Light)),
+      m_uAxis(MakeValueAxis(QStringLiteral("u(t)"), AxisGrid::Light)),
       m_q(NewLine(QStringLiteral("q(t)"), kBlue, 2, Qt::SolidLine)),
       m_u(NewLine(QStringLiteral("u(t)"), kGreen, 1.5, Qt::SolidLine)),
       m_setPoint(NewLine(tr("уставка q=1"), Qt::darkGray, 1, Qt::DashLine)),

@@ -568,7 +568,7 @@ void DesignCheckTest::controlAxisCoversTheLimits()
     chart.ShowResponse(&response, 600);
     const QValueAxis* uAxis = nullptr;
     for (QAbstractAxis* axis : chart.axes(Qt::Vertical)) {
-        if (axis->titleText() == QStringLiteral("u(t), управление")) uAxis = qobject_cast<QValueAxis*>(axis);
+        if (axis->titleText() == QStringLiteral("u(t)")) uAxis = qobject_cast<QValueAxis*>(axis);
     }
     QVERIFY(uAxis != nullptr);
     QVERIFY2(uAxis->min() <= -std::fabs(u0) && uAxis->max() >= std::fabs(u0),
