@@ -50,10 +50,10 @@ void BandFamilyChart::Clear()
     }
     m_q.clear();
     m_u.clear();
-    for (QAreaSeries* band : {m_qBand, m_uBand}) {
+    for (QAreaSeries* band : {m_qBand, m_uBand, m_uNominalBand}) {
         if (band != nullptr) removeSeries(band), delete band;
     }
-    m_qBand = m_uBand = nullptr;
+    m_qBand = m_uBand = m_uNominalBand = nullptr;
 }
 
 void BandFamilyChart::ShowFamily(
@@ -94,7 +94,18 @@ void BandFamilyChart::ShowFamily(
     m_uBand->setObjectName(QStringLiteral("uBand"));
     ShowBand(*m_qBand, qBand);
     ShowBand(*m_uBand, uBand);
-    for (auto [band, axis] : {std::pair{m_qBand, m_qAxis}, std::pair{m_uBand, m_uAxis}}) {
+    // The nominal plant's own control carries the run's rounding noise: a
+    // bold line of it is a block too, so it is a band of its own, darker.
+    if (nominal && *nominal < family.size() && family[*nominal]) {
+        ColumnEnvelope nominalBand(0, span, columns);
+        nominalBand.Add(family[*nominal]->trajectory.t, family[*nominal]->trajectory.u);
+        m_uNominalBand = NewBand(tr("u, номинальный объект"), kGreen, 200);
+        m_uNominalBand->setObjectName(QStringLiteral("uNominalBand"));
+        ShowBand(*m_uNominalBand, nominalBand);
+    }
+    for (auto [band, axis] :
+        {std::pair{m_qBand, m_qAxis}, std::pair{m_uBand, m_uAxis}, std::pair{m_uNominalBand, m_uAxis}}) {
+        if (band == nullptr) continue;
         addSeries(band);
         band->attachAxis(m_timeAxis);
         band->attachAxis(axis);
@@ -138,10 +149,11 @@ void BandFamilyChart::ShowAllCurves(bool all)
 {
     m_allCurves = all;
     for (std::size_t place = 0; place < m_q.size(); ++place) {
-        const bool shown = all || place == m_nominal;
-        if (m_q[place] != nullptr) m_q[place]->setVisible(shown);
-        if (m_u[place] != nullptr) m_u[place]->setVisible(shown);
+        const bool nominal = place == m_nominal;
+        if (m_q[place] != nullptr) m_q[place]->setVisible(all || nominal);
+        if (m_u[place] != nullptr) m_u[place]->setVisible(all || (nominal && m_uNominalBand == nullptr));
     }
+    if (m_uNominalBand != nullptr) m_uNominalBand->setVisible(!all);
 }
 
 } // namespace modal::ui

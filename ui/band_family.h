@@ -32,11 +32,12 @@ public:
         const std::vector<std::optional<TResponse>>& family, std::optional<std::size_t> nominal, int columns);
 
     // The family is drawn as the light bands it sweeps through, q's and u's,
-    // under the nominal plant's bold lines; all shows every plant's lines
-    // too, as they were before the bands.
+    // under the nominal plant's bold q line and the darker band of its u;
+    // all draws every plant's lines instead, as they were before the bands.
     void ShowAllCurves(bool all);
     QAreaSeries* qBand() const { return m_qBand; }
     QAreaSeries* uBand() const { return m_uBand; }
+    QAreaSeries* uNominalBand() const { return m_uNominalBand; }
 
     // The curves drawn, by place among the responses given (null for none).
     QLineSeries* qSeriesOf(std::size_t place) const { return place < m_q.size() ? m_q[place] : nullptr; }
@@ -56,6 +57,7 @@ private:
     std::vector<QLineSeries*> m_u;
     QAreaSeries* m_qBand = nullptr;
     QAreaSeries* m_uBand = nullptr;
+    QAreaSeries* m_uNominalBand = nullptr;
     std::optional<std::size_t> m_nominal;
     bool m_allCurves = false;
 };

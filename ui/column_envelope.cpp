@@ -11,13 +11,6 @@
 
 namespace modal::ui {
 
-namespace {
-
-// Light enough that the lines over the band keep their contrast.
-constexpr int kBandAlpha = 70;
-
-} // namespace
-
 ColumnEnvelope::ColumnEnvelope(double x0, double x1, int columns)
     : m_x0(x0), m_width(x1 > x0 ? (x1 - x0) / std::max(columns, 1) : 1),
       m_low(static_cast<std::size_t>(std::max(columns, 1)), std::numeric_limits<double>::infinity()),
@@ -56,12 +49,12 @@ QList<QPointF> ColumnEnvelope::Upper() const
     return Edge(m_high);
 }
 
-QAreaSeries* NewBand(const QString& name, const QColor& color)
+QAreaSeries* NewBand(const QString& name, const QColor& color, int alpha)
 {
     auto* band = new QAreaSeries(new QLineSeries, new QLineSeries);
     band->setName(name);
     QColor tint = color;
-    tint.setAlpha(kBandAlpha);
+    tint.setAlpha(alpha);
     band->setBrush(tint);
     band->setPen(QPen(tint, 1));
     return band;

@@ -36,8 +36,12 @@ private:
     std::vector<double> m_high;
 };
 
-// An empty band filled and outlined in a light tint of the colour.
-QAreaSeries* NewBand(const QString& name, const QColor& color);
+// The opacity of a band's tint: light enough that the lines over it keep
+// their contrast.
+inline constexpr int kLightBand = 70;
+
+// An empty band filled and outlined in a tint of the colour.
+QAreaSeries* NewBand(const QString& name, const QColor& color, int alpha = kLightBand);
 
 // Puts the envelope's edges into the band.
 void ShowBand(QAreaSeries& band, const ColumnEnvelope& envelope);

@@ -376,7 +376,8 @@ void BandWindowTest::plantValuesReadAsTheyWereMeant()
 
 // Thirteen plants' tinted lines overlaid make one block; the family is the
 // two light bands it sweeps through, holding every plant's peaks, with the
-// nominal plant's lines alone over them until the switch asks for all.
+// nominal plant's q line and u band alone over them until the switch asks
+// for every line.
 void BandWindowTest::familyIsABandUnderTheNominalCurves()
 {
     OpenForm(kSettings);
@@ -397,7 +398,7 @@ void BandWindowTest::familyIsABandUnderTheNominalCurves()
             bandHigh = std::max(bandHigh, p.y());
         for (std::size_t i = 0; i < std::size_t(kPlants); ++i) {
             QLineSeries* line = isU ? family.uSeriesOf(i) : family.qSeriesOf(i);
-            QCOMPARE(line->isVisible(), i == nominal);
+            QCOMPARE(line->isVisible(), i == nominal && !isU);
             for (const QPointF& p : line->points())
                 low = std::min(low, p.y()), high = std::max(high, p.y());
         }
@@ -406,12 +407,27 @@ void BandWindowTest::familyIsABandUnderTheNominalCurves()
         QLineSeries* nominalLine = isU ? family.uSeriesOf(nominal) : family.qSeriesOf(nominal);
         QVERIFY(order.indexOf(band) < order.indexOf(nominalLine));
     }
+    // The nominal plant's noisy control: a darker band over the family's,
+    // holding its peaks.
+    QAreaSeries* nominalU = family.uNominalBand();
+    QVERIFY(nominalU != nullptr && nominalU->isVisible());
+    QVERIFY(order.indexOf(family.uBand()) < order.indexOf(nominalU));
+    double low = INFINITY, high = -INFINITY, lineLow = INFINITY, lineHigh = -INFINITY;
+    for (const QPointF& p : nominalU->lowerSeries()->points())
+        low = std::min(low, p.y());
+    for (const QPointF& p : nominalU->upperSeries()->points())
+        high = std::max(high, p.y());
+    for (const QPointF& p : family.uSeriesOf(nominal)->points())
+        lineLow = std::min(lineLow, p.y()), lineHigh = std::max(lineHigh, p.y());
+    QCOMPARE(low, lineLow);
+    QCOMPARE(high, lineHigh);
 
     auto* all = Band()->findChild<QCheckBox*>(QStringLiteral("familyCurves"));
     QVERIFY(all != nullptr && !all->isChecked());
     all->setChecked(true);
     for (std::size_t i = 0; i < std::size_t(kPlants); ++i)
         QVERIFY(family.qSeriesOf(i)->isVisible() && family.uSeriesOf(i)->isVisible());
+    QVERIFY(!nominalU->isVisible());
     // Another alfa keeps the choice.
     Band()->ShowAlfa(0);
     QVERIFY(family.qSeriesOf(1)->isVisible());
