@@ -84,6 +84,13 @@ std::string ShortestText(float value)
     return std::string(buffer, result.ptr);
 }
 
+std::string SignificantText(double value, int digits)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    return std::string(buffer, result.ptr);
+}
+
 std::string PointsCsvRow(
     std::optional<float> alfa, std::optional<float> e, std::optional<float> umax, std::optional<float> u0)
 {

@@ -29,6 +29,12 @@ void AddLogLine(const ModelHost& host, std::string_view format, std::initializer
 // Shortest decimal text that reads back to the same float ('.' as point).
 std::string ShortestText(float value);
 
+// A real to `digits` significant digits, as "%.<digits>g" writes it in the C
+// locale ('.' as point, trailing zeros dropped): a value computed in floats,
+// such as 0.001 * 0.9, reads as the 0.0009 it stands for, not as the
+// 0.00090000004 its shortest text gives.
+std::string SignificantText(double value, int digits);
+
 // The plotted points as CSV, written alike by the command line and the
 // window: this header, then one row per alfa, each value as ShortestText and
 // a missing one as an empty cell.

@@ -235,18 +235,6 @@
         <translation>−alfa (designed poles)</translation>
     </message>
     <message>
-        <source>запас по усилению, дБ</source>
-        <translation>gain margin, dB</translation>
-    </message>
-    <message>
-        <source>запас по запаздыванию, с</source>
-        <translation>delay margin, s</translation>
-    </message>
-    <message>
-        <source>запас по фазе, °</source>
-        <translation>phase margin, °</translation>
-    </message>
-    <message>
         <source>alfa, 1/с</source>
         <translation>alfa, 1/s</translation>
     </message>
@@ -313,6 +301,14 @@
             <numerusform>alfa from %1 to %2, %n values; pole colour runs from blue (first alfa) to red (last)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>дБ</source>
+        <translation>dB</translation>
+    </message>
+    <message>
+        <source>с</source>
+        <translation>s</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::Application</name>
@@ -357,6 +353,14 @@
     <message>
         <source>u, номинальный объект</source>
         <translation>u, nominal plant</translation>
+    </message>
+    <message>
+        <source>q объектов</source>
+        <translation>q of the plants</translation>
+    </message>
+    <message>
+        <source>u объектов</source>
+        <translation>u of the plants</translation>
     </message>
 </context>
 <context>
@@ -519,6 +523,12 @@
             <numerusform>%n alfa value</numerusform>
             <numerusform>%n alfa values</numerusform>
         </translation>
+        <source>Все кривые объектов</source>
+        <translation>Every plant&apos;s curves</translation>
+    </message>
+    <message>
+        <source>Каждый объект своей линией, а не полосой, которую проходит семейство</source>
+        <translation>Each plant as a line of its own, not the band the family sweeps through</translation>
     </message>
 </context>
 <context>
@@ -597,6 +607,18 @@
     <message>
         <source>Оставить этот процесс на графике для сравнения</source>
         <translation>Keep this response on the chart for comparison</translation>
+    </message>
+    <message>
+        <source>u(t) расчета линией</source>
+        <translation>Simulated u(t) as a line</translation>
+    </message>
+    <message>
+        <source>Управление расчета — линией со всем шумом округления, а не полосой от наименьшего до наибольшего значения в каждом столбце точек</source>
+        <translation>The simulated control as a line with all its rounding noise, not as the band from the lowest to the highest value in each column of pixels</translation>
+    </message>
+    <message>
+        <source>Закрепленные процессы за пределами осей текущего обрезаны: %1</source>
+        <translation>Pinned responses beyond the current one&apos;s axes are clipped: %1</translation>
     </message>
 </context>
 <context>
@@ -1143,14 +1165,6 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>t, с</source>
         <translation>t, s</translation>
-    </message>
-    <message>
-        <source>q(t), выход объекта</source>
-        <translation>q(t), plant output</translation>
-    </message>
-    <message>
-        <source>u(t), управление</source>
-        <translation>u(t), control</translation>
     </message>
     <message>
         <source>уставка q=1</source>

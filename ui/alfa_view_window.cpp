@@ -81,6 +81,37 @@ void FitFinite(QValueAxis& axis, const QList<QPointF>& a, const QList<QPointF>& 
     FitAxis(axis, {low, high}, 5);
 }
 
+QLogValueAxis* NewLogAxis(const QString& title)
+{
+    auto* axis = new QLogValueAxis;
+    axis->setTitleText(title);
+    axis->setBase(10);
+    axis->setLabelFormat(QStringLiteral("%g"));
+    axis->setGridLineColor(QColor(0xE0, 0xE0, 0xE0));
+    axis->setMinorTickCount(-1);
+    axis->setMinorGridLineVisible(false);
+    return axis;
+}
+
+// Whole decades around the positive values; one decade when there are none.
+void FitDecades(QLogValueAxis& axis, const QList<QPointF>& points)
+{
+    double low = INFINITY, high = 0;
+    for (const QPointF& p : points) {
+        if (std::isfinite(p.y()) && p.y() > 0) {
+            low = std::min(low, p.y());
+            high = std::max(high, p.y());
+        }
+    }
+    if (!(high > 0)) {
+        low = 0.1;
+        high = 1;
+    }
+    const double from = std::pow(10, std::floor(std::log10(low)));
+    const double to = std::pow(10, std::ceil(std::log10(high)));
+    axis.setRange(from, to > from ? to : from * 10);
+}
+
 double Median(const QList<QPointF>& points)
 {
     std::vector<double> ys;
@@ -128,33 +159,29 @@ AlfaViewWindow::AlfaViewWindow(
         *m_locusRe, *m_locusIm);
 
     QChart* overAlfa[3] = {m_gainPhase, m_delayMs, m_peak};
-    const QString leftTitles[2] = {tr("запас по усилению, дБ"), tr("запас по запаздыванию, с")};
-    const QString rightTitles[2] = {tr("запас по фазе, °"), QStringLiteral("Ms")};
-    m_peakAxis = new QLogValueAxis;
-    m_peakAxis->setTitleText(QStringLiteral("max|u|"));
-    m_peakAxis->setBase(10);
-    m_peakAxis->setLabelFormat(QStringLiteral("%g"));
-    m_peakAxis->setGridLineColor(QColor(0xE0, 0xE0, 0xE0));
-    m_peakAxis->setMinorTickCount(-1);
-    m_peakAxis->setMinorGridLineVisible(false);
+    // The axes are titled by their units alone: the legend names the
+    // curves, and on a low screen a plot is too short for longer titles.
+    const QString rightTitles[2] = {QStringLiteral("°"), QStringLiteral("Ms")};
+    m_gainAxis = MakeValueAxis(tr("дБ"), AxisGrid::Light);
+    m_delayAxis = NewLogAxis(tr("с"));
+    m_peakAxis = NewLogAxis(QStringLiteral("max|u|"));
+    QAbstractAxis* leftAxes[3] = {m_gainAxis, m_delayAxis, m_peakAxis};
     for (int i = 0; i < 3; ++i) {
         m_alfaAxes[i] = MakeValueAxis(tr("alfa, 1/с"), AxisGrid::Light);
         overAlfa[i]->addAxis(m_alfaAxes[i], Qt::AlignBottom);
+        overAlfa[i]->addAxis(leftAxes[i], Qt::AlignLeft);
         if (i < 2) {
-            m_leftAxes[i] = MakeValueAxis(leftTitles[i], AxisGrid::Light);
-            overAlfa[i]->addAxis(m_leftAxes[i], Qt::AlignLeft);
             m_rightAxes[i] = MakeValueAxis(rightTitles[i], AxisGrid::Light);
             m_rightAxes[i]->setGridLineVisible(false);
             overAlfa[i]->addAxis(m_rightAxes[i], Qt::AlignRight);
         }
     }
-    m_peak->addAxis(m_peakAxis, Qt::AlignLeft);
     AddSeries(*m_gainPhase, *(Named(NewLine(tr("по усилению, дБ"), kBlue, 1.5, Qt::SolidLine), "gmDb")), *m_alfaAxes[0],
-        *m_leftAxes[0]);
+        *m_gainAxis);
     AddSeries(*m_gainPhase, *(Named(NewLine(tr("по фазе, °"), kGreen, 1.5, Qt::SolidLine), "pm")), *m_alfaAxes[0],
         *m_rightAxes[0]);
     AddSeries(*m_delayMs, *(Named(NewLine(tr("по запаздыванию, с"), kBlue, 1.5, Qt::SolidLine), "dm")), *m_alfaAxes[1],
-        *m_leftAxes[1]);
+        *m_delayAxis);
     AddSeries(*m_delayMs, *(Named(NewLine(rightTitles[1], kGreen, 1.5, Qt::SolidLine), "ms")), *m_alfaAxes[1], *m_rightAxes[1]);
     AddSeries(*m_peak, *(Named(NewLine(tr("расчет"), kGreen, 1.5, Qt::SolidLine), "umaxSimulated")), *m_alfaAxes[2],
         *m_peakAxis);
@@ -173,7 +200,7 @@ AlfaViewWindow::AlfaViewWindow(
                 i == 0 ? "boundarySim" : "");
         for (QLineSeries* line : {boundary, boundarySim}) {
             line->setProperty("boundaryLine", line == boundary ? 1 : 2);
-            AddSeries(*overAlfa[i], *line, *m_alfaAxes[i], *(i < 2 ? static_cast<QAbstractAxis*>(m_leftAxes[i]) : m_peakAxis));
+            AddSeries(*overAlfa[i], *line, *m_alfaAxes[i], *leftAxes[i]);
             if (!named) {
                 for (QLegendMarker* marker : overAlfa[i]->legend()->markers(line))
                     marker->setVisible(false);
@@ -310,6 +337,7 @@ void AlfaViewWindow::Draw()
     FitAxis(*m_locusIm, {-1, 1});
     for (QValueAxis* axis : m_alfaAxes)
         FitAxis(*axis, {0, 1});
+    FitDecades(*m_delayAxis, {});
     if (!m_view || m_view->points.empty()) {
         Summarize();
         return;
@@ -338,7 +366,8 @@ void AlfaViewWindow::Draw()
         const std::optional<double> gm = m.gm ? m.gm : m.gmReduction;
         if (gm) gmDb.append(QPointF(point.alfa, 20 * std::log10(*gm)));
         if (m.pm) pm.append(QPointF(point.alfa, *m.pm));
-        if (m.dm) dm.append(QPointF(point.alfa, *m.dm));
+        // A logarithmic axis cannot place a margin of zero.
+        if (m.dm && *m.dm > 0) dm.append(QPointF(point.alfa, *m.dm));
         if (m.valid) ms.append(QPointF(point.alfa, m.ms));
         if (std::isfinite(point.umaxIdeal)) umaxIdeal.append(QPointF(point.alfa, point.umaxIdeal));
     }
@@ -357,11 +386,14 @@ void AlfaViewWindow::Draw()
     series(QStringLiteral("umaxIdeal"))->replace(umaxIdeal);
     for (QValueAxis* axis : m_alfaAxes)
         FitAxis(*axis, {std::min(alfaFirst, 0.0), alfaLast});
-    FitFinite(*m_leftAxes[0], gmDb, {}, 200);
+    FitFinite(*m_gainAxis, gmDb, {}, 200);
     FitFinite(*m_rightAxes[0], pm, {}, 360);
-    // The delay margin runs off at the smallest alfas and Ms near the
-    // boundary; a few times their middle value keeps the rest readable.
-    FitFinite(*m_leftAxes[1], dm, {}, 4 * Median(dm));
+    // The delay margin falls by decades over the range (from 10 s at alfa
+    // 0.5 to a millisecond near the boundary, the bundled plant's design at
+    // 0.17 s between): its axis is logarithmic and holds all of it. Ms runs
+    // off near the boundary; a few times its middle value keeps the rest
+    // readable.
+    FitDecades(*m_delayAxis, dm);
     FitFinite(*m_rightAxes[1], ms, {}, std::max(2.0, 2 * Median(ms)));
     FollowSweep();
     FitPeakAxis();
@@ -407,8 +439,8 @@ void AlfaViewWindow::DrawMarks()
     if (!m_view) return;
     const QChart* overAlfa[3] = {m_gainPhase, m_delayMs, m_peak};
     for (int i = 0; i < 3; ++i) {
-        const double low = i < 2 ? m_leftAxes[i]->min() : m_peakAxis->min();
-        const double high = i < 2 ? m_leftAxes[i]->max() : m_peakAxis->max();
+        const double low = i == 0 ? m_gainAxis->min() : i == 1 ? m_delayAxis->min() : m_peakAxis->min();
+        const double high = i == 0 ? m_gainAxis->max() : i == 1 ? m_delayAxis->max() : m_peakAxis->max();
         for (QAbstractSeries* s : overAlfa[i]->series()) {
             const int which = s->property("boundaryLine").toInt();
             if (which == 0) continue;

@@ -87,7 +87,8 @@ private:
     QValueAxis* m_locusRe;
     QValueAxis* m_locusIm;
     QValueAxis* m_alfaAxes[3];
-    QValueAxis* m_leftAxes[2];
+    QValueAxis* m_gainAxis;
+    QLogValueAxis* m_delayAxis; // the delay margin runs over decades
     QValueAxis* m_rightAxes[2];
     QLogValueAxis* m_peakAxis; // the peak runs from a few units to 10^5
 };

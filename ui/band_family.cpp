@@ -1,5 +1,6 @@
 #include "ui/band_family.h"
 
+#include <QAreaSeries>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
@@ -8,6 +9,7 @@
 #include <cmath>
 
 #include "ui/chart_style.h"
+#include "ui/column_envelope.h"
 #include "ui/design_check_chart.h"
 #include "ui/result_chart.h"
 
@@ -48,12 +50,17 @@ void BandFamilyChart::Clear()
     }
     m_q.clear();
     m_u.clear();
+    for (QAreaSeries* band : {m_qBand, m_uBand, m_uNominalBand}) {
+        if (band != nullptr) removeSeries(band), delete band;
+    }
+    m_qBand = m_uBand = m_uNominalBand = nullptr;
 }
 
 void BandFamilyChart::ShowFamily(
     const std::vector<std::optional<TResponse>>& family, std::optional<std::size_t> nominal, int columns)
 {
     Clear();
+    m_nominal = nominal;
     double tEnd = 0, qLow = 0, qHigh = 1, uLow = 0, uHigh = 0;
     for (const std::optional<TResponse>& response : family) {
         if (!response) continue;
@@ -71,6 +78,39 @@ void BandFamilyChart::ShowFamily(
     FitAxis(*m_qAxis, {qLow, qHigh + 0.05 * (qHigh - qLow)});
     FitAxis(*m_uAxis, {uLow, uHigh > uLow ? uHigh + 0.05 * (uHigh - uLow) : uLow + 1});
 
+    // The family as two light bands, each plant's line hidden unless all
+    // are asked for: hundreds of tinted lines make a solid block.
+    const double span = m_timeAxis->max();
+    ColumnEnvelope qBand(0, span, columns);
+    ColumnEnvelope uBand(0, span, columns);
+    for (const std::optional<TResponse>& response : family) {
+        if (!response) continue;
+        qBand.Add(response->trajectory.t, response->trajectory.q);
+        uBand.Add(response->trajectory.t, response->trajectory.u);
+    }
+    m_qBand = NewBand(tr("q объектов"), kBlue);
+    m_uBand = NewBand(tr("u объектов"), kGreen);
+    m_qBand->setObjectName(QStringLiteral("qBand"));
+    m_uBand->setObjectName(QStringLiteral("uBand"));
+    ShowBand(*m_qBand, qBand);
+    ShowBand(*m_uBand, uBand);
+    // The nominal plant's own control carries the run's rounding noise: a
+    // bold line of it is a block too, so it is a band of its own, darker.
+    if (nominal && *nominal < family.size() && family[*nominal]) {
+        ColumnEnvelope nominalBand(0, span, columns);
+        nominalBand.Add(family[*nominal]->trajectory.t, family[*nominal]->trajectory.u);
+        m_uNominalBand = NewBand(tr("u, номинальный объект"), kGreen, 200);
+        m_uNominalBand->setObjectName(QStringLiteral("uNominalBand"));
+        ShowBand(*m_uNominalBand, nominalBand);
+    }
+    for (auto [band, axis] :
+        {std::pair{m_qBand, m_qAxis}, std::pair{m_uBand, m_uAxis}, std::pair{m_uNominalBand, m_uAxis}}) {
+        if (band == nullptr) continue;
+        addSeries(band);
+        band->attachAxis(m_timeAxis);
+        band->attachAxis(axis);
+    }
+
     // The nominal plant is added last, so that it is drawn over the family.
     std::vector<std::size_t> order;
     for (std::size_t place = 0; place < family.size(); ++place) {
@@ -86,7 +126,6 @@ void BandFamilyChart::ShowFamily(
         auto* q = new QLineSeries;
         auto* u = new QLineSeries;
         // Each column keeps its lowest and highest point, so no peak is lost.
-        const double span = m_timeAxis->max();
         const QList<QPointF> qPoints = ThinToColumns(path.t, path.q, 0, span, columns);
         const QList<QPointF> uPoints = ThinToColumns(path.t, path.u, 0, span, columns);
         q->replace(qPoints);
@@ -103,6 +142,18 @@ void BandFamilyChart::ShowFamily(
         m_q[place] = q;
         m_u[place] = u;
     }
+    ShowAllCurves(m_allCurves);
+}
+
+void BandFamilyChart::ShowAllCurves(bool all)
+{
+    m_allCurves = all;
+    for (std::size_t place = 0; place < m_q.size(); ++place) {
+        const bool nominal = place == m_nominal;
+        if (m_q[place] != nullptr) m_q[place]->setVisible(all || nominal);
+        if (m_u[place] != nullptr) m_u[place]->setVisible(all || (nominal && m_uNominalBand == nullptr));
+    }
+    if (m_uNominalBand != nullptr) m_uNominalBand->setVisible(!all);
 }
 
 } // namespace modal::ui

@@ -1,8 +1,8 @@
 #pragma once
 
 // The family of step responses of one alfa in the band view: q(t) and u(t)
-// of every plant under the alfa's frozen controller, overlaid, the nominal
-// plant's drawn bold. q is on the left axis, u on the right, t along the
+// of every plant under the alfa's frozen controller, as the bands they sweep
+// through, the nominal plant's drawn bold over them. q is on the left axis, u on the right, t along the
 // bottom, as in the design check.
 
 #include <QChart>
@@ -12,6 +12,7 @@
 
 #include "model/response.h"
 
+class QAreaSeries;
 class QLineSeries;
 class QValueAxis;
 
@@ -30,6 +31,14 @@ public:
     void ShowFamily(
         const std::vector<std::optional<TResponse>>& family, std::optional<std::size_t> nominal, int columns);
 
+    // The family is drawn as the light bands it sweeps through, q's and u's,
+    // under the nominal plant's bold q line and the darker band of its u;
+    // all draws every plant's lines instead, as they were before the bands.
+    void ShowAllCurves(bool all);
+    QAreaSeries* qBand() const { return m_qBand; }
+    QAreaSeries* uBand() const { return m_uBand; }
+    QAreaSeries* uNominalBand() const { return m_uNominalBand; }
+
     // The curves drawn, by place among the responses given (null for none).
     QLineSeries* qSeriesOf(std::size_t place) const { return place < m_q.size() ? m_q[place] : nullptr; }
     QLineSeries* uSeriesOf(std::size_t place) const { return place < m_u.size() ? m_u[place] : nullptr; }
@@ -46,6 +55,11 @@ private:
     QValueAxis* m_uAxis;
     std::vector<QLineSeries*> m_q;
     std::vector<QLineSeries*> m_u;
+    QAreaSeries* m_qBand = nullptr;
+    QAreaSeries* m_uBand = nullptr;
+    QAreaSeries* m_uNominalBand = nullptr;
+    std::optional<std::size_t> m_nominal;
+    bool m_allCurves = false;
 };
 
 } // namespace modal::ui

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QChartView>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -165,6 +166,11 @@ BandWindow::BandWindow(std::string settingsPath, std::string decimalSeparator, Q
     auto* top = new QHBoxLayout;
     top->addWidget(m_runButton);
     top->addWidget(m_summary, 1);
+    auto* allCurves = new QCheckBox(tr("Все кривые объектов"), this);
+    allCurves->setObjectName(QStringLiteral("familyCurves"));
+    allCurves->setToolTip(tr("Каждый объект своей линией, а не полосой, которую проходит семейство"));
+    connect(allCurves, &QCheckBox::toggled, m_family, &BandFamilyChart::ShowAllCurves);
+    top->addWidget(allCurves, 0, Qt::AlignTop);
     auto* lower = new QSplitter(Qt::Horizontal, this);
     lower->addWidget(m_familyView);
     lower->addWidget(m_table);
@@ -386,8 +392,10 @@ void BandWindow::FillTable(const BandAlfa& alfa)
         const BandPlant& p = study.plants[places[row]];
         const PlantResult& r = alfa.results[places[row]];
         QStringList cells{QString::number(p.index), KindText(p.kind)};
+        // Six digits, as the command line's band lines print a plant: a float
+        // such as 0.001 * 0.9 then reads as the 0.0009 it stands for.
         for (const float v : p.values)
-            cells << QString::fromStdString(ShortestText(v));
+            cells << QString::fromStdString(SignificantText(v, 6));
         cells << StatusText(r);
         cells << (r.Completed() ? Number("%.5f", r.e) : QString());
         cells << (r.Completed() ? Number("%.3f", r.umax) : QString());

@@ -1,5 +1,6 @@
 #include "ui/design_check_chart.h"
 
+#include <QAreaSeries>
 #include <QFont>
 #include <QLegend>
 #include <QLegendMarker>
@@ -14,6 +15,7 @@
 #include "model/log_format.h"
 #include "ui/axis_scale.h"
 #include "ui/chart_style.h"
+#include "ui/column_envelope.h"
 #include "ui/column_runs.h"
 
 namespace modal::ui {
@@ -32,6 +34,17 @@ void SetTimeAxis(QValueAxis& axis, double span, double interval)
     axis.setTickAnchor(0);
     axis.setTickInterval(interval);
     axis.setTickType(QValueAxis::TicksDynamic);
+}
+
+// The points with y kept within ten spans of [low, high]: beyond the plot
+// they are clipped anyway, and a run that diverged reaches values no
+// painter can place.
+QList<QPointF> Clamped(QList<QPointF> points, double low, double high)
+{
+    const double room = 10 * (high - low);
+    for (QPointF& p : points)
+        p.setY(std::clamp(p.y(), low - room, high + room));
+    return points;
 }
 
 } // namespace
@@ -60,8 +73,10 @@ QList<QPointF> ThinToColumns(
 
 ResponseChart::ResponseChart()
     : m_timeAxis(MakeValueAxis(tr("t, с"), AxisGrid::Light)),
-      m_qAxis(MakeValueAxis(tr("q(t), выход объекта"), AxisGrid::Light)),
-      m_uAxis(MakeValueAxis(tr("u(t), управление"), AxisGrid::Light)),
+      // Short titles: on a low screen the plot is some 70 pixels high, and
+      // the legend and the labels' colours say which line is which.
+      m_qAxis(MakeValueAxis(QStringLiteral("q(t)"), AxisGrid::Light)),
+      m_uAxis(MakeValueAxis(QStringLiteral("u(t)"), AxisGrid::Light)),
       m_q(NewLine(QStringLiteral("q(t)"), kBlue, 2, Qt::SolidLine)),
       m_u(NewLine(QStringLiteral("u(t)"), kGreen, 1.5, Qt::SolidLine)),
       m_setPoint(NewLine(tr("уставка q=1"), Qt::darkGray, 1, Qt::DashLine)),
@@ -93,7 +108,15 @@ void ResponseChart::ShowResponse(const TResponse* response, int columns, const s
 {
     for (QLineSeries* line : {m_q, m_u, m_setPoint, m_uHigh, m_uLow, m_qIdeal, m_uIdeal})
         if (line != nullptr) line->clear();
+    m_uBandLower.clear();
+    m_uBandUpper.clear();
+    if (m_uBand != nullptr) {
+        m_uBand->upperSeries()->clear();
+        m_uBand->lowerSeries()->clear();
+    }
+    ShowControlAs(m_rawControl);
     ReplacePinLines(pins);
+    m_pinExtents.assign(pins.size(), std::nullopt);
     // The pins' names are long: beside the plot they are read whole, where
     // under it the legend would cut them.
     legend()->setAlignment(pins.empty() ? Qt::AlignBottom : Qt::AlignRight);
@@ -117,27 +140,37 @@ void ResponseChart::ShowResponse(const TResponse* response, int columns, const s
         return;
     }
 
-    // The axes hold every response drawn, each with its set point and the
-    // control's limits in sight; the current one's limits alone are drawn.
+    // The values' axes follow the current response, with its set point and
+    // the control's limits in sight: a pin far off (a run that diverged)
+    // would flatten every other line, so it is clipped instead, and
+    // ClippedPins names it. With no current response the pins set them.
+    // Time runs to the end of the longest run drawn.
     double longest = 0;
     bool first = true;
-    const auto include = [&](const TTrajectory& tr, double u0) {
-        longest = std::max(longest, double(tr.t.back()));
+    const auto extent = [](const TTrajectory& tr, double u0) {
         const auto [qMin, qMax] = std::minmax_element(tr.q.begin(), tr.q.end());
         const auto [uMin, uMax] = std::minmax_element(tr.u.begin(), tr.u.end());
-        const double qLow = std::min(0.0, double(*qMin));
-        const double qHigh = std::max(1.0, double(*qMax));
-        const double uLow = std::min({-std::fabs(u0), double(*uMin)});
-        const double uHigh = std::max({std::fabs(u0), double(*uMax)});
-        m_qLow = first ? qLow : std::min(m_qLow, qLow);
-        m_qHigh = first ? qHigh : std::max(m_qHigh, qHigh);
-        m_uLowEnd = first ? uLow : std::min(m_uLowEnd, uLow);
-        m_uHighEnd = first ? uHigh : std::max(m_uHighEnd, uHigh);
+        return Extent{std::min(0.0, double(*qMin)), std::max(1.0, double(*qMax)),
+            std::min(-std::fabs(u0), double(*uMin)), std::max(std::fabs(u0), double(*uMax))};
+    };
+    const auto include = [&](const Extent& e) {
+        m_qLow = first ? e.qLow : std::min(m_qLow, e.qLow);
+        m_qHigh = first ? e.qHigh : std::max(m_qHigh, e.qHigh);
+        m_uLowEnd = first ? e.uLow : std::min(m_uLowEnd, e.uLow);
+        m_uHighEnd = first ? e.uHigh : std::max(m_uHighEnd, e.uHigh);
         first = false;
     };
-    if (current) include(response->trajectory, response->u0);
-    for (const PinnedTrace& pin : pins)
-        if (drawable(pin.response)) include(pin.response->trajectory, pin.response->u0);
+    if (current) {
+        longest = response->trajectory.t.back();
+        include(extent(response->trajectory, response->u0));
+    }
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+        if (!drawable(pins[i].response)) continue;
+        const TTrajectory& tr = pins[i].response->trajectory;
+        longest = std::max(longest, double(tr.t.back()));
+        m_pinExtents[i] = extent(tr, pins[i].response->u0);
+        if (!current) include(*m_pinExtents[i]);
+    }
     // Time runs from the step to the end of the longest run, without room beyond it.
     const double span = longest > 0 ? longest : 1;
 
@@ -146,6 +179,10 @@ void ResponseChart::ShowResponse(const TResponse* response, int columns, const s
         const double tEnd = tr.t.back();
         m_q->replace(ThinToColumns(tr.t, tr.q, 0, tEnd, columns));
         m_u->replace(ThinToColumns(tr.t, tr.u, 0, tEnd, columns));
+        ColumnEnvelope band(0, tEnd, columns);
+        band.Add(tr.t, tr.u);
+        m_uBandLower = band.Lower();
+        m_uBandUpper = band.Upper();
         const double u0 = response->u0;
         const double lineEnd = anyPin ? span : tEnd;
         m_setPoint->replace({QPointF(0, 1), QPointF(lineEnd, 1)});
@@ -160,14 +197,27 @@ void ResponseChart::ShowResponse(const TResponse* response, int columns, const s
         // Over its own run, as the current one: its points do not depend
         // on what it is shown beside.
         const double tEnd = tr.t.back();
-        m_pinQ[i]->replace(ThinToColumns(tr.t, tr.q, 0, tEnd, columns));
-        m_pinU[i]->replace(ThinToColumns(tr.t, tr.u, 0, tEnd, columns));
+        m_pinQ[i]->replace(Clamped(ThinToColumns(tr.t, tr.q, 0, tEnd, columns), m_qLow, m_qHigh));
+        m_pinU[i]->replace(Clamped(ThinToColumns(tr.t, tr.u, 0, tEnd, columns), m_uLowEnd, m_uHighEnd));
     }
 
     const AxisScale scale = NiceScale(0, span, kAxisTicks);
     SetTimeAxis(*m_timeAxis, span, (scale.max - scale.min) / (scale.ticks - 1));
     FitAxis(*m_qAxis, {m_qLow, m_qHigh});
     FitAxis(*m_uAxis, {m_uLowEnd, m_uHighEnd});
+}
+
+std::vector<std::size_t> ResponseChart::ClippedPins() const
+{
+    std::vector<std::size_t> clipped;
+    for (std::size_t i = 0; i < m_pinExtents.size(); ++i) {
+        const std::optional<Extent>& e = m_pinExtents[i];
+        if (e &&
+            (e->qLow < m_qAxis->min() || e->qHigh > m_qAxis->max() || e->uLow < m_uAxis->min() ||
+                e->uHigh > m_uAxis->max()))
+            clipped.push_back(i);
+    }
+    return clipped;
 }
 
 void ResponseChart::ReplacePinLines(const std::vector<PinnedTrace>& pins)
@@ -202,12 +252,23 @@ void ResponseChart::ShowIdeal(const IdealResponse* ideal, int columns)
         m_uIdeal = NewLine(tr("u(t) идеальный"), QColor(0xFF, 0x80, 0x00), 1, Qt::SolidLine);
         m_qIdeal->setObjectName(QStringLiteral("qIdeal"));
         m_uIdeal->setObjectName(QStringLiteral("uIdeal"));
+        // The simulated control's band lies under q and the ideal lines: q
+        // goes back on top of it.
+        m_uBand = NewBand(QStringLiteral("u(t)"), kGreen);
+        m_uBand->setObjectName(QStringLiteral("uBand"));
+        AddSeries(*this, *m_uBand, *m_timeAxis, *m_uAxis);
+        removeSeries(m_q);
+        AddSeries(*this, *m_q, *m_timeAxis, *m_qAxis);
         AddSeries(*this, *m_uIdeal, *m_timeAxis, *m_uAxis);
         AddSeries(*this, *m_qIdeal, *m_timeAxis, *m_qAxis);
     }
     m_qIdeal->clear();
     m_uIdeal->clear();
-    if (ideal == nullptr || !ideal->valid || ideal->t.empty()) return;
+    const bool shown = ideal != nullptr && ideal->valid && !ideal->t.empty();
+    m_uBand->upperSeries()->replace(shown ? m_uBandUpper : QList<QPointF>());
+    m_uBand->lowerSeries()->replace(shown ? m_uBandLower : QList<QPointF>());
+    ShowControlAs(m_rawControl);
+    if (!shown) return;
     // Drawn in floats: a pixel is far coarser than their rounding.
     const std::vector<float> t(ideal->t.begin(), ideal->t.end());
     const std::vector<float> q(ideal->q.begin(), ideal->q.end());
@@ -220,6 +281,16 @@ void ResponseChart::ShowIdeal(const IdealResponse* ideal, int columns)
     const auto finite = [](double v, double fallback) { return std::isfinite(v) ? v : fallback; };
     FitAxis(*m_qAxis, {std::min(m_qLow, finite(*qMin, m_qLow)), std::max(m_qHigh, finite(*qMax, m_qHigh))});
     FitAxis(*m_uAxis, {std::min(m_uLowEnd, finite(*uMin, m_uLowEnd)), std::max(m_uHighEnd, finite(*uMax, m_uHighEnd))});
+}
+
+void ResponseChart::ShowControlAs(bool raw)
+{
+    m_rawControl = raw;
+    // The band stands for the line only beside an ideal response; the
+    // chart without one (the command line's picture) draws the line.
+    const bool band = !raw && m_uBand != nullptr && m_uBand->upperSeries()->count() > 0;
+    if (m_uBand != nullptr) m_uBand->setVisible(band);
+    m_u->setVisible(!band);
 }
 
 PoleMapChart::PoleMapChart(Range range)

@@ -9,11 +9,13 @@
 #include <QList>
 #include <QPointF>
 
+#include <optional>
 #include <vector>
 
 #include "model/ideal_response.h"
 #include "model/response.h"
 
+class QAreaSeries;
 class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
@@ -42,7 +44,8 @@ public:
 
     // Draws the response with at most two points per column of a plot
     // `columns` pixels wide; an empty chart when response is null. The pins
-    // are drawn with it, the axes spanning them all; without pins the chart
+    // are drawn with it within the current response's values (all of theirs
+    // when there is none) and the longest run's time; without pins the chart
     // holds no lines of theirs, so it is as it always was.
     void ShowResponse(const TResponse* response, int columns, const std::vector<PinnedTrace>& pins = {});
 
@@ -52,16 +55,30 @@ public:
     // picture) stays as it was.
     void ShowIdeal(const IdealResponse* ideal, int columns);
 
+    // Beside an ideal response the simulated control, whose rounding noise
+    // would bury the ideal lines in a solid block, is drawn as the light band
+    // between its lowest and highest value in each pixel column, under the
+    // ideal lines; raw draws its line instead.
+    void ShowControlAs(bool raw);
+
     QLineSeries& qSeries() const { return *m_q; }
     QLineSeries& uSeries() const { return *m_u; }
     // Null until the first ShowIdeal.
     QLineSeries* qIdealSeries() const { return m_qIdeal; }
     QLineSeries* uIdealSeries() const { return m_uIdeal; }
+    QAreaSeries* uBand() const { return m_uBand; }
     // The pins' lines, in the order of the pins.
     const std::vector<QLineSeries*>& pinQSeries() const { return m_pinQ; }
     const std::vector<QLineSeries*>& pinUSeries() const { return m_pinU; }
+    // The places of the pins whose q or u runs beyond the axes, which follow
+    // the current response: their lines are cut at the plot's edge.
+    std::vector<std::size_t> ClippedPins() const;
 
 private:
+    // The values a response's lines must show: its own, the set point and ±u0.
+    struct Extent {
+        double qLow, qHigh, uLow, uHigh;
+    };
     void ReplacePinLines(const std::vector<PinnedTrace>& pins);
 
     QValueAxis* m_timeAxis;
@@ -74,8 +91,13 @@ private:
     QLineSeries* m_uLow;
     QLineSeries* m_qIdeal = nullptr;
     QLineSeries* m_uIdeal = nullptr;
+    QAreaSeries* m_uBand = nullptr;
+    QList<QPointF> m_uBandLower;
+    QList<QPointF> m_uBandUpper;
+    bool m_rawControl = false;
     std::vector<QLineSeries*> m_pinQ;
     std::vector<QLineSeries*> m_pinU;
+    std::vector<std::optional<Extent>> m_pinExtents;
     // The ranges the axes were fitted to by ShowResponse.
     double m_qLow = 0, m_qHigh = 1, m_uLowEnd = 0, m_uHighEnd = 1;
 };

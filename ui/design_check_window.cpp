@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QChartView>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -77,10 +78,11 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
     : QWidget(parent, Qt::Window), m_settingsPath(std::move(settingsPath)),
       m_decimalSeparator(std::move(decimalSeparator)), m_alfaEdit(new QLineEdit(this)), m_chart(new ResponseChart),
       m_chartView(MakeChartView(m_chart, LineSmoothing::On, this)), m_figures(new QLabel(this)),
-      m_idealLines(new QLabel(this)), m_loopPlots(new LoopPlots(this)), m_tabs(new QTabWidget(this)),
-      m_allPoles(new PoleMapChart(PoleMapChart::Range::All)), m_slowPoles(new PoleMapChart(PoleMapChart::Range::Slow)),
-      m_menu(new QMenu(this)), m_pinButton(new QPushButton(this)), m_unpinAllButton(new QPushButton(this)),
-      m_pinFigures(new PinFigures(this))
+      m_idealLines(new QLabel(this)), m_clippedNote(new QLabel(this)), m_loopPlots(new LoopPlots(this)),
+      m_tabs(new QTabWidget(this)), m_allPoles(new PoleMapChart(PoleMapChart::Range::All)),
+      m_slowPoles(new PoleMapChart(PoleMapChart::Range::Slow)), m_menu(new QMenu(this)),
+      m_pinButton(new QPushButton(this)), m_unpinAllButton(new QPushButton(this)), m_pinFigures(new PinFigures(this)),
+      m_rawControl(new QCheckBox(this))
 {
     setObjectName(QStringLiteral("DesignCheck"));
     m_alfaEdit->setObjectName(QStringLiteral("alfaEdit"));
@@ -97,6 +99,12 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
     alfaRow->addWidget(m_alfaEdit);
     alfaRow->addWidget(new QLabel(tr("(Enter — пересчитать)"), this));
     alfaRow->addStretch();
+    m_rawControl->setObjectName(QStringLiteral("rawControl"));
+    m_rawControl->setText(tr("u(t) расчета линией"));
+    m_rawControl->setToolTip(tr("Управление расчета — линией со всем шумом округления, а не полосой от "
+                                "наименьшего до наибольшего значения в каждом столбце точек"));
+    connect(m_rawControl, &QCheckBox::toggled, this, [this](bool raw) { m_chart->ShowControlAs(raw); });
+    alfaRow->addWidget(m_rawControl);
     AddPinButtons(*alfaRow);
 
     auto* lower = new QHBoxLayout;
@@ -116,6 +124,11 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
     auto* responseLayout = new QVBoxLayout(responseTab);
     responseLayout->setContentsMargins(0, 0, 0, 0);
     responseLayout->addWidget(m_chartView, 1);
+    // Only while a pin runs off the chart, as the pins' figures.
+    m_clippedNote->setObjectName(QStringLiteral("pinsClipped"));
+    m_clippedNote->setWordWrap(true);
+    m_clippedNote->hide();
+    responseLayout->addWidget(m_clippedNote);
     responseLayout->addWidget(m_idealLines);
     // Only while something is pinned: the window without pins stays as it was.
     m_pinFigures->hide();
@@ -314,6 +327,13 @@ void DesignCheckWindow::Show()
     m_chart->ShowIdeal(check != nullptr ? &check->ideal : nullptr, std::max(1, m_chartView->width()));
     m_idealLines->setText(check != nullptr ? IdealText(*response, *check) : QString());
     m_loopPlots->Show(check != nullptr ? &m_params : nullptr, response, check);
+
+    QStringList clipped;
+    for (const std::size_t pin : m_chart->ClippedPins())
+        clipped << m_pins[pin].Name();
+    m_clippedNote->setText(
+        tr("Закрепленные процессы за пределами осей текущего обрезаны: %1").arg(clipped.join(QStringLiteral("; "))));
+    m_clippedNote->setVisible(!clipped.isEmpty());
 
     m_chartView->setMinimumHeight(m_pins.empty() ? kMinResponseHeight : kMinPinnedResponseHeight);
     m_pinFigures->setVisible(!m_pins.empty());

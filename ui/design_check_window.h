@@ -26,6 +26,7 @@
 
 class QBoxLayout;
 class QChartView;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -88,6 +89,7 @@ private:
     QChartView* m_chartView;
     QLabel* m_figures;
     QLabel* m_idealLines;
+    QLabel* m_clippedNote;
     LoopPlots* m_loopPlots;
     QTabWidget* m_tabs;
     PoleMapChart* m_allPoles;
@@ -96,6 +98,7 @@ private:
     QPushButton* m_pinButton;
     QPushButton* m_unpinAllButton;
     PinFigures* m_pinFigures;
+    QCheckBox* m_rawControl;
 };
 
 } // namespace modal::ui

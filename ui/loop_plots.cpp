@@ -154,6 +154,8 @@ LoopPlots::LoopPlots(QWidget* parent)
                               "</span> расчета)"),
         this);
     key->setObjectName(QStringLiteral("colourKey"));
+    // Wider than a low screen in one line.
+    key->setWordWrap(true);
     m_lines->setObjectName(QStringLiteral("marginLines"));
     m_lines->setWordWrap(true);
     m_lines->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -166,15 +168,17 @@ LoopPlots::LoopPlots(QWidget* parent)
     magnitudeView->setObjectName(QStringLiteral("magnitudeView"));
     phaseView->setObjectName(QStringLiteral("phaseView"));
     nyquistView->setObjectName(QStringLiteral("nyquistView"));
+    // Side by side, each the tab's full height: stacked, the two Bode
+    // charts got a hundred pixels each on a low screen, too few for their
+    // ticks and titles.
     layout->addWidget(magnitudeView, 0, 0);
-    layout->addWidget(phaseView, 1, 0);
-    layout->addWidget(nyquistView, 0, 1, 2, 1);
-    layout->addWidget(key, 2, 0, 1, 2);
-    layout->addWidget(m_lines, 3, 0, 1, 2);
-    layout->setColumnStretch(0, 3);
-    layout->setColumnStretch(1, 2);
+    layout->addWidget(phaseView, 0, 1);
+    layout->addWidget(nyquistView, 0, 2);
+    layout->addWidget(key, 1, 0, 1, 3);
+    layout->addWidget(m_lines, 2, 0, 1, 3);
+    for (int column = 0; column < 3; ++column)
+        layout->setColumnStretch(column, 1);
     layout->setRowStretch(0, 1);
-    layout->setRowStretch(1, 1);
     Show(nullptr, nullptr, nullptr);
 }
 
@@ -200,8 +204,10 @@ void LoopPlots::Clear()
 void LoopPlots::Show(const TModelParams* params, const TResponse* response, const LoopCheck* check)
 {
     Clear();
-    m_magnitudeW->setRange(0.1, 1e4);
-    m_phaseW->setRange(0.1, 1e4);
+    for (QLogValueAxis* axis : {m_magnitudeW, m_phaseW}) {
+        axis->setBase(10);
+        axis->setRange(0.1, 1e4);
+    }
     FitAxis(*m_magnitudeDb, {-80, 40});
     m_phaseDeg->setTickType(QValueAxis::TicksFixed);
     FitAxis(*m_phaseDeg, {-360, 0});
@@ -288,11 +294,18 @@ void LoopPlots::Show(const TModelParams* params, const TResponse* response, cons
             wLow = std::max(wLow, crossLow / 30);
             wHigh = std::min(wHigh, crossHigh * 100);
         }
-        // Whole decades, so that the log axis labels its powers of ten.
-        const double low = std::pow(10, std::floor(std::log10(wLow)));
-        const double high = std::pow(10, std::ceil(std::log10(wHigh)));
-        m_magnitudeW->setRange(low, high);
-        m_phaseW->setRange(low, high);
+        // Whole decades, so that the log axis labels its powers of ten;
+        // beyond five of them a label every second one, since a third of a
+        // low screen's width has room for about six labels such as "10000".
+        double low = std::floor(std::log10(wLow));
+        double high = std::ceil(std::log10(wHigh));
+        const int step = high - low > 5 ? 2 : 1;
+        low = std::floor(low / step) * step;
+        high = std::ceil(high / step) * step;
+        for (QLogValueAxis* axis : {m_magnitudeW, m_phaseW}) {
+            axis->setBase(std::pow(10, step));
+            axis->setRange(std::pow(10, low), std::pow(10, high));
+        }
         // The magnitude near the crossovers matters; far below it only falls.
         FitAxis(*m_magnitudeDb, {std::max(std::min(dbLow, -10.0), -120.0), std::min(std::max(dbHigh, 10.0), 120.0)}, 5);
         // Whole quarter or half turns, with short labels.

@@ -68,8 +68,11 @@ void OptimumMarks::Place()
         if (mark.line->points() != ends) mark.line->replace(ends);
         // Labels are stacked one under another so that close alfas stay readable.
         const QPointF top = m_chart.mapToPosition(ends.back(), mark.line);
-        const qreal height = QFontMetricsF(mark.text->font()).height();
-        mark.text->setPos(top.x() + 3, top.y() + 2 + qreal(i) * height);
+        const QFontMetricsF metrics(mark.text->font());
+        // Right of the line, or left of it where the plot ends first.
+        const qreal width = metrics.horizontalAdvance(mark.text->text());
+        const qreal x = top.x() + 3 + width <= m_chart.plotArea().right() ? top.x() + 3 : top.x() - 3 - width;
+        mark.text->setPos(x, top.y() + 2 + qreal(i) * metrics.height());
     }
 }
 

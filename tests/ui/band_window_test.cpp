@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QAreaSeries>
 #include <QChartView>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -107,6 +109,8 @@ private slots:
     void studyOutOfMemorySaysSoInTheWindowsLanguage();
     void summaryCountsTakeTheirPluralForms_data();
     void summaryCountsTakeTheirPluralForms();
+    void plantValuesReadAsTheyWereMeant();
+    void familyIsABandUnderTheNominalCurves();
 };
 
 void BandWindowTest::opensWithTheNominalCurvesInsideTheEnvelopes_data()
@@ -450,6 +454,89 @@ void BandWindowTest::summaryCountsTakeTheirPluralForms()
     const QString summary = Component<QLabel>("bandSummary")->text();
     modal::ui::InstallLanguage(*qApp, modal::ui::WindowLanguage::Russian);
     QVERIFY2(summary.contains(QLatin1Char('\n') + counts), qPrintable(summary));
+}
+
+// A corner's value is the nominal one times (1 ± tolerance) in floats, a few
+// units off in the last place; the table shows the value meant, in the
+// command line's six digits, never the float's tail.
+void BandWindowTest::plantValuesReadAsTheyWereMeant()
+{
+    OpenForm("[Data]\nx1=1\nKu=0.5\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\ntay2=0.002\n"
+             "[alfa]\nalfa1=1\nalfa2=1.5\nalfastep=1\n[Model]\nfactor=10\ntfinite=2\n[Band]\na2=20\ntay1=10\n"
+             "samples=0\n");
+    OpenThrough(MenuBarItem());
+    QTableWidget& table = Band()->table();
+    QCOMPARE(table.rowCount(), 5);
+    const auto column = [&table](int at) {
+        QSet<QString> texts;
+        for (int row = 0; row < table.rowCount(); ++row)
+            texts << table.item(row, at)->text();
+        return texts;
+    };
+    QCOMPARE(column(2), (QSet<QString>{QStringLiteral("0.5")}));
+    QCOMPARE(column(3), (QSet<QString>{QStringLiteral("0.7")}));
+    QCOMPARE(column(4), (QSet<QString>{QStringLiteral("0.16"), QStringLiteral("0.2"), QStringLiteral("0.24")}));
+    QCOMPARE(column(5), (QSet<QString>{QStringLiteral("0.0009"), QStringLiteral("0.001"), QStringLiteral("0.0011")}));
+    QCOMPARE(column(6), (QSet<QString>{QStringLiteral("0.002")}));
+}
+
+// Thirteen plants' tinted lines overlaid make one block; the family is the
+// two light bands it sweeps through, holding every plant's peaks, with the
+// nominal plant's q line and u band alone over them until the switch asks
+// for every line.
+void BandWindowTest::familyIsABandUnderTheNominalCurves()
+{
+    OpenForm(kSettings);
+    OpenThrough(MenuBarItem());
+    const BandFamilyChart& family = Band()->family();
+    const modal::BandStudy& study = *Band()->study();
+    std::size_t nominal = 0;
+    while (study.plants[nominal].kind != modal::PlantKind::Nominal)
+        ++nominal;
+    const QList<QAbstractSeries*> order = family.series();
+    for (const bool isU : {false, true}) {
+        QAreaSeries* band = isU ? family.uBand() : family.qBand();
+        QVERIFY(band != nullptr && band->isVisible());
+        double bandLow = INFINITY, bandHigh = -INFINITY, low = INFINITY, high = -INFINITY;
+        for (const QPointF& p : band->lowerSeries()->points())
+            bandLow = std::min(bandLow, p.y());
+        for (const QPointF& p : band->upperSeries()->points())
+            bandHigh = std::max(bandHigh, p.y());
+        for (std::size_t i = 0; i < std::size_t(kPlants); ++i) {
+            QLineSeries* line = isU ? family.uSeriesOf(i) : family.qSeriesOf(i);
+            QCOMPARE(line->isVisible(), i == nominal && !isU);
+            for (const QPointF& p : line->points())
+                low = std::min(low, p.y()), high = std::max(high, p.y());
+        }
+        QCOMPARE(bandLow, low);
+        QCOMPARE(bandHigh, high);
+        QLineSeries* nominalLine = isU ? family.uSeriesOf(nominal) : family.qSeriesOf(nominal);
+        QVERIFY(order.indexOf(band) < order.indexOf(nominalLine));
+    }
+    // The nominal plant's noisy control: a darker band over the family's,
+    // holding its peaks.
+    QAreaSeries* nominalU = family.uNominalBand();
+    QVERIFY(nominalU != nullptr && nominalU->isVisible());
+    QVERIFY(order.indexOf(family.uBand()) < order.indexOf(nominalU));
+    double low = INFINITY, high = -INFINITY, lineLow = INFINITY, lineHigh = -INFINITY;
+    for (const QPointF& p : nominalU->lowerSeries()->points())
+        low = std::min(low, p.y());
+    for (const QPointF& p : nominalU->upperSeries()->points())
+        high = std::max(high, p.y());
+    for (const QPointF& p : family.uSeriesOf(nominal)->points())
+        lineLow = std::min(lineLow, p.y()), lineHigh = std::max(lineHigh, p.y());
+    QCOMPARE(low, lineLow);
+    QCOMPARE(high, lineHigh);
+
+    auto* all = Band()->findChild<QCheckBox*>(QStringLiteral("familyCurves"));
+    QVERIFY(all != nullptr && !all->isChecked());
+    all->setChecked(true);
+    for (std::size_t i = 0; i < std::size_t(kPlants); ++i)
+        QVERIFY(family.qSeriesOf(i)->isVisible() && family.uSeriesOf(i)->isVisible());
+    QVERIFY(!nominalU->isVisible());
+    // Another alfa keeps the choice.
+    Band()->ShowAlfa(0);
+    QVERIFY(family.qSeriesOf(1)->isVisible());
 }
 
 QTEST_MAIN(BandWindowTest)

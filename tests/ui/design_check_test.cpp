@@ -3,7 +3,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAreaSeries>
 #include <QChartView>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -197,6 +199,8 @@ private slots:
     void pinsKeepWhatWasPinnedThroughRecomputation();
     void atMostFourPinsEachRemovable();
     void pictureWithoutPinsIsAsBefore();
+    void axesFollowTheCurrentResponseAndClipAPin();
+    void simulatedControlIsALightBandUnderTheIdealLines();
 };
 
 void DesignCheckTest::opensFromTheMenuForTheNearestAlfaAndTouchesNothingElse()
@@ -565,7 +569,7 @@ void DesignCheckTest::controlAxisCoversTheLimits()
     chart.ShowResponse(&response, 600);
     const QValueAxis* uAxis = nullptr;
     for (QAbstractAxis* axis : chart.axes(Qt::Vertical)) {
-        if (axis->titleText() == QStringLiteral("u(t), управление")) uAxis = qobject_cast<QValueAxis*>(axis);
+        if (axis->titleText() == QStringLiteral("u(t)")) uAxis = qobject_cast<QValueAxis*>(axis);
     }
     QVERIFY(uAxis != nullptr);
     QVERIFY2(uAxis->min() <= -std::fabs(u0) && uAxis->max() >= std::fabs(u0),
@@ -737,6 +741,113 @@ void DesignCheckTest::pictureWithoutPinsIsAsBefore()
     check.UnpinAll();
     QCOMPARE(LegendNames(check), legend);
     QVERIFY(check.Picture() == before);
+}
+
+// A pin of a run that diverged (alfa 1e6 reaches |u| of 10^17 in a few steps)
+// leaves the axes to the current response, which reads as it does alone,
+// and the note under the chart names it as clipped; a pin within the axes
+// gets no note.
+void DesignCheckTest::axesFollowTheCurrentResponseAndClipAPin()
+{
+    WriteSettings(kSettings);
+    DesignCheckWindow check(SettingsPath().toStdString(), ".");
+    check.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&check));
+    const modal::ui::ResponseChart& chart = ResponseChartOf(check);
+    const auto ranges = [&chart] {
+        QList<double> ends;
+        for (QAbstractAxis* axis : chart.axes(Qt::Vertical)) {
+            const auto* value = qobject_cast<QValueAxis*>(axis);
+            ends << value->min() << value->max();
+        }
+        return ends;
+    };
+    auto* note = check.findChild<QLabel*>(QStringLiteral("pinsClipped"));
+    QVERIFY(note != nullptr);
+    check.ShowAlfa(QStringLiteral("3.7"));
+    const QList<double> alone = ranges();
+    QVERIFY(!note->isVisible());
+
+    check.ShowAlfa(QStringLiteral("1e6"));
+    const float far = *std::max_element(check.response()->trajectory.u.begin(), check.response()->trajectory.u.end(),
+        [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    QVERIFY2(std::fabs(far) > 1e15f, qPrintable(QString::number(far)));
+    QVERIFY(check.Pin());
+    check.ShowAlfa(QStringLiteral("2"));
+    QVERIFY(check.Pin());
+    check.ShowAlfa(QStringLiteral("3.7"));
+    QCOMPARE(ranges(), alone);
+    QCOMPARE(chart.ClippedPins(), std::vector<std::size_t>{0});
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(),
+        QStringLiteral("Закрепленные процессы за пределами осей текущего обрезаны: ") + check.pins()[0].Name());
+    // The clipped pin's lines run out of the plot, not to 10^17.
+    for (const QPointF& p : chart.pinUSeries()[0]->points())
+        QVERIFY2(std::fabs(p.y()) < 1e6, qPrintable(QString::number(p.y())));
+
+    check.Unpin(0);
+    QVERIFY(chart.ClippedPins().empty());
+    QVERIFY(!note->isVisible());
+}
+
+// At the optimum the simulated control's rounding noise fills a band of
+// ±2.4 around the ideal control with peaks of 18: drawn as a line it is a
+// solid green block over the plot (some 25000 pixels at this size). Drawn as the light band of each pixel
+// column's lowest and highest value, under q and the ideal lines, the
+// plot keeps no saturated green but the band's peaks are all there; the
+// switch brings the line back.
+void DesignCheckTest::simulatedControlIsALightBandUnderTheIdealLines()
+{
+    WriteSettings(kBundled);
+    DesignCheckWindow check(SettingsPath().toStdString(), ".");
+    check.resize(1000, 800);
+    check.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&check));
+    check.ShowAlfa(QStringLiteral("3.7"));
+    const modal::ui::ResponseChart& chart = ResponseChartOf(check);
+    QAreaSeries* band = chart.uBand();
+    QVERIFY(band != nullptr);
+    QVERIFY(band->isVisible());
+    QVERIFY(!chart.uSeries().isVisible());
+    const std::vector<float>& u = check.response()->trajectory.u;
+    const auto [uMin, uMax] = std::minmax_element(u.begin(), u.end());
+    double low = INFINITY, high = -INFINITY;
+    for (const QPointF& p : band->lowerSeries()->points())
+        low = std::min(low, p.y());
+    for (const QPointF& p : band->upperSeries()->points())
+        high = std::max(high, p.y());
+    QCOMPARE(low, double(*uMin));
+    QCOMPARE(high, double(*uMax));
+    const QList<QAbstractSeries*> order = chart.series();
+    for (const QAbstractSeries* over :
+        std::initializer_list<const QAbstractSeries*>{&chart.qSeries(), chart.uIdealSeries(), chart.qIdealSeries()})
+        QVERIFY(order.indexOf(band) < order.indexOf(over));
+
+    auto* view = check.findChild<QChartView*>(QStringLiteral("responseChart"));
+    // Pixels of a saturated green inside the plot: the line's, never the band's tint.
+    const auto green = [&] {
+        const QImage image = view->grab().toImage();
+        const QRect plot = view->mapFromScene(chart.mapToScene(chart.plotArea())).boundingRect();
+        int count = 0;
+        for (int y = plot.top(); y <= plot.bottom(); ++y) {
+            for (int x = plot.left(); x <= plot.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.green() >= 100 && c.red() < 80 && c.blue() < 80;
+            }
+        }
+        return count;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(green() < 20, qPrintable(QString::number(green())), 5000);
+    auto* raw = check.findChild<QCheckBox*>(QStringLiteral("rawControl"));
+    QVERIFY(raw != nullptr && !raw->isChecked());
+    QTest::mouseClick(raw, Qt::LeftButton, {}, QPoint(5, raw->height() / 2));
+    QVERIFY(chart.uSeries().isVisible());
+    QVERIFY(!band->isVisible());
+    QTRY_VERIFY2_WITH_TIMEOUT(green() > 2000, qPrintable(QString::number(green())), 5000);
+    // A new alfa keeps the choice.
+    check.ShowAlfa(QStringLiteral("2"));
+    QVERIFY(chart.uSeries().isVisible());
+    QVERIFY(!band->isVisible());
 }
 
 QTEST_MAIN(DesignCheckTest)

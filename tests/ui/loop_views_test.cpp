@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -215,6 +216,27 @@ void LoopViewsTest::alfaViewMarksBothBoundaries()
         QCOMPARE(line[1].x(), double(at));
         QVERIFY(line[1].y() > line[0].y());
     }
+    // The delay margin falls from 10 s at alfa1 to a millisecond near the
+    // boundary, the design's 0.18 s at alfa 3.6 between: its axis holds every
+    // value of the curve (a linear one capped at four times the median ended at 0.03 s).
+    const QList<QAbstractAxis*> delayAxes = view.series(QStringLiteral("dm"))->attachedAxes();
+    const auto delayAxis = std::find_if(
+        delayAxes.begin(), delayAxes.end(), [](QAbstractAxis* axis) { return axis->orientation() == Qt::Vertical; });
+    QVERIFY(delayAxis != delayAxes.end());
+    const double delayLow = (*delayAxis)->property("min").toDouble();
+    const double delayHigh = (*delayAxis)->property("max").toDouble();
+    const QList<QPointF> dm = view.series(QStringLiteral("dm"))->points();
+    QVERIFY(dm.size() > 500);
+    for (const QPointF& p : dm)
+        QVERIFY2(delayLow <= p.y() && p.y() <= delayHigh,
+            qPrintable(
+                QStringLiteral("dm %1 at alfa %2 off %3 .. %4").arg(p.y()).arg(p.x()).arg(delayLow).arg(delayHigh)));
+    const auto design = std::find_if(
+        v.points.begin(), v.points.end(), [](const modal::AlfaPoint& p) { return std::fabs(p.alfa - 3.6f) < 1e-3f; });
+    QVERIFY(design != v.points.end() && design->margins.dm);
+    QVERIFY(std::fabs(*design->margins.dm - 0.179) < 0.001);
+    QVERIFY(delayLow <= *design->margins.dm && *design->margins.dm <= delayHigh);
+
     // The view runs past alfa2 up to the continuous boundary, every alfa
     // with its ideal peak and its margins.
     QVERIFY(v.points.back().alfa >= *v.boundary - 0.1f);

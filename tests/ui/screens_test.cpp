@@ -8,29 +8,38 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLegend>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 #include "tests/ui/settle.h"
+#include "ui/alfa_view_window.h"
 #include "ui/band_window.h"
 #include "ui/design_check_window.h"
 #include "ui/form1.h"
+#include "ui/optimum_marks.h"
 #include "ui/parameters_dialog.h"
+#include "ui/result_chart.h"
 #include "ui/sweep_progress_bar.h"
 #include "ui/window_language.h"
 
+using modal::ui::AlfaViewWindow;
 using modal::ui::BandWindow;
 using modal::ui::ChooseLanguage;
 using modal::ui::DesignCheckWindow;
@@ -66,9 +75,59 @@ QString LanguageSuffix()
 void SaveScreenshot(const QString& what)
 {
     QDir().mkpath(QStringLiteral(MODAL_SCREENS_DIR));
-    const QString path =
-        QStringLiteral(MODAL_SCREENS_DIR "/%1-%2%3.png").arg(what, ScreenName(), LanguageSuffix());
+    const QString path = QStringLiteral(MODAL_SCREENS_DIR "/%1-%2%3.png").arg(what, ScreenName(), LanguageSuffix());
     QVERIFY2(QGuiApplication::primaryScreen()->grabWindow(0).save(path), qPrintable(path));
+}
+
+// The texts a chart view draws (title, axis titles, tick labels, legend,
+// marks) that are cut: elided by the chart with "..." where they did not
+// fit, or reaching out of the view's sight. Empty when every one is whole.
+QStringList CutTexts(const QChartView& view)
+{
+    QStringList cut;
+    const QRectF sight = view.mapToScene(view.viewport()->rect()).boundingRect();
+    for (const QGraphicsItem* item : view.scene()->items()) {
+        if (!item->isVisible()) continue;
+        QString text;
+        if (const auto* rich = dynamic_cast<const QGraphicsTextItem*>(item)) {
+            text = rich->toPlainText();
+        } else if (const auto* simple = dynamic_cast<const QGraphicsSimpleTextItem*>(item)) {
+            text = simple->text();
+        } else {
+            continue;
+        }
+        if (text.isEmpty()) continue;
+        const QRectF box = item->sceneBoundingRect();
+        if (text.endsWith(QStringLiteral("...")) || text.endsWith(QChar(0x2026)) || !sight.contains(box)) {
+            cut << QStringLiteral("%1: \"%2\" at (%3, %4) %5×%6 in %7×%8")
+                       .arg(view.objectName(), text)
+                       .arg(box.x())
+                       .arg(box.y())
+                       .arg(box.width())
+                       .arg(box.height())
+                       .arg(sight.width())
+                       .arg(sight.height());
+        }
+    }
+    return cut;
+}
+
+// The cut texts of the named chart views under the window, once they are laid out.
+void ExpectWholeTexts(QWidget& window, const QStringList& views)
+{
+    // The charts lay out what they were last given from posted events,
+    // some of which post others.
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+    for (const QString& name : views) {
+        const auto* view = window.findChild<QChartView*>(name);
+        QVERIFY2(view != nullptr, qPrintable(name));
+        QVERIFY(view->isVisible());
+        QTRY_VERIFY2_WITH_TIMEOUT(CutTexts(*view).isEmpty(),
+            qPrintable(QStringLiteral("%1 %2:\n").arg(ScreenName(), LanguageSuffix()) +
+                CutTexts(*view).join(QLatin1Char('\n'))),
+            5000);
+    }
 }
 
 } // namespace
@@ -89,10 +148,7 @@ private:
 
 private slots:
     // The window's language as the program chooses it at start.
-    void initTestCase()
-    {
-        InstallLanguage(*QCoreApplication::instance(), ChooseLanguage(EnvironmentLocale()));
-    }
+    void initTestCase() { InstallLanguage(*QCoreApplication::instance(), ChooseLanguage(EnvironmentLocale())); }
 
     void mainWindowFitsWithItsStatusBar()
     {
@@ -249,6 +305,57 @@ private slots:
             table->viewport()->rect().contains(QRect(unpin->mapTo(table->viewport(), QPoint(0, 0)), unpin->size())));
     }
 
+    // Every chart of the windows shows its texts whole at the window's size
+    // on this screen: the design check's response and loop charts, the alfa
+    // view's, and the main chart with the optimum's marks after a sweep.
+    void chartTextsAreWholeAndInSight()
+    {
+        DesignCheckWindow check(Settings().toStdString(), ".");
+        check.ShowAlfa(QStringLiteral("2"));
+        check.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&check));
+        ExpectWholeTexts(
+            check, {QStringLiteral("responseChart"), QStringLiteral("slowPoles"), QStringLiteral("allPoles")});
+        auto* tabs = check.findChild<QTabWidget*>(QStringLiteral("checkTabs"));
+        tabs->setCurrentIndex(1);
+        ExpectWholeTexts(
+            check, {QStringLiteral("magnitudeView"), QStringLiteral("phaseView"), QStringLiteral("nyquistView")});
+        // The key of the loop's colours wraps rather than runs out of the window.
+        const auto* key = check.findChild<QLabel*>(QStringLiteral("colourKey"));
+        QVERIFY(key != nullptr);
+        QVERIFY2(key->width() >= key->sizeHint().width() ||
+                (key->wordWrap() && key->height() >= key->heightForWidth(key->width())),
+            qPrintable(QStringLiteral("%1 px for %2").arg(key->width()).arg(key->sizeHint().width())));
+        QVERIFY(QRect(QPoint(0, 0), check.size()).contains(QRect(key->mapTo(&check, QPoint(0, 0)), key->size())));
+        SaveScreenshot(QStringLiteral("design-check-loop"));
+
+        const modal::ui::ResultChart noSweep;
+        AlfaViewWindow alfaView(Settings().toStdString(), ".", noSweep);
+        alfaView.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&alfaView));
+        QSignalSpy computed(&alfaView, &AlfaViewWindow::computed);
+        alfaView.Recompute();
+        QTRY_COMPARE_WITH_TIMEOUT(computed.count(), 1, 60000);
+        QVERIFY(alfaView.view().has_value());
+        ExpectWholeTexts(alfaView,
+            {QStringLiteral("locusView"), QStringLiteral("alfaChart1"), QStringLiteral("alfaChart2"),
+                QStringLiteral("alfaChart3")});
+        SaveScreenshot(QStringLiteral("alfa-view"));
+
+        // The bundled sweep's marks stand at alfa 3.6 and 9.9, by the plot's right edge.
+        TForm1 form(Settings().toStdString(), ".");
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+        const auto* chart =
+            qobject_cast<modal::ui::ResultChart*>(form.findChild<QChartView*>(QStringLiteral("Chart1"))->chart());
+        QVERIFY(chart != nullptr);
+        const auto& marks = chart->optimumMarks().marks();
+        QTRY_VERIFY(marks.size() >= 2);
+        ExpectWholeTexts(form, {QStringLiteral("Chart1")});
+        SaveScreenshot(QStringLiteral("main-window-marks"));
+    }
+
     void estimateShowsTheLongestFormThatFits()
     {
         QWidget statusBar;
@@ -267,8 +374,8 @@ private slots:
             QVERIFY2(bar->estimateForms().contains(shown), qPrintable(shown));
             QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(),
                 qPrintable(QStringLiteral("%1 at %2").arg(shown).arg(width)));
-            QVERIFY2(shown.contains(QStringLiteral("1259 из 5000")) || shown.contains(QStringLiteral("1259 of 5000"))
-                    || shown == QStringLiteral("1259/5000"),
+            QVERIFY2(shown.contains(QStringLiteral("1259 из 5000")) || shown.contains(QStringLiteral("1259 of 5000")) ||
+                    shown == QStringLiteral("1259/5000"),
                 qPrintable(shown));
             // No longer form would have fitted.
             const QStringList forms = bar->estimateForms();
