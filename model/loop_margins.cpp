@@ -101,11 +101,9 @@ LoopResponse::LoopResponse(Kind kind, const TModelParams& params, const TControl
     m.wMax = *std::max_element(corners.begin(), corners.end()) * scale;
 
     if (kind == Kind::Continuous) {
-        const Matrix8 closed = ClosedLoopMatrix(v);
-        if (!closed.allFinite()) return;
-        Eigen::EigenSolver<Matrix8> solver(closed, false);
-        if (solver.info() != Eigen::Success) return;
-        m.stable = solver.eigenvalues().real().maxCoeff() < 0;
+        const std::vector<Complex> poles = ClosedLoopPoles(v);
+        if (poles.empty()) return;
+        m.stable = poles.front().real() < 0;
     } else {
         const Matrix10 step = EulerStepMatrix(v);
         const double radius = SpectralRadius(step);

@@ -2,8 +2,11 @@
 
 #include <Eigen/Eigenvalues>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "model/polynomial_roots.h"
 
 namespace modal {
 
@@ -31,6 +34,38 @@ Vector10 EulerStep(const LoopValues& v, const Vector10& x)
     y(kM4Back) = x(kM4);
     y(kU) = -v.Ke * (y(kM4) + v.b1 * dm + v.b2 * d2m);
     return y;
+}
+
+using Polynomial = std::vector<double>; // coefficients, lowest power first
+
+Polynomial Times(const Polynomial& a, const Polynomial& b)
+{
+    Polynomial product(a.size() + b.size() - 1, 0.0);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        for (std::size_t j = 0; j < b.size(); ++j) {
+            product[i + j] += a[i] * b[j];
+        }
+    }
+    return product;
+}
+
+// x (a2 x^2 + plantX x + 1) (tay1 x + 1)^2 (tay2 x + 1)^3, the open loop's
+// denominator in s (plantX = a1) or in delta (plantX = a1 + dt).
+Polynomial LoopDenominator(const LoopValues& v, double plantX)
+{
+    Polynomial p = Times({0, 1}, {1, plantX, v.a2});
+    for (const double tay : {v.tay1, v.tay1, v.tay2, v.tay2, v.tay2}) {
+        p = Times(p, {1, tay});
+    }
+    return p;
+}
+
+bool AllFinite(const Polynomial& p)
+{
+    for (const double x : p) {
+        if (!std::isfinite(x)) return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -74,6 +109,36 @@ Vector8 ClosedLoopInput(const LoopValues& v)
     return b;
 }
 
+Matrix10 EulerStepMatrix(const LoopValues& v)
+{
+    Matrix10 step;
+    for (int j = 0; j < 10; ++j) {
+        step.col(j) = EulerStep(v, Vector10::Unit(j));
+    }
+    return step;
+}
+
+std::vector<double> ClosedLoopCharacteristic(const LoopValues& v)
+{
+    Polynomial p = LoopDenominator(v, v.a1);
+    // Ke and Ku are floats, so Ke Ku is exact, and each fused sum rounds
+    // once: the design makes 1 + Ke Ku b1 and a1 + Ke Ku b2 cancel to terms
+    // of alfa^2 and alfa, which a small alfa would otherwise lose.
+    const double gain = v.Ke * v.Ku;
+    p[0] += gain;
+    p[1] = std::fma(gain, v.b1, p[1]);
+    p[2] = std::fma(gain, v.b2, p[2]);
+    return p;
+}
+
+std::vector<std::complex<double>> ClosedLoopPoles(const LoopValues& v)
+{
+    if (!v.HasModel()) return {};
+    const Polynomial p = ClosedLoopCharacteristic(v);
+    if (!AllFinite(p)) return {};
+    return PolynomialRoots(p);
+}
+
 double SpectralRadius(const Matrix10& step)
 {
     if (!step.allFinite()) return std::numeric_limits<double>::quiet_NaN();
@@ -97,15 +162,6 @@ double SpectralRadius(const Matrix10& step)
     Eigen::EigenSolver<Matrix10> solver(m, false);
     if (solver.info() != Eigen::Success) return std::numeric_limits<double>::quiet_NaN();
     return solver.eigenvalues().cwiseAbs().maxCoeff();
-}
-
-Matrix10 EulerStepMatrix(const LoopValues& v)
-{
-    Matrix10 step;
-    for (int j = 0; j < 10; ++j) {
-        step.col(j) = EulerStep(v, Vector10::Unit(j));
-    }
-    return step;
 }
 
 } // namespace modal

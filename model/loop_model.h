@@ -18,6 +18,10 @@
 
 #include <Eigen/Core>
 
+#include <complex>
+#include <limits>
+#include <vector>
+
 #include "model/state.h"
 
 namespace modal {
@@ -45,6 +49,18 @@ Eigen::Matrix<double, 1, 8> ControlRow(const LoopValues& v);
 
 // The matrix of one Euler step on the ten states above.
 Matrix10 EulerStepMatrix(const LoopValues& v);
+
+// The characteristic polynomial of the continuous closed loop, the
+// coefficients of s^0 to s^8:
+//     s (a2 s^2 + a1 s + 1) (tay1 s + 1)^2 (tay2 s + 1)^3 + Ke Ku (1 + b1 s + b2 s^2)
+std::vector<double> ClosedLoopCharacteristic(const LoopValues& v);
+
+// The eight poles of the continuous closed loop, largest real part first, as
+// the roots of its characteristic polynomial (model/polynomial_roots.h): the
+// eigenvalues of A lose the slow poles of a small alfa, 1e-5 of the fast
+// ones, to the rounding of the fast ones. Empty when the model does not exist
+// or a value is not finite.
+std::vector<std::complex<double>> ClosedLoopPoles(const LoopValues& v);
 
 // The largest |eigenvalue| of the step matrix, after balancing it by powers
 // of two: its entries span some twenty decades (b2 Ke / dt^2 beside dt), and
