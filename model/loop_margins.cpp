@@ -105,10 +105,10 @@ LoopResponse::LoopResponse(Kind kind, const TModelParams& params, const TControl
         if (poles.empty()) return;
         m.stable = poles.front().real() < 0;
     } else {
+        const EulerSpectrum spectrum = EulerStepSpectrum(v);
+        if (std::isnan(spectrum.radius)) return;
+        m.stable = spectrum.stable;
         const Matrix10 step = EulerStepMatrix(v);
-        const double radius = SpectralRadius(step);
-        if (std::isnan(radius)) return;
-        m.stable = radius < 1;
         m.a = step.topLeftCorner<9, 9>().cast<Complex>();
         m.b = step.block<9, 1>(0, kU).cast<Complex>();
         m.c = step.block<1, 9>(kU, 0).cast<Complex>();

@@ -1,7 +1,5 @@
 #include "model/loop_model.h"
 
-#include <Eigen/Eigenvalues>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -139,29 +137,38 @@ std::vector<std::complex<double>> ClosedLoopPoles(const LoopValues& v)
     return PolynomialRoots(p);
 }
 
-double SpectralRadius(const Matrix10& step)
+std::vector<double> EulerStepCharacteristic(const LoopValues& v)
 {
-    if (!step.allFinite()) return std::numeric_limits<double>::quiet_NaN();
-    // Balancing as in LAPACK's gebal: scale row and column i by a power of
-    // two until their off-diagonal sums match; the eigenvalues stay exact.
-    Matrix10 m = step;
-    for (int sweep = 0; sweep < 32; ++sweep) {
-        bool changed = false;
-        for (int i = 0; i < 10; ++i) {
-            const double column = m.col(i).cwiseAbs().sum() - std::fabs(m(i, i));
-            const double row = m.row(i).cwiseAbs().sum() - std::fabs(m(i, i));
-            if (column == 0 || row == 0) continue;
-            const double f = std::exp2(std::round(std::log2(std::sqrt(row / column))));
-            if (f == 1) continue;
-            m.col(i) *= f;
-            m.row(i) /= f;
-            changed = true;
-        }
-        if (!changed) break;
+    const double dt = v.dt;
+    Polynomial p = Times({1, dt}, LoopDenominator(v, v.a1 + dt));
+    // Ke Ku (z^2 + b1 z delta + b2 delta^2) with z = 1 + dt delta, each
+    // fused sum rounding once, as in the continuous polynomial.
+    const double gain = v.Ke * v.Ku;
+    p[0] += gain;
+    p[1] = std::fma(gain, v.b1, std::fma(gain, 2 * dt, p[1]));
+    p[2] = std::fma(gain, v.b2, std::fma(gain, v.b1 * dt, std::fma(gain, dt * dt, p[2])));
+    return p;
+}
+
+EulerSpectrum EulerStepSpectrum(const LoopValues& v)
+{
+    EulerSpectrum s;
+    if (!v.HasModel() || v.dt == 0) return s;
+    const Polynomial p = EulerStepCharacteristic(v);
+    if (!AllFinite(p)) return s;
+    const std::vector<std::complex<double>> roots = PolynomialRoots(p);
+    if (roots.empty()) return s;
+    // |z|^2 - 1 of the eigenvalue farthest out; the eigenvalue 0 is inside.
+    double largest = -1;
+    for (const std::complex<double>& delta : roots) {
+        const double re = delta.real();
+        const double im = delta.imag();
+        largest = std::max(largest, v.dt * (2 * re + v.dt * (re * re + im * im)));
     }
-    Eigen::EigenSolver<Matrix10> solver(m, false);
-    if (solver.info() != Eigen::Success) return std::numeric_limits<double>::quiet_NaN();
-    return solver.eigenvalues().cwiseAbs().maxCoeff();
+    s.stable = largest < 0;
+    // sqrt(1 + x) - 1 = x / (sqrt(1 + x) + 1), with no cancellation near 1.
+    s.radius = 1 + largest / (std::sqrt(1 + largest) + 1);
+    return s;
 }
 
 } // namespace modal

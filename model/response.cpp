@@ -98,6 +98,7 @@ void ComputePoles(const TModelParams& p, const TControllerCoeffs& c, TResponse& 
     r.dominant = {};
     r.damping = 0;
     r.eulerSpectralRadius = std::numeric_limits<double>::quiet_NaN();
+    r.stableAsSimulated = false;
     const LoopValues v = LoopValues::Of(p, c);
     if (!v.HasModel()) return;
 
@@ -109,7 +110,9 @@ void ComputePoles(const TModelParams& p, const TControllerCoeffs& c, TResponse& 
     r.damping = magnitude > 0 ? -r.dominant.real() / magnitude : 0;
 
     if (v.dt == 0) return;
-    r.eulerSpectralRadius = SpectralRadius(EulerStepMatrix(v));
+    const EulerSpectrum spectrum = EulerStepSpectrum(v);
+    r.eulerSpectralRadius = spectrum.radius;
+    r.stableAsSimulated = spectrum.stable;
 }
 
 TResponse ComputeResponse(const TModelParams& params, float alfa)

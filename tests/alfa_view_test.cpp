@@ -30,9 +30,11 @@ TEST(AlfaView, StabilityBoundaries)
     EXPECT_TRUE(ComputeAlfaPoint(p, belowSim).stableAsSimulated);
 }
 
-// The boundaries checked by the referee: the continuous loop of a plant
-// whose slow poles at alfa1 = 0.001 are 1e-5 of the fast ones is stable
-// there and up to the end of the search.
+// The boundaries of two loops that were reported at alfa1, checked by the
+// referee: the Euler step of a plant with factor 40, whose eigenvalues
+// cluster at 1, stays stable far above alfa1 = 0.5; the continuous loop of
+// a plant whose slow poles at alfa1 = 0.001 are 1e-5 of the fast ones is
+// stable there and up to the end of the search.
 TEST(AlfaView, BoundariesAgainstTheReferee)
 {
     struct Case {
@@ -40,7 +42,7 @@ TEST(AlfaView, BoundariesAgainstTheReferee)
         LoopKind kind;
         float alfa1;
     };
-    const Case cases[] = {
+    const Case cases[] = {{test::kRefereePlants[0], LoopKind::Simulated, 0.5f},
         {test::kRefereePlants[0], LoopKind::Continuous, 0.5f}, {test::kRefereePlants[4], LoopKind::Continuous, 0.001f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.plant.name << (c.kind == LoopKind::Simulated ? " simulated" : ""));

@@ -100,18 +100,19 @@ std::complex<double> ComplexOf(const std::vector<std::string>& line)
 
 class LoopAgainstTheReferee : public testing::TestWithParam<test::RefereePlant> { };
 
-// The design check's eight poles and its stability verdict against the
-// referee's 80 digits: the slow poles of a small alfa stay accurate beside
-// fast ones 1e5 times larger.
-TEST_P(LoopAgainstTheReferee, Poles)
+// The design check's eight poles, the Euler step's spectral radius and both
+// stability verdicts against the referee's 80 digits: the slow poles of a
+// small alfa stay accurate beside fast ones 1e5 times larger, and the radius
+// of a step whose eigenvalues cluster at 1 comes out to the last digit.
+TEST_P(LoopAgainstTheReferee, PolesAndEulerSpectralRadius)
 {
     const TModelParams p = test::ParamsOf(GetParam());
     const TControllerCoeffs c = test::DesignOf(p, GetParam().alfa);
     const LoopValues v = LoopValues::Of(p, c);
     TResponse r;
     ComputePoles(p, c, r);
-    const std::vector<RefereeAnswer> answers = test::AskReferee({{"poles", v}});
-    ASSERT_EQ(answers.size(), 1u) << "the referee gave nothing";
+    const std::vector<RefereeAnswer> answers = test::AskReferee({{"poles", v}, {"step", v}});
+    ASSERT_EQ(answers.size(), 2u) << "the referee gave nothing";
 
     const RefereeAnswer& poles = answers[0];
     ASSERT_EQ(r.poles.size(), poles.size());
@@ -129,6 +130,12 @@ TEST_P(LoopAgainstTheReferee, Poles)
         EXPECT_EQ(std::count(r.poles.begin(), r.poles.end(), pole),
             std::count(r.poles.begin(), r.poles.end(), std::conj(pole)));
     EXPECT_EQ(r.stable, ComplexOf(poles[0]).real() < 0);
+
+    const RefereeAnswer& step = answers[1];
+    ASSERT_EQ(step.size(), 2u);
+    const double radius = std::stod(step[0].at(1));
+    EXPECT_NEAR(r.eulerSpectralRadius, radius, 1e-15);
+    EXPECT_EQ(r.stableAsSimulated, step[1].at(1) == "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Plants, LoopAgainstTheReferee, testing::ValuesIn(test::kRefereePlants),
