@@ -36,7 +36,7 @@ std::optional<bool> Unstable(const TModelParams& params, float alfa, LoopKind ki
     if (r.poles.empty()) return std::nullopt;
     if (kind == LoopKind::Continuous) return !r.stable;
     if (std::isnan(r.eulerSpectralRadius)) return std::nullopt;
-    return r.eulerSpectralRadius >= 1;
+    return !r.stableAsSimulated;
 }
 
 float SearchStart(const TModelParams& params)
@@ -87,7 +87,7 @@ AlfaPoint ComputeAlfaPoint(const TModelParams& params, float alfa)
     point.poles = r.poles;
     point.stable = r.stable;
     point.eulerSpectralRadius = r.eulerSpectralRadius;
-    point.stableAsSimulated = r.eulerSpectralRadius < 1;
+    point.stableAsSimulated = r.stableAsSimulated;
     point.margins = ContinuousMargins(params, point.coeffs);
     point.umaxIdeal = IdealPeakControl(params, point.coeffs);
     return point;

@@ -1,7 +1,5 @@
 #include "model/band_study.h"
 
-#include <Eigen/Eigenvalues>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -34,19 +32,13 @@ void AddLoopFigures(const TModelParams& p, const TControllerCoeffs& c, PlantResu
 {
     const LoopValues v = LoopValues::Of(p, c);
     if (!v.HasModel()) return;
-    const Matrix8 closed = ClosedLoopMatrix(v);
-    if (!closed.allFinite()) return;
-    Eigen::EigenSolver<Matrix8> solver(closed, false);
-    if (solver.info() != Eigen::Success) return;
-    const auto poles = solver.eigenvalues();
-    Eigen::Index dominant = 0;
-    for (Eigen::Index i = 1; i < poles.size(); ++i) {
-        if (poles[i].real() > poles[dominant].real()) dominant = i;
-    }
+    const std::vector<std::complex<double>> poles = ClosedLoopPoles(v);
+    if (poles.empty()) return;
+    const std::complex<double> dominant = poles.front(); // of a conjugate pair, the upper one
     r.hasModel = true;
-    r.poleRe = poles[dominant].real();
-    r.poleIm = std::fabs(poles[dominant].imag()); // of a conjugate pair, the upper one
-    const double magnitude = std::abs(poles[dominant]);
+    r.poleRe = dominant.real();
+    r.poleIm = std::fabs(dominant.imag());
+    const double magnitude = std::abs(dominant);
     r.damping = magnitude > 0 ? -r.poleRe / magnitude : 0; // as the design check's poles
     r.stable = r.poleRe < 0;
     const LoopMargins margins = ContinuousMargins(p, c);

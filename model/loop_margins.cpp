@@ -1,8 +1,5 @@
 #include "model/loop_margins.h"
 
-#include <Eigen/Eigenvalues>
-#include <Eigen/LU>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -14,8 +11,6 @@ namespace modal {
 namespace {
 
 using Complex = std::complex<double>;
-using Matrix9c = Eigen::Matrix<Complex, 9, 9>;
-using Vector9c = Eigen::Matrix<Complex, 9, 1>;
 
 constexpr double kPi = std::numbers::pi;
 // Grid points per decade of frequency: crossovers closer than this apart
@@ -74,11 +69,6 @@ struct LoopResponse::Impl {
     bool valid = false;
     bool stable = false;
     double wMin = 0, wMax = 0;
-    // As simulated: the step without its control, and the control's row.
-    Matrix9c a;
-    Vector9c b;
-    Eigen::Matrix<Complex, 1, 9> c;
-    Complex d;
 };
 
 LoopResponse::LoopResponse(Kind kind, const TModelParams& params, const TControllerCoeffs& coeffs)
@@ -101,20 +91,13 @@ LoopResponse::LoopResponse(Kind kind, const TModelParams& params, const TControl
     m.wMax = *std::max_element(corners.begin(), corners.end()) * scale;
 
     if (kind == Kind::Continuous) {
-        const Matrix8 closed = ClosedLoopMatrix(v);
-        if (!closed.allFinite()) return;
-        Eigen::EigenSolver<Matrix8> solver(closed, false);
-        if (solver.info() != Eigen::Success) return;
-        m.stable = solver.eigenvalues().real().maxCoeff() < 0;
+        const std::vector<Complex> poles = ClosedLoopPoles(v);
+        if (poles.empty()) return;
+        m.stable = poles.front().real() < 0;
     } else {
-        const Matrix10 step = EulerStepMatrix(v);
-        const double radius = SpectralRadius(step);
-        if (std::isnan(radius)) return;
-        m.stable = radius < 1;
-        m.a = step.topLeftCorner<9, 9>().cast<Complex>();
-        m.b = step.block<9, 1>(0, kU).cast<Complex>();
-        m.c = step.block<1, 9>(kU, 0).cast<Complex>();
-        m.d = step(kU, kU);
+        const EulerSpectrum spectrum = EulerStepSpectrum(v);
+        if (std::isnan(spectrum.radius)) return;
+        m.stable = spectrum.stable;
         m.wMax = kPi / v.dt;
         m.wMin = std::min(m.wMin, m.wMax / scale);
     }
@@ -160,11 +143,19 @@ Complex LoopResponse::At(double w) const
         const Complex denominator = s * (v.a2 * s * s + v.a1 * s + 1.0) * lag1 * lag1 * lag2 * lag2 * lag2;
         return numerator / denominator;
     }
-    const Complex z = std::polar(1.0, w * v.dt);
-    const Matrix9c zIminusA = z * Matrix9c::Identity() - m.a;
-    const Vector9c x = zIminusA.partialPivLu().solve(m.b);
-    const Complex g = (m.c * x)(0) + m.d;
-    return -g / z;
+    // z - 1 = 2j sin(w dt / 2) exp(j w dt / 2), without the cancellation of
+    // exp(j w dt) - 1 when w dt is small.
+    const double half = w * v.dt / 2;
+    const double sinHalf = std::sin(half);
+    const Complex zMinus1(-2 * sinHalf * sinHalf, std::sin(w * v.dt));
+    const Complex z = 1.0 + zMinus1;
+    const Complex delta = zMinus1 / v.dt;
+    const Complex lag1 = v.tay1 * delta + 1.0;
+    const Complex lag2 = v.tay2 * delta + 1.0;
+    const Complex numerator = v.Ke * v.Ku * (z + v.b1 * delta + v.b2 * delta * delta / z);
+    const Complex denominator =
+        delta * (v.a2 * delta * delta + (v.a1 + v.dt) * delta + 1.0) * lag1 * lag1 * lag2 * lag2 * lag2;
+    return numerator / denominator;
 }
 
 LoopMargins ComputeMargins(const LoopResponse& loop)

@@ -11,7 +11,11 @@
 // control y = C x + D v (D is zero), and the loop closes with v = y one step
 // later, so
 //     L_sim(z) = -z^-1 (C (zI - A)^-1 B + D),   z = exp(j w dt),  0 < w <= pi/dt,
-// and det(zI - step matrix) = z det(zI - A) (1 + L_sim(z)).
+// and det(zI - step matrix) = z det(zI - A) (1 + L_sim(z)). Written with the
+// blocks of the step in delta = (z - 1) / dt (model/loop_model.h),
+//     L_sim(z) = Ke Ku (z + b1 delta + b2 delta^2 / z)
+//                / (delta (a2 delta^2 + (a1 + dt) delta + 1) (tay1 delta + 1)^2 (tay2 delta + 1)^3),
+// which keeps its accuracy where w dt is small and zI - A nearly singular.
 //
 // Margins, for either: at each phase crossover (L real and negative) the gain
 // margin -1/L, above 1 the gain that may be added, below 1 the gain that may

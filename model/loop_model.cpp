@@ -1,9 +1,10 @@
 #include "model/loop_model.h"
 
-#include <Eigen/Eigenvalues>
-
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "model/polynomial_roots.h"
 
 namespace modal {
 
@@ -31,6 +32,38 @@ Vector10 EulerStep(const LoopValues& v, const Vector10& x)
     y(kM4Back) = x(kM4);
     y(kU) = -v.Ke * (y(kM4) + v.b1 * dm + v.b2 * d2m);
     return y;
+}
+
+using Polynomial = std::vector<double>; // coefficients, lowest power first
+
+Polynomial Times(const Polynomial& a, const Polynomial& b)
+{
+    Polynomial product(a.size() + b.size() - 1, 0.0);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        for (std::size_t j = 0; j < b.size(); ++j) {
+            product[i + j] += a[i] * b[j];
+        }
+    }
+    return product;
+}
+
+// x (a2 x^2 + plantX x + 1) (tay1 x + 1)^2 (tay2 x + 1)^3, the open loop's
+// denominator in s (plantX = a1) or in delta (plantX = a1 + dt).
+Polynomial LoopDenominator(const LoopValues& v, double plantX)
+{
+    Polynomial p = Times({0, 1}, {1, plantX, v.a2});
+    for (const double tay : {v.tay1, v.tay1, v.tay2, v.tay2, v.tay2}) {
+        p = Times(p, {1, tay});
+    }
+    return p;
+}
+
+bool AllFinite(const Polynomial& p)
+{
+    for (const double x : p) {
+        if (!std::isfinite(x)) return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -74,31 +107,6 @@ Vector8 ClosedLoopInput(const LoopValues& v)
     return b;
 }
 
-double SpectralRadius(const Matrix10& step)
-{
-    if (!step.allFinite()) return std::numeric_limits<double>::quiet_NaN();
-    // Balancing as in LAPACK's gebal: scale row and column i by a power of
-    // two until their off-diagonal sums match; the eigenvalues stay exact.
-    Matrix10 m = step;
-    for (int sweep = 0; sweep < 32; ++sweep) {
-        bool changed = false;
-        for (int i = 0; i < 10; ++i) {
-            const double column = m.col(i).cwiseAbs().sum() - std::fabs(m(i, i));
-            const double row = m.row(i).cwiseAbs().sum() - std::fabs(m(i, i));
-            if (column == 0 || row == 0) continue;
-            const double f = std::exp2(std::round(std::log2(std::sqrt(row / column))));
-            if (f == 1) continue;
-            m.col(i) *= f;
-            m.row(i) /= f;
-            changed = true;
-        }
-        if (!changed) break;
-    }
-    Eigen::EigenSolver<Matrix10> solver(m, false);
-    if (solver.info() != Eigen::Success) return std::numeric_limits<double>::quiet_NaN();
-    return solver.eigenvalues().cwiseAbs().maxCoeff();
-}
-
 Matrix10 EulerStepMatrix(const LoopValues& v)
 {
     Matrix10 step;
@@ -106,6 +114,61 @@ Matrix10 EulerStepMatrix(const LoopValues& v)
         step.col(j) = EulerStep(v, Vector10::Unit(j));
     }
     return step;
+}
+
+std::vector<double> ClosedLoopCharacteristic(const LoopValues& v)
+{
+    Polynomial p = LoopDenominator(v, v.a1);
+    // Ke and Ku are floats, so Ke Ku is exact, and each fused sum rounds
+    // once: the design makes 1 + Ke Ku b1 and a1 + Ke Ku b2 cancel to terms
+    // of alfa^2 and alfa, which a small alfa would otherwise lose.
+    const double gain = v.Ke * v.Ku;
+    p[0] += gain;
+    p[1] = std::fma(gain, v.b1, p[1]);
+    p[2] = std::fma(gain, v.b2, p[2]);
+    return p;
+}
+
+std::vector<std::complex<double>> ClosedLoopPoles(const LoopValues& v)
+{
+    if (!v.HasModel()) return {};
+    const Polynomial p = ClosedLoopCharacteristic(v);
+    if (!AllFinite(p)) return {};
+    return PolynomialRoots(p);
+}
+
+std::vector<double> EulerStepCharacteristic(const LoopValues& v)
+{
+    const double dt = v.dt;
+    Polynomial p = Times({1, dt}, LoopDenominator(v, v.a1 + dt));
+    // Ke Ku (z^2 + b1 z delta + b2 delta^2) with z = 1 + dt delta, each
+    // fused sum rounding once, as in the continuous polynomial.
+    const double gain = v.Ke * v.Ku;
+    p[0] += gain;
+    p[1] = std::fma(gain, v.b1, std::fma(gain, 2 * dt, p[1]));
+    p[2] = std::fma(gain, v.b2, std::fma(gain, v.b1 * dt, std::fma(gain, dt * dt, p[2])));
+    return p;
+}
+
+EulerSpectrum EulerStepSpectrum(const LoopValues& v)
+{
+    EulerSpectrum s;
+    if (!v.HasModel() || v.dt == 0) return s;
+    const Polynomial p = EulerStepCharacteristic(v);
+    if (!AllFinite(p)) return s;
+    const std::vector<std::complex<double>> roots = PolynomialRoots(p);
+    if (roots.empty()) return s;
+    // |z|^2 - 1 of the eigenvalue farthest out; the eigenvalue 0 is inside.
+    double largest = -1;
+    for (const std::complex<double>& delta : roots) {
+        const double re = delta.real();
+        const double im = delta.imag();
+        largest = std::max(largest, v.dt * (2 * re + v.dt * (re * re + im * im)));
+    }
+    s.stable = largest < 0;
+    // sqrt(1 + x) - 1 = x / (sqrt(1 + x) + 1), with no cancellation near 1.
+    s.radius = 1 + largest / (std::sqrt(1 + largest) + 1);
+    return s;
 }
 
 } // namespace modal

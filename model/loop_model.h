@@ -18,6 +18,10 @@
 
 #include <Eigen/Core>
 
+#include <complex>
+#include <limits>
+#include <vector>
+
 #include "model/state.h"
 
 namespace modal {
@@ -46,10 +50,42 @@ Eigen::Matrix<double, 1, 8> ControlRow(const LoopValues& v);
 // The matrix of one Euler step on the ten states above.
 Matrix10 EulerStepMatrix(const LoopValues& v);
 
-// The largest |eigenvalue| of the step matrix, after balancing it by powers
-// of two: its entries span some twenty decades (b2 Ke / dt^2 beside dt), and
-// unbalanced the radius near 1 is only good to about 1e-8. NaN when the
-// eigenvalues cannot be computed.
-double SpectralRadius(const Matrix10& step);
+// The characteristic polynomial of the continuous closed loop, the
+// coefficients of s^0 to s^8:
+//     s (a2 s^2 + a1 s + 1) (tay1 s + 1)^2 (tay2 s + 1)^3 + Ke Ku (1 + b1 s + b2 s^2)
+std::vector<double> ClosedLoopCharacteristic(const LoopValues& v);
+
+// The eight poles of the continuous closed loop, largest real part first, as
+// the roots of its characteristic polynomial (model/polynomial_roots.h): the
+// eigenvalues of A lose the slow poles of a small alfa, 1e-5 of the fast
+// ones, to the rounding of the fast ones. Empty when the model does not exist
+// or a value is not finite.
+std::vector<std::complex<double>> ClosedLoopPoles(const LoopValues& v);
+
+// One Euler step in delta form. Every block of the step is the continuous
+// block with s replaced by delta = (z - 1) / dt: the plant, whose q2 sees
+// the new q1, is 1 / (delta (a2 delta^2 + (a1 + dt) delta + 1)), the first
+// lag, stepped from the new q, is z / (tay1 delta + 1), the others
+// 1 / (tay delta + 1), the differences of m4 are delta and delta^2 / z, and
+// the control acts one step late. The step's
+// eigenvalues are then 0 and z = 1 + dt delta for the roots delta of
+//     z delta (a2 delta^2 + (a1 + dt) delta + 1) (tay1 delta + 1)^2 (tay2 delta + 1)^3
+//         + Ke Ku (z^2 + b1 z delta + b2 delta^2)
+// (coefficients of delta^0 to delta^9 here). Formed from the step matrix, the
+// eigenvalues cluster at 1 with entries of b2 Ke / dt^2 beside them, and 1 - |z|
+// drowns in their rounding when dt is small against the loop; from delta,
+//     |z|^2 = 1 + dt (2 Re delta + dt |delta|^2)
+// without cancellation.
+std::vector<double> EulerStepCharacteristic(const LoopValues& v);
+
+struct EulerSpectrum {
+    // The largest |eigenvalue| of the step; NaN when dt or a divisor is zero
+    // or a value is not finite.
+    double radius = std::numeric_limits<double>::quiet_NaN();
+    // Every eigenvalue strictly inside the unit circle, decided on
+    // 2 Re delta + dt |delta|^2 < 0, also where the radius rounds to 1.
+    bool stable = false;
+};
+EulerSpectrum EulerStepSpectrum(const LoopValues& v);
 
 } // namespace modal

@@ -1,7 +1,5 @@
 #include "model/response.h"
 
-#include <Eigen/Eigenvalues>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -79,12 +77,6 @@ std::string ShortestDouble(double value)
     return error == std::errc() ? std::string(text, end) : std::string();
 }
 
-bool ByRealPartThenImaginary(const std::complex<double>& a, const std::complex<double>& b)
-{
-    if (a.real() != b.real()) return a.real() > b.real();
-    return a.imag() > b.imag();
-}
-
 // Numbers in the description: fixed decimals, '.' as point.
 std::string PoleText(const std::complex<double>& pole)
 {
@@ -106,24 +98,21 @@ void ComputePoles(const TModelParams& p, const TControllerCoeffs& c, TResponse& 
     r.dominant = {};
     r.damping = 0;
     r.eulerSpectralRadius = std::numeric_limits<double>::quiet_NaN();
+    r.stableAsSimulated = false;
     const LoopValues v = LoopValues::Of(p, c);
     if (!v.HasModel()) return;
 
-    const Matrix8 a = ClosedLoopMatrix(v);
-    if (!a.allFinite()) return;
-    Eigen::EigenSolver<Matrix8> solver(a, false);
-    if (solver.info() != Eigen::Success) return;
-    for (int i = 0; i < 8; ++i) {
-        r.poles.push_back(solver.eigenvalues()(i));
-    }
-    std::sort(r.poles.begin(), r.poles.end(), ByRealPartThenImaginary);
+    r.poles = ClosedLoopPoles(v);
+    if (r.poles.empty()) return;
     r.dominant = r.poles.front();
     r.stable = r.dominant.real() < 0;
     const double magnitude = std::abs(r.dominant);
     r.damping = magnitude > 0 ? -r.dominant.real() / magnitude : 0;
 
     if (v.dt == 0) return;
-    r.eulerSpectralRadius = SpectralRadius(EulerStepMatrix(v));
+    const EulerSpectrum spectrum = EulerStepSpectrum(v);
+    r.eulerSpectralRadius = spectrum.radius;
+    r.stableAsSimulated = spectrum.stable;
 }
 
 TResponse ComputeResponse(const TModelParams& params, float alfa)

@@ -72,6 +72,9 @@ struct TResponse {
     double damping = 0; // of the dominant pole: -re / |pole|
     // Largest |eigenvalue| of one Euler step; NaN when dt or a divisor is 0.
     double eulerSpectralRadius = 0;
+    // Every eigenvalue of the step inside the unit circle (model/loop_model.h
+    // decides it where the radius rounds to 1).
+    bool stableAsSimulated = false;
 };
 
 // The design check of alfa on the parameters: computes the coefficients

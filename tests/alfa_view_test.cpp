@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "loop_referee.h"
 #include "model/alfa_view.h"
 #include "model/commands.h"
 #include "test_support.h"
@@ -27,6 +28,42 @@ TEST(AlfaView, StabilityBoundaries)
     const float belowSim = static_cast<float>(*sim * (1 - 2 * kBoundaryTolerance));
     EXPECT_FALSE(ComputeAlfaPoint(p, *sim).stableAsSimulated);
     EXPECT_TRUE(ComputeAlfaPoint(p, belowSim).stableAsSimulated);
+}
+
+// The boundaries of two loops that were reported at alfa1, checked by the
+// referee: the Euler step of a plant with factor 40, whose eigenvalues
+// cluster at 1, stays stable far above alfa1 = 0.5; the continuous loop of
+// a plant whose slow poles at alfa1 = 0.001 are 1e-5 of the fast ones is
+// stable there and up to the end of the search.
+TEST(AlfaView, BoundariesAgainstTheReferee)
+{
+    struct Case {
+        test::RefereePlant plant;
+        LoopKind kind;
+        float alfa1;
+    };
+    const Case cases[] = {{test::kRefereePlants[0], LoopKind::Simulated, 0.5f},
+        {test::kRefereePlants[0], LoopKind::Continuous, 0.5f}, {test::kRefereePlants[4], LoopKind::Continuous, 0.001f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.plant.name << (c.kind == LoopKind::Simulated ? " simulated" : ""));
+        TModelParams p = test::ParamsOf(c.plant);
+        p.alfa1 = c.alfa1;
+        const std::optional<float> boundary = StabilityBoundary(p, c.kind);
+        // Stable just below the boundary and unstable at it; with none, stable
+        // from alfa1 to the end of the search.
+        const float stableAt = boundary ? static_cast<float>(*boundary * (1 - 2 * kBoundaryTolerance)) : c.alfa1;
+        const float lastAt = boundary ? *boundary : c.alfa1 * 1e4f;
+        const char* question = c.kind == LoopKind::Simulated ? "step" : "poles";
+        const auto answers = test::AskReferee({{question, LoopValues::Of(p, test::DesignOf(p, stableAt))},
+            {question, LoopValues::Of(p, test::DesignOf(p, lastAt))}});
+        ASSERT_EQ(answers.size(), 2u) << "the referee gave nothing";
+        auto stable = [&](const test::RefereeAnswer& a) {
+            return c.kind == LoopKind::Simulated ? a.at(1).at(1) == "1" : std::stod(a.at(0).at(1)) < 0;
+        };
+        EXPECT_TRUE(!boundary || *boundary > c.alfa1) << "the boundary at alfa1";
+        EXPECT_TRUE(stable(answers[0])) << "at " << stableAt;
+        EXPECT_EQ(stable(answers[1]), !boundary) << "at " << lastAt;
+    }
 }
 
 TEST(AlfaView, UnstableAtAlfa1IsTheBoundary)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "loop_referee.h"
 #include "model/commands.h"
 #include "model/loop_check.h"
 #include "model/loop_margins.h"
@@ -251,6 +252,46 @@ TEST(LoopMargins, SimulatedMarginsBesideTheContinuousOnes)
     EXPECT_FALSE(sim59.closedLoopStable);
     EXPECT_LT(*sim59.pm, 0);
 }
+
+class SimulatedMarginsAgree : public testing::TestWithParam<test::RefereePlant> { };
+
+// Every crossover of the loop as simulated, its margin, the peak sensitivity
+// and the stability verdict against the referee's, which builds the loop from
+// the Euler step's matrix at 600 digits: where w dt is small the margins keep
+// their digits and no crossover appears that the loop does not have.
+TEST_P(SimulatedMarginsAgree, WithTheReferee)
+{
+    const TModelParams p = test::ParamsOf(GetParam());
+    const TControllerCoeffs c = test::DesignOf(p, GetParam().alfa);
+    const LoopResponse loop(LoopResponse::Kind::Simulated, p, c);
+    const LoopMargins m = ComputeMargins(loop);
+    ASSERT_TRUE(m.valid);
+    const LoopValues v = LoopValues::Of(p, c);
+    const auto answers = test::AskReferee({{"margins", v, loop.WMin(), loop.WMax()}, {"step", v}});
+    ASSERT_EQ(answers.size(), 2u) << "the referee gave nothing";
+    const test::RefereeAnswer& ref = answers[0];
+    ASSERT_FALSE(ref.empty());
+    ASSERT_EQ(m.all.size() + 1, ref.size()) << "crossovers";
+    for (std::size_t i = 0; i < m.all.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "crossover " << i << " at " << m.all[i].w << " rad/s");
+        const double w = std::stod(ref[i].at(1));
+        const double value = std::stod(ref[i].at(2));
+        EXPECT_NEAR(m.all[i].w, w, 1e-8 * w);
+        if (ref[i][0] == "phase") {
+            EXPECT_EQ(m.all[i].kind, CrossoverKind::Phase);
+            EXPECT_NEAR(m.all[i].gm, value, 1e-8 * value);
+        } else {
+            EXPECT_EQ(m.all[i].kind, CrossoverKind::Gain);
+            EXPECT_NEAR(m.all[i].pm, value, 1e-8 * std::max(1.0, std::fabs(value)));
+        }
+    }
+    ASSERT_EQ(ref.back().at(0), "ms");
+    EXPECT_NEAR(m.ms, std::stod(ref.back().at(2)), 1e-9 * m.ms);
+    EXPECT_EQ(m.closedLoopStable, answers[1].at(1).at(1) == "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, SimulatedMarginsAgree, testing::ValuesIn(test::kRefereePlants),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoopMargins, NoModelNoMargins)
 {

@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "loop_referee.h"
 #include "model/commands.h"
 #include "model/loop_model.h"
+#include "model/response.h"
 #include "model/run_kernel.h"
 #include "test_support.h"
 
@@ -83,6 +89,56 @@ TEST_P(EulerStepAgainstTheRun, PredictsEachNextStateWithinRounding)
 INSTANTIATE_TEST_SUITE_P(BundledSettings, EulerStepAgainstTheRun,
     testing::Values(EulerCase{"OptimumFromRest", 3.7f, 0}, EulerCase{"OptimumSettling", 3.7f, 20000},
         EulerCase{"UnstableLoopGrowing", 60.0f, 15000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using test::RefereeAnswer;
+
+std::complex<double> ComplexOf(const std::vector<std::string>& line)
+{
+    return {std::stod(line.at(1)), std::stod(line.at(2))};
+}
+
+class LoopAgainstTheReferee : public testing::TestWithParam<test::RefereePlant> { };
+
+// The design check's eight poles, the Euler step's spectral radius and both
+// stability verdicts against the referee's 80 digits: the slow poles of a
+// small alfa stay accurate beside fast ones 1e5 times larger, and the radius
+// of a step whose eigenvalues cluster at 1 comes out to the last digit.
+TEST_P(LoopAgainstTheReferee, PolesAndEulerSpectralRadius)
+{
+    const TModelParams p = test::ParamsOf(GetParam());
+    const TControllerCoeffs c = test::DesignOf(p, GetParam().alfa);
+    const LoopValues v = LoopValues::Of(p, c);
+    TResponse r;
+    ComputePoles(p, c, r);
+    const std::vector<RefereeAnswer> answers = test::AskReferee({{"poles", v}, {"step", v}});
+    ASSERT_EQ(answers.size(), 2u) << "the referee gave nothing";
+
+    const RefereeAnswer& poles = answers[0];
+    ASSERT_EQ(r.poles.size(), poles.size());
+    for (std::size_t i = 0; i < poles.size(); ++i) {
+        const std::complex<double> expected = ComplexOf(poles[i]);
+        const auto nearest = std::min_element(r.poles.begin(), r.poles.end(),
+            [&](const auto& x, const auto& y) { return std::abs(x - expected) < std::abs(y - expected); });
+        EXPECT_LE(std::abs(*nearest - expected), 1e-9 * std::abs(expected)) << "pole " << expected;
+        // A real pole prints without "+0.0000j".
+        if (expected.imag() == 0) {
+            EXPECT_EQ(nearest->imag(), 0) << "pole " << expected;
+        }
+    }
+    for (const std::complex<double>& pole : r.poles)
+        EXPECT_EQ(std::count(r.poles.begin(), r.poles.end(), pole),
+            std::count(r.poles.begin(), r.poles.end(), std::conj(pole)));
+    EXPECT_EQ(r.stable, ComplexOf(poles[0]).real() < 0);
+
+    const RefereeAnswer& step = answers[1];
+    ASSERT_EQ(step.size(), 2u);
+    const double radius = std::stod(step[0].at(1));
+    EXPECT_NEAR(r.eulerSpectralRadius, radius, 1e-15);
+    EXPECT_EQ(r.stableAsSimulated, step[1].at(1) == "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, LoopAgainstTheReferee, testing::ValuesIn(test::kRefereePlants),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
