@@ -523,6 +523,8 @@
             <numerusform>%n alfa value</numerusform>
             <numerusform>%n alfa values</numerusform>
         </translation>
+    </message>
+    <message>
         <source>Все кривые объектов</source>
         <translation>Every plant&apos;s curves</translation>
     </message>
