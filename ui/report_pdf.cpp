@@ -364,6 +364,88 @@ ChartSpec PoleMap(const QString& title, const TResponse& response, std::optional
     return chart;
 }
 
+// The loop's Bode and Nyquist charts, continuous and as simulated, with the
+// margins marked as the design check marks them: the gain margin as a bar
+// from |L| up to 0 dB at the phase crossover, the phase margin as a bar from
+// the crossed multiple of -180 degrees up to the phase at the gain
+// crossover, the circle of radius 1/Ms around -1 that the curve touches.
+void LoopCharts(Pages& pages, const ReportData& data)
+{
+    ChartSpec magnitude;
+    magnitude.title = Q(text::kBodeMagnitude);
+    magnitude.xTitle = Q(text::kAxisW);
+    magnitude.logX = true;
+    ChartSpec phase = magnitude;
+    phase.title = Q(text::kBodePhase);
+    // Near the critical point, where the margins are read, one unit as long across as up.
+    ChartSpec nyquist;
+    nyquist.title = Q(text::kNyquist);
+    nyquist.xTitle = Q(text::kAxisRe);
+    nyquist.yTitle = Q(text::kAxisIm);
+    nyquist.x = ChartRange{-3, 1};
+    nyquist.y = ChartRange{-2, 2};
+    nyquist.equalScale = true;
+    ChartLine unit{QString(), {}, kGrey, Qt::DotLine};
+    unit.free = true;
+    for (int i = 0; i <= 120; ++i) {
+        const double a = 2 * M_PI * i / 120;
+        unit.points.push_back({std::cos(a), std::sin(a)});
+    }
+    nyquist.lines.push_back(unit);
+
+    const auto add = [&](const LoopCurve& curve, const LoopMargins* margins, const char* name, const QColor& color,
+                         Qt::PenStyle style, bool named) {
+        ChartLine m{Q(name), {}, color, style};
+        ChartLine p{Q(name), {}, color, style};
+        ChartLine n{Q(name), {}, color, style};
+        n.free = true;
+        for (std::size_t i = 0; i < curve.w.size(); ++i) {
+            m.points.push_back({curve.w[i], curve.magnitudeDb[i]});
+            p.points.push_back({curve.w[i], curve.phaseDeg[i]});
+            n.points.push_back({curve.L[i].real(), curve.L[i].imag()});
+        }
+        magnitude.lines.push_back(m);
+        phase.lines.push_back(p);
+        nyquist.lines.push_back(n);
+        if (margins == nullptr || !margins->valid) return;
+        const QColor markColor = named ? kRed : color;
+        const auto mark = [&](const char* markName, QVector<QPointF> points) {
+            ChartLine bar{named ? Q(markName) : QString(), std::move(points), markColor};
+            bar.weight = 3;
+            return bar;
+        };
+        // A margin of reduction below 1 goes down to 0 dB from above.
+        const std::optional<double> gm = margins->gm ? margins->gm : margins->gmReduction;
+        const std::optional<double> wGm = margins->gm ? margins->wGm : margins->wGmReduction;
+        if (gm && wGm) magnitude.lines.push_back(mark(text::kLegendGmMark, {{*wGm, -20 * std::log10(*gm)}, {*wGm, 0}}));
+        if (margins->pm && margins->wPm) {
+            const double at = PhaseAt(curve, *margins->wPm);
+            phase.lines.push_back(mark(text::kLegendPmMark, {{*margins->wPm, at - *margins->pm}, {*margins->wPm, at}}));
+        }
+        if (margins->ms > 0 && std::isfinite(margins->ms)) {
+            ChartLine circle{
+                named ? Q(text::kLegendMsCircle) : QString(), {}, markColor, named ? Qt::SolidLine : Qt::DotLine};
+            circle.free = true;
+            for (int i = 0; i <= 96; ++i) {
+                const double a = 2 * M_PI * i / 96;
+                circle.points.push_back({-1 + std::cos(a) / margins->ms, std::sin(a) / margins->ms});
+            }
+            nyquist.lines.push_back(circle);
+        }
+    };
+    const bool checked = data.check.has_value();
+    add(data.curve, checked ? &data.check->margins : nullptr, text::kLegendContinuous, kBlue, Qt::SolidLine, true);
+    if (!data.curveAsSimulated.w.empty()) {
+        add(data.curveAsSimulated, checked ? &data.check->marginsAsSimulated : nullptr, text::kLegendSimulated, kOrange,
+            Qt::DashLine, false);
+    }
+    ChartLine critical{QStringLiteral("-1"), {{-1, 0}}, Qt::black};
+    critical.scatter = true;
+    nyquist.lines.push_back(critical);
+    pages.Charts("bode_magnitude", magnitude, "bode_phase", phase, 70);
+    pages.Chart("nyquist", nyquist, 95);
+}
+
 void DesignCheckSection(Pages& pages, const ReportData& data)
 {
     if (!data.response) return;
@@ -408,56 +490,7 @@ void DesignCheckSection(Pages& pages, const ReportData& data)
     pages.Charts("pole_map", PoleMap(Q(text::kPoleMapAll), r, std::nullopt), "pole_map_slow",
         PoleMap(Q(text::kPoleMapSlow), r, std::max(3 * slow, 1e-3)), 70);
 
-    if (data.curve.w.empty()) return;
-    ChartSpec magnitude;
-    magnitude.title = Q(text::kBodeMagnitude);
-    magnitude.xTitle = Q(text::kAxisW);
-    magnitude.logX = true;
-    ChartSpec phase = magnitude;
-    phase.title = Q(text::kBodePhase);
-    const auto add = [&](const LoopCurve& curve, const char* name, const QColor& color, Qt::PenStyle style) {
-        ChartLine m{Q(name), {}, color, style};
-        ChartLine p{Q(name), {}, color, style};
-        for (std::size_t i = 0; i < curve.w.size(); ++i) {
-            m.points.push_back({curve.w[i], curve.magnitudeDb[i]});
-            p.points.push_back({curve.w[i], curve.phaseDeg[i]});
-        }
-        magnitude.lines.push_back(m);
-        phase.lines.push_back(p);
-    };
-    add(data.curve, text::kLegendContinuous, kBlue, Qt::SolidLine);
-    if (!data.curveAsSimulated.w.empty()) add(data.curveAsSimulated, text::kLegendSimulated, kRed, Qt::DashLine);
-    pages.Charts("bode_magnitude", magnitude, "bode_phase", phase, 70);
-
-    // Near the critical point, where the margins are read.
-    ChartSpec nyquist;
-    nyquist.title = Q(text::kNyquist);
-    nyquist.xTitle = Q(text::kAxisRe);
-    nyquist.yTitle = Q(text::kAxisIm);
-    nyquist.x = ChartRange{-3, 1};
-    nyquist.y = ChartRange{-2, 2};
-    const auto curveLine = [](const LoopCurve& curve, const char* name, const QColor& color, Qt::PenStyle style) {
-        ChartLine line{Q(name), {}, color, style};
-        line.free = true;
-        for (const auto& L : curve.L)
-            line.points.push_back({L.real(), L.imag()});
-        return line;
-    };
-    nyquist.lines.push_back(curveLine(data.curve, text::kLegendContinuous, kBlue, Qt::SolidLine));
-    if (!data.curveAsSimulated.w.empty()) {
-        nyquist.lines.push_back(curveLine(data.curveAsSimulated, text::kLegendSimulated, kRed, Qt::DashLine));
-    }
-    ChartLine circle{QString(), {}, kGrey, Qt::DotLine};
-    circle.free = true;
-    for (int i = 0; i <= 120; ++i) {
-        const double a = 2 * M_PI * i / 120;
-        circle.points.push_back({std::cos(a), std::sin(a)});
-    }
-    ChartLine critical{QStringLiteral("-1"), {{-1, 0}}, Qt::black};
-    critical.scatter = true;
-    nyquist.lines.push_back(circle);
-    nyquist.lines.push_back(critical);
-    pages.Chart("nyquist", nyquist, 95);
+    if (!data.curve.w.empty()) LoopCharts(pages, data);
 }
 
 QString BoundaryText(const std::optional<float>& alfa, bool exists)

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -53,6 +54,47 @@ Run Cli(const QString& settings, const QStringList& arguments, const QString& ep
 {
     return RunProgram(
         QStringLiteral(MODAL_CLI_PATH), QStringList{QStringLiteral("--settings"), settings} + arguments, epoch);
+}
+
+// The words pdftotext finds on a page inside a box (points from the top
+// left), with their boxes.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+QList<PdfWord> WordsInside(const QString& pdf, int page, const QRectF& area)
+{
+    const Run run = RunProgram(QStringLiteral("pdftotext"),
+        {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+            QString::number(page), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<PdfWord> words;
+    for (const auto& m : word.globalMatch(QString::fromUtf8(run.out))) {
+        const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+        if (area.contains(box.center())) words.push_back({m.captured(5), box});
+    }
+    return words;
+}
+
+// Points per unit along an axis, from its numeric tick labels: those of the
+// words in a row (across) or a column (up) of at least three.
+double PointsPerUnit(const QList<PdfWord>& words, bool across)
+{
+    QMap<int, QList<QPointF>> lines; // row or column -> (value, place)
+    for (const PdfWord& w : words) {
+        bool number = false;
+        const double value = w.text.toDouble(&number);
+        if (!number) continue;
+        const int line = qRound(across ? w.box.top() : w.box.right());
+        lines[line].push_back({value, across ? w.box.center().x() : w.box.center().y()});
+    }
+    for (const QList<QPointF>& ticks : lines) {
+        if (ticks.size() < 3) continue;
+        return std::abs((ticks.last().y() - ticks.first().y()) / (ticks.last().x() - ticks.first().x()));
+    }
+    return 0;
 }
 
 // The text as pdftotext gives it in drawing order, without white space, so
@@ -152,6 +194,7 @@ private slots:
     void bandStudyInTheReport();
     void bandWithoutToleranceChangesNothing();
     void thinningKeepsEachColumnsEnds();
+    void loopChartsAsTheDesignCheckDrawsThem();
 };
 
 void ReportPdfTest::bundledReportHoldsTheKeyFigures()
@@ -526,8 +569,8 @@ void ReportPdfTest::bandWithoutToleranceChangesNothing()
 void ReportPdfTest::thinningKeepsEachColumnsEnds()
 {
     const double nan = std::nan("");
-    const QVector<QPointF> points{{-0.1, 7}, {0, 0}, {0.1, 3}, {0.2, -2}, {0.3, 1}, {0.4, 1}, {0.45, nan}, {0.5, 5},
-        {0.6, 5}, {0.7, 5}};
+    const QVector<QPointF> points{
+        {-0.1, 7}, {0, 0}, {0.1, 3}, {0.2, -2}, {0.3, 1}, {0.4, 1}, {0.45, nan}, {0.5, 5}, {0.6, 5}, {0.7, 5}};
     const QVector<QPointF> expected{{0, 0}, {0.1, 3}, {0.2, -2}, {0.4, 1}, {0.5, 5}, {0.7, 5}};
     QCOMPARE(modal::ui::ThinPoints(points, 0, 1, 2), expected);
     const QVector<QPointF> few = points.mid(0, 8);
@@ -537,6 +580,51 @@ void ReportPdfTest::thinningKeepsEachColumnsEnds()
         QCOMPARE(kept[i].x(), few[i].x());
         QVERIFY(kept[i].y() == few[i].y() || (std::isnan(kept[i].y()) && std::isnan(few[i].y())));
     }
+}
+
+// The loop's charts mark what the design check marks: the Nyquist plane at
+// one scale across and up (the unit circle round), the 1/Ms circle, the gain
+// and phase margins on the Bode charts.
+void ReportPdfTest::loopChartsAsTheDesignCheckDrawsThem()
+{
+    const QString pdf = Path(QStringLiteral("loop.pdf"));
+    const QString json = Path(QStringLiteral("loop.json"));
+    QCOMPARE(Cli(QStringLiteral(MODAL_BUNDLED_SETTINGS),
+                 {QStringLiteral("report"), QStringLiteral("--pdf"), pdf, QStringLiteral("--json"), json})
+                 .status,
+        0);
+    QFile file(json);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QMap<QString, QPair<int, QRectF>> places; // id -> page, box in points
+    for (const QJsonValue section :
+        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("sections")).toArray()) {
+        for (const QJsonValue figure : section.toObject().value(QStringLiteral("figures")).toArray()) {
+            const QJsonObject f = figure.toObject();
+            const QJsonArray box = f.value(QStringLiteral("box_mm")).toArray();
+            const double pt = 72 / 25.4;
+            places[f.value(QStringLiteral("id")).toString()] = {f.value(QStringLiteral("page")).toInt(),
+                QRectF(box[0].toDouble() * pt, box[1].toDouble() * pt, box[2].toDouble() * pt, box[3].toDouble() * pt)};
+        }
+    }
+    const auto words = [&](const char* id) {
+        const auto place = places.value(QString::fromLatin1(id));
+        return WordsInside(pdf, place.first, place.second);
+    };
+    const auto text = [](const QList<PdfWord>& list) {
+        QString joined;
+        for (const PdfWord& w : list)
+            joined += w.text;
+        return joined;
+    };
+    const QList<PdfWord> nyquist = words("nyquist");
+    const double across = PointsPerUnit(nyquist, true);
+    const double up = PointsPerUnit(nyquist, false);
+    QVERIFY2(across > 0 && up > 0, qPrintable(text(nyquist)));
+    QVERIFY2(std::abs(across / up - 1) < 0.01,
+        qPrintable(QStringLiteral("%1 pt per unit across, %2 up").arg(across).arg(up)));
+    QVERIFY2(text(nyquist).contains(Squeezed(QStringLiteral("окружность 1/Ms"))), qPrintable(text(nyquist)));
+    QVERIFY(text(words("bode_magnitude")).contains(Squeezed(QStringLiteral("запас по усилению"))));
+    QVERIFY(text(words("bode_phase")).contains(Squeezed(QStringLiteral("запас по фазе"))));
 }
 
 QTEST_MAIN(ReportPdfTest)
