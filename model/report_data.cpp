@@ -163,7 +163,6 @@ void Sweep(ReportData& data, const ModelHost& base)
     } catch (const ArithmeticFault& fault) {
         RecordFault(data, "sweep", fault);
     }
-    data.notes = SweepNotes(data.params, *progress.findings, data.refined);
     if (progress.findings->improved) {
         // The report leaves the coefficients set for the optimum.
         data.alfaChosen = true;
@@ -206,10 +205,10 @@ void CheckDesign(ReportData& data)
         return;
     }
     for (const ResponseLine& line : DescribeResponse(*data.response))
-        data.responseLines.push_back(line.text);
+        data.responseLines.push_back(line.shown);
     try {
         data.check = ComputeLoopCheck(data.params, *data.response);
-        data.checkLines = DescribeLoopCheck(*data.response, *data.check);
+        data.checkLines = DescribeLoopCheckLines(*data.response, *data.check);
         const LoopResponse continuous(LoopResponse::Kind::Continuous, data.params, data.coeffs);
         if (continuous.Valid()) data.curve = ComputeLoopCurve(continuous, kCurvePoints);
         const LoopResponse simulated(LoopResponse::Kind::Simulated, data.params, data.coeffs);

@@ -89,7 +89,6 @@ struct ReportData {
     std::vector<ReportPoint> points;
     std::optional<SweepFindings> sweepFindings;
     std::optional<RefinedLimit> refined;
-    std::vector<std::string> notes; // SweepNotes, English
 
     // The chosen alfa: the optimum, or the TEXT given.
     std::optional<std::string> alfaText; // as given; none for the optimum
@@ -101,9 +100,9 @@ struct ReportData {
 
     // Design check at that alfa.
     std::optional<TResponse> response;
-    std::vector<std::string> responseLines; // DescribeResponse
+    std::vector<ShownLine> responseLines; // DescribeResponse, as templates for the report's language
     std::optional<LoopCheck> check;
-    std::vector<std::string> checkLines; // DescribeLoopCheck
+    std::vector<ShownLine> checkLines; // DescribeLoopCheckLines
     LoopCurve curve; // continuous L(jw), for Bode and Nyquist
     LoopCurve curveAsSimulated;
 

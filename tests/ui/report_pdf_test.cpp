@@ -33,13 +33,17 @@ struct Run {
     QString err;
 };
 
-Run RunProgram(const QString& program, const QStringList& arguments, const QString& epoch = QString::fromLatin1(kEpoch))
+// extra: NAME=VALUE entries set for the program.
+Run RunProgram(const QString& program, const QStringList& arguments, const QString& epoch = QString::fromLatin1(kEpoch),
+    const QStringList& extra = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"), epoch);
+    for (const QString& entry : extra)
+        environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     Run run;
@@ -50,10 +54,11 @@ Run RunProgram(const QString& program, const QStringList& arguments, const QStri
     return run;
 }
 
-Run Cli(const QString& settings, const QStringList& arguments, const QString& epoch = QString::fromLatin1(kEpoch))
+Run Cli(const QString& settings, const QStringList& arguments, const QString& epoch = QString::fromLatin1(kEpoch),
+    const QStringList& extra = {})
 {
     return RunProgram(
-        QStringLiteral(MODAL_CLI_PATH), QStringList{QStringLiteral("--settings"), settings} + arguments, epoch);
+        QStringLiteral(MODAL_CLI_PATH), QStringList{QStringLiteral("--settings"), settings} + arguments, epoch, extra);
 }
 
 // The words pdftotext finds on a page inside a box (points from the top
@@ -194,6 +199,8 @@ private slots:
     void bandStudyInTheReport();
     void bandWithoutToleranceChangesNothing();
     void thinningKeepsEachColumnsEnds();
+    void reportInTheLanguageOfTheWindow_data();
+    void reportInTheLanguageOfTheWindow();
     void loopChartsAsTheDesignCheckDrawsThem();
 };
 
@@ -552,14 +559,15 @@ void ReportPdfTest::bandWithoutToleranceChangesNothing()
     QVERIFY(bytes[0] == bytes[1]);
     QVERIFY(!PdfText(Path(QStringLiteral("noband0.pdf"))).contains(Squeezed(QStringLiteral("6. Допуски"))));
 
-    // Values of [Band] that do not read are findings of the file, and study nothing.
+    // Values of [Band] that do not read are findings of the file, in the
+    // report's language, and study nothing.
     const QString bad = WriteSettings(QStringLiteral("badband.txt"), QStringLiteral("tfinite=10"),
         QStringLiteral("tfinite=10\n[Band]\nKu=abc\na1=150"));
     const QString pdf = Path(QStringLiteral("badband.pdf"));
     QCOMPARE(Cli(bad, {QStringLiteral("report"), QStringLiteral("--pdf"), pdf}).status, 0);
     const QString text = PdfText(pdf);
-    QVERIFY2(text.contains(Squeezed(QStringLiteral("• Band.Ku: \"abc\" is not a number"))), qPrintable(text));
-    QVERIFY(text.contains(Squeezed(QStringLiteral("• Band.a1: 150 is not a tolerance"))));
+    QVERIFY2(text.contains(Squeezed(QStringLiteral("• Band.Ku: \"abc\" — не число"))), qPrintable(text));
+    QVERIFY(text.contains(Squeezed(QStringLiteral("• Band.a1: 150 не допуск"))));
     QVERIFY(!text.contains(Squeezed(QStringLiteral("6. Допуски"))));
 }
 
@@ -579,6 +587,57 @@ void ReportPdfTest::thinningKeepsEachColumnsEnds()
     for (qsizetype i = 0; i < few.size(); ++i) {
         QCOMPARE(kept[i].x(), few[i].x());
         QVERIFY(kept[i].y() == few[i].y() || (std::isnan(kept[i].y()) && std::isnan(few[i].y())));
+    }
+}
+
+void ReportPdfTest::reportInTheLanguageOfTheWindow_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<bool>("cyrillicOnlyInTheLog");
+    // The window's own note on the refined optimum, the finding in the
+    // window's words, the design check's figures as the window shows them.
+    QTest::addRow("Russian under C") << QStringList()
+                                     << QStringList{"Модальный метод синтеза: отчёт", "Примечания",
+                                            "• Уточненный оптимум: alfa=", "Band.Ku: \"abc\" — не число",
+                                            "Запасы непрерывного контура"}
+                                     << QStringList{"the largest alfa", "is not a number", "Notes"} << false;
+    QTest::addRow("English under LANGUAGE=en")
+        << QStringList{"LANGUAGE=en"}
+        << QStringList{"Modal synthesis: controller design report", "Notes",
+               "• Refined optimum: alfa=", "Band.Ku: \"abc\" is not a number", "Margins of the continuous loop"}
+        << QStringList{"Примечания", "Уточненный", "не число"} << true;
+}
+
+// The report speaks the window's language throughout: its captions, the
+// notes on the sweep, the findings and the design check's lines, as the
+// window words them. Only the log stays Russian, as the log always is.
+void ReportPdfTest::reportInTheLanguageOfTheWindow()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, absent);
+    QFETCH(bool, cyrillicOnlyInTheLog);
+    const QString settings = WriteSettings(
+        QStringLiteral("language.txt"), QStringLiteral("tfinite=10"), QStringLiteral("tfinite=10\n[Band]\nKu=abc"));
+    const QString pdf = Path(QStringLiteral("language.pdf"));
+    QCOMPARE(Cli(settings, {QStringLiteral("report"), QStringLiteral("--pdf"), pdf}, QString::fromLatin1(kEpoch),
+                 environment)
+                 .status,
+        0);
+    const QString text = PdfText(pdf);
+    for (const QString& line : shown)
+        QVERIFY2(text.contains(Squeezed(line)), qPrintable(QStringLiteral("missing: ") + line));
+    for (const QString& line : absent)
+        QVERIFY2(!text.contains(Squeezed(line)), qPrintable(QStringLiteral("present: ") + line));
+    if (!cyrillicOnlyInTheLog) return;
+    const Run sweep = Cli(settings, {QStringLiteral("sweep")});
+    const QString log = Squeezed(QString::fromUtf8(sweep.out));
+    const QRegularExpression cyrillic(QStringLiteral("[А-Яа-яЁё]"));
+    for (const QString& line : PdfText(pdf, true).split(QLatin1Char('\n'))) {
+        if (line.contains(cyrillic))
+            QVERIFY2(log.contains(Squeezed(line)), qPrintable(QStringLiteral("not English: ") + line));
     }
 }
 
