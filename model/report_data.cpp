@@ -54,12 +54,27 @@ private:
     std::vector<ReportPoint>& m_points;
 };
 
+// The sweep's findings, its progress passed on to the caller's, if any.
 class FindingsCapture : public SweepProgress {
 public:
-    void SweepStarted(std::int64_t, std::int64_t) override { }
-    void RunDone(float, std::int64_t) override { }
-    void SweepEnded(const SweepFindings& findings) override { this->findings = findings; }
+    explicit FindingsCapture(SweepProgress* next) : m_next(next) { }
+    void SweepStarted(std::int64_t runsPlanned, std::int64_t stepsPerRun) override
+    {
+        if (m_next != nullptr) m_next->SweepStarted(runsPlanned, stepsPerRun);
+    }
+    void RunDone(float alfa, std::int64_t runsDone) override
+    {
+        if (m_next != nullptr) m_next->RunDone(alfa, runsDone);
+    }
+    void SweepEnded(const SweepFindings& findings) override
+    {
+        this->findings = findings;
+        if (m_next != nullptr) m_next->SweepEnded(findings);
+    }
     std::optional<SweepFindings> findings;
+
+private:
+    SweepProgress* m_next;
 };
 
 class NoticeCapture : public UserNotice {
@@ -144,7 +159,7 @@ void Sweep(ReportData& data, const ModelHost& base)
     ModelHost host = base;
     LogCapture log(data.log);
     PointCapture plot(data.points);
-    FindingsCapture progress;
+    FindingsCapture progress(base.progress);
     host.log = &log;
     host.results = &plot;
     host.progress = &progress;
@@ -229,8 +244,6 @@ void StudyBand(ReportData& data, const ModelHost& base)
     const TBand band = LoadBand(observed);
     if (std::none_of(band.tolerance.begin(), band.tolerance.end(), [](float t) { return t > 0; })) return;
     ModelHost host = base;
-    host.progress = nullptr;
-    host.pump = nullptr;
     ReportBand& out = data.band.emplace();
     out.band = band;
     const BandPlants plants(data.params, band);
@@ -282,10 +295,8 @@ ReportData GatherReport(const ReportRequest& request)
     ModelHost host = request.host;
     host.log = nullptr;
     host.results = nullptr;
-    host.pump = nullptr;
     host.notice = nullptr;
     host.settings = nullptr;
-    host.progress = nullptr;
     std::optional<ProfileFile> ownFile;
     if (host.settingsFile == nullptr) host.settingsFile = &ownFile.emplace(host.settingsPath);
     if (host.settingsFile->found()) {

@@ -114,8 +114,10 @@ struct ReportData {
 };
 
 // The inputs of a report. host gives the settings file (or the file as
-// already read), the decimal separator and the overrides; its sinks are not
-// used. madeAt is the time the date line shows.
+// already read), the decimal separator and the overrides; its progress hears
+// the sweep and the band study, and its pump is called between their runs
+// (and may throw to abandon the report); its other sinks are not used.
+// madeAt is the time the date line shows.
 struct ReportRequest {
     ModelHost host;
     std::optional<std::string> alfaText;

@@ -1087,10 +1087,6 @@ Distributed under the MIT licence.</translation>
         <source>Документ PDF (*.pdf)</source>
         <translation>PDF document (*.pdf)</translation>
     </message>
-    <message>
-        <source>Не удалось сохранить %1: %2</source>
-        <translation>Could not save %1: %2</translation>
-    </message>
 </context>
 <context>
     <name>modal::ui::ReportText</name>
@@ -1677,6 +1673,26 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>Файл %1 восстановлен как был до изменения</source>
         <translation>The file %1 is restored as it was before the change</translation>
+    </message>
+    <message>
+        <source>Отчёт уже строится; %1 не записан</source>
+        <translation>A report is being made already; %1 not written</translation>
+    </message>
+    <message>
+        <source>Отчёт записан: %1</source>
+        <translation>Report written: %1</translation>
+    </message>
+    <message>
+        <source>Расчет остановлен; отчёт %1 не записан</source>
+        <translation>Computation stopped; report %1 not written</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить %1: %2</source>
+        <translation>Could not save %1: %2</translation>
+    </message>
+    <message>
+        <source>Отчёт уже строится</source>
+        <translation>A report is being made already</translation>
     </message>
 </context>
 </TS>

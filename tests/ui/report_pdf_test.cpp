@@ -12,13 +12,18 @@
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 
 #include "ui/design_check_window.h"
+#include "ui/form1.h"
 #include "ui/main_menu.h"
 #include "ui/report_chart.h"
 #include "ui/report_save.h"
@@ -202,6 +207,8 @@ private slots:
     void reportInTheLanguageOfTheWindow_data();
     void reportInTheLanguageOfTheWindow();
     void loopChartsAsTheDesignCheckDrawsThem();
+    void windowReportRunsAsASweep_data();
+    void windowReportRunsAsASweep();
 };
 
 void ReportPdfTest::bundledReportHoldsTheKeyFigures()
@@ -684,6 +691,69 @@ void ReportPdfTest::loopChartsAsTheDesignCheckDrawsThem()
     QVERIFY2(text(nyquist).contains(Squeezed(QStringLiteral("окружность 1/Ms"))), qPrintable(text(nyquist)));
     QVERIFY(text(words("bode_magnitude")).contains(Squeezed(QStringLiteral("запас по усилению"))));
     QVERIFY(text(words("bode_phase")).contains(Squeezed(QStringLiteral("запас по фазе"))));
+}
+
+void ReportPdfTest::windowReportRunsAsASweep_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::addRow("run to its end") << false;
+    QTest::addRow("stopped") << true;
+}
+
+// File > "Отчёт…" runs as a sweep does: the window goes on between runs with
+// the progress in its status bar, Stop ends it with the file as it was, and
+// the status bar then says where the report went or that it did not.
+void ReportPdfTest::windowReportRunsAsASweep()
+{
+    QFETCH(bool, stop);
+    QFile bundled(QStringLiteral(MODAL_BUNDLED_SETTINGS));
+    QVERIFY(bundled.open(QIODevice::ReadOnly));
+    const QString settings = Path(QStringLiteral("modal-synth.txt"));
+    QFile copy(settings);
+    QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(bundled.readAll()) > 0);
+    copy.close();
+    modal::ui::TForm1 form(settings.toStdString(), ".");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QString pdf = Path(QStringLiteral("from-window.pdf"));
+    QFile before(pdf);
+    QVERIFY(before.open(QIODevice::WriteOnly) && before.write("as it was") > 0);
+    before.close();
+
+    auto* bar = form.findChild<QProgressBar*>(QStringLiteral("SweepProgressBar"));
+    auto* stopButton = form.findChild<QPushButton*>(QStringLiteral("StopButton"));
+    QVERIFY(bar != nullptr && stopButton != nullptr);
+    int largestShown = -1;
+    // One report at a time: a second asked for meanwhile writes nothing.
+    const QString second = Path(QStringLiteral("meanwhile.pdf"));
+    std::optional<bool> secondWritten;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!bar->isVisible()) return;
+        if (!secondWritten) secondWritten = form.WriteReportTo(second, std::nullopt);
+        largestShown = std::max(largestShown, bar->value());
+        if (stop && bar->value() > 0 && stopButton->isVisible()) QTest::mouseClick(stopButton, Qt::LeftButton);
+    });
+    watch.start(0);
+    const bool written = form.WriteReportTo(pdf, std::nullopt);
+    watch.stop();
+    QVERIFY2(largestShown > 0, "no progress shown while the report ran");
+    QCOMPARE(secondWritten, std::optional<bool>(false));
+    QVERIFY(!QFile::exists(second));
+    QCOMPARE(written, !stop);
+    QFile after(pdf);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    const QByteArray bytes = after.readAll();
+    const QString message = form.statusBar()->currentMessage();
+    QVERIFY2(message.contains(QDir::toNativeSeparators(pdf)), qPrintable(message));
+    if (stop) {
+        QCOMPARE(bytes, QByteArray("as it was"));
+        QVERIFY2(message.contains(QStringLiteral("не записан")), qPrintable(message));
+    } else {
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QCOMPARE(message, QStringLiteral("Отчёт записан: %1").arg(QDir::toNativeSeparators(pdf)));
+    }
+    QVERIFY(!bar->isVisible());
 }
 
 QTEST_MAIN(ReportPdfTest)
