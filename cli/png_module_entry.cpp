@@ -29,10 +29,18 @@ extern "C" __attribute__((visibility("default"))) void ModalRenderAlfaViewPng(
     *png = modal::ui::WithApplication([&] { return modal::ui::RenderAlfaViewPng(*view, u0, width, height); });
 }
 
+#include <QCoreApplication>
+
 #include "ui/report_pdf.h"
+#include "ui/window_language.h"
 
 extern "C" __attribute__((visibility("default"))) void ModalRenderReportPdf(
     const modal::ReportData* data, std::string* pdf, std::vector<modal::ReportFigurePlace>* places)
 {
-    *pdf = modal::ui::WithApplication([&] { return modal::ui::RenderReportPdf(*data, places); });
+    *pdf = modal::ui::WithApplication([&] {
+        // In the language the window would speak under this locale.
+        modal::ui::InstallLanguage(
+            *QCoreApplication::instance(), modal::ui::ChooseLanguage(modal::ui::EnvironmentLocale()));
+        return modal::ui::RenderReportPdf(*data, places);
+    });
 }

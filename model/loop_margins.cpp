@@ -292,4 +292,14 @@ LoopCurve ComputeLoopCurve(const LoopResponse& loop, int count)
     return curve;
 }
 
+double PhaseAt(const LoopCurve& curve, double w)
+{
+    const auto it = std::lower_bound(curve.w.begin(), curve.w.end(), w);
+    if (it == curve.w.begin()) return curve.phaseDeg.front();
+    if (it == curve.w.end()) return curve.phaseDeg.back();
+    const std::size_t i = it - curve.w.begin();
+    const double f = std::log(w / curve.w[i - 1]) / std::log(curve.w[i] / curve.w[i - 1]);
+    return curve.phaseDeg[i - 1] + f * (curve.phaseDeg[i] - curve.phaseDeg[i - 1]);
+}
+
 } // namespace modal

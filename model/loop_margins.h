@@ -101,5 +101,8 @@ struct LoopCurve {
     std::vector<double> phaseDeg;
 };
 LoopCurve ComputeLoopCurve(const LoopResponse& loop, int count);
+// The curve's unwrapped phase at w, interpolated in log w between its
+// points (its end's outside them); the curve must have a point.
+double PhaseAt(const LoopCurve& curve, double w);
 
 } // namespace modal

@@ -55,12 +55,27 @@ private:
     std::vector<ReportPoint>& m_points;
 };
 
+// The sweep's findings, its progress passed on to the caller's, if any.
 class FindingsCapture : public SweepProgress {
 public:
-    void SweepStarted(std::int64_t, std::int64_t) override { }
-    void RunDone(float, std::int64_t) override { }
-    void SweepEnded(const SweepFindings& findings) override { this->findings = findings; }
+    explicit FindingsCapture(SweepProgress* next) : m_next(next) { }
+    void SweepStarted(std::int64_t runsPlanned, std::int64_t stepsPerRun) override
+    {
+        if (m_next != nullptr) m_next->SweepStarted(runsPlanned, stepsPerRun);
+    }
+    void RunDone(float alfa, std::int64_t runsDone) override
+    {
+        if (m_next != nullptr) m_next->RunDone(alfa, runsDone);
+    }
+    void SweepEnded(const SweepFindings& findings) override
+    {
+        this->findings = findings;
+        if (m_next != nullptr) m_next->SweepEnded(findings);
+    }
     std::optional<SweepFindings> findings;
+
+private:
+    SweepProgress* m_next;
 };
 
 class NoticeCapture : public UserNotice {
@@ -147,7 +162,7 @@ void Sweep(ReportData& data, const ModelHost& base)
     host.refineAhead = &refineAhead;
     LogCapture log(data.log);
     PointCapture plot(data.points);
-    FindingsCapture progress;
+    FindingsCapture progress(base.progress);
     host.log = &log;
     host.results = &plot;
     host.progress = &progress;
@@ -166,7 +181,6 @@ void Sweep(ReportData& data, const ModelHost& base)
     } catch (const ArithmeticFault& fault) {
         RecordFault(data, "sweep", fault);
     }
-    data.notes = SweepNotes(data.params, *progress.findings, data.refined);
     if (progress.findings->improved) {
         // The report leaves the coefficients set for the optimum.
         data.alfaChosen = true;
@@ -209,10 +223,10 @@ void CheckDesign(ReportData& data)
         return;
     }
     for (const ResponseLine& line : DescribeResponse(*data.response))
-        data.responseLines.push_back(line.text);
+        data.responseLines.push_back(line.shown);
     try {
         data.check = ComputeLoopCheck(data.params, *data.response);
-        data.checkLines = DescribeLoopCheck(*data.response, *data.check);
+        data.checkLines = DescribeLoopCheckLines(*data.response, *data.check);
         const LoopResponse continuous(LoopResponse::Kind::Continuous, data.params, data.coeffs);
         if (continuous.Valid()) data.curve = ComputeLoopCurve(continuous, kCurvePoints);
         const LoopResponse simulated(LoopResponse::Kind::Simulated, data.params, data.coeffs);
@@ -233,8 +247,6 @@ void StudyBand(ReportData& data, const ModelHost& base)
     const TBand band = LoadBand(observed);
     if (std::none_of(band.tolerance.begin(), band.tolerance.end(), [](float t) { return t > 0; })) return;
     ModelHost host = base;
-    host.progress = nullptr;
-    host.pump = nullptr;
     ReportBand& out = data.band.emplace();
     out.band = band;
     const BandPlants plants(data.params, band);
@@ -286,10 +298,8 @@ ReportData GatherReport(const ReportRequest& request)
     ModelHost host = request.host;
     host.log = nullptr;
     host.results = nullptr;
-    host.pump = nullptr;
     host.notice = nullptr;
     host.settings = nullptr;
-    host.progress = nullptr;
     std::optional<ProfileFile> ownFile;
     if (host.settingsFile == nullptr) host.settingsFile = &ownFile.emplace(host.settingsPath);
     if (host.settingsFile->found()) {

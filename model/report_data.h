@@ -89,7 +89,6 @@ struct ReportData {
     std::vector<ReportPoint> points;
     std::optional<SweepFindings> sweepFindings;
     std::optional<RefinedLimit> refined;
-    std::vector<std::string> notes; // SweepNotes, English
 
     // The chosen alfa: the optimum, or the TEXT given.
     std::optional<std::string> alfaText; // as given; none for the optimum
@@ -101,9 +100,9 @@ struct ReportData {
 
     // Design check at that alfa.
     std::optional<TResponse> response;
-    std::vector<std::string> responseLines; // DescribeResponse
+    std::vector<ShownLine> responseLines; // DescribeResponse, as templates for the report's language
     std::optional<LoopCheck> check;
-    std::vector<std::string> checkLines; // DescribeLoopCheck
+    std::vector<ShownLine> checkLines; // DescribeLoopCheckLines
     LoopCurve curve; // continuous L(jw), for Bode and Nyquist
     LoopCurve curveAsSimulated;
 
@@ -115,8 +114,10 @@ struct ReportData {
 };
 
 // The inputs of a report. host gives the settings file (or the file as
-// already read), the decimal separator and the overrides; its sinks are not
-// used. madeAt is the time the date line shows.
+// already read), the decimal separator and the overrides; its progress hears
+// the sweep and the band study, and its pump is called between their runs
+// (and may throw to abandon the report); its other sinks are not used.
+// madeAt is the time the date line shows.
 struct ReportRequest {
     ModelHost host;
     std::optional<std::string> alfaText;

@@ -1157,9 +1157,440 @@ Distributed under the MIT licence.</translation>
         <source>Документ PDF (*.pdf)</source>
         <translation>PDF document (*.pdf)</translation>
     </message>
+</context>
+<context>
+    <name>modal::ui::ReportText</name>
     <message>
-        <source>Не удалось сохранить %1: %2</source>
-        <translation>Could not save %1: %2</translation>
+        <source>Модальный метод синтеза: отчёт о синтезе регулятора</source>
+        <translation>Modal synthesis: controller design report</translation>
+    </message>
+    <message>
+        <source>Дата и время: %1</source>
+        <translation>Date and time: %1</translation>
+    </message>
+    <message>
+        <source>Версия программы: %1</source>
+        <translation>Program version: %1</translation>
+    </message>
+    <message>
+        <source>Файл настроек: %1</source>
+        <translation>Settings file: %1</translation>
+    </message>
+    <message>
+        <source>Файл настроек: %1 (не найден, использованы значения по умолчанию)</source>
+        <translation>Settings file: %1 (not found, the defaults were used)</translation>
+    </message>
+    <message>
+        <source>SHA-256 файла настроек: %1</source>
+        <translation>SHA-256 of the settings file: %1</translation>
+    </message>
+    <message>
+        <source>Компьютер: %1</source>
+        <translation>Computer: %1</translation>
+    </message>
+    <message>
+        <source>Выбранная степень устойчивости: оптимум синтеза</source>
+        <translation>Chosen degree of stability: the optimum of the synthesis</translation>
+    </message>
+    <message>
+        <source>Выбранная степень устойчивости: задана (%1)</source>
+        <translation>Chosen degree of stability: given (%1)</translation>
+    </message>
+    <message>
+        <source>1. Параметры</source>
+        <translation>1. Parameters</translation>
+    </message>
+    <message>
+        <source>Раздел</source>
+        <translation>Section</translation>
+    </message>
+    <message>
+        <source>Ключ</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Значение</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Источник</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>файл</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>замена</source>
+        <translation>override</translation>
+    </message>
+    <message>
+        <source>по умолчанию</source>
+        <translation>default</translation>
+    </message>
+    <message>
+        <source>Шаг расчета dt = tay1 / factor = %1 с</source>
+        <translation>Step dt = tay1 / factor = %1 s</translation>
+    </message>
+    <message>
+        <source>Замечания к файлу настроек</source>
+        <translation>Findings about the settings file</translation>
+    </message>
+    <message>
+        <source>Замечаний к файлу настроек нет.</source>
+        <translation>No findings about the settings file.</translation>
+    </message>
+    <message>
+        <source>Допуски [Band]</source>
+        <translation>Tolerances [Band]</translation>
+    </message>
+    <message>
+        <source>Сбои расчета</source>
+        <translation>Faults of the computation</translation>
+    </message>
+    <message>
+        <source>%1: %2.</source>
+        <translation>%1: %2.</translation>
+    </message>
+    <message>
+        <source>Чтение настроек</source>
+        <translation>Reading the settings</translation>
+    </message>
+    <message>
+        <source>Перебор alfa</source>
+        <translation>Sweep over alfa</translation>
+    </message>
+    <message>
+        <source>Расчет коэффициентов</source>
+        <translation>Coefficients</translation>
+    </message>
+    <message>
+        <source>Проверка синтеза</source>
+        <translation>Design check</translation>
+    </message>
+    <message>
+        <source>Запасы устойчивости</source>
+        <translation>Stability margins</translation>
+    </message>
+    <message>
+        <source>Обзор по alfa</source>
+        <translation>Alfa view</translation>
+    </message>
+    <message>
+        <source>Проверка по допускам</source>
+        <translation>Tolerance band study</translation>
+    </message>
+    <message>
+        <source>2. Перебор степени устойчивости</source>
+        <translation>2. Sweep over the degree of stability</translation>
+    </message>
+    <message>
+        <source>Ошибка e и максимум управления max|u| по alfa</source>
+        <translation>Error e and peak control max|u| over alfa</translation>
+    </message>
+    <message>
+        <source>Перебор не дал ни одной точки.</source>
+        <translation>The sweep gave no point.</translation>
+    </message>
+    <message>
+        <source>Протокол расчета</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>Примечания</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>3. Выбранная степень устойчивости и коэффициенты</source>
+        <translation>3. Chosen degree of stability and coefficients</translation>
+    </message>
+    <message>
+        <source>alfa=%1  Ke=%2  b2=%3  b1=%4</source>
+        <translation>alfa=%1  Ke=%2  b2=%3  b1=%4</translation>
+    </message>
+    <message>
+        <source>alfaопт=%1  e=%2</source>
+        <translation>alfa opt=%1  e=%2</translation>
+    </message>
+    <message>
+        <source>Уточненный оптимум (наибольшее alfa, при котором max|u| не превышает u0): alfa=%1  e=%2  max|u|=%3  Ke=%4  b2=%5  b1=%6</source>
+        <translation>Refined optimum (the largest alfa found whose max|u| stays within u0): alfa=%1  e=%2  max|u|=%3  Ke=%4  b2=%5  b1=%6</translation>
+    </message>
+    <message>
+        <source>Степень устойчивости не выбрана: оптимум не найден.</source>
+        <translation>No degree of stability chosen: no optimum was found.</translation>
+    </message>
+    <message>
+        <source>Текст «%1» не задает степень устойчивости: %2.</source>
+        <translation>The text “%1” gives no degree of stability: %2.</translation>
+    </message>
+    <message>
+        <source>4. Проверка синтеза при alfa=%1</source>
+        <translation>4. Design check at alfa=%1</translation>
+    </message>
+    <message>
+        <source>Переходный процесс: q и u (моделирование и идеальный контур)</source>
+        <translation>Step response: q and u (simulated and ideal loop)</translation>
+    </message>
+    <message>
+        <source>Полюса: все</source>
+        <translation>Poles: all</translation>
+    </message>
+    <message>
+        <source>Полюса: вблизи нуля</source>
+        <translation>Poles: near zero</translation>
+    </message>
+    <message>
+        <source>ЛАЧХ разомкнутого контура |L|, дБ</source>
+        <translation>Open-loop magnitude |L|, dB</translation>
+    </message>
+    <message>
+        <source>ЛФЧХ разомкнутого контура arg L, град</source>
+        <translation>Open-loop phase arg L, deg</translation>
+    </message>
+    <message>
+        <source>Годограф Найквиста L(jw)</source>
+        <translation>Nyquist plot of L(jw)</translation>
+    </message>
+    <message>
+        <source>Показатели, полюса и запасы</source>
+        <translation>Figures, poles and margins</translation>
+    </message>
+    <message>
+        <source>5. Обзор по alfa</source>
+        <translation>5. Alfa view</translation>
+    </message>
+    <message>
+        <source>Траектории полюсов при изменении alfa</source>
+        <translation>Poles as alfa grows</translation>
+    </message>
+    <message>
+        <source>Запасы устойчивости по alfa</source>
+        <translation>Stability margins over alfa</translation>
+    </message>
+    <message>
+        <source>Граница устойчивости непрерывного контура: %1</source>
+        <translation>Stability boundary of the continuous loop: %1</translation>
+    </message>
+    <message>
+        <source>Граница устойчивости контура расчета (шаг Эйлера): %1</source>
+        <translation>Stability boundary of the loop as simulated (Euler step): %1</translation>
+    </message>
+    <message>
+        <source>не найдена</source>
+        <translation>not found</translation>
+    </message>
+    <message>
+        <source>контура нет</source>
+        <translation>no loop</translation>
+    </message>
+    <message>
+        <source>6. Допуски: проверка при alfa=%1 и по диапазону</source>
+        <translation>6. Tolerances: the check at alfa=%1 and over the range</translation>
+    </message>
+    <message>
+        <source>6. Допуски: проверка по диапазону</source>
+        <translation>6. Tolerances: the check over the range</translation>
+    </message>
+    <message>
+        <source>Объектов %1: номинальный, углов %2, внутри %3 (seed %4); изменяются %5.</source>
+        <translation>Plants %1: the nominal, %2 corners, %3 inside (seed %4); varying %5.</translation>
+    </message>
+    <message>
+        <source>%1 ±%2 %</source>
+        <translation>%1 ±%2 %</translation>
+    </message>
+    <message>
+        <source>Регулятор alfa=%1 на всех объектах</source>
+        <translation>The controller of alfa=%1 on every plant</translation>
+    </message>
+    <message>
+        <source>Синтез при alfa=%1 не выполнен: %2.</source>
+        <translation>No design at alfa=%1: %2.</translation>
+    </message>
+    <message>
+        <source>Завершились: %1 из %2; устойчивы: %3 из %2; max|u| не превышает u0: %4 из %2.</source>
+        <translation>Completed: %1 of %2; stable: %3 of %2; max|u| within u0: %4 of %2.</translation>
+    </message>
+    <message>
+        <source>Наибольшая ошибка e=%1 (объект %2)</source>
+        <translation>Largest error e=%1 (plant %2)</translation>
+    </message>
+    <message>
+        <source>Наибольший max|u|=%1 (объект %2)</source>
+        <translation>Largest max|u|=%1 (plant %2)</translation>
+    </message>
+    <message>
+        <source>Самый правый доминирующий полюс Re=%1 (объект %2)</source>
+        <translation>Rightmost dominant pole Re=%1 (plant %2)</translation>
+    </message>
+    <message>
+        <source>Наименьший запас по фазе %1 град (объект %2)</source>
+        <translation>Least phase margin %1 deg (plant %2)</translation>
+    </message>
+    <message>
+        <source>Ни один объект не завершил расчет.</source>
+        <translation>No plant completed its run.</translation>
+    </message>
+    <message>
+        <source>По диапазону alfa</source>
+        <translation>Over the alfa range</translation>
+    </message>
+    <message>
+        <source>Ошибка e и max|u| номинального объекта внутри наименьших и наибольших по допускам</source>
+        <translation>Error e and max|u| of the nominal plant within the least and largest over the band</translation>
+    </message>
+    <message>
+        <source>Робастный оптимум alfa=%1, худшее e=%2: Ke=%3 b2=%4 b1=%5</source>
+        <translation>Robust optimum alfa=%1, worst e=%2: Ke=%3 b2=%4 b1=%5</translation>
+    </message>
+    <message>
+        <source>Робастный оптимум alfa=%1, худшее e=%2</source>
+        <translation>Robust optimum alfa=%1, worst e=%2</translation>
+    </message>
+    <message>
+        <source>Робастный оптимум не найден: нет alfa, при котором завершаются все объекты.</source>
+        <translation>No robust optimum: no alfa at which every plant completes.</translation>
+    </message>
+    <message>
+        <source>Шаг alfastep перестал изменять alfa: диапазон оборван.</source>
+        <translation>The step alfastep stopped changing alfa: the range was cut there.</translation>
+    </message>
+    <message>
+        <source>Диапазон alfa слишком длинен для проверки по допускам: она не выполнена.</source>
+        <translation>The alfa range is too long for the tolerance band study: it was not made.</translation>
+    </message>
+    <message>
+        <source>e</source>
+        <translation>e</translation>
+    </message>
+    <message>
+        <source>max|u|</source>
+        <translation>max|u|</translation>
+    </message>
+    <message>
+        <source>u0</source>
+        <translation>u0</translation>
+    </message>
+    <message>
+        <source>alfaопт</source>
+        <translation>alfa opt</translation>
+    </message>
+    <message>
+        <source>alfa</source>
+        <translation>alfa</translation>
+    </message>
+    <message>
+        <source>q</source>
+        <translation>q</translation>
+    </message>
+    <message>
+        <source>u</source>
+        <translation>u</translation>
+    </message>
+    <message>
+        <source>q идеал.</source>
+        <translation>q ideal</translation>
+    </message>
+    <message>
+        <source>u идеал.</source>
+        <translation>u ideal</translation>
+    </message>
+    <message>
+        <source>заданные</source>
+        <translation>designed</translation>
+    </message>
+    <message>
+        <source>фактические</source>
+        <translation>actual</translation>
+    </message>
+    <message>
+        <source>непрерывный</source>
+        <translation>continuous</translation>
+    </message>
+    <message>
+        <source>как в расчете</source>
+        <translation>as simulated</translation>
+    </message>
+    <message>
+        <source>запас по усилению</source>
+        <translation>gain margin</translation>
+    </message>
+    <message>
+        <source>запас по фазе</source>
+        <translation>phase margin</translation>
+    </message>
+    <message>
+        <source>окружность 1/Ms</source>
+        <translation>1/Ms circle</translation>
+    </message>
+    <message>
+        <source>запас по усилению, дБ</source>
+        <translation>gain margin, dB</translation>
+    </message>
+    <message>
+        <source>запас по фазе, град</source>
+        <translation>phase margin, deg</translation>
+    </message>
+    <message>
+        <source>граница</source>
+        <translation>boundary</translation>
+    </message>
+    <message>
+        <source>граница расчета</source>
+        <translation>boundary as simulated</translation>
+    </message>
+    <message>
+        <source>e номин.</source>
+        <translation>e nominal</translation>
+    </message>
+    <message>
+        <source>e мин.</source>
+        <translation>e least</translation>
+    </message>
+    <message>
+        <source>e макс.</source>
+        <translation>e largest</translation>
+    </message>
+    <message>
+        <source>max|u| номин.</source>
+        <translation>max|u| nominal</translation>
+    </message>
+    <message>
+        <source>max|u| мин.</source>
+        <translation>max|u| least</translation>
+    </message>
+    <message>
+        <source>max|u| макс.</source>
+        <translation>max|u| largest</translation>
+    </message>
+    <message>
+        <source>робастный оптимум</source>
+        <translation>robust optimum</translation>
+    </message>
+    <message>
+        <source>t, с</source>
+        <translation>t, s</translation>
+    </message>
+    <message>
+        <source>w, рад/с</source>
+        <translation>w, rad/s</translation>
+    </message>
+    <message>
+        <source>Re</source>
+        <translation>Re</translation>
+    </message>
+    <message>
+        <source>Im</source>
+        <translation>Im</translation>
+    </message>
+    <message>
+        <source>Отчёт по файлу настроек %1</source>
+        <translation>Report on the settings file %1</translation>
+    </message>
+    <message>
+        <source>Стр. %1 из %2</source>
+        <translation>Page %1 of %2</translation>
     </message>
 </context>
 <context>
@@ -1312,6 +1743,26 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>Файл %1 изменён другой программой после сохранения параметров; отмена не выполнена, чтобы не потерять эти изменения</source>
         <translation>Another program changed %1 after the parameters were saved; nothing was undone, so that those changes are not lost</translation>
+    </message>
+    <message>
+        <source>Отчёт уже строится; %1 не записан</source>
+        <translation>A report is being made already; %1 not written</translation>
+    </message>
+    <message>
+        <source>Отчёт записан: %1</source>
+        <translation>Report written: %1</translation>
+    </message>
+    <message>
+        <source>Расчет остановлен; отчёт %1 не записан</source>
+        <translation>Computation stopped; report %1 not written</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить %1: %2</source>
+        <translation>Could not save %1: %2</translation>
+    </message>
+    <message>
+        <source>Отчёт уже строится</source>
+        <translation>A report is being made already</translation>
     </message>
 </context>
 </TS>

@@ -19,8 +19,8 @@ namespace modal::ui {
 
 DesignCheckLauncher::DesignCheckLauncher(ResultChart& chart, QChartView& chartView, QMenu& menu, QLineEdit& alfaField,
     const std::string& settingsPath, std::string decimalSeparator, QWidget& owner)
-    : QObject(&owner), m_chart(chart), m_chartView(chartView), m_alfaField(alfaField),
-      m_settingsPath(settingsPath), m_decimalSeparator(std::move(decimalSeparator)), m_owner(owner)
+    : QObject(&owner), m_chart(chart), m_chartView(chartView), m_alfaField(alfaField), m_settingsPath(settingsPath),
+      m_decimalSeparator(std::move(decimalSeparator)), m_owner(owner)
 {
     QAction* item = menu.addAction(tr("Переходный процесс…"));
     item->setObjectName(QStringLiteral("N3"));
@@ -59,7 +59,10 @@ void DesignCheckLauncher::OpenAt(const QPoint& viewPos)
     } else if (ParseReal(m_alfaField.text().toStdString(), m_decimalSeparator, true)) {
         alfa = m_alfaField.text().trimmed();
     }
-    if (!m_window) m_window = new DesignCheckWindow(m_settingsPath, m_decimalSeparator, &m_owner);
+    if (!m_window) {
+        m_window = new DesignCheckWindow(m_settingsPath, m_decimalSeparator, &m_owner);
+        connect(m_window, &DesignCheckWindow::reportRequested, this, &DesignCheckLauncher::reportRequested);
+    }
     m_window->SetSettingsPath(m_settingsPath);
     m_window->show();
     m_window->raise();

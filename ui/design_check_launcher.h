@@ -38,6 +38,10 @@ public:
     // Opens (or moves) the check for the point of the chart view.
     void OpenAt(const QPoint& viewPos);
 
+signals:
+    // The check's "Отчёт…" for the alfa text in its field.
+    void reportRequested(const QString& alfaText);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

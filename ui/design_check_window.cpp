@@ -29,7 +29,6 @@
 #include "ui/file_commands.h"
 #include "ui/loop_plots.h"
 #include "ui/message_boxes.h"
-#include "ui/report_save.h"
 #include "ui/window_host.h"
 #include "ui/window_language.h"
 
@@ -166,15 +165,10 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
     copy->setObjectName(QStringLiteral("copyPicture"));
     savePicture->setObjectName(QStringLiteral("savePicture"));
     saveTrajectory->setObjectName(QStringLiteral("saveTrajectory"));
-    // The design report for the alfa in the field.
+    // The design report for the alfa in the field, made by the main window.
     QAction* report = m_menu->addAction(tr("Отчёт…"));
     report->setObjectName(QStringLiteral("report"));
-    connect(report, &QAction::triggered, this, [this] {
-        ModelHost host;
-        host.settingsPath = m_settingsPath;
-        host.decimalSeparator = m_decimalSeparator;
-        SaveReportAs(this, host, m_alfaEdit->text().toStdString());
-    });
+    connect(report, &QAction::triggered, this, [this] { emit reportRequested(m_alfaEdit->text()); });
     connect(copy, &QAction::triggered, this, [this] { PutOnClipboard(Picture()); });
     connect(savePicture, &QAction::triggered, this, [this, savePicture] {
         const QString path = QFileDialog::getSaveFileName(

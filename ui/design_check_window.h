@@ -70,6 +70,10 @@ public:
     void UnpinAll();
     const std::vector<ResponsePin>& pins() const { return m_pins; }
 
+signals:
+    // "Отчёт…": the design report for the alfa text in the field.
+    void reportRequested(const QString& alfaText);
+
 private:
     void Show();
     void ContextMenu(const QPoint& pos);

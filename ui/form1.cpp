@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QChartView>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFont>
 #include <QLineEdit>
 #include <QMenu>
@@ -188,7 +189,7 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     connect(m_menu->chooseSettings(), &QAction::triggered, this, &TForm1::ChooseSettings);
     connect(m_menu->saveChart(), &QAction::triggered, this, [this] { SaveChartAs(this, *m_chartView, *m_chart); });
     connect(m_menu->savePoints(), &QAction::triggered, this, [this] { SavePointsAs(this, *m_chart); });
-    connect(m_menu->report(), &QAction::triggered, this, [this] { SaveReportAs(this, m_host, std::nullopt); });
+    connect(m_menu->report(), &QAction::triggered, this, [this] { SaveReport(std::nullopt); });
     connect(m_menu->quit(), &QAction::triggered, this, &QWidget::close);
     connect(m_menu->about(), &QAction::triggered, this,
         [this] { QMessageBox::about(this, tr("О программе"), AboutText()); });
@@ -205,8 +206,10 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     m_host.jobs = std::max(1, QThread::idealThreadCount());
     m_host.refineAhead = &m_refinedStatus->Ahead();
     // The design check hooks into the chart and its menu; the form owns it.
-    new DesignCheckLauncher(
+    auto* designCheck = new DesignCheckLauncher(
         *m_chart, *m_chartView, *m_chartMenu, *m_alfaEdit, m_host.settingsPath, decimalSeparator, *this);
+    connect(designCheck, &DesignCheckLauncher::reportRequested, this,
+        [this](const QString& alfaText) { SaveReport(alfaText.toStdString()); });
     m_chartMenu->addAction(m_menu->alfaView());
     connect(m_menu->alfaView(), &QAction::triggered, this, &TForm1::OpenAlfaView);
     connect(m_refinedStatus, &RefinedStatus::refinedChanged, this, [this](const std::optional<RefinedLimit>& refined) {
@@ -301,6 +304,54 @@ void TForm1::OnCoefficientsClicked()
     m_host.notice = &hint;
     RunCommand([this, &alfaText] { CalcParameters(m_state, m_host, alfaText); });
     m_host.notice = &m_notice;
+}
+
+void TForm1::SaveReport(const std::optional<std::string>& alfaText)
+{
+    if (m_reportRunning) {
+        statusBar()->showMessage(tr("Отчёт уже строится"), kReportMessageTime);
+        return;
+    }
+    const QString path = AskReportPath(this);
+    if (!path.isEmpty()) WriteReportTo(path, alfaText);
+}
+
+bool TForm1::WriteReportTo(const QString& path, const std::optional<std::string>& alfaText)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (m_stopRequested || m_closed) return false;
+    if (m_reportRunning) {
+        statusBar()->showMessage(tr("Отчёт уже строится; %1 не записан").arg(shown), kReportMessageTime);
+        return false;
+    }
+    // Runs as one more sweep, so that Stop, Esc and closing the window end it.
+    m_reportRunning = true;
+    ++m_sweepDepth;
+    m_progress->Begin();
+    ModelHost host = m_host;
+    host.progress = m_progress;
+    QString error;
+    bool written = false;
+    bool stopped = false;
+    try {
+        written = WriteReport(path, host, alfaText, error);
+    } catch (const CommandAbandoned&) {
+        stopped = true;
+    } catch (const std::exception& fault) {
+        error = QString::fromUtf8(fault.what());
+    }
+    m_progress->End();
+    if (--m_sweepDepth == 0) m_stopRequested = false;
+    m_reportRunning = false;
+    if (m_closed) return false;
+    if (written) {
+        statusBar()->showMessage(tr("Отчёт записан: %1").arg(shown), kReportMessageTime);
+    } else if (stopped) {
+        statusBar()->showMessage(tr("Расчет остановлен; отчёт %1 не записан").arg(shown), kReportMessageTime);
+    } else {
+        ShowErrorBox(this, tr("Не удалось сохранить %1: %2").arg(shown, error).toStdString());
+    }
+    return written;
 }
 
 void TForm1::StopSweeps()

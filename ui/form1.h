@@ -20,6 +20,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,10 +56,20 @@ public:
     TForm1(const std::string& settingsPath, const std::string& decimalSeparator, QWidget* parent = nullptr);
 
     static constexpr int kMaxNestedSweeps = 4;
+    // How long the status bar says where a report went, ms.
+    static constexpr int kReportMessageTime = 30000;
 
     const std::string& settingsPath() const { return m_host.settingsPath; }
     // The values the commands share, for checks that nothing else changes them.
     const TModelState& modelState() const { return m_state; }
+
+    // Asks for a file and writes the design report of the settings in use,
+    // for alfaText or, without it, for the optimum.
+    void SaveReport(const std::optional<std::string>& alfaText);
+    // The report to path, once asked: it runs as a sweep does, its progress
+    // and Stop in the status bar, and the status bar then says where it was
+    // written or that it was stopped. False when nothing was written.
+    bool WriteReportTo(const QString& path, const std::optional<std::string>& alfaText);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -105,6 +116,7 @@ private:
     bool m_closed = false;
     bool m_stopRequested = false;
     bool m_placed = false;
+    bool m_reportRunning = false;
     int m_sweepDepth = 0;
     MemoLog m_logSink;
     WindowPump m_pump;

@@ -105,7 +105,7 @@ RefinedStatusText DescribeSweepEnd(
                      .arg(Number(p.alfa1));
         shortNotes << RefinedStatus::tr("оптимум на alfa1");
     }
-    return {shortNotes.join(QStringLiteral("; ")), notes.join(QStringLiteral("; "))};
+    return {shortNotes.join(QStringLiteral("; ")), notes.join(QStringLiteral("; ")), notes};
 }
 
 } // namespace modal::ui

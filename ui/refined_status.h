@@ -8,6 +8,7 @@
 // The log stays as it is.
 
 #include <QLabel>
+#include <QStringList>
 
 #include <optional>
 
@@ -47,10 +48,11 @@ private:
 
 // The notes after a sweep, in the window's language: the refined optimum,
 // a sweep that ended before alfa2, an optimum on alfa1. The status bar shows
-// the short form, the whole of it is its tip.
+// the short form, the whole of it is its tip; the report lists the notes.
 struct RefinedStatusText {
     QString shortText;
     QString fullText;
+    QStringList notes; // the whole of it, one note each
 };
 RefinedStatusText DescribeSweepEnd(
     const TModelParams& params, const SweepFindings& findings, const std::optional<RefinedLimit>& refined);

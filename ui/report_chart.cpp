@@ -69,6 +69,36 @@ Axis FitAxis(const QVector<ChartLine>& lines, bool x, bool right, bool log, cons
     return axis;
 }
 
+// Widens the axis with room to spare by whole ticks, as many as the plot
+// holds at the other axis's scale (values per device unit), and narrows the
+// plot to them, centred.
+void WidenToScale(Axis& axis, double scale, double& start, double& length)
+{
+    const double step = (axis.high - axis.low) / (axis.ticks - 1);
+    const int steps = static_cast<int>(std::floor(length * scale / step * (1 + 1e-9)));
+    const int more = std::max(0, steps - (axis.ticks - 1));
+    axis.low -= step * (more / 2);
+    axis.high += step * (more - more / 2);
+    axis.ticks += more;
+    const double used = (axis.high - axis.low) / scale;
+    start += (length - used) / 2;
+    length = used;
+}
+
+void EqualScale(Axis& x, Axis& y, QRectF& plot)
+{
+    if (!(plot.width() > 0 && plot.height() > 0)) return;
+    const double xScale = (x.high - x.low) / plot.width(); // values per device unit
+    const double yScale = (y.high - y.low) / plot.height();
+    double left = plot.left(), width = plot.width(), top = plot.top(), height = plot.height();
+    if (xScale < yScale) {
+        WidenToScale(x, yScale, left, width);
+    } else {
+        WidenToScale(y, xScale, top, height);
+    }
+    plot = QRectF(left, top, width, height);
+}
+
 double TickValue(const Axis& axis, int i)
 {
     if (axis.log) return axis.low * std::pow(10.0, i);
@@ -148,13 +178,14 @@ void DrawChart(QPainter& painter, const QRectF& rect, const ChartSpec& chart)
     const bool hasRight =
         std::any_of(chart.lines.begin(), chart.lines.end(), [](const ChartLine& l) { return l.rightAxis; });
     const double labelWidth = metrics.horizontalAdvance(QStringLiteral("-0.000000"));
-    const QRectF plot(rect.left() + labelWidth + line * 1.4, rect.top() + line * 2.6,
+    QRectF plot(rect.left() + labelWidth + line * 1.4, rect.top() + line * 2.6,
         rect.width() - labelWidth - line * 1.4 - (hasRight ? labelWidth + line * 1.4 : line),
         rect.height() - line * 6.2);
 
-    const Axis x = FitAxis(chart.lines, true, false, chart.logX, chart.x);
-    const Axis y = FitAxis(chart.lines, false, false, false, chart.y);
+    Axis x = FitAxis(chart.lines, true, false, chart.logX, chart.x);
+    Axis y = FitAxis(chart.lines, false, false, false, chart.y);
     const Axis y2 = FitAxis(chart.lines, false, true, false, chart.y2);
+    if (chart.equalScale && !chart.logX) EqualScale(x, y, plot);
     const auto toX = [&](double v) { return plot.left() + x.Fraction(v) * plot.width(); };
     const auto toY = [&](const Axis& a, double v) { return plot.bottom() - a.Fraction(v) * plot.height(); };
 
@@ -215,7 +246,7 @@ void DrawChart(QPainter& painter, const QRectF& rect, const ChartSpec& chart)
     for (const ChartLine& l : chart.lines) {
         const Axis& a = l.rightAxis ? y2 : y;
         QPen pen(l.color);
-        pen.setWidthF(line * 0.08);
+        pen.setWidthF(line * 0.08 * l.weight);
         pen.setStyle(l.style);
         pen.setCapStyle(Qt::FlatCap);
         painter.setPen(pen);

@@ -25,6 +25,7 @@ struct ChartLine {
     bool scatter = false; // markers only
     bool rightAxis = false;
     bool free = false; // x not ascending (a Nyquist curve): never thinned
+    double weight = 1; // the pen's width, as a multiple of a curve's
 };
 
 struct ChartMark {
@@ -44,6 +45,10 @@ struct ChartSpec {
     QString yTitle;
     QString y2Title; // the right axis, when a line uses it
     bool logX = false;
+    // One unit the same length across and up (a complex plane, where a
+    // circle must stay round): the axis with room to spare gets more ticks,
+    // and the plot gives up what a whole tick would not fill.
+    bool equalScale = false;
     std::optional<ChartRange> x, y, y2; // fixed ranges; otherwise fitted to the data
     QVector<ChartLine> lines;
     QVector<ChartMark> marks;

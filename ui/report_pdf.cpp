@@ -1,6 +1,7 @@
 #include "ui/report_pdf.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHashFunctions>
@@ -15,8 +16,10 @@
 #include <functional>
 
 #include "model/log_format.h"
+#include "ui/refined_status.h"
 #include "ui/report_chart.h"
 #include "ui/report_text.h"
+#include "ui/window_language.h"
 
 namespace modal::ui {
 
@@ -42,6 +45,12 @@ QString Q(const std::string& utf8)
     return QString::fromStdString(utf8);
 }
 
+// A text of the report in the language installed, the window's.
+QString T(const char* source)
+{
+    return QCoreApplication::translate(text::kContext, source);
+}
+
 QString F(const char* format, double value)
 {
     return Q(FormatLogLine(format, {value}));
@@ -65,8 +74,10 @@ public:
         m_body.setPointSizeF(9);
         m_mono.setFamily(QStringLiteral("DejaVu Sans Mono"));
         m_mono.setPointSizeF(7.5);
-        // Letters as typed: with ligatures "fi" of tfinite would read back as one glyph.
+        // Letters as typed: with ligatures "fi" of tfinite (and of every English
+        // "file") would read back as one glyph, and a search would miss them.
         m_body.setLetterSpacing(QFont::AbsoluteSpacing, 0.01);
+        m_body.setStyleStrategy(QFont::PreferNoShaping);
         m_small = m_body;
         m_small.setPointSizeF(7.5);
         m_heading = m_body;
@@ -191,7 +202,7 @@ private:
         m_painter.setPen(kGrey);
         const QRectF area(0, m_writer.height() - Mm(5), width(), Mm(5));
         const QString page =
-            Q(text::kPage).arg(m_page).arg(m_total > 0 ? QString::number(m_total) : QStringLiteral("?"));
+            T(text::kPage).arg(m_page).arg(m_total > 0 ? QString::number(m_total) : QStringLiteral("?"));
         // A long path gives up its middle to the page number.
         const QFontMetricsF metrics(m_small, &m_writer);
         const QString footer =
@@ -215,80 +226,80 @@ QString OriginText(ValueOrigin origin)
 {
     switch (origin) {
     case ValueOrigin::File:
-        return Q(text::kOriginFile);
+        return T(text::kOriginFile);
     case ValueOrigin::Override:
-        return Q(text::kOriginOverride);
+        return T(text::kOriginOverride);
     case ValueOrigin::Default:
         break;
     }
-    return Q(text::kOriginDefault);
+    return T(text::kOriginDefault);
 }
 
 QString PartText(const std::string& part)
 {
-    if (part == "settings") return Q(text::kPartSettings);
-    if (part == "sweep") return Q(text::kPartSweep);
-    if (part == "alfa") return Q(text::kPartAlfa);
-    if (part == "response") return Q(text::kPartResponse);
-    if (part == "loop") return Q(text::kPartLoop);
-    if (part == "band") return Q(text::kPartBand);
-    return Q(text::kPartAlfaView);
+    if (part == "settings") return T(text::kPartSettings);
+    if (part == "sweep") return T(text::kPartSweep);
+    if (part == "alfa") return T(text::kPartAlfa);
+    if (part == "response") return T(text::kPartResponse);
+    if (part == "loop") return T(text::kPartLoop);
+    if (part == "band") return T(text::kPartBand);
+    return T(text::kPartAlfaView);
 }
 
 QString AlfaLine(float alfa, const TControllerCoeffs& c)
 {
-    return Q(text::kAlfaLine).arg(F("%.5f", alfa), F("%.5f", c.Ke), F("%.10f", c.b2), F("%.10f", c.b1));
+    return T(text::kAlfaLine).arg(F("%.5f", alfa), F("%.5f", c.Ke), F("%.10f", c.b2), F("%.10f", c.b1));
 }
 
 void TitleBlock(Pages& pages, const ReportData& data)
 {
-    pages.Title(Q(text::kTitle));
-    pages.Line(Q(text::kMadeAt).arg(Q(ReportTimeText(data.madeAt))));
-    pages.Line(Q(text::kVersion).arg(Q(data.version)));
-    pages.PathLine(Q(data.settingsFound ? text::kSettingsFile : text::kSettingsMissing).arg(Q(data.settingsPath)));
-    if (!data.settingsSha256.empty()) pages.PathLine(Q(text::kSha256).arg(Q(data.settingsSha256)));
-    pages.Line(Q(text::kHost).arg(Q(data.hostName)));
-    pages.Line(data.alfaText ? Q(text::kChosenByText).arg(Q(*data.alfaText)) : Q(text::kChosenByOptimum));
+    pages.Title(T(text::kTitle));
+    pages.Line(T(text::kMadeAt).arg(Q(ReportTimeText(data.madeAt))));
+    pages.Line(T(text::kVersion).arg(Q(data.version)));
+    pages.PathLine(T(data.settingsFound ? text::kSettingsFile : text::kSettingsMissing).arg(Q(data.settingsPath)));
+    if (!data.settingsSha256.empty()) pages.PathLine(T(text::kSha256).arg(Q(data.settingsSha256)));
+    pages.Line(T(text::kHost).arg(Q(data.hostName)));
+    pages.Line(data.alfaText ? T(text::kChosenByText).arg(Q(*data.alfaText)) : T(text::kChosenByOptimum));
 }
 
 void SettingsSection(Pages& pages, const ReportData& data)
 {
-    pages.Heading(Q(text::kSettingsHeading));
+    pages.Heading(T(text::kSettingsHeading));
     QVector<QStringList> rows{
-        {Q(text::kColumnSection), Q(text::kColumnKey), Q(text::kColumnValue), Q(text::kColumnOrigin)}};
+        {T(text::kColumnSection), T(text::kColumnKey), T(text::kColumnValue), T(text::kColumnOrigin)}};
     for (const ReportParameter& p : data.parameters)
         rows.push_back({Q(p.section), Q(p.key), Q(p.value), OriginText(p.origin)});
     pages.Table(rows, {30, 30, 45, 40});
-    pages.Line(Q(text::kDerivedDt).arg(Q(ShortestText(data.params.dt))));
-    pages.SubHeading(Q(text::kFindingsHeading));
-    if (data.findings.empty()) pages.Line(Q(text::kNoFindings));
+    pages.Line(T(text::kDerivedDt).arg(Q(ShortestText(data.params.dt))));
+    pages.SubHeading(T(text::kFindingsHeading));
+    if (data.findings.empty()) pages.Line(T(text::kNoFindings));
     for (const SettingsFinding& finding : data.findings)
-        pages.Line(QStringLiteral("• ") + Q(finding.text));
+        pages.Line(QStringLiteral("• ") + Translated(finding));
 }
 
 void FaultsSection(Pages& pages, const ReportData& data)
 {
     if (data.faults.empty()) return;
-    pages.Heading(Q(text::kFaultsHeading));
+    pages.Heading(T(text::kFaultsHeading));
     for (const ReportFault& fault : data.faults)
-        pages.Line(Q(text::kFaultLine).arg(PartText(fault.part), Q(fault.message)));
+        pages.Line(T(text::kFaultLine).arg(PartText(fault.part), Q(fault.message)));
 }
 
 void SweepSection(Pages& pages, const ReportData& data)
 {
-    pages.Heading(Q(text::kSweepHeading));
+    pages.Heading(T(text::kSweepHeading));
     if (data.points.empty()) {
-        pages.Line(Q(text::kNoPoints));
+        pages.Line(T(text::kNoPoints));
     } else {
         ChartSpec chart;
-        chart.title = Q(text::kSweepChart);
-        chart.xTitle = Q(text::kAxisAlfa);
-        chart.yTitle = Q(text::kLegendE);
-        chart.y2Title = Q(text::kLegendUmax) + QStringLiteral(", ") + Q(text::kLegendU0);
-        ChartLine e{Q(text::kLegendE), {}, kBlue};
-        ChartLine umax{Q(text::kLegendUmax), {}, kGreen};
+        chart.title = T(text::kSweepChart);
+        chart.xTitle = T(text::kAxisAlfa);
+        chart.yTitle = T(text::kLegendE);
+        chart.y2Title = T(text::kLegendUmax) + QStringLiteral(", ") + T(text::kLegendU0);
+        ChartLine e{T(text::kLegendE), {}, kBlue};
+        ChartLine umax{T(text::kLegendUmax), {}, kGreen};
         umax.rightAxis = true;
-        ChartLine u0{Q(text::kLegendU0), {}, kRed, Qt::DashLine};
+        ChartLine u0{T(text::kLegendU0), {}, kRed, Qt::DashLine};
         u0.rightAxis = true;
         for (const ReportPoint& p : data.points) {
             e.points.push_back({p.alfa, p.e});
@@ -298,45 +309,48 @@ void SweepSection(Pages& pages, const ReportData& data)
         chart.lines = {e, umax, u0};
         if (data.sweepFindings && data.sweepFindings->improved) {
             const float opt = data.sweepFindings->AlfaOpt();
-            chart.marks.push_back({opt, Q(text::kLegendOptimum) + QStringLiteral("=") + F("%.3f", opt), Qt::black});
+            chart.marks.push_back({opt, T(text::kLegendOptimum) + QStringLiteral("=") + F("%.3f", opt), Qt::black});
         }
         if (data.alfaText && data.alfaChosen) {
             chart.marks.push_back(
-                {data.alfa, Q(text::kLegendChosen) + QStringLiteral("=") + F("%.3f", data.alfa), kViolet});
+                {data.alfa, T(text::kLegendChosen) + QStringLiteral("=") + F("%.3f", data.alfa), kViolet});
         }
         pages.Chart("sweep_chart", chart, 80);
     }
-    pages.SubHeading(Q(text::kLogHeading));
+    pages.SubHeading(T(text::kLogHeading));
     for (const std::string& line : data.log)
         pages.MonoLine(Q(line));
-    if (!data.notes.empty()) {
-        pages.SubHeading(Q(text::kNotesHeading));
-        for (const std::string& note : data.notes)
-            pages.Line(QStringLiteral("• ") + Q(note));
+    // The notes the window's status bar gives after the same sweep.
+    const QStringList notes =
+        data.sweepFindings ? DescribeSweepEnd(data.params, *data.sweepFindings, data.refined).notes : QStringList();
+    if (!notes.isEmpty()) {
+        pages.SubHeading(T(text::kNotesHeading));
+        for (const QString& note : notes)
+            pages.Line(QStringLiteral("• ") + note);
     }
 }
 
 void AlfaSection(Pages& pages, const ReportData& data)
 {
-    pages.Heading(Q(text::kAlfaHeading));
+    pages.Heading(T(text::kAlfaHeading));
     if (data.alfaNotice) {
-        pages.Line(Q(text::kAlfaNotice).arg(Q(data.alfaText.value_or("")), Q(*data.alfaNotice)));
+        pages.Line(T(text::kAlfaNotice).arg(Q(data.alfaText.value_or("")), Q(*data.alfaNotice)));
         return;
     }
     for (const std::string& line : data.alfaLog)
         pages.MonoLine(Q(line));
     if (!data.alfaChosen) {
-        if (!data.alfaText) pages.Line(Q(text::kNoAlfa));
+        if (!data.alfaText) pages.Line(T(text::kNoAlfa));
         return;
     }
     pages.Line(AlfaLine(data.alfa, data.coeffs));
     if (!data.alfaText && data.sweepFindings) {
         pages.Line(
-            Q(text::kOptimumLine).arg(F("%.5f", data.sweepFindings->AlfaOpt()), F("%.5f", data.sweepFindings->EOpt())));
+            T(text::kOptimumLine).arg(F("%.5f", data.sweepFindings->AlfaOpt()), F("%.5f", data.sweepFindings->EOpt())));
     }
     if (data.refined) {
         const RefinedLimit& r = *data.refined;
-        pages.Line(Q(text::kRefinedLine)
+        pages.Line(T(text::kRefinedLine)
                        .arg(F("%.5f", r.alfa), F("%.5f", r.e), F("%.3f", r.umax), F("%.5f", r.coeffs.Ke),
                            F("%.10f", r.coeffs.b2), F("%.10f", r.coeffs.b1), Q(ShortestText(r.alfaAbove)),
                            F("%.3f", r.umaxAbove)));
@@ -347,11 +361,11 @@ ChartSpec PoleMap(const QString& title, const TResponse& response, std::optional
 {
     ChartSpec chart;
     chart.title = title;
-    chart.xTitle = Q(text::kAxisRe);
-    chart.yTitle = Q(text::kAxisIm);
-    ChartLine designed{Q(text::kLegendDesigned), {}, kRed};
+    chart.xTitle = T(text::kAxisRe);
+    chart.yTitle = T(text::kAxisIm);
+    ChartLine designed{T(text::kLegendDesigned), {}, kRed};
     designed.scatter = true;
-    ChartLine actual{Q(text::kLegendActual), {}, kBlue};
+    ChartLine actual{T(text::kLegendActual), {}, kBlue};
     actual.scatter = true;
     for (const auto& pole : response.polesDesigned)
         designed.points.push_back({pole.real(), pole.imag()});
@@ -365,19 +379,101 @@ ChartSpec PoleMap(const QString& title, const TResponse& response, std::optional
     return chart;
 }
 
+// The loop's Bode and Nyquist charts, continuous and as simulated, with the
+// margins marked as the design check marks them: the gain margin as a bar
+// from |L| up to 0 dB at the phase crossover, the phase margin as a bar from
+// the crossed multiple of -180 degrees up to the phase at the gain
+// crossover, the circle of radius 1/Ms around -1 that the curve touches.
+void LoopCharts(Pages& pages, const ReportData& data)
+{
+    ChartSpec magnitude;
+    magnitude.title = T(text::kBodeMagnitude);
+    magnitude.xTitle = T(text::kAxisW);
+    magnitude.logX = true;
+    ChartSpec phase = magnitude;
+    phase.title = T(text::kBodePhase);
+    // Near the critical point, where the margins are read, one unit as long across as up.
+    ChartSpec nyquist;
+    nyquist.title = T(text::kNyquist);
+    nyquist.xTitle = T(text::kAxisRe);
+    nyquist.yTitle = T(text::kAxisIm);
+    nyquist.x = ChartRange{-3, 1};
+    nyquist.y = ChartRange{-2, 2};
+    nyquist.equalScale = true;
+    ChartLine unit{QString(), {}, kGrey, Qt::DotLine};
+    unit.free = true;
+    for (int i = 0; i <= 120; ++i) {
+        const double a = 2 * M_PI * i / 120;
+        unit.points.push_back({std::cos(a), std::sin(a)});
+    }
+    nyquist.lines.push_back(unit);
+
+    const auto add = [&](const LoopCurve& curve, const LoopMargins* margins, const char* name, const QColor& color,
+                         Qt::PenStyle style, bool named) {
+        ChartLine m{T(name), {}, color, style};
+        ChartLine p{T(name), {}, color, style};
+        ChartLine n{T(name), {}, color, style};
+        n.free = true;
+        for (std::size_t i = 0; i < curve.w.size(); ++i) {
+            m.points.push_back({curve.w[i], curve.magnitudeDb[i]});
+            p.points.push_back({curve.w[i], curve.phaseDeg[i]});
+            n.points.push_back({curve.L[i].real(), curve.L[i].imag()});
+        }
+        magnitude.lines.push_back(m);
+        phase.lines.push_back(p);
+        nyquist.lines.push_back(n);
+        if (margins == nullptr || !margins->valid) return;
+        const QColor markColor = named ? kRed : color;
+        const auto mark = [&](const char* markName, QVector<QPointF> points) {
+            ChartLine bar{named ? T(markName) : QString(), std::move(points), markColor};
+            bar.weight = 3;
+            return bar;
+        };
+        // A margin of reduction below 1 goes down to 0 dB from above.
+        const std::optional<double> gm = margins->gm ? margins->gm : margins->gmReduction;
+        const std::optional<double> wGm = margins->gm ? margins->wGm : margins->wGmReduction;
+        if (gm && wGm) magnitude.lines.push_back(mark(text::kLegendGmMark, {{*wGm, -20 * std::log10(*gm)}, {*wGm, 0}}));
+        if (margins->pm && margins->wPm) {
+            const double at = PhaseAt(curve, *margins->wPm);
+            phase.lines.push_back(mark(text::kLegendPmMark, {{*margins->wPm, at - *margins->pm}, {*margins->wPm, at}}));
+        }
+        if (margins->ms > 0 && std::isfinite(margins->ms)) {
+            ChartLine circle{
+                named ? T(text::kLegendMsCircle) : QString(), {}, markColor, named ? Qt::SolidLine : Qt::DotLine};
+            circle.free = true;
+            for (int i = 0; i <= 96; ++i) {
+                const double a = 2 * M_PI * i / 96;
+                circle.points.push_back({-1 + std::cos(a) / margins->ms, std::sin(a) / margins->ms});
+            }
+            nyquist.lines.push_back(circle);
+        }
+    };
+    const bool checked = data.check.has_value();
+    add(data.curve, checked ? &data.check->margins : nullptr, text::kLegendContinuous, kBlue, Qt::SolidLine, true);
+    if (!data.curveAsSimulated.w.empty()) {
+        add(data.curveAsSimulated, checked ? &data.check->marginsAsSimulated : nullptr, text::kLegendSimulated, kOrange,
+            Qt::DashLine, false);
+    }
+    ChartLine critical{QStringLiteral("-1"), {{-1, 0}}, Qt::black};
+    critical.scatter = true;
+    nyquist.lines.push_back(critical);
+    pages.Charts("bode_magnitude", magnitude, "bode_phase", phase, 70);
+    pages.Chart("nyquist", nyquist, 95);
+}
+
 void DesignCheckSection(Pages& pages, const ReportData& data)
 {
     if (!data.response) return;
     const TResponse& r = *data.response;
-    pages.Heading(Q(text::kCheckHeading).arg(F("%.5f", data.alfa)));
+    pages.Heading(T(text::kCheckHeading).arg(F("%.5f", data.alfa)));
 
     ChartSpec response;
-    response.title = Q(text::kResponseChart);
-    response.xTitle = Q(text::kAxisTime);
-    response.yTitle = Q(text::kLegendQ);
-    response.y2Title = Q(text::kLegendU);
-    ChartLine q{Q(text::kLegendQ), {}, kBlue};
-    ChartLine u{Q(text::kLegendU), {}, kGreen};
+    response.title = T(text::kResponseChart);
+    response.xTitle = T(text::kAxisTime);
+    response.yTitle = T(text::kLegendQ);
+    response.y2Title = T(text::kLegendU);
+    ChartLine q{T(text::kLegendQ), {}, kBlue};
+    ChartLine u{T(text::kLegendU), {}, kGreen};
     u.rightAxis = true;
     for (std::size_t i = 0; i < r.trajectory.size(); ++i) {
         q.points.push_back({r.trajectory.t[i], r.trajectory.q[i]});
@@ -386,8 +482,8 @@ void DesignCheckSection(Pages& pages, const ReportData& data)
     response.lines = {q, u};
     if (data.check && data.check->ideal.valid) {
         const IdealResponse& ideal = data.check->ideal;
-        ChartLine qi{Q(text::kLegendQIdeal), {}, kOrange, Qt::DashLine};
-        ChartLine ui{Q(text::kLegendUIdeal), {}, kViolet, Qt::DashLine};
+        ChartLine qi{T(text::kLegendQIdeal), {}, kOrange, Qt::DashLine};
+        ChartLine ui{T(text::kLegendUIdeal), {}, kViolet, Qt::DashLine};
         ui.rightAxis = true;
         for (std::size_t i = 0; i < ideal.t.size(); ++i) {
             qi.points.push_back({ideal.t[i], ideal.q[i]});
@@ -398,89 +494,40 @@ void DesignCheckSection(Pages& pages, const ReportData& data)
     }
     pages.Chart("response_chart", response, 85);
 
-    pages.SubHeading(Q(text::kFiguresHeading));
-    for (const std::string& line : data.responseLines)
-        pages.Line(Q(line));
-    for (const std::string& line : data.checkLines)
-        pages.Line(Q(line));
+    pages.SubHeading(T(text::kFiguresHeading));
+    for (const ShownLine& line : data.responseLines)
+        pages.Line(Translated(line));
+    for (const ShownLine& line : data.checkLines)
+        pages.Line(Translated(line));
 
     double slow = std::abs(static_cast<double>(data.alfa));
     if (!r.poles.empty()) slow = std::max({slow, std::abs(r.dominant.real()), std::abs(r.dominant.imag())});
-    pages.Charts("pole_map", PoleMap(Q(text::kPoleMapAll), r, std::nullopt), "pole_map_slow",
-        PoleMap(Q(text::kPoleMapSlow), r, std::max(3 * slow, 1e-3)), 70);
+    pages.Charts("pole_map", PoleMap(T(text::kPoleMapAll), r, std::nullopt), "pole_map_slow",
+        PoleMap(T(text::kPoleMapSlow), r, std::max(3 * slow, 1e-3)), 70);
 
-    if (data.curve.w.empty()) return;
-    ChartSpec magnitude;
-    magnitude.title = Q(text::kBodeMagnitude);
-    magnitude.xTitle = Q(text::kAxisW);
-    magnitude.logX = true;
-    ChartSpec phase = magnitude;
-    phase.title = Q(text::kBodePhase);
-    const auto add = [&](const LoopCurve& curve, const char* name, const QColor& color, Qt::PenStyle style) {
-        ChartLine m{Q(name), {}, color, style};
-        ChartLine p{Q(name), {}, color, style};
-        for (std::size_t i = 0; i < curve.w.size(); ++i) {
-            m.points.push_back({curve.w[i], curve.magnitudeDb[i]});
-            p.points.push_back({curve.w[i], curve.phaseDeg[i]});
-        }
-        magnitude.lines.push_back(m);
-        phase.lines.push_back(p);
-    };
-    add(data.curve, text::kLegendContinuous, kBlue, Qt::SolidLine);
-    if (!data.curveAsSimulated.w.empty()) add(data.curveAsSimulated, text::kLegendSimulated, kRed, Qt::DashLine);
-    pages.Charts("bode_magnitude", magnitude, "bode_phase", phase, 70);
-
-    // Near the critical point, where the margins are read.
-    ChartSpec nyquist;
-    nyquist.title = Q(text::kNyquist);
-    nyquist.xTitle = Q(text::kAxisRe);
-    nyquist.yTitle = Q(text::kAxisIm);
-    nyquist.x = ChartRange{-3, 1};
-    nyquist.y = ChartRange{-2, 2};
-    const auto curveLine = [](const LoopCurve& curve, const char* name, const QColor& color, Qt::PenStyle style) {
-        ChartLine line{Q(name), {}, color, style};
-        line.free = true;
-        for (const auto& L : curve.L)
-            line.points.push_back({L.real(), L.imag()});
-        return line;
-    };
-    nyquist.lines.push_back(curveLine(data.curve, text::kLegendContinuous, kBlue, Qt::SolidLine));
-    if (!data.curveAsSimulated.w.empty()) {
-        nyquist.lines.push_back(curveLine(data.curveAsSimulated, text::kLegendSimulated, kRed, Qt::DashLine));
-    }
-    ChartLine circle{QString(), {}, kGrey, Qt::DotLine};
-    circle.free = true;
-    for (int i = 0; i <= 120; ++i) {
-        const double a = 2 * M_PI * i / 120;
-        circle.points.push_back({std::cos(a), std::sin(a)});
-    }
-    ChartLine critical{QStringLiteral("-1"), {{-1, 0}}, Qt::black};
-    critical.scatter = true;
-    nyquist.lines.push_back(circle);
-    nyquist.lines.push_back(critical);
-    pages.Chart("nyquist", nyquist, 95);
+    if (!data.curve.w.empty()) LoopCharts(pages, data);
 }
 
 QString BoundaryText(const std::optional<float>& alfa, bool exists)
 {
-    if (!exists) return Q(text::kBoundaryNoLoop);
-    return alfa ? QStringLiteral("alfa=") + F("%.5f", *alfa) : Q(text::kBoundaryNone);
+    if (!exists) return T(text::kBoundaryNoLoop);
+    return alfa ? QStringLiteral("alfa=") + F("%.5f", *alfa) : T(text::kBoundaryNone);
 }
 
 void AlfaViewSection(Pages& pages, const ReportData& data)
 {
     if (!data.alfaView || data.alfaView->points.empty()) return;
     const AlfaView& view = *data.alfaView;
-    pages.Heading(Q(text::kAlfaViewHeading));
-    pages.Line(Q(text::kBoundary).arg(BoundaryText(view.boundary, view.loopExists)));
-    pages.Line(Q(text::kBoundaryAsSimulated).arg(BoundaryText(view.boundaryAsSimulated, view.loopExistsAsSimulated)));
+    pages.Heading(T(text::kAlfaViewHeading));
+    pages.Line(T(text::kBoundary).arg(BoundaryText(view.boundary, view.loopExists)));
+    pages.Line(T(text::kBoundaryAsSimulated).arg(BoundaryText(view.boundaryAsSimulated, view.loopExistsAsSimulated)));
 
     const float first = view.points.front().alfa;
     const float last = view.points.back().alfa;
     ChartSpec locus;
-    locus.title = Q(text::kPoleLocus);
-    locus.xTitle = Q(text::kAxisRe);
-    locus.yTitle = Q(text::kAxisIm);
+    locus.title = T(text::kPoleLocus);
+    locus.xTitle = T(text::kAxisRe);
+    locus.yTitle = T(text::kAxisIm);
     const double span = 3 * std::max(std::abs(static_cast<double>(last)), 1e-3);
     locus.x = ChartRange{-span, span / 3};
     locus.y = ChartRange{-span * 0.5, span * 0.5};
@@ -503,12 +550,12 @@ void AlfaViewSection(Pages& pages, const ReportData& data)
     pages.Chart("pole_locus", locus, 100);
 
     ChartSpec margins;
-    margins.title = Q(text::kMarginsOverAlfa);
-    margins.xTitle = Q(text::kAxisAlfa);
-    margins.yTitle = Q(text::kLegendGm);
-    margins.y2Title = Q(text::kLegendPm);
-    ChartLine gm{Q(text::kLegendGm), {}, kBlue};
-    ChartLine pm{Q(text::kLegendPm), {}, kGreen};
+    margins.title = T(text::kMarginsOverAlfa);
+    margins.xTitle = T(text::kAxisAlfa);
+    margins.yTitle = T(text::kLegendGm);
+    margins.y2Title = T(text::kLegendPm);
+    ChartLine gm{T(text::kLegendGm), {}, kBlue};
+    ChartLine pm{T(text::kLegendPm), {}, kGreen};
     pm.rightAxis = true;
     const double nan = std::nan("");
     for (const AlfaPoint& p : view.points) {
@@ -516,13 +563,13 @@ void AlfaViewSection(Pages& pages, const ReportData& data)
         pm.points.push_back({p.alfa, p.margins.pm.value_or(nan)});
     }
     margins.lines = {gm, pm};
-    if (view.boundary) margins.marks.push_back({*view.boundary, Q(text::kLegendBoundary), kRed});
+    if (view.boundary) margins.marks.push_back({*view.boundary, T(text::kLegendBoundary), kRed});
     if (view.boundaryAsSimulated) {
-        margins.marks.push_back({*view.boundaryAsSimulated, Q(text::kLegendBoundarySimulated), kOrange});
+        margins.marks.push_back({*view.boundaryAsSimulated, T(text::kLegendBoundarySimulated), kOrange});
     }
     if (data.alfaChosen) {
         margins.marks.push_back(
-            {data.alfa, Q(text::kLegendChosen) + QStringLiteral("=") + F("%.3f", data.alfa), Qt::black});
+            {data.alfa, T(text::kLegendChosen) + QStringLiteral("=") + F("%.3f", data.alfa), Qt::black});
     }
     pages.Chart("margins_over_alfa", margins, 85);
 }
@@ -537,19 +584,19 @@ QString Plant(std::int64_t plant)
 ChartSpec BandChart(const BandCurves& curves)
 {
     ChartSpec chart;
-    chart.title = Q(text::kBandChart);
-    chart.xTitle = Q(text::kAxisAlfa);
-    chart.yTitle = Q(text::kLegendE);
-    chart.y2Title = Q(text::kLegendUmax) + QStringLiteral(", ") + Q(text::kLegendU0);
+    chart.title = T(text::kBandChart);
+    chart.xTitle = T(text::kAxisAlfa);
+    chart.yTitle = T(text::kLegendE);
+    chart.y2Title = T(text::kLegendUmax) + QStringLiteral(", ") + T(text::kLegendU0);
     const double nan = std::nan("");
     const auto value = [nan](const std::optional<float>& v) { return v ? static_cast<double>(*v) : nan; };
-    ChartLine e{Q(text::kLegendENominal), {}, kBlue};
-    ChartLine eMin{Q(text::kLegendEMin), {}, kBlue, Qt::DotLine};
-    ChartLine eMax{Q(text::kLegendEMax), {}, kBlue, Qt::DashLine};
-    ChartLine u{Q(text::kLegendUNominal), {}, kGreen};
-    ChartLine uMin{Q(text::kLegendUMin), {}, kGreen, Qt::DotLine};
-    ChartLine uMax{Q(text::kLegendUMax), {}, kGreen, Qt::DashLine};
-    ChartLine u0{Q(text::kLegendU0), {}, kRed, Qt::DashLine};
+    ChartLine e{T(text::kLegendENominal), {}, kBlue};
+    ChartLine eMin{T(text::kLegendEMin), {}, kBlue, Qt::DotLine};
+    ChartLine eMax{T(text::kLegendEMax), {}, kBlue, Qt::DashLine};
+    ChartLine u{T(text::kLegendUNominal), {}, kGreen};
+    ChartLine uMin{T(text::kLegendUMin), {}, kGreen, Qt::DotLine};
+    ChartLine uMax{T(text::kLegendUMax), {}, kGreen, Qt::DashLine};
+    ChartLine u0{T(text::kLegendU0), {}, kRed, Qt::DashLine};
     for (ChartLine* line : {&u, &uMin, &uMax, &u0})
         line->rightAxis = true;
     for (const BandCurvePoint& p : curves.points) {
@@ -564,7 +611,7 @@ ChartSpec BandChart(const BandCurves& curves)
     chart.lines = {eMin, eMax, e, uMin, uMax, u, u0};
     if (curves.alfaOpt) {
         chart.marks.push_back(
-            {*curves.alfaOpt, Q(text::kLegendRobust) + QStringLiteral("=") + F("%.3f", *curves.alfaOpt), Qt::black});
+            {*curves.alfaOpt, T(text::kLegendRobust) + QStringLiteral("=") + F("%.3f", *curves.alfaOpt), Qt::black});
     }
     return chart;
 }
@@ -575,14 +622,14 @@ void BandSection(Pages& pages, const ReportData& data)
     if (!data.band) return;
     const ReportBand& band = *data.band;
     pages.Heading(
-        data.alfaChosen ? Q(text::kBandSectionHeading).arg(F("%.5f", data.alfa)) : Q(text::kBandSectionHeadingRange));
+        data.alfaChosen ? T(text::kBandSectionHeading).arg(F("%.5f", data.alfa)) : T(text::kBandSectionHeadingRange));
     QStringList varying;
     for (std::size_t i = 0; i < kBandValues; ++i) {
         if (band.band.tolerance[i] > 0) {
-            varying << Q(text::kBandTolerance).arg(Q(kBandValueNames[i]), Q(ShortestText(band.band.tolerance[i])));
+            varying << T(text::kBandTolerance).arg(Q(kBandValueNames[i]), Q(ShortestText(band.band.tolerance[i])));
         }
     }
-    pages.Line(Q(text::kBandPlants)
+    pages.Line(T(text::kBandPlants)
                    .arg(band.plants)
                    .arg(std::int64_t{1} << band.varying)
                    .arg(band.band.samples)
@@ -591,38 +638,38 @@ void BandSection(Pages& pages, const ReportData& data)
 
     if (band.atAlfa) {
         const BandAlfa& at = *band.atAlfa;
-        pages.SubHeading(Q(text::kBandAtAlfa).arg(F("%.5f", at.alfa)));
+        pages.SubHeading(T(text::kBandAtAlfa).arg(F("%.5f", at.alfa)));
         if (at.designFault) {
-            pages.Line(Q(text::kBandDesignFault).arg(F("%.5f", at.alfa), Q(*at.designFault)));
+            pages.Line(T(text::kBandDesignFault).arg(F("%.5f", at.alfa), Q(*at.designFault)));
         } else if (band.summary) {
             const BandSummary& s = *band.summary;
-            pages.Line(Q(text::kBandShares).arg(s.completed).arg(s.plants).arg(s.stable).arg(s.keptU0));
-            if (s.e) pages.Line(Q(text::kBandWorstE).arg(F("%.5f", s.e->value), Plant(s.e->plant)));
-            if (s.umax) pages.Line(Q(text::kBandWorstU).arg(F("%.3f", s.umax->value), Plant(s.umax->plant)));
-            if (!s.e && !s.umax) pages.Line(Q(text::kBandNoneCompleted));
-            if (s.poleRe) pages.Line(Q(text::kBandWorstPole).arg(F("%.5f", s.poleRe->value), Plant(s.poleRe->plant)));
-            if (s.pm) pages.Line(Q(text::kBandWorstPm).arg(F("%.2f", s.pm->value), Plant(s.pm->plant)));
+            pages.Line(T(text::kBandShares).arg(s.completed).arg(s.plants).arg(s.stable).arg(s.keptU0));
+            if (s.e) pages.Line(T(text::kBandWorstE).arg(F("%.5f", s.e->value), Plant(s.e->plant)));
+            if (s.umax) pages.Line(T(text::kBandWorstU).arg(F("%.3f", s.umax->value), Plant(s.umax->plant)));
+            if (!s.e && !s.umax) pages.Line(T(text::kBandNoneCompleted));
+            if (s.poleRe) pages.Line(T(text::kBandWorstPole).arg(F("%.5f", s.poleRe->value), Plant(s.poleRe->plant)));
+            if (s.pm) pages.Line(T(text::kBandWorstPm).arg(F("%.2f", s.pm->value), Plant(s.pm->plant)));
         }
     }
 
-    pages.SubHeading(Q(text::kBandRange));
+    pages.SubHeading(T(text::kBandRange));
     if (band.rangeTooLong) {
-        pages.Line(Q(text::kBandRangeTooLong));
+        pages.Line(T(text::kBandRangeTooLong));
         return;
     }
     if (!band.curves.points.empty()) pages.Chart("band_chart", BandChart(band.curves), 85);
-    if (band.stalled) pages.Line(Q(text::kBandStalled));
+    if (band.stalled) pages.Line(T(text::kBandStalled));
     if (!band.robust) return;
     const SweepFindings& f = *band.robust;
     if (!f.improved) {
-        pages.Line(Q(text::kBandNoRobust));
+        pages.Line(T(text::kBandNoRobust));
     } else if (band.robustCoeffs) {
         const TControllerCoeffs& c = *band.robustCoeffs;
         pages.Line(
-            Q(text::kBandRobust)
+            T(text::kBandRobust)
                 .arg(F("%.5f", f.AlfaOpt()), F("%.5f", f.EOpt()), F("%.5f", c.Ke), F("%.10f", c.b2), F("%.10f", c.b1)));
     } else {
-        pages.Line(Q(text::kBandRobustNoCoeffs).arg(F("%.5f", f.AlfaOpt()), F("%.5f", f.EOpt())));
+        pages.Line(T(text::kBandRobustNoCoeffs).arg(F("%.5f", f.AlfaOpt()), F("%.5f", f.EOpt())));
     }
 }
 
@@ -632,7 +679,7 @@ int Lay(QPdfWriter& writer, const ReportData& data, int totalPages, std::vector<
     QPainter painter;
     if (!painter.begin(&writer)) return 0;
     painter.setRenderHint(QPainter::Antialiasing);
-    Pages pages(writer, painter, totalPages, Q(text::kFooter).arg(Q(data.settingsPath)), places);
+    Pages pages(writer, painter, totalPages, T(text::kFooter).arg(Q(data.settingsPath)), places);
     TitleBlock(pages, data);
     SettingsSection(pages, data);
     FaultsSection(pages, data);
@@ -652,7 +699,7 @@ void SetUp(QPdfWriter& writer, const ReportData& data)
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
         QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter));
     writer.setCreator(QStringLiteral("modal-synth ") + Q(data.version));
-    writer.setTitle(Q(text::kTitle));
+    writer.setTitle(T(text::kTitle));
 }
 
 // Qt's writer stamps the moment of writing as the creation date; the

@@ -1,6 +1,5 @@
 #include "ui/report_save.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -10,7 +9,6 @@
 
 #include "model/file_writer.h"
 #include "model/report_data.h"
-#include "ui/message_boxes.h"
 #include "ui/report_pdf.h"
 
 namespace modal::ui {
@@ -48,21 +46,13 @@ bool WriteReport(const QString& path, const ModelHost& host, const std::optional
     }
 }
 
-void SaveReportAs(QWidget* parent, const ModelHost& host, const std::optional<std::string>& alfaText)
+QString AskReportPath(QWidget* parent)
 {
     QString path = QFileDialog::getSaveFileName(parent, ReportSave::tr("Сохранить отчёт"),
         QDir::home().filePath(QStringLiteral("modal-synth-report.pdf")), ReportSave::tr("Документ PDF (*.pdf)"),
         nullptr, QFileDialog::DontUseNativeDialog);
-    if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString error;
-    const bool written = WriteReport(path, host, alfaText, error);
-    QApplication::restoreOverrideCursor();
-    if (!written) {
-        ShowErrorBox(parent,
-            ReportSave::tr("Не удалось сохранить %1: %2").arg(QDir::toNativeSeparators(path), error).toStdString());
-    }
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+    return path;
 }
 
 } // namespace modal::ui

@@ -1,128 +1,167 @@
 #pragma once
 
-// Every caption and sentence the design report writes, in the window's
-// language, in one place. The figures' own lines (the log, the design
-// check's lines) come from the model as the window shows them.
+// Every caption and sentence the design report writes, in one place: Russian
+// here, translated like the window's own texts, so that a report reads in the
+// window's language throughout. The design check's lines, the findings and
+// the notes on the sweep come from the model's templates and the window's
+// notes; only the log stays as the log is.
+
+#include <QtGlobal>
 
 namespace modal::ui::report_text {
 
-inline constexpr char kTitle[] = "Модальный метод синтеза: отчёт о синтезе регулятора";
-inline constexpr char kMadeAt[] = "Дата и время: %1";
-inline constexpr char kVersion[] = "Версия программы: %1";
-inline constexpr char kSettingsFile[] = "Файл настроек: %1";
-inline constexpr char kSettingsMissing[] = "Файл настроек: %1 (не найден, использованы значения по умолчанию)";
-inline constexpr char kSha256[] = "SHA-256 файла настроек: %1";
-inline constexpr char kHost[] = "Компьютер: %1";
-inline constexpr char kChosenByOptimum[] = "Выбранная степень устойчивости: оптимум синтеза";
-inline constexpr char kChosenByText[] = "Выбранная степень устойчивости: задана (%1)";
+// The context that every text below is translated in.
+inline constexpr char kContext[] = "modal::ui::ReportText";
 
-inline constexpr char kSettingsHeading[] = "1. Параметры";
-inline constexpr char kColumnSection[] = "Раздел";
-inline constexpr char kColumnKey[] = "Ключ";
-inline constexpr char kColumnValue[] = "Значение";
-inline constexpr char kColumnOrigin[] = "Источник";
-inline constexpr char kOriginFile[] = "файл";
-inline constexpr char kOriginOverride[] = "замена";
-inline constexpr char kOriginDefault[] = "по умолчанию";
-inline constexpr char kDerivedDt[] = "Шаг расчета dt = tay1 / factor = %1 с";
-inline constexpr char kFindingsHeading[] = "Замечания к файлу настроек";
-inline constexpr char kNoFindings[] = "Замечаний к файлу настроек нет.";
-inline constexpr char kBandHeading[] = "Допуски [Band]";
+inline constexpr char kTitle[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Модальный метод синтеза: отчёт о синтезе регулятора");
+inline constexpr char kMadeAt[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Дата и время: %1");
+inline constexpr char kVersion[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Версия программы: %1");
+inline constexpr char kSettingsFile[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Файл настроек: %1");
+inline constexpr char kSettingsMissing[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Файл настроек: %1 (не найден, использованы значения по умолчанию)");
+inline constexpr char kSha256[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "SHA-256 файла настроек: %1");
+inline constexpr char kHost[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Компьютер: %1");
+inline constexpr char kChosenByOptimum[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Выбранная степень устойчивости: оптимум синтеза");
+inline constexpr char kChosenByText[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Выбранная степень устойчивости: задана (%1)");
 
-inline constexpr char kFaultsHeading[] = "Сбои расчета";
-inline constexpr char kFaultLine[] = "%1: %2.";
-inline constexpr char kPartSettings[] = "Чтение настроек";
-inline constexpr char kPartSweep[] = "Перебор alfa";
-inline constexpr char kPartAlfa[] = "Расчет коэффициентов";
-inline constexpr char kPartResponse[] = "Проверка синтеза";
-inline constexpr char kPartLoop[] = "Запасы устойчивости";
-inline constexpr char kPartAlfaView[] = "Обзор по alfa";
-inline constexpr char kPartBand[] = "Проверка по допускам";
+inline constexpr char kSettingsHeading[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "1. Параметры");
+inline constexpr char kColumnSection[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Раздел");
+inline constexpr char kColumnKey[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Ключ");
+inline constexpr char kColumnValue[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Значение");
+inline constexpr char kColumnOrigin[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Источник");
+inline constexpr char kOriginFile[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "файл");
+inline constexpr char kOriginOverride[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "замена");
+inline constexpr char kOriginDefault[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "по умолчанию");
+inline constexpr char kDerivedDt[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Шаг расчета dt = tay1 / factor = %1 с");
+inline constexpr char kFindingsHeading[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Замечания к файлу настроек");
+inline constexpr char kNoFindings[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Замечаний к файлу настроек нет.");
+inline constexpr char kBandHeading[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Допуски [Band]");
 
-inline constexpr char kSweepHeading[] = "2. Перебор степени устойчивости";
-inline constexpr char kSweepChart[] = "Ошибка e и максимум управления max|u| по alfa";
-inline constexpr char kNoPoints[] = "Перебор не дал ни одной точки.";
-inline constexpr char kLogHeading[] = "Протокол расчета";
-inline constexpr char kNotesHeading[] = "Примечания";
+inline constexpr char kFaultsHeading[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Сбои расчета");
+inline constexpr char kFaultLine[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "%1: %2.");
+inline constexpr char kPartSettings[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Чтение настроек");
+inline constexpr char kPartSweep[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Перебор alfa");
+inline constexpr char kPartAlfa[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Расчет коэффициентов");
+inline constexpr char kPartResponse[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Проверка синтеза");
+inline constexpr char kPartLoop[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Запасы устойчивости");
+inline constexpr char kPartAlfaView[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Обзор по alfa");
+inline constexpr char kPartBand[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Проверка по допускам");
 
-inline constexpr char kAlfaHeading[] = "3. Выбранная степень устойчивости и коэффициенты";
-inline constexpr char kAlfaLine[] = "alfa=%1  Ke=%2  b2=%3  b1=%4";
-inline constexpr char kOptimumLine[] = "alfaопт=%1  e=%2";
-inline constexpr char kRefinedLine[] = "Уточненный оптимум (здесь max|u| пересекает u0: при следующем числе, alfa=%7, "
-                                       "max|u|=%8 уже превышает u0): alfa=%1  e=%2  max|u|=%3  Ke=%4  b2=%5  b1=%6";
-inline constexpr char kNoAlfa[] = "Степень устойчивости не выбрана: оптимум не найден.";
-inline constexpr char kAlfaNotice[] = "Текст «%1» не задает степень устойчивости: %2.";
+inline constexpr char kSweepHeading[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "2. Перебор степени устойчивости");
+inline constexpr char kSweepChart[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Ошибка e и максимум управления max|u| по alfa");
+inline constexpr char kNoPoints[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Перебор не дал ни одной точки.");
+inline constexpr char kLogHeading[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Протокол расчета");
+inline constexpr char kNotesHeading[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Примечания");
 
-inline constexpr char kCheckHeading[] = "4. Проверка синтеза при alfa=%1";
-inline constexpr char kResponseChart[] = "Переходный процесс: q и u (моделирование и идеальный контур)";
-inline constexpr char kPoleMapAll[] = "Полюса: все";
-inline constexpr char kPoleMapSlow[] = "Полюса: вблизи нуля";
-inline constexpr char kBodeMagnitude[] = "ЛАЧХ разомкнутого контура |L|, дБ";
-inline constexpr char kBodePhase[] = "ЛФЧХ разомкнутого контура arg L, град";
-inline constexpr char kNyquist[] = "Годограф Найквиста L(jw)";
-inline constexpr char kFiguresHeading[] = "Показатели, полюса и запасы";
+inline constexpr char kAlfaHeading[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "3. Выбранная степень устойчивости и коэффициенты");
+inline constexpr char kAlfaLine[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "alfa=%1  Ke=%2  b2=%3  b1=%4");
+inline constexpr char kOptimumLine[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "alfaопт=%1  e=%2");
+inline constexpr char kRefinedLine[] = QT_TRANSLATE_NOOP("modal::ui::ReportText",
+    "Уточненный оптимум (здесь max|u| пересекает u0: при следующем числе, alfa=%7, "
+    "max|u|=%8 уже превышает u0): alfa=%1  e=%2  max|u|=%3  Ke=%4  b2=%5  b1=%6");
+inline constexpr char kNoAlfa[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Степень устойчивости не выбрана: оптимум не найден.");
+inline constexpr char kAlfaNotice[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Текст «%1» не задает степень устойчивости: %2.");
 
-inline constexpr char kAlfaViewHeading[] = "5. Обзор по alfa";
-inline constexpr char kPoleLocus[] = "Траектории полюсов при изменении alfa";
-inline constexpr char kMarginsOverAlfa[] = "Запасы устойчивости по alfa";
-inline constexpr char kBoundary[] = "Граница устойчивости непрерывного контура: %1";
-inline constexpr char kBoundaryAsSimulated[] = "Граница устойчивости контура расчета (шаг Эйлера): %1";
-inline constexpr char kBoundaryNone[] = "не найдена";
-inline constexpr char kBoundaryNoLoop[] = "контура нет";
+inline constexpr char kCheckHeading[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "4. Проверка синтеза при alfa=%1");
+inline constexpr char kResponseChart[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Переходный процесс: q и u (моделирование и идеальный контур)");
+inline constexpr char kPoleMapAll[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Полюса: все");
+inline constexpr char kPoleMapSlow[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Полюса: вблизи нуля");
+inline constexpr char kBodeMagnitude[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "ЛАЧХ разомкнутого контура |L|, дБ");
+inline constexpr char kBodePhase[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "ЛФЧХ разомкнутого контура arg L, град");
+inline constexpr char kNyquist[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Годограф Найквиста L(jw)");
+inline constexpr char kFiguresHeading[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Показатели, полюса и запасы");
 
-inline constexpr char kBandSectionHeading[] = "6. Допуски: проверка при alfa=%1 и по диапазону";
-inline constexpr char kBandSectionHeadingRange[] = "6. Допуски: проверка по диапазону";
-inline constexpr char kBandPlants[] = "Объектов %1: номинальный, углов %2, внутри %3 (seed %4); изменяются %5.";
-inline constexpr char kBandTolerance[] = "%1 ±%2 %";
-inline constexpr char kBandAtAlfa[] = "Регулятор alfa=%1 на всех объектах";
-inline constexpr char kBandDesignFault[] = "Синтез при alfa=%1 не выполнен: %2.";
-inline constexpr char kBandShares[] = "Завершились: %1 из %2; устойчивы: %3 из %2; max|u| не превышает u0: %4 из %2.";
-inline constexpr char kBandWorstE[] = "Наибольшая ошибка e=%1 (объект %2)";
-inline constexpr char kBandWorstU[] = "Наибольший max|u|=%1 (объект %2)";
-inline constexpr char kBandWorstPole[] = "Самый правый доминирующий полюс Re=%1 (объект %2)";
-inline constexpr char kBandWorstPm[] = "Наименьший запас по фазе %1 град (объект %2)";
-inline constexpr char kBandNoneCompleted[] = "Ни один объект не завершил расчет.";
-inline constexpr char kBandRange[] = "По диапазону alfa";
-inline constexpr char kBandChart[] =
-    "Ошибка e и max|u| номинального объекта внутри наименьших и наибольших по допускам";
-inline constexpr char kBandRobust[] = "Робастный оптимум alfa=%1, худшее e=%2: Ke=%3 b2=%4 b1=%5";
-inline constexpr char kBandRobustNoCoeffs[] = "Робастный оптимум alfa=%1, худшее e=%2";
-inline constexpr char kBandNoRobust[] = "Робастный оптимум не найден: нет alfa, при котором завершаются все объекты.";
-inline constexpr char kBandStalled[] = "Шаг alfastep перестал изменять alfa: диапазон оборван.";
-inline constexpr char kBandRangeTooLong[] = "Диапазон alfa слишком длинен для проверки по допускам: она не выполнена.";
+inline constexpr char kAlfaViewHeading[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "5. Обзор по alfa");
+inline constexpr char kPoleLocus[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Траектории полюсов при изменении alfa");
+inline constexpr char kMarginsOverAlfa[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Запасы устойчивости по alfa");
+inline constexpr char kBoundary[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Граница устойчивости непрерывного контура: %1");
+inline constexpr char kBoundaryAsSimulated[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Граница устойчивости контура расчета (шаг Эйлера): %1");
+inline constexpr char kBoundaryNone[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "не найдена");
+inline constexpr char kBoundaryNoLoop[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "контура нет");
+
+inline constexpr char kBandSectionHeading[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "6. Допуски: проверка при alfa=%1 и по диапазону");
+inline constexpr char kBandSectionHeadingRange[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "6. Допуски: проверка по диапазону");
+inline constexpr char kBandPlants[] = QT_TRANSLATE_NOOP(
+    "modal::ui::ReportText", "Объектов %1: номинальный, углов %2, внутри %3 (seed %4); изменяются %5.");
+inline constexpr char kBandTolerance[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "%1 ±%2 %");
+inline constexpr char kBandAtAlfa[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Регулятор alfa=%1 на всех объектах");
+inline constexpr char kBandDesignFault[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Синтез при alfa=%1 не выполнен: %2.");
+inline constexpr char kBandShares[] = QT_TRANSLATE_NOOP(
+    "modal::ui::ReportText", "Завершились: %1 из %2; устойчивы: %3 из %2; max|u| не превышает u0: %4 из %2.");
+inline constexpr char kBandWorstE[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Наибольшая ошибка e=%1 (объект %2)");
+inline constexpr char kBandWorstU[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Наибольший max|u|=%1 (объект %2)");
+inline constexpr char kBandWorstPole[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Самый правый доминирующий полюс Re=%1 (объект %2)");
+inline constexpr char kBandWorstPm[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Наименьший запас по фазе %1 град (объект %2)");
+inline constexpr char kBandNoneCompleted[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Ни один объект не завершил расчет.");
+inline constexpr char kBandRange[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "По диапазону alfa");
+inline constexpr char kBandChart[] = QT_TRANSLATE_NOOP(
+    "modal::ui::ReportText", "Ошибка e и max|u| номинального объекта внутри наименьших и наибольших по допускам");
+inline constexpr char kBandRobust[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Робастный оптимум alfa=%1, худшее e=%2: Ke=%3 b2=%4 b1=%5");
+inline constexpr char kBandRobustNoCoeffs[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Робастный оптимум alfa=%1, худшее e=%2");
+inline constexpr char kBandNoRobust[] = QT_TRANSLATE_NOOP(
+    "modal::ui::ReportText", "Робастный оптимум не найден: нет alfa, при котором завершаются все объекты.");
+inline constexpr char kBandStalled[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Шаг alfastep перестал изменять alfa: диапазон оборван.");
+inline constexpr char kBandRangeTooLong[] = QT_TRANSLATE_NOOP(
+    "modal::ui::ReportText", "Диапазон alfa слишком длинен для проверки по допускам: она не выполнена.");
 
 // Legends and axes.
-inline constexpr char kLegendE[] = "e";
-inline constexpr char kLegendUmax[] = "max|u|";
-inline constexpr char kLegendU0[] = "u0";
-inline constexpr char kLegendOptimum[] = "alfaопт";
-inline constexpr char kLegendChosen[] = "alfa";
-inline constexpr char kLegendQ[] = "q";
-inline constexpr char kLegendU[] = "u";
-inline constexpr char kLegendQIdeal[] = "q идеал.";
-inline constexpr char kLegendUIdeal[] = "u идеал.";
-inline constexpr char kLegendDesigned[] = "заданные";
-inline constexpr char kLegendActual[] = "фактические";
-inline constexpr char kLegendContinuous[] = "непрерывный";
-inline constexpr char kLegendSimulated[] = "как в расчете";
-inline constexpr char kLegendGm[] = "запас по усилению, дБ";
-inline constexpr char kLegendPm[] = "запас по фазе, град";
-inline constexpr char kLegendBoundary[] = "граница";
-inline constexpr char kLegendBoundarySimulated[] = "граница расчета";
-inline constexpr char kLegendENominal[] = "e номин.";
-inline constexpr char kLegendEMin[] = "e мин.";
-inline constexpr char kLegendEMax[] = "e макс.";
-inline constexpr char kLegendUNominal[] = "max|u| номин.";
-inline constexpr char kLegendUMin[] = "max|u| мин.";
-inline constexpr char kLegendUMax[] = "max|u| макс.";
-inline constexpr char kLegendRobust[] = "робастный оптимум";
-inline constexpr char kAxisAlfa[] = "alfa";
-inline constexpr char kAxisTime[] = "t, с";
-inline constexpr char kAxisW[] = "w, рад/с";
-inline constexpr char kAxisRe[] = "Re";
-inline constexpr char kAxisIm[] = "Im";
+inline constexpr char kLegendE[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "e");
+inline constexpr char kLegendUmax[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "max|u|");
+inline constexpr char kLegendU0[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "u0");
+inline constexpr char kLegendOptimum[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "alfaопт");
+inline constexpr char kLegendChosen[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "alfa");
+inline constexpr char kLegendQ[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "q");
+inline constexpr char kLegendU[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "u");
+inline constexpr char kLegendQIdeal[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "q идеал.");
+inline constexpr char kLegendUIdeal[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "u идеал.");
+inline constexpr char kLegendDesigned[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "заданные");
+inline constexpr char kLegendActual[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "фактические");
+inline constexpr char kLegendContinuous[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "непрерывный");
+inline constexpr char kLegendSimulated[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "как в расчете");
+inline constexpr char kLegendGmMark[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "запас по усилению");
+inline constexpr char kLegendPmMark[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "запас по фазе");
+inline constexpr char kLegendMsCircle[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "окружность 1/Ms");
+inline constexpr char kLegendGm[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "запас по усилению, дБ");
+inline constexpr char kLegendPm[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "запас по фазе, град");
+inline constexpr char kLegendBoundary[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "граница");
+inline constexpr char kLegendBoundarySimulated[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "граница расчета");
+inline constexpr char kLegendENominal[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "e номин.");
+inline constexpr char kLegendEMin[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "e мин.");
+inline constexpr char kLegendEMax[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "e макс.");
+inline constexpr char kLegendUNominal[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "max|u| номин.");
+inline constexpr char kLegendUMin[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "max|u| мин.");
+inline constexpr char kLegendUMax[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "max|u| макс.");
+inline constexpr char kLegendRobust[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "робастный оптимум");
+inline constexpr char kAxisAlfa[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "alfa");
+inline constexpr char kAxisTime[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "t, с");
+inline constexpr char kAxisW[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "w, рад/с");
+inline constexpr char kAxisRe[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Re");
+inline constexpr char kAxisIm[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Im");
 
-inline constexpr char kFooter[] = "Отчёт по файлу настроек %1";
-inline constexpr char kPage[] = "Стр. %1 из %2";
+inline constexpr char kFooter[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Отчёт по файлу настроек %1");
+inline constexpr char kPage[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Стр. %1 из %2");
 
 } // namespace modal::ui::report_text

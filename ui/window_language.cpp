@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QTranslator>
 
 #include <cstdlib>
@@ -17,17 +18,17 @@ bool Given(const char* value)
 }
 
 // The translators this process installed, kept so that a later choice
-// replaces them; both belong to the application object.
-QTranslator* g_program = nullptr;
-QTranslator* g_plurals = nullptr;
-QTranslator* g_qt = nullptr;
+// replaces them; both belong to the application object, and go with it
+// (the command line's picture module makes one for each picture).
+QPointer<QTranslator> g_program;
+QPointer<QTranslator> g_plurals;
+QPointer<QTranslator> g_qt;
 
-void Remove(QTranslator*& translator)
+void Remove(QPointer<QTranslator>& translator)
 {
-    if (translator != nullptr) {
+    if (translator) {
         QCoreApplication::removeTranslator(translator);
         delete translator;
-        translator = nullptr;
     }
 }
 

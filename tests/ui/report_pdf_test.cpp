@@ -9,15 +9,21 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 
 #include "ui/design_check_window.h"
+#include "ui/form1.h"
 #include "ui/main_menu.h"
 #include "ui/report_chart.h"
 #include "ui/report_save.h"
@@ -32,13 +38,17 @@ struct Run {
     QString err;
 };
 
-Run RunProgram(const QString& program, const QStringList& arguments, const QString& epoch = QString::fromLatin1(kEpoch))
+// extra: NAME=VALUE entries set for the program.
+Run RunProgram(const QString& program, const QStringList& arguments, const QString& epoch = QString::fromLatin1(kEpoch),
+    const QStringList& extra = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"), epoch);
+    for (const QString& entry : extra)
+        environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     Run run;
@@ -49,10 +59,52 @@ Run RunProgram(const QString& program, const QStringList& arguments, const QStri
     return run;
 }
 
-Run Cli(const QString& settings, const QStringList& arguments, const QString& epoch = QString::fromLatin1(kEpoch))
+Run Cli(const QString& settings, const QStringList& arguments, const QString& epoch = QString::fromLatin1(kEpoch),
+    const QStringList& extra = {})
 {
     return RunProgram(
-        QStringLiteral(MODAL_CLI_PATH), QStringList{QStringLiteral("--settings"), settings} + arguments, epoch);
+        QStringLiteral(MODAL_CLI_PATH), QStringList{QStringLiteral("--settings"), settings} + arguments, epoch, extra);
+}
+
+// The words pdftotext finds on a page inside a box (points from the top
+// left), with their boxes.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+QList<PdfWord> WordsInside(const QString& pdf, int page, const QRectF& area)
+{
+    const Run run = RunProgram(QStringLiteral("pdftotext"),
+        {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+            QString::number(page), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<PdfWord> words;
+    for (const auto& m : word.globalMatch(QString::fromUtf8(run.out))) {
+        const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+        if (area.contains(box.center())) words.push_back({m.captured(5), box});
+    }
+    return words;
+}
+
+// Points per unit along an axis, from its numeric tick labels: those of the
+// words in a row (across) or a column (up) of at least three.
+double PointsPerUnit(const QList<PdfWord>& words, bool across)
+{
+    QMap<int, QList<QPointF>> lines; // row or column -> (value, place)
+    for (const PdfWord& w : words) {
+        bool number = false;
+        const double value = w.text.toDouble(&number);
+        if (!number) continue;
+        const int line = qRound(across ? w.box.top() : w.box.right());
+        lines[line].push_back({value, across ? w.box.center().x() : w.box.center().y()});
+    }
+    for (const QList<QPointF>& ticks : lines) {
+        if (ticks.size() < 3) continue;
+        return std::abs((ticks.last().y() - ticks.first().y()) / (ticks.last().x() - ticks.first().x()));
+    }
+    return 0;
 }
 
 // The text as pdftotext gives it in drawing order, without white space, so
@@ -152,6 +204,11 @@ private slots:
     void bandStudyInTheReport();
     void bandWithoutToleranceChangesNothing();
     void thinningKeepsEachColumnsEnds();
+    void reportInTheLanguageOfTheWindow_data();
+    void reportInTheLanguageOfTheWindow();
+    void loopChartsAsTheDesignCheckDrawsThem();
+    void windowReportRunsAsASweep_data();
+    void windowReportRunsAsASweep();
 };
 
 void ReportPdfTest::bundledReportHoldsTheKeyFigures()
@@ -509,14 +566,15 @@ void ReportPdfTest::bandWithoutToleranceChangesNothing()
     QVERIFY(bytes[0] == bytes[1]);
     QVERIFY(!PdfText(Path(QStringLiteral("noband0.pdf"))).contains(Squeezed(QStringLiteral("6. Допуски"))));
 
-    // Values of [Band] that do not read are findings of the file, and study nothing.
+    // Values of [Band] that do not read are findings of the file, in the
+    // report's language, and study nothing.
     const QString bad = WriteSettings(QStringLiteral("badband.txt"), QStringLiteral("tfinite=10"),
         QStringLiteral("tfinite=10\n[Band]\nKu=abc\na1=150"));
     const QString pdf = Path(QStringLiteral("badband.pdf"));
     QCOMPARE(Cli(bad, {QStringLiteral("report"), QStringLiteral("--pdf"), pdf}).status, 0);
     const QString text = PdfText(pdf);
-    QVERIFY2(text.contains(Squeezed(QStringLiteral("• Band.Ku: \"abc\" is not a number"))), qPrintable(text));
-    QVERIFY(text.contains(Squeezed(QStringLiteral("• Band.a1: 150 is not a tolerance"))));
+    QVERIFY2(text.contains(Squeezed(QStringLiteral("• Band.Ku: \"abc\" — не число"))), qPrintable(text));
+    QVERIFY(text.contains(Squeezed(QStringLiteral("• Band.a1: 150 не допуск"))));
     QVERIFY(!text.contains(Squeezed(QStringLiteral("6. Допуски"))));
 }
 
@@ -526,8 +584,8 @@ void ReportPdfTest::bandWithoutToleranceChangesNothing()
 void ReportPdfTest::thinningKeepsEachColumnsEnds()
 {
     const double nan = std::nan("");
-    const QVector<QPointF> points{{-0.1, 7}, {0, 0}, {0.1, 3}, {0.2, -2}, {0.3, 1}, {0.4, 1}, {0.45, nan}, {0.5, 5},
-        {0.6, 5}, {0.7, 5}};
+    const QVector<QPointF> points{
+        {-0.1, 7}, {0, 0}, {0.1, 3}, {0.2, -2}, {0.3, 1}, {0.4, 1}, {0.45, nan}, {0.5, 5}, {0.6, 5}, {0.7, 5}};
     const QVector<QPointF> expected{{0, 0}, {0.1, 3}, {0.2, -2}, {0.4, 1}, {0.5, 5}, {0.7, 5}};
     QCOMPARE(modal::ui::ThinPoints(points, 0, 1, 2), expected);
     const QVector<QPointF> few = points.mid(0, 8);
@@ -537,6 +595,165 @@ void ReportPdfTest::thinningKeepsEachColumnsEnds()
         QCOMPARE(kept[i].x(), few[i].x());
         QVERIFY(kept[i].y() == few[i].y() || (std::isnan(kept[i].y()) && std::isnan(few[i].y())));
     }
+}
+
+void ReportPdfTest::reportInTheLanguageOfTheWindow_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<bool>("cyrillicOnlyInTheLog");
+    // The window's own note on the refined optimum, the finding in the
+    // window's words, the design check's figures as the window shows them.
+    QTest::addRow("Russian under C") << QStringList()
+                                     << QStringList{"Модальный метод синтеза: отчёт", "Примечания",
+                                            "• Уточненный оптимум: alfa=", "Band.Ku: \"abc\" — не число",
+                                            "Запасы непрерывного контура"}
+                                     << QStringList{"the largest alfa", "is not a number", "Notes"} << false;
+    QTest::addRow("English under LANGUAGE=en")
+        << QStringList{"LANGUAGE=en"}
+        << QStringList{"Modal synthesis: controller design report", "Notes",
+               "• Refined optimum: alfa=", "Band.Ku: \"abc\" is not a number", "Margins of the continuous loop"}
+        << QStringList{"Примечания", "Уточненный", "не число"} << true;
+}
+
+// The report speaks the window's language throughout: its captions, the
+// notes on the sweep, the findings and the design check's lines, as the
+// window words them. Only the log stays Russian, as the log always is.
+void ReportPdfTest::reportInTheLanguageOfTheWindow()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, absent);
+    QFETCH(bool, cyrillicOnlyInTheLog);
+    const QString settings = WriteSettings(
+        QStringLiteral("language.txt"), QStringLiteral("tfinite=10"), QStringLiteral("tfinite=10\n[Band]\nKu=abc"));
+    const QString pdf = Path(QStringLiteral("language.pdf"));
+    QCOMPARE(Cli(settings, {QStringLiteral("report"), QStringLiteral("--pdf"), pdf}, QString::fromLatin1(kEpoch),
+                 environment)
+                 .status,
+        0);
+    const QString text = PdfText(pdf);
+    for (const QString& line : shown)
+        QVERIFY2(text.contains(Squeezed(line)), qPrintable(QStringLiteral("missing: ") + line));
+    for (const QString& line : absent)
+        QVERIFY2(!text.contains(Squeezed(line)), qPrintable(QStringLiteral("present: ") + line));
+    if (!cyrillicOnlyInTheLog) return;
+    const Run sweep = Cli(settings, {QStringLiteral("sweep")});
+    const QString log = Squeezed(QString::fromUtf8(sweep.out));
+    const QRegularExpression cyrillic(QStringLiteral("[А-Яа-яЁё]"));
+    for (const QString& line : PdfText(pdf, true).split(QLatin1Char('\n'))) {
+        if (line.contains(cyrillic))
+            QVERIFY2(log.contains(Squeezed(line)), qPrintable(QStringLiteral("not English: ") + line));
+    }
+}
+
+// The loop's charts mark what the design check marks: the Nyquist plane at
+// one scale across and up (the unit circle round), the 1/Ms circle, the gain
+// and phase margins on the Bode charts.
+void ReportPdfTest::loopChartsAsTheDesignCheckDrawsThem()
+{
+    const QString pdf = Path(QStringLiteral("loop.pdf"));
+    const QString json = Path(QStringLiteral("loop.json"));
+    QCOMPARE(Cli(QStringLiteral(MODAL_BUNDLED_SETTINGS),
+                 {QStringLiteral("report"), QStringLiteral("--pdf"), pdf, QStringLiteral("--json"), json})
+                 .status,
+        0);
+    QFile file(json);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QMap<QString, QPair<int, QRectF>> places; // id -> page, box in points
+    for (const QJsonValue section :
+        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("sections")).toArray()) {
+        for (const QJsonValue figure : section.toObject().value(QStringLiteral("figures")).toArray()) {
+            const QJsonObject f = figure.toObject();
+            const QJsonArray box = f.value(QStringLiteral("box_mm")).toArray();
+            const double pt = 72 / 25.4;
+            places[f.value(QStringLiteral("id")).toString()] = {f.value(QStringLiteral("page")).toInt(),
+                QRectF(box[0].toDouble() * pt, box[1].toDouble() * pt, box[2].toDouble() * pt, box[3].toDouble() * pt)};
+        }
+    }
+    const auto words = [&](const char* id) {
+        const auto place = places.value(QString::fromLatin1(id));
+        return WordsInside(pdf, place.first, place.second);
+    };
+    const auto text = [](const QList<PdfWord>& list) {
+        QString joined;
+        for (const PdfWord& w : list)
+            joined += w.text;
+        return joined;
+    };
+    const QList<PdfWord> nyquist = words("nyquist");
+    const double across = PointsPerUnit(nyquist, true);
+    const double up = PointsPerUnit(nyquist, false);
+    QVERIFY2(across > 0 && up > 0, qPrintable(text(nyquist)));
+    QVERIFY2(std::abs(across / up - 1) < 0.01,
+        qPrintable(QStringLiteral("%1 pt per unit across, %2 up").arg(across).arg(up)));
+    QVERIFY2(text(nyquist).contains(Squeezed(QStringLiteral("окружность 1/Ms"))), qPrintable(text(nyquist)));
+    QVERIFY(text(words("bode_magnitude")).contains(Squeezed(QStringLiteral("запас по усилению"))));
+    QVERIFY(text(words("bode_phase")).contains(Squeezed(QStringLiteral("запас по фазе"))));
+}
+
+void ReportPdfTest::windowReportRunsAsASweep_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::addRow("run to its end") << false;
+    QTest::addRow("stopped") << true;
+}
+
+// File > "Отчёт…" runs as a sweep does: the window goes on between runs with
+// the progress in its status bar, Stop ends it with the file as it was, and
+// the status bar then says where the report went or that it did not.
+void ReportPdfTest::windowReportRunsAsASweep()
+{
+    QFETCH(bool, stop);
+    QFile bundled(QStringLiteral(MODAL_BUNDLED_SETTINGS));
+    QVERIFY(bundled.open(QIODevice::ReadOnly));
+    const QString settings = Path(QStringLiteral("modal-synth.txt"));
+    QFile copy(settings);
+    QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(bundled.readAll()) > 0);
+    copy.close();
+    modal::ui::TForm1 form(settings.toStdString(), ".");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QString pdf = Path(QStringLiteral("from-window.pdf"));
+    QFile before(pdf);
+    QVERIFY(before.open(QIODevice::WriteOnly) && before.write("as it was") > 0);
+    before.close();
+
+    auto* bar = form.findChild<QProgressBar*>(QStringLiteral("SweepProgressBar"));
+    auto* stopButton = form.findChild<QPushButton*>(QStringLiteral("StopButton"));
+    QVERIFY(bar != nullptr && stopButton != nullptr);
+    int largestShown = -1;
+    // One report at a time: a second asked for meanwhile writes nothing.
+    const QString second = Path(QStringLiteral("meanwhile.pdf"));
+    std::optional<bool> secondWritten;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!bar->isVisible()) return;
+        if (!secondWritten) secondWritten = form.WriteReportTo(second, std::nullopt);
+        largestShown = std::max(largestShown, bar->value());
+        if (stop && bar->value() > 0 && stopButton->isVisible()) QTest::mouseClick(stopButton, Qt::LeftButton);
+    });
+    watch.start(0);
+    const bool written = form.WriteReportTo(pdf, std::nullopt);
+    watch.stop();
+    QVERIFY2(largestShown > 0, "no progress shown while the report ran");
+    QCOMPARE(secondWritten, std::optional<bool>(false));
+    QVERIFY(!QFile::exists(second));
+    QCOMPARE(written, !stop);
+    QFile after(pdf);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    const QByteArray bytes = after.readAll();
+    const QString message = form.statusBar()->currentMessage();
+    QVERIFY2(message.contains(QDir::toNativeSeparators(pdf)), qPrintable(message));
+    if (stop) {
+        QCOMPARE(bytes, QByteArray("as it was"));
+        QVERIFY2(message.contains(QStringLiteral("не записан")), qPrintable(message));
+    } else {
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QCOMPARE(message, QStringLiteral("Отчёт записан: %1").arg(QDir::toNativeSeparators(pdf)));
+    }
+    QVERIFY(!bar->isVisible());
 }
 
 QTEST_MAIN(ReportPdfTest)
