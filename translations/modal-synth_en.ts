@@ -1313,10 +1313,6 @@ Distributed under the MIT licence.</translation>
         <translation>alfa opt=%1  e=%2</translation>
     </message>
     <message>
-        <source>Уточненный оптимум (наибольшее alfa, при котором max|u| не превышает u0): alfa=%1  e=%2  max|u|=%3  Ke=%4  b2=%5  b1=%6</source>
-        <translation>Refined optimum (the largest alfa found whose max|u| stays within u0): alfa=%1  e=%2  max|u|=%3  Ke=%4  b2=%5  b1=%6</translation>
-    </message>
-    <message>
         <source>Степень устойчивости не выбрана: оптимум не найден.</source>
         <translation>No degree of stability chosen: no optimum was found.</translation>
     </message>
@@ -1591,6 +1587,10 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>Стр. %1 из %2</source>
         <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>Уточненный оптимум (здесь max|u| пересекает u0: при следующем числе, alfa=%7, max|u|=%8 уже превышает u0): alfa=%1  e=%2  max|u|=%3  Ke=%4  b2=%5  b1=%6</source>
+        <translation>Refined optimum (max|u| crosses u0 here: at the next float, alfa=%7, max|u|=%8 is already above u0): alfa=%1  e=%2  max|u|=%3  Ke=%4  b2=%5  b1=%6</translation>
     </message>
 </context>
 <context>
