@@ -294,7 +294,8 @@ void DrawChart(QPainter& painter, const QRectF& rect, const ChartSpec& chart)
         const double markWidth = metrics.horizontalAdvance(mark.label) + line;
         const bool leftOf = px + markWidth > plot.right();
         painter.drawText(
-            QRectF(leftOf ? px - markWidth : px + line * 0.2, plot.top() + line * (0.1 + labelRow), markWidth, line),
+            QRectF(leftOf ? px - markWidth - line * 0.2 : px + line * 0.2, plot.top() + line * (0.1 + labelRow), markWidth,
+                line),
             leftOf ? Qt::AlignRight : Qt::AlignLeft, mark.label);
         labelRow += 1;
     }
