@@ -289,7 +289,8 @@ TEST(BandCli, NoToleranceStudiesTheNominalPlantAlone)
 
     const CliResult range = RunCli(dir, {"--settings", "s.txt", "--jobs", "1", "band", "--json", "range.json"});
     ASSERT_EQ(range.status, 0) << range.err;
-    for (const auto& alfa : nlohmann::json::parse(ReadAll(dir.path() / "range.json"))["alfas"])
+    const auto ranged = nlohmann::json::parse(ReadAll(dir.path() / "range.json"));
+    for (const auto& alfa : ranged["alfas"])
         EXPECT_EQ(alfa["results"].size(), 1u);
     for (const char* k : {"0", "1"}) {
         ASSERT_EQ(RunCli(dir,
