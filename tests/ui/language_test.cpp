@@ -140,6 +140,9 @@ private:
     modal::ui::DesignCheckWindow& OpenDesignCheck()
     {
         Component<QLineEdit>("Edit1")->setText(QStringLiteral("3"));
+        // The axes are fitted to the last points now, not when the chart's
+        // pause next ends: the alfa under the click is the same on any machine.
+        Chart().FitAxes();
         QTest::mouseDClick(ChartView().viewport(), Qt::LeftButton, {}, ChartView().viewport()->rect().center());
         auto* check = m_form->findChild<modal::ui::DesignCheckWindow*>();
         if (check == nullptr) qFatal("no design check");
@@ -242,7 +245,7 @@ void LanguageTest::showsTheChosenLanguage_data()
                                     QStringLiteral("Модальный метод ситеза"),
                                     QStringLiteral("f0: \"abc\" — не число в формате системы (десятичный "
                                                    "разделитель \".\"); используется значение по умолчанию 0.1"),
-                                    QStringLiteral("Расчет завершен: 19998 шагов, e=1.78255")};
+                                    QStringLiteral("Расчет завершен: 19998 шагов, e=1.32172")};
     QTest::addRow("English") << WindowLanguage::English
                              << QStringList{QStringLiteral("&File"), QStringLiteral("&Help"),
                                     QStringLiteral("&Open settings file in editor"), QStringLiteral("Plot chart"),
@@ -251,7 +254,7 @@ void LanguageTest::showsTheChosenLanguage_data()
                                     QStringLiteral("t, s"), QStringLiteral("Cancel"), QStringLiteral("Modal synthesis"),
                                     QStringLiteral("f0: \"abc\" is not a number in this system's format (decimal "
                                                    "separator \".\"); the default 0.1 is used"),
-                                    QStringLiteral("Simulation completed: 19998 steps, e=1.78255")};
+                                    QStringLiteral("Simulation completed: 19998 steps, e=1.32172")};
 }
 
 void LanguageTest::showsTheChosenLanguage()
