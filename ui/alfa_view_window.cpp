@@ -81,18 +81,6 @@ void FitFinite(QValueAxis& axis, const QList<QPointF>& a, const QList<QPointF>& 
     FitAxis(axis, {low, high}, 5);
 }
 
-QLogValueAxis* NewLogAxis(const QString& title)
-{
-    auto* axis = new QLogValueAxis;
-    axis->setTitleText(title);
-    axis->setBase(10);
-    axis->setLabelFormat(QStringLiteral("%g"));
-    axis->setGridLineColor(QColor(0xE0, 0xE0, 0xE0));
-    axis->setMinorTickCount(-1);
-    axis->setMinorGridLineVisible(false);
-    return axis;
-}
-
 // Whole decades around the positive values; one decade when there are none.
 void FitDecades(QLogValueAxis& axis, const QList<QPointF>& points)
 {
@@ -163,8 +151,8 @@ AlfaViewWindow::AlfaViewWindow(
     // curves, and on a low screen a plot is too short for longer titles.
     const QString rightTitles[2] = {QStringLiteral("°"), QStringLiteral("Ms")};
     m_gainAxis = MakeValueAxis(tr("дБ"), AxisGrid::Light);
-    m_delayAxis = NewLogAxis(tr("с"));
-    m_peakAxis = NewLogAxis(QStringLiteral("max|u|"));
+    m_delayAxis = MakeLogAxis(tr("с"));
+    m_peakAxis = MakeLogAxis(QStringLiteral("max|u|"));
     QAbstractAxis* leftAxes[3] = {m_gainAxis, m_delayAxis, m_peakAxis};
     for (int i = 0; i < 3; ++i) {
         m_alfaAxes[i] = MakeValueAxis(tr("alfa, 1/с"), AxisGrid::Light);

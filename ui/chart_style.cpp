@@ -4,6 +4,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
+#include <QLogValueAxis>
 #include <QPen>
 #include <QPainter>
 #include <QValueAxis>
@@ -25,6 +26,18 @@ QValueAxis* MakeValueAxis(const QString& title, AxisGrid grid)
     } else {
         axis->setGridLineColor(QColor(0xE0, 0xE0, 0xE0));
     }
+    axis->setMinorGridLineVisible(false);
+    return axis;
+}
+
+QLogValueAxis* MakeLogAxis(const QString& title)
+{
+    auto* axis = new QLogValueAxis;
+    axis->setTitleText(title);
+    axis->setBase(10);
+    axis->setLabelFormat(QStringLiteral("%g"));
+    axis->setGridLineColor(QColor(0xE0, 0xE0, 0xE0));
+    axis->setMinorTickCount(-1);
     axis->setMinorGridLineVisible(false);
     return axis;
 }

@@ -24,6 +24,7 @@ class QAbstractSeries;
 class QChart;
 class QChartView;
 class QLineSeries;
+class QLogValueAxis;
 class QValueAxis;
 class QWidget;
 
@@ -46,6 +47,9 @@ enum class AxisGrid { Hidden, Light };
 
 // A value axis with its title, labels in %g and no minor grid lines.
 QValueAxis* MakeValueAxis(const QString& title, AxisGrid grid);
+
+// A decade axis with its title, labels in %g and a light grid at the decades.
+QLogValueAxis* MakeLogAxis(const QString& title);
 
 // The span of the values an axis must show; empty while low > high. A value
 // that is not a finite number cannot be drawn and is left out.

@@ -43,18 +43,6 @@ void SmallerLabels(QAbstractAxis& axis)
     axis.setTitleFont(title);
 }
 
-QLogValueAxis* NewFrequencyAxis()
-{
-    auto* axis = new QLogValueAxis;
-    axis->setTitleText(LoopPlots::tr("ω, рад/с"));
-    axis->setBase(10);
-    axis->setLabelFormat(QStringLiteral("%g"));
-    axis->setGridLineColor(QColor(0xE0, 0xE0, 0xE0));
-    axis->setMinorTickCount(-1);
-    axis->setMinorGridLineVisible(false);
-    return axis;
-}
-
 // The charts share one key of colours under them, so none has a legend.
 QChart* NewLoopChart(const QString& title)
 {
@@ -80,8 +68,8 @@ QLineSeries* Named(QLineSeries* line, const char* objectName)
 LoopPlots::LoopPlots(QWidget* parent)
     : QWidget(parent), m_magnitude(NewLoopChart(tr("ЛАХ разомкнутого контура L"))),
       m_phase(NewLoopChart(tr("ЛФХ разомкнутого контура L"))), m_nyquist(NewLoopChart(tr("Годограф L около −1"))),
-      m_magnitudeW(NewFrequencyAxis()), m_magnitudeDb(MakeValueAxis(tr("|L|, дБ"), AxisGrid::Light)),
-      m_phaseW(NewFrequencyAxis()), m_phaseDeg(MakeValueAxis(QStringLiteral("arg L, °"), AxisGrid::Light)),
+      m_magnitudeW(MakeLogAxis(tr("ω, рад/с"))), m_magnitudeDb(MakeValueAxis(tr("|L|, дБ"), AxisGrid::Light)),
+      m_phaseW(MakeLogAxis(tr("ω, рад/с"))), m_phaseDeg(MakeValueAxis(QStringLiteral("arg L, °"), AxisGrid::Light)),
       m_re(MakeValueAxis(QStringLiteral("Re L"), AxisGrid::Light)),
       m_im(MakeValueAxis(QStringLiteral("Im L"), AxisGrid::Light)), m_lines(new QLabel(this))
 {
