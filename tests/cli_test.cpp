@@ -1274,15 +1274,23 @@ TEST(Cli, LinksNoQt)
     EXPECT_EQ(libraries.find("Qt"), std::string::npos) << libraries;
 }
 
+// A copy of the program in dir/bin, where no picture module stands beside
+// it, and a short sweep's settings in dir/s.txt.
+std::filesystem::path ProgramWithoutItsModule(const TempDir& dir)
+{
+    std::filesystem::create_directory(dir.path() / "bin");
+    const auto program = dir.path() / "bin" / "modal-synth-cli";
+    std::filesystem::copy_file(MODAL_CLI_PATH, program);
+    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n");
+    return program;
+}
+
 // Without the picture module beside it, --png fails with the reason and
 // writes nothing, while the rest of the command is done.
 TEST(Cli, PictureWithoutTheModule)
 {
     TempDir dir;
-    std::filesystem::create_directory(dir.path() / "bin");
-    const auto program = dir.path() / "bin" / "modal-synth-cli";
-    std::filesystem::copy_file(MODAL_CLI_PATH, program);
-    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n");
+    const auto program = ProgramWithoutItsModule(dir);
     const CliResult r =
         RunCli(dir, {"--settings", "s.txt", "--png", "c.png", "--csv", "p.csv", "sweep"}, "C.UTF-8", program.string());
     EXPECT_EQ(r.status, 73);
@@ -1297,10 +1305,7 @@ TEST(Cli, PictureWithoutTheModule)
 TEST(Cli, ReportWithoutTheModuleFailsBeforeComputing)
 {
     TempDir dir;
-    std::filesystem::create_directory(dir.path() / "bin");
-    const auto program = dir.path() / "bin" / "modal-synth-cli";
-    std::filesystem::copy_file(MODAL_CLI_PATH, program);
-    dir.Write("s.txt", "[alfa]\nalfa1=0.5\nalfa2=2.1\nalfastep=0.5\n");
+    const auto program = ProgramWithoutItsModule(dir);
     const CliResult r = RunCli(
         dir, {"--settings", "s.txt", "report", "--pdf", "r.pdf", "--json", "r.json"}, "C.UTF-8", program.string());
     EXPECT_EQ(r.status, 73);
