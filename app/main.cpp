@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <exception>
 
-#include "model/number_text.h"
-#include "model/settings_location.h"
-#include "ui/display_check.h"
-#include "ui/form1.h"
-#include "ui/message_boxes.h"
-#include "ui/window_language.h"
+#include "model/core/number_text.h"
+#include "model/settings/settings_location.h"
+#include "ui/main_window/display_check.h"
+#include "ui/main_window/form1.h"
+#include "ui/common/message_boxes.h"
+#include "ui/language/window_language.h"
 
 int main(int argc, char* argv[])
 {

@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <thread>
 
-#include "model/band_study.h"
-#include "model/commands.h"
-#include "model/loop_margins.h"
+#include "model/band/band_study.h"
+#include "model/sweep/commands.h"
+#include "model/loop/loop_margins.h"
 
 namespace {
 

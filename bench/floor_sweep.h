@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "model/commands.h"
-#include "model/run_kernel.h"
+#include "model/sweep/commands.h"
+#include "model/sweep/run_kernel.h"
 
 namespace modal::bench {
 

@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/json_report.h"
-#include "cli/sweep_table.h"
+#include "cli/json/json_report.h"
+#include "cli/json/sweep_table.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include <thread>
 
 #include "bench/floor_sweep.h"
-#include "model/commands.h"
-#include "model/refine_ahead.h"
-#include "model/refined_optimum.h"
+#include "model/sweep/commands.h"
+#include "model/sweep/refine_ahead.h"
+#include "model/sweep/refined_optimum.h"
 
 namespace {
 

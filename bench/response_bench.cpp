@@ -9,12 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "model/alfa_view.h"
-#include "model/commands.h"
-#include "model/ideal_response.h"
-#include "model/loop_margins.h"
-#include "model/refined_optimum.h"
-#include "model/response.h"
+#include "model/loop/alfa_view.h"
+#include "model/sweep/commands.h"
+#include "model/loop/ideal_response.h"
+#include "model/loop/loop_margins.h"
+#include "model/sweep/refined_optimum.h"
+#include "model/loop/response.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "model/commands.h"
-#include "model/host.h"
+#include "model/sweep/commands.h"
+#include "model/core/host.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bench/floor_sweep.h"
-#include "model/commands.h"
-#include "model/run_kernel.h"
+#include "model/sweep/commands.h"
+#include "model/sweep/run_kernel.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "model/arith.h"
-#include "model/commands.h"
+#include "model/core/arith.h"
+#include "model/sweep/commands.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <system_error>
 #include <vector>
 
-#include "model/arith.h"
-#include "model/host.h"
-#include "model/state.h"
+#include "model/core/arith.h"
+#include "model/core/host.h"
+#include "model/core/state.h"
 #include "tests/test_support.h"
 
 namespace modal::fuzz {

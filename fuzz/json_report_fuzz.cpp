@@ -17,10 +17,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/json_report.h"
-#include "cli/settings_record.h"
+#include "cli/json/json_report.h"
+#include "cli/json/settings_record.h"
 #include "fuzz/fuzz_support.h"
-#include "model/commands.h"
+#include "model/sweep/commands.h"
 
 namespace modal::fuzz {
 namespace {

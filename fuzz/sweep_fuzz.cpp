@@ -22,10 +22,10 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "model/commands.h"
-#include "model/log_format.h"
-#include "model/response.h"
-#include "model/run_kernel.h"
+#include "model/sweep/commands.h"
+#include "model/core/log_format.h"
+#include "model/loop/response.h"
+#include "model/sweep/run_kernel.h"
 
 namespace modal::fuzz {
 namespace {

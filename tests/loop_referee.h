@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "model/commands.h"
-#include "model/loop_model.h"
-#include "model/state.h"
-#include "test_support.h"
+#include "model/sweep/commands.h"
+#include "model/loop/loop_model.h"
+#include "model/core/state.h"
+#include "tests/test_support.h"
 
 namespace modal::test {
 

@@ -2,7 +2,7 @@
 """The closed loop and its Euler step, computed apart from the program with mpmath at high precision, for
 the tests: the continuous poles, the step's spectral radius and the margins of the loop as simulated.
 
-Both models are built here from the run's equations (model/run_kernel.h): the state map of one Euler step
+Both models are built here from the run's equations (model/sweep/run_kernel.h): the state map of one Euler step
 and the continuous state equations, each applied to unit vectors. Every figure then comes from their
 characteristic polynomials, formed at 600 digits (Faddeev-LeVerrier), whose roots are found at 80 digits;
 the loop as simulated, broken at the control the plant sees, is the Schur complement of the step matrix:

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "model/host.h"
-#include "model/state.h"
+#include "model/core/host.h"
+#include "model/core/state.h"
 
 namespace modal::test {
 

@@ -12,10 +12,10 @@
 #include <QApplication>
 #include <QString>
 
-#include "model/commands.h"
-#include "model/loop_check.h"
-#include "model/response.h"
-#include "ui/design_check_window.h"
+#include "model/sweep/commands.h"
+#include "model/loop/loop_check.h"
+#include "model/loop/response.h"
+#include "ui/design_check/design_check_window.h"
 
 namespace {
 

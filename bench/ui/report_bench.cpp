@@ -6,8 +6,8 @@
 
 #include <QGuiApplication>
 
-#include "model/report_data.h"
-#include "ui/report_pdf.h"
+#include "model/report/report_data.h"
+#include "ui/report/report_pdf.h"
 
 namespace {
 

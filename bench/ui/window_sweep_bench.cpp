@@ -25,9 +25,9 @@
 #include <thread>
 #include <vector>
 
-#include "cli/sweep_table.h"
-#include "model/commands.h"
-#include "ui/form1.h"
+#include "cli/json/sweep_table.h"
+#include "model/sweep/commands.h"
+#include "ui/main_window/form1.h"
 
 namespace {
 

@@ -70,9 +70,9 @@ grep -q "Copyright (c) 2026 The Modal Synthesis developers" "$usr/share/doc/moda
     fail "LICENSE lacks the copyright line"
 
 # The user guide's table explains every line the log can get, numbers shown as "…".
-grep -ho 'AddLogLine(host, "[^"]*"' "$source"/model/*.cpp |
+grep -ho 'AddLogLine(host, "[^"]*"' "$source"/model/*/*.cpp |
     sed -E 's/^AddLogLine\(host, "//; s/"$//; s/%[-+ #0]*[0-9]*(\.[0-9]+)?[a-z]/…/g' | sort -u >"$work/log-lines.txt"
-[ -s "$work/log-lines.txt" ] || fail "no log line found in model/*.cpp"
+[ -s "$work/log-lines.txt" ] || fail "no log line found in model/*/*.cpp"
 while IFS= read -r line; do
     grep -qF "| \`$line\` |" "$usr/share/doc/modal-synth/docs/user-guide.md" ||
         fail "the user guide does not explain the log line: $line"

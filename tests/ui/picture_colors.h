@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QStringList>
 
-#include "ui/chart_style.h"
+#include "ui/charts/chart_style.h"
 
 inline int CountPixels(const QImage& picture, const QColor& color)
 {

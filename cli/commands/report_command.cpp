@@ -1,0 +1,230 @@
+#include "cli/commands/report_command.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <new>
+
+#include "cli/json/band_json.h"
+#include "cli/output/exit_codes.h"
+#include "cli/json/json_report.h"
+#include "cli/json/json_text.h"
+#include "cli/output/output.h"
+#include "cli/output/png_module.h"
+#include "cli/output/stop.h"
+#include "model/report/report_data.h"
+
+namespace modal::cli {
+
+namespace {
+
+// The band study's key figures, present only when the report holds one.
+void BandJson(JsonText& json, const ReportBand& band)
+{
+    json.Key("band");
+    json.BeginObject();
+    json.Key("plants");
+    json.Integer(band.plants);
+    json.Key("at_alfa");
+    if (band.summary) {
+        const BandSummary& s = *band.summary;
+        json.BeginObject();
+        json.Key("alfa");
+        json.Float(band.atAlfa->alfa);
+        const struct {
+            const char* key;
+            std::int64_t value;
+        } counts[] = {{"completed", s.completed}, {"stable", s.stable}, {"kept_u0", s.keptU0}};
+        for (const auto& count : counts) {
+            json.Key(count.key);
+            json.Integer(count.value);
+        }
+        json.Key("worst_e");
+        WriteWorst(json, s.e);
+        json.Key("worst_umax");
+        WriteWorst(json, s.umax);
+        json.Key("worst_pole_re");
+        WriteWorst(json, s.poleRe);
+        json.Key("least_pm");
+        WriteWorst(json, s.pm);
+        json.EndObject();
+    } else {
+        json.Null();
+    }
+    json.Key("robust");
+    if (band.robust && band.robust->improved) {
+        json.BeginObject();
+        json.Key("alfa");
+        json.Float(band.robust->AlfaOpt());
+        json.Key("e");
+        json.Float(band.robust->EOpt());
+        const struct {
+            const char* key;
+            float TControllerCoeffs::*field;
+        } coeffs[] = {{"Ke", &TControllerCoeffs::Ke}, {"b2", &TControllerCoeffs::b2}, {"b1", &TControllerCoeffs::b1}};
+        for (const auto& c : coeffs) {
+            json.Key(c.key);
+            if (band.robustCoeffs) {
+                json.Float((*band.robustCoeffs).*c.field);
+            } else {
+                json.Null();
+            }
+        }
+        json.EndObject();
+    } else {
+        json.Null();
+    }
+    json.EndObject();
+}
+
+std::string ReportJson(const ReportData& data, const std::vector<ReportFigurePlace>& places, const Options& options,
+    const ModelHost& host, const SettingsRecord& record, const std::optional<std::string>& error)
+{
+    JsonText json;
+    WriteCommandJson(json, "report", host.settingsPath, record, data.params, error);
+    json.Key("pdf");
+    json.String(*options.pdf);
+    json.Key("alfa_text");
+    if (data.alfaText) {
+        json.String(*data.alfaText);
+    } else {
+        json.Null();
+    }
+    const bool chosen = data.alfaChosen;
+    const struct {
+        const char* key;
+        float value;
+    } values[] = {{"alfa", data.alfa}, {"Ke", data.coeffs.Ke}, {"b2", data.coeffs.b2}, {"b1", data.coeffs.b1}};
+    for (const auto& value : values) {
+        json.Key(value.key);
+        if (chosen) {
+            json.Float(value.value);
+        } else {
+            json.Null();
+        }
+    }
+    json.Key("e");
+    if (data.response && data.response->completed) {
+        json.Float(data.response->e);
+    } else {
+        json.Null();
+    }
+    json.Key("sections");
+    json.BeginArray();
+    for (const ReportSection& section : ReportSections(data)) {
+        json.BeginObject();
+        json.Key("id");
+        json.String(section.id);
+        json.Key("figures");
+        json.BeginArray();
+        for (const std::string& figure : section.figures) {
+            json.BeginObject();
+            json.Key("id");
+            json.String(figure);
+            // Where the PDF shows it; null when it was not written.
+            const auto place =
+                std::find_if(places.begin(), places.end(), [&](const ReportFigurePlace& p) { return p.id == figure; });
+            json.Key("page");
+            if (place != places.end()) {
+                json.Integer(place->page);
+            } else {
+                json.Null();
+            }
+            json.Key("box_mm");
+            if (place != places.end()) {
+                json.BeginArray();
+                for (const double v : {place->x, place->y, place->width, place->height})
+                    json.Double(v);
+                json.EndArray();
+            } else {
+                json.Null();
+            }
+            json.EndObject();
+        }
+        json.EndArray();
+        json.EndObject();
+    }
+    json.EndArray();
+    if (data.band) BandJson(json, *data.band);
+    json.Key("faults");
+    json.BeginArray();
+    for (const ReportFault& fault : data.faults) {
+        json.BeginObject();
+        json.Key("part");
+        json.String(fault.part);
+        json.Key("message");
+        json.String(fault.message);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+    return json.Finish();
+}
+
+} // namespace
+
+int RunReportCommand(const Options& options, const ModelHost& host, const SettingsRecord& record)
+{
+    if (std::string why; !CanRenderReportPdf(why)) {
+        Say("Cannot write " + *options.pdf + ": " + why);
+        return kExitCantCreate;
+    }
+    ReportRequest request;
+    request.host = host;
+    if (!options.Text().empty()) request.alfaText = options.Text();
+    request.madeAt = ReportTime();
+    if (const auto note = ReportTimeNote()) Say("note: " + *note);
+    ReportData data;
+    try {
+        data = GatherReport(request);
+    } catch (const std::bad_alloc&) {
+        Say("out of memory; --pdf " + *options.pdf + " not written");
+        return kExitOutOfMemory;
+    }
+
+    // The log as the window shows it, where the other commands write theirs.
+    const bool dataOnStdout = IsStdout(*options.pdf) || (options.json && IsStdout(*options.json));
+    const int logFd = dataOnStdout ? STDERR_FILENO : STDOUT_FILENO;
+    std::string log;
+    for (const std::string& line : data.log)
+        log += line + "\n";
+    for (const std::string& line : data.alfaLog)
+        log += line + "\n";
+    if (const int error = WriteAll(logFd, log); error != 0 && logFd == STDOUT_FILENO) {
+        Say("Cannot write to stdout; the outputs are left as they were");
+        return kExitIoError;
+    }
+
+    int status = 0;
+    std::optional<std::string> error;
+    if (data.alfaNotice) {
+        WriteAll(STDERR_FILENO, *data.alfaNotice + "\n");
+        status = kExitBadAlfa;
+        error = data.alfaNotice;
+    }
+    for (const ReportFault& fault : data.faults) {
+        WriteAll(STDERR_FILENO, fault.message + ".\n");
+        if (status == 0) {
+            status = kExitFault;
+            error = fault.message;
+        }
+    }
+
+    RemoveTemporaryFileOnSignals();
+    std::string reason;
+    std::vector<ReportFigurePlace> places;
+    const std::string pdf = RenderReportPdf(data, places, reason);
+    if (pdf.empty()) {
+        Say("Cannot write " + *options.pdf + ": " + reason);
+        status = kExitCantCreate;
+    } else if (const int written = Put(*options.pdf, pdf); written != 0) {
+        status = written;
+    }
+    if (options.json) {
+        const int written = Put(*options.json, ReportJson(data, places, options, host, record, error));
+        if (written != 0 && status == 0) status = written;
+    }
+    return status;
+}
+
+} // namespace modal::cli

@@ -1,0 +1,60 @@
+#pragma once
+
+// The band study as JSON and as CSV, and the merge of shards. The JSON is
+// written from the study alone, and a merge reads the shards back into one
+// study and writes that: so the merge of all the shards of a study is, byte
+// for byte, what one process computing every plant writes. docs/band.md
+// describes the keys.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "cli/json/json_text.h"
+#include "model/band/band_study.h"
+
+namespace modal::cli {
+
+struct Shard {
+    std::int64_t index = 0;
+    std::int64_t count = 1;
+};
+
+// A worst case and its plant, or null.
+template <typename T> void WriteWorst(JsonText& json, const std::optional<Worst<T>>& worst)
+{
+    if (!worst) return json.Null();
+    json.BeginObject();
+    json.Key("value");
+    if constexpr (std::is_same_v<T, float>) {
+        json.Float(worst->value);
+    } else {
+        json.Double(worst->value);
+    }
+    json.Key("plant");
+    json.Integer(worst->plant);
+    json.EndObject();
+}
+
+// Writes band, shard, plants, alfas and robust (null for a single alfa)
+// after the keys every command writes.
+void WriteBandResult(JsonText& json, const BandStudy& study, Shard shard, bool range);
+
+// One row per alfa and plant.
+std::string BandCsv(const BandStudy& study);
+
+// What a merge found wrong with its shards.
+struct MergeError {
+    enum class Kind { Unreadable, Mismatch } kind;
+    std::string text;
+};
+
+// Combines the JSON texts of shards (named for the messages) into the text
+// one process writes; refuses texts that are not band shards, that differ in
+// anything but their plants, and a set that is not shards 0 .. N-1 of one N.
+std::string MergeBandShards(
+    const std::vector<std::pair<std::string, std::string>>& shards, std::optional<MergeError>& error);
+
+} // namespace modal::cli

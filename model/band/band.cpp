@@ -1,0 +1,225 @@
+#include "model/band/band.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "model/core/number_text.h"
+#include "model/settings/profile_file.h"
+#include "model/settings/settings.h"
+#include "model/settings/settings_keys.h"
+
+namespace modal {
+
+namespace {
+
+constexpr std::size_t kSamplesKey = 5;
+constexpr std::size_t kSeedKey = 6;
+static_assert(kBandKeys.size() == kBandValues + 2);
+
+// A value as a finding names it: integers in full, reals in their shortest form.
+std::string NumberText(double value)
+{
+    if (std::trunc(value) == value && std::fabs(value) < 1e15) return std::to_string(static_cast<long long>(value));
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+
+class BandLoad {
+public:
+    // The file the command already read, when it gives one: one read per command.
+    explicit BandLoad(const ModelHost& host)
+        : m_host(host),
+          m_own(host.settingsFile != nullptr ? std::nullopt : std::make_optional<ProfileFile>(host.settingsPath)),
+          m_file(host.settingsFile != nullptr ? *host.settingsFile : *m_own)
+    {
+    }
+
+    // The text of key i and where it came from; a later override wins.
+    std::optional<std::string> Text(std::size_t i, ValueOrigin& origin) const
+    {
+        std::optional<std::string> text;
+        for (const SettingOverride& given : m_host.overrides) {
+            if (SameSettingName(given.section, kBandKeys[i].section) && SameSettingName(given.key, kBandKeys[i].key)) {
+                text = given.value;
+            }
+        }
+        if (text) {
+            origin = ValueOrigin::Override;
+            return text;
+        }
+        text = m_file.ReadString(kBandKeys[i].section, kBandKeys[i].key);
+        origin = text ? ValueOrigin::File : ValueOrigin::Default;
+        return text;
+    }
+
+    // The value of key i as a double, or nothing (with a finding) when its text does not read.
+    std::optional<double> Value(std::size_t i, ValueOrigin& origin) const
+    {
+        const std::optional<std::string> text = Text(i, origin);
+        if (!text) return std::nullopt;
+        const SettingKey& key = kBandKeys[i];
+        if (const auto problem = CheckValue(key, *text, m_host.decimalSeparator)) {
+            Report(MakeFinding(problem->kind, ValueFinding(Name(i), *problem, NumberText(key.defaultValue))));
+            origin = ValueOrigin::Default;
+            return std::nullopt;
+        }
+        if (key.integer) return static_cast<double>(*ParseInteger(*text));
+        return static_cast<double>(*ParseReal(*text, m_host.decimalSeparator, false));
+    }
+
+    // rule: a template marked for translation, after the value.
+    void OutOfRange(std::size_t i, double value, const char* rule, double used) const
+    {
+        Report(MakeFinding(FindingKind::OutOfRange,
+            ShownLine()
+                .Add("%1: %2 ", {Name(i), NumberText(value)})
+                .Add(rule)
+                .Add(QT_TRANSLATE_NOOP("modal::Model", "; %1 is used"), {NumberText(used)})));
+    }
+
+private:
+    static std::string Name(std::size_t i) { return std::string(kBandKeys[i].section) + "." + kBandKeys[i].key; }
+
+    void Report(const SettingsFinding& finding) const
+    {
+        if (m_host.settings != nullptr) m_host.settings->Finding(finding);
+    }
+
+    const ModelHost& m_host;
+    const std::optional<ProfileFile> m_own;
+    const ProfileFile& m_file;
+};
+
+// splitmix64: a counter-based generator, so the shift of a value is a
+// function of the seed and the value's place alone.
+std::uint64_t SplitMix(std::uint64_t x)
+{
+    x += 0x9E3779B97F4A7C15ULL;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
+// The radical inverse of n in base b: n's digits mirrored behind the point.
+double RadicalInverse(std::uint64_t n, unsigned base)
+{
+    double inverse = 0;
+    double scale = 1.0 / base;
+    while (n > 0) {
+        inverse += static_cast<double>(n % base) * scale;
+        n /= base;
+        scale /= base;
+    }
+    return inverse;
+}
+
+constexpr std::array<unsigned, kBandValues> kHaltonBase{2, 3, 5, 7, 11};
+
+} // namespace
+
+TBand LoadBand(const ModelHost& host)
+{
+    const BandLoad load(host);
+    TBand band;
+    for (std::size_t i = 0; i < kBandValues; ++i) {
+        const std::optional<double> value = load.Value(i, band.origin[i]);
+        if (!value) continue;
+        // At 100 % or more a value could reach zero or change its sign: no longer a tolerance.
+        if (!(*value >= 0 && *value < 100)) {
+            load.OutOfRange(i, *value,
+                QT_TRANSLATE_NOOP("modal::Model", "is not a tolerance in percent from 0 up to below 100"), 0);
+            band.origin[i] = ValueOrigin::Default;
+            continue;
+        }
+        band.tolerance[i] = static_cast<float>(*value);
+    }
+    if (const auto samples = load.Value(kSamplesKey, band.origin[kSamplesKey])) {
+        if (*samples < 0) {
+            load.OutOfRange(kSamplesKey, *samples, QT_TRANSLATE_NOOP("modal::Model", "is negative"), 0);
+            band.samples = 0;
+        } else if (*samples > kMaxBandSamples) {
+            load.OutOfRange(kSamplesKey, *samples, QT_TRANSLATE_NOOP("modal::Model", "is more than the band allows"),
+                kMaxBandSamples);
+            band.samples = kMaxBandSamples;
+        } else {
+            band.samples = static_cast<std::int32_t>(*samples);
+        }
+    }
+    if (const auto seed = load.Value(kSeedKey, band.origin[kSeedKey])) band.seed = static_cast<std::int32_t>(*seed);
+    return band;
+}
+
+BandPlants::BandPlants(const TModelParams& nominal, const TBand& band)
+{
+    const std::array<float, kBandValues> values{nominal.Ku, nominal.a1, nominal.a2, nominal.tay1, nominal.tay2};
+    const std::uint64_t seed = static_cast<std::uint64_t>(static_cast<std::int64_t>(band.seed));
+    for (std::size_t j = 0; j < kBandValues; ++j) {
+        m_nominal[j] = values[j];
+        m_tolerance[j] = band.tolerance[j];
+        m_shift[j] = static_cast<double>(SplitMix(SplitMix(seed) + j) >> 11) * 0x1p-53;
+        if (band.tolerance[j] > 0) m_varyingIndex[static_cast<std::size_t>(m_varying++)] = static_cast<int>(j);
+    }
+    m_samples = m_varying > 0 ? band.samples : 0;
+}
+
+std::int64_t BandPlants::Count() const
+{
+    return 1 + Corners() + m_samples;
+}
+
+BandPlant BandPlants::At(std::int64_t i) const
+{
+    BandPlant plant;
+    plant.index = i;
+    std::array<double, kBandValues> unit{}; // -1 .. 1 across each value's band
+    const std::int64_t corners = Corners();
+    if (i == 0) {
+        plant.kind = PlantKind::Nominal;
+    } else if (i <= corners) {
+        plant.kind = PlantKind::Corner;
+        for (int b = 0; b < m_varying; ++b) {
+            unit[static_cast<std::size_t>(m_varyingIndex[static_cast<std::size_t>(b)])] = ((i - 1) >> b) & 1 ? 1 : -1;
+        }
+    } else {
+        plant.kind = PlantKind::Sample;
+        const auto n = static_cast<std::uint64_t>(i - corners); // the sample's place m plus 1
+        for (std::size_t j = 0; j < kBandValues; ++j) {
+            double h = RadicalInverse(n, kHaltonBase[j]) + m_shift[j];
+            if (h >= 1) h -= 1;
+            unit[j] = 2 * h - 1;
+        }
+    }
+    for (std::size_t j = 0; j < kBandValues; ++j) {
+        plant.values[j] = m_tolerance[j] > 0 ? static_cast<float>(m_nominal[j] * (1 + unit[j] * m_tolerance[j] / 100))
+                                             : static_cast<float>(m_nominal[j]);
+    }
+    return plant;
+}
+
+TModelParams BandPlants::Apply(const TModelParams& nominal, const BandPlant& plant)
+{
+    TModelParams p = nominal;
+    p.Ku = plant.values[0];
+    p.a1 = plant.values[1];
+    p.a2 = plant.values[2];
+    p.tay1 = plant.values[3];
+    p.tay2 = plant.values[4];
+    return p;
+}
+
+const char* PlantKindName(PlantKind kind)
+{
+    switch (kind) {
+    case PlantKind::Nominal:
+        return "nominal";
+    case PlantKind::Corner:
+        return "corner";
+    case PlantKind::Sample:
+        return "sample";
+    }
+    return "sample";
+}
+
+} // namespace modal

@@ -1,0 +1,92 @@
+#pragma once
+
+// The tolerance band of the plant and the plants of the band study.
+//
+// [Band] gives relative tolerances in percent for Ku, a1, a2, tay1 and tay2
+// (0: the value is exact). The k values with a tolerance span a box; the
+// plants studied are, by number:
+//     0             the nominal plant of the settings,
+//     1 .. 2^k      the corners of the box: bit j of (number - 1) puts the
+//                   j-th varying value at its upper end (1 + t/100) times
+//                   nominal, else at its lower end (1 - t/100) times nominal,
+//     2^k + 1 ..    `samples` points inside the box.
+// With no value varying (k = 0) every plant would be the nominal one: the
+// study is then the nominal plant alone, with neither corner nor sample.
+// A point inside takes value v = nominal (1 + (2 h - 1) t / 100), with h the
+// Halton sequence of index m + 1 (m = 0, 1, ... the point's place among the
+// samples) in base 2, 3, 5, 7, 11 for Ku, a1, a2, tay1, tay2, shifted modulo 1
+// by a constant per value drawn from the seed (a Cranley-Patterson shift:
+// splitmix64 of the seed and the value's place). So a plant's values depend
+// only on the nominal plant, the band and its number: any subset of the
+// plants computed anywhere gives the same numbers. The products are taken in
+// double precision and stored as floats.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "model/core/host.h"
+#include "model/core/state.h"
+
+namespace modal {
+
+// The five plant values a band may vary, in the order of [Band].
+inline constexpr std::size_t kBandValues = 5;
+inline constexpr std::array<const char*, kBandValues> kBandValueNames{"Ku", "a1", "a2", "tay1", "tay2"};
+
+struct TBand {
+    std::array<float, kBandValues> tolerance{}; // percent, 0 <= t < 100
+    std::int32_t samples = 64; // points inside the box
+    std::int32_t seed = 1;
+    // Where each of the seven keys came from, in the order of kBandKeys.
+    std::array<ValueOrigin, 7> origin{ValueOrigin::Default, ValueOrigin::Default, ValueOrigin::Default,
+        ValueOrigin::Default, ValueOrigin::Default, ValueOrigin::Default, ValueOrigin::Default};
+};
+
+// The most points inside the box a band may ask for.
+inline constexpr std::int32_t kMaxBandSamples = 10'000'000;
+
+// Reads [Band] from the settings file and the overrides of the host, by the
+// file's usual rules. Findings go to host.settings: a value that does not
+// read, a tolerance outside [0, 100) and a count of samples outside
+// [0, kMaxBandSamples] (the value used is named). An absent key is never a
+// finding. Writes nothing to the log.
+TBand LoadBand(const ModelHost& host);
+
+enum class PlantKind { Nominal, Corner, Sample };
+
+struct BandPlant {
+    std::int64_t index = 0;
+    PlantKind kind = PlantKind::Nominal;
+    std::array<float, kBandValues> values{}; // Ku, a1, a2, tay1, tay2
+};
+
+class BandPlants {
+public:
+    BandPlants(const TModelParams& nominal, const TBand& band);
+
+    // The number of the plants: 1 + Corners() + Samples().
+    std::int64_t Count() const;
+    // The values that vary (tolerance above 0), in the order of kBandValueNames.
+    int Varying() const { return m_varying; }
+    // The corners of the box, 2^k, and the points inside it, as the band
+    // asks; both 0 when no value varies.
+    std::int64_t Corners() const { return m_varying > 0 ? std::int64_t{1} << m_varying : 0; }
+    std::int64_t Samples() const { return m_samples; }
+    // Plant number i, 0 <= i < Count().
+    BandPlant At(std::int64_t i) const;
+    // The nominal parameters with plant i's values; dt stays the nominal one.
+    static TModelParams Apply(const TModelParams& nominal, const BandPlant& plant);
+
+private:
+    std::array<double, kBandValues> m_nominal{};
+    std::array<double, kBandValues> m_tolerance{};
+    std::array<double, kBandValues> m_shift{};
+    std::array<int, kBandValues> m_varyingIndex{}; // the k varying values' places
+    int m_varying = 0;
+    std::int64_t m_samples = 0;
+};
+
+const char* PlantKindName(PlantKind kind);
+
+} // namespace modal

@@ -1,0 +1,356 @@
+#include "model/band/band_study.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+#include "model/core/arith.h"
+#include "model/sweep/commands.h"
+#include "model/loop/loop_margins.h"
+#include "model/loop/loop_model.h"
+#include "model/loop/response.h"
+#include "model/sweep/run_kernel.h"
+
+namespace modal {
+
+namespace {
+
+// More threads than this would only wait for each other.
+constexpr int kMaxJobs = 64;
+
+// How often the caller's thread looks at the workers' progress and pumps.
+constexpr auto kPumpInterval = std::chrono::milliseconds(50);
+
+// The continuous closed loop's poles and margins, in double precision.
+void AddLoopFigures(const TModelParams& p, const TControllerCoeffs& c, PlantResult& r)
+{
+    const LoopValues v = LoopValues::Of(p, c);
+    if (!v.HasModel()) return;
+    const std::vector<std::complex<double>> poles = ClosedLoopPoles(v);
+    if (poles.empty()) return;
+    const std::complex<double> dominant = poles.front(); // of a conjugate pair, the upper one
+    r.hasModel = true;
+    r.poleRe = dominant.real();
+    r.poleIm = std::fabs(dominant.imag());
+    const double magnitude = std::abs(dominant);
+    r.damping = magnitude > 0 ? -r.poleRe / magnitude : 0; // as the design check's poles
+    r.stable = r.poleRe < 0;
+    const LoopMargins margins = ContinuousMargins(p, c);
+    if (margins.valid) {
+        r.pm = margins.pm;
+        r.gm = margins.gm;
+    }
+}
+
+// The task of place t: alfa t / plants, plant t % plants.
+class Tasks {
+public:
+    Tasks(const TModelParams& nominal, BandStudy& study) : m_nominal(nominal), m_study(study)
+    {
+        m_plants = static_cast<std::int64_t>(study.plants.size());
+        m_total = m_plants * static_cast<std::int64_t>(study.alfas.size());
+    }
+
+    std::int64_t Total() const { return m_total; }
+
+    // Runs task t; false when stop was requested before it ended.
+    bool Run(std::int64_t t, std::stop_token stop)
+    {
+        BandAlfa& alfa = m_study.alfas[static_cast<std::size_t>(t / m_plants)];
+        PlantResult& result = alfa.results[static_cast<std::size_t>(t % m_plants)];
+        const BandPlant& plant = m_study.plants[static_cast<std::size_t>(t % m_plants)];
+        if (alfa.designFault) {
+            result.status = PlantStatus::Fault;
+            result.fault = *alfa.designFault;
+            return true;
+        }
+        return RunPlantUnlessStopped(m_nominal, alfa.coeffs, plant, result, stop);
+    }
+
+    float AlfaOf(std::int64_t t) const { return m_study.alfas[static_cast<std::size_t>(t / m_plants)].alfa; }
+
+    static bool RunPlantUnlessStopped(const TModelParams& nominal, const TControllerCoeffs& coeffs,
+        const BandPlant& plant, PlantResult& r, std::stop_token stop)
+    {
+        const TModelParams p = BandPlants::Apply(nominal, plant);
+        try {
+            TRunResult run;
+            const std::optional<RunOutcome> outcome = RunWithCoefficients(p, coeffs, run, stop);
+            if (!outcome) return false;
+            switch (*outcome) {
+            case RunOutcome::Completed:
+                r.status = PlantStatus::Completed;
+                r.e = run.e;
+                r.umax = run.umax;
+                break;
+            case RunOutcome::Diverged:
+                r.status = PlantStatus::Diverged;
+                break;
+            case RunOutcome::TimeStalled:
+                r.status = PlantStatus::TimeStalled;
+                break;
+            }
+        } catch (const ArithmeticFault& fault) {
+            r.status = PlantStatus::Fault;
+            r.fault = fault.what();
+        }
+        AddLoopFigures(p, coeffs, r);
+        return true;
+    }
+
+private:
+    const TModelParams& m_nominal;
+    BandStudy& m_study;
+    std::int64_t m_plants = 0;
+    std::int64_t m_total = 0;
+};
+
+void Pump(const ModelHost& host)
+{
+    if (host.pump != nullptr) host.pump->PumpEvents();
+}
+
+void RunOnCaller(Tasks& tasks, const ModelHost& host)
+{
+    for (std::int64_t t = 0; t < tasks.Total(); ++t) {
+        tasks.Run(t, {});
+        if (host.progress != nullptr) host.progress->RunDone(tasks.AlfaOf(t), t + 1);
+        Pump(host);
+    }
+}
+
+// Workers take the tasks in order from a shared counter; the caller's
+// thread only reports and pumps. Each task writes its own result, so the
+// results are the same whatever thread runs which.
+void RunOnWorkers(Tasks& tasks, const ModelHost& host, int jobs)
+{
+    std::atomic<std::int64_t> next{0};
+    std::mutex mutex;
+    std::condition_variable_any changed;
+    std::int64_t done = 0;
+    std::exception_ptr failure;
+    std::stop_source cancel;
+    {
+        std::vector<std::jthread> workers;
+        const auto work = [&](std::stop_token) {
+            for (;;) {
+                const std::int64_t t = next.fetch_add(1);
+                if (t >= tasks.Total() || cancel.stop_requested()) return;
+                try {
+                    if (!tasks.Run(t, cancel.get_token())) return;
+                } catch (...) {
+                    const std::lock_guard lock(mutex);
+                    if (!failure) failure = std::current_exception();
+                    cancel.request_stop();
+                }
+                const std::lock_guard lock(mutex);
+                ++done;
+                changed.notify_all();
+            }
+        };
+        for (int i = 0; i < jobs; ++i)
+            workers.emplace_back(work);
+        try {
+            std::int64_t reported = 0;
+            for (;;) {
+                std::int64_t seen = 0;
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait_for(lock, kPumpInterval, [&] { return done == tasks.Total() || failure; });
+                    seen = done;
+                    if (failure) break;
+                }
+                if (seen > reported && host.progress != nullptr) {
+                    host.progress->RunDone(tasks.AlfaOf(seen - 1), seen);
+                }
+                reported = seen;
+                if (seen == tasks.Total()) break;
+                Pump(host);
+            }
+        } catch (...) {
+            cancel.request_stop();
+            throw; // the workers are joined as the vector goes
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+template <typename T> void TakeIfWorse(std::optional<Worst<T>>& worst, T value, std::int64_t plant, bool larger)
+{
+    if (!worst || (larger ? value > worst->value : value < worst->value)) worst = Worst<T>{value, plant};
+}
+
+} // namespace
+
+std::optional<BandRange> BandAlfas(const TModelParams& params, std::int64_t cap)
+{
+    BandRange range;
+    for (float alfa = params.alfa1; alfa < params.alfa2;) {
+        if (static_cast<std::int64_t>(range.alfas.size()) >= cap) return std::nullopt;
+        range.alfas.push_back(alfa);
+        const float next = Store(X(alfa) + X(params.alfastep));
+        if (!(next > alfa) && next < params.alfa2) {
+            range.stalled = true;
+            break;
+        }
+        alfa = next;
+    }
+    return range;
+}
+
+std::vector<BandPlant> ShardPlants(const BandPlants& plants, std::int64_t shard, std::int64_t shards)
+{
+    std::vector<BandPlant> chosen;
+    for (std::int64_t i = shard; i < plants.Count(); i += shards)
+        chosen.push_back(plants.At(i));
+    return chosen;
+}
+
+TResponse PlantResponse(const TModelParams& nominal, const BandAlfa& alfa, const BandPlant& plant)
+{
+    return ComputeResponseWithCoefficients(BandPlants::Apply(nominal, plant), alfa.coeffs, alfa.alfa);
+}
+
+PlantResult RunPlant(const TModelParams& nominal, const TControllerCoeffs& coeffs, const BandPlant& plant)
+{
+    PlantResult result;
+    Tasks::RunPlantUnlessStopped(nominal, coeffs, plant, result, {});
+    return result;
+}
+
+BandStudy RunBandStudy(const TModelParams& nominal, const TBand& band, std::vector<BandPlant> plants,
+    const std::vector<float>& alfas, const ModelHost& host)
+{
+    BandStudy study;
+    study.nominal = nominal;
+    study.band = band;
+    study.plants = std::move(plants);
+    TModelState design;
+    design.params = nominal;
+    for (const float alfa : alfas) {
+        BandAlfa a;
+        a.alfa = alfa;
+        try {
+            ComputeCoefficients(design, alfa);
+            a.coeffs = design.coeffs;
+        } catch (const ArithmeticFault& fault) {
+            a.designFault = fault.what();
+        }
+        a.results.resize(study.plants.size());
+        study.alfas.push_back(std::move(a));
+    }
+
+    // The workers read the study's own copies: a command the pump runs may
+    // change the caller's values meanwhile.
+    Tasks tasks(study.nominal, study);
+    // The step count of a run is not reported: a plant's run may end early.
+    if (host.progress != nullptr) host.progress->SweepStarted(tasks.Total(), -1);
+    const int jobs = static_cast<int>(std::min<std::int64_t>({host.jobs, kMaxJobs, tasks.Total()}));
+    if (jobs > 1) {
+        RunOnWorkers(tasks, host, jobs);
+    } else {
+        RunOnCaller(tasks, host);
+    }
+    if (host.progress != nullptr && study.alfas.size() > 1) {
+        std::vector<float> studied;
+        std::vector<BandSummary> summaries;
+        for (const BandAlfa& a : study.alfas) {
+            studied.push_back(a.alfa);
+            summaries.push_back(Summarize(study.plants, a.results, study.nominal.u0));
+        }
+        host.progress->SweepEnded(RobustFindings(studied, summaries, study.nominal.u0));
+    }
+    return study;
+}
+
+BandSummary Summarize(const std::vector<BandPlant>& plants, const std::vector<PlantResult>& results, float u0)
+{
+    BandSummary s;
+    s.plants = static_cast<std::int64_t>(results.size());
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const PlantResult& r = results[i];
+        const std::int64_t plant = plants[i].index;
+        if (r.Completed()) {
+            ++s.completed;
+            TakeIfWorse(s.e, r.e, plant, true);
+            TakeIfWorse(s.umax, r.umax, plant, true);
+        }
+        if (r.KeepsU0(u0)) ++s.keptU0;
+        if (r.hasModel) {
+            if (r.stable) ++s.stable;
+            TakeIfWorse(s.poleRe, r.poleRe, plant, true);
+            TakeIfWorse(s.damping, r.damping, plant, false);
+        }
+        if (r.pm) TakeIfWorse(s.pm, *r.pm, plant, false);
+        if (r.gm) TakeIfWorse(s.gm, *r.gm, plant, false);
+    }
+    return s;
+}
+
+SweepFindings RobustFindings(const std::vector<float>& alfas, const std::vector<BandSummary>& summaries, float u0)
+{
+    SweepFindings f;
+    std::optional<float> previous;
+    for (std::size_t i = 0; i < alfas.size(); ++i) {
+        const BandSummary& s = summaries[i];
+        if (s.AllCompleted() && s.e->value < f.eBest) {
+            f.eBest = s.e->value;
+            f.alfaBest = alfas[i];
+            f.improved = true;
+        }
+        if (s.umax && s.umax->value > u0 && !f.exceeded) {
+            f.exceeded = true;
+            f.alfaU = alfas[i];
+            f.eU = s.e->value;
+            f.withinBeforeU = previous.has_value();
+            f.alfaWithin = previous.value_or(0);
+        }
+        previous = alfas[i];
+        f.alfaEnded = alfas[i];
+    }
+    return f;
+}
+
+} // namespace modal
+
+namespace modal {
+
+BandCurves BandCurvesOf(const BandStudy& study, bool range)
+{
+    BandCurves curves;
+    curves.u0 = study.nominal.u0;
+    std::vector<float> alfas;
+    std::vector<BandSummary> summaries;
+    for (const BandAlfa& a : study.alfas) {
+        BandCurvePoint point;
+        point.alfa = a.alfa;
+        for (std::size_t i = 0; i < a.results.size(); ++i) {
+            const PlantResult& r = a.results[i];
+            if (!r.Completed()) continue;
+            if (study.plants[i].kind == PlantKind::Nominal) {
+                point.eNominal = r.e;
+                point.umaxNominal = r.umax;
+            }
+            point.eMin = std::min(point.eMin.value_or(r.e), r.e);
+            point.eMax = std::max(point.eMax.value_or(r.e), r.e);
+            point.umaxMin = std::min(point.umaxMin.value_or(r.umax), r.umax);
+            point.umaxMax = std::max(point.umaxMax.value_or(r.umax), r.umax);
+        }
+        curves.points.push_back(point);
+        alfas.push_back(a.alfa);
+        summaries.push_back(Summarize(study.plants, a.results, study.nominal.u0));
+    }
+    if (range) {
+        const SweepFindings f = RobustFindings(alfas, summaries, study.nominal.u0);
+        if (f.improved) curves.alfaOpt = f.AlfaOpt();
+    }
+    return curves;
+}
+
+} // namespace modal

@@ -1,0 +1,310 @@
+#include "model/settings/settings_editor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "model/core/file_writer.h"
+#include "model/core/number_text.h"
+#include "model/settings/profile_file.h"
+#include "model/settings/settings.h"
+#include "model/settings/settings_keys.h"
+
+namespace modal {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool IsLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// A part of the text, by offsets.
+struct Span {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+Span Trimmed(std::string_view text, Span s)
+{
+    while (s.begin < s.end && IsBlank(text[s.begin]))
+        ++s.begin;
+    while (s.end > s.begin && IsBlank(text[s.end - 1]))
+        --s.end;
+    return s;
+}
+
+std::string_view Part(std::string_view text, Span s)
+{
+    return text.substr(s.begin, s.end - s.begin);
+}
+
+// Where a key's value stands in the text, or where the key would go.
+struct Place {
+    bool valueFound = false;
+    Span value; // the value's text, inside quotes when it is quoted
+    bool sectionFound = false;
+    std::size_t insertAt = 0; // after the section's last key line, or its header
+    bool insertAfterUnendedLine = false; // the line before insertAt has no line end
+};
+
+Place Locate(std::string_view text, std::string_view section, std::string_view key)
+{
+    Place place;
+    enum class In { NoSection, Wanted, Other } in = In::NoSection;
+    bool wantedSeen = false;
+    std::size_t pos = text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+    while (pos < text.size()) {
+        std::size_t end = pos;
+        while (end < text.size() && !IsLineEnd(text[end]))
+            ++end;
+        std::size_t next = end;
+        if (next < text.size())
+            next += (text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n') ? 2 : 1;
+        const bool ended = next > end;
+        const Span line = Trimmed(text, {pos, end});
+        if (line.begin < line.end) {
+            const char first = text[line.begin];
+            if (first == '[') {
+                std::size_t close = line.begin + 1;
+                while (close < end && text[close] != ']')
+                    ++close;
+                const bool same = SameSettingName(Part(text, Trimmed(text, {line.begin + 1, close})), section);
+                if (same && !wantedSeen) {
+                    wantedSeen = true;
+                    in = In::Wanted;
+                    place.sectionFound = true;
+                    place.insertAt = next;
+                    place.insertAfterUnendedLine = !ended;
+                } else {
+                    in = In::Other;
+                }
+            } else if (first != ';' && first != '#' && in == In::Wanted) {
+                // The first character of a key line is part of the name, even an '='.
+                const std::size_t eq = text.find('=', line.begin + 1);
+                if (eq < end) {
+                    place.insertAt = next;
+                    place.insertAfterUnendedLine = !ended;
+                    if (SameSettingName(Part(text, Trimmed(text, {line.begin, eq})), key)) {
+                        Span value = Trimmed(text, {eq + 1, end});
+                        if (value.begin == value.end) value = {eq + 1, eq + 1}; // a new value follows the '='
+                        const char open = value.end > value.begin ? text[value.begin] : '\0';
+                        if (value.end - value.begin >= 2 && (open == '"' || open == '\'') &&
+                            text[value.end - 1] == open) {
+                            value = {value.begin + 1, value.end - 1};
+                        }
+                        place.valueFound = true;
+                        place.value = value;
+                        return place;
+                    }
+                }
+            }
+        }
+        pos = next;
+    }
+    return place;
+}
+
+std::string_view FirstLineEnd(std::string_view text)
+{
+    const std::size_t at = text.find_first_of("\r\n");
+    if (at == std::string_view::npos) return "\n";
+    if (text[at] == '\r') return text.substr(at + 1, 1) == "\n" ? "\r\n" : "\r";
+    return "\n";
+}
+
+std::string Edited(std::string_view text, const SettingEdit& edit)
+{
+    const Place place = Locate(text, edit.section, edit.key);
+    std::string result;
+    const std::string_view eol = FirstLineEnd(text);
+    const std::string line = edit.key + "=" + edit.value;
+    if (place.valueFound) {
+        if (ValueText(Part(text, place.value)) == edit.value) return std::string(text);
+        result.append(text.substr(0, place.value.begin));
+        result.append(edit.value);
+        result.append(text.substr(place.value.end));
+    } else if (place.sectionFound) {
+        result.append(text.substr(0, place.insertAt));
+        if (place.insertAfterUnendedLine) {
+            result.append(eol);
+            result.append(line);
+        } else {
+            result.append(line);
+            result.append(eol);
+        }
+        result.append(text.substr(place.insertAt));
+    } else {
+        result.append(text);
+        if (!result.empty() && !IsLineEnd(result.back())) result.append(eol);
+        result.append("[" + edit.section + "]");
+        result.append(eol);
+        result.append(line);
+        result.append(eol);
+    }
+    return result;
+}
+
+std::string Reason(int error)
+{
+    return std::strerror(error);
+}
+
+} // namespace
+
+std::string EditSettingsText(std::string_view text, std::span<const SettingEdit> edits)
+{
+    std::string result(text);
+    for (const SettingEdit& edit : edits)
+        result = Edited(result, edit);
+    return result;
+}
+
+std::optional<std::string> SettingTextIn(std::string_view text, std::string_view section, std::string_view key)
+{
+    const Place place = Locate(text, section, key);
+    if (!place.valueFound) return std::nullopt;
+    return ValueText(Part(text, place.value));
+}
+
+std::string WithDecimalSeparator(std::string_view text, std::string_view decimalSeparator)
+{
+    std::vector<SettingEdit> edits;
+    for (const SettingKey& key : kSettingKeys) {
+        if (key.integer) continue;
+        const auto value = SettingTextIn(text, key.section, key.key);
+        if (!value || ParseReal(*value, decimalSeparator, false) || !ParseReal(*value, ".", false)) continue;
+        std::string rewritten;
+        for (const char c : *value) {
+            if (c == '.') {
+                rewritten += decimalSeparator;
+            } else {
+                rewritten += c;
+            }
+        }
+        edits.push_back({key.section, key.key, std::move(rewritten)});
+    }
+    return EditSettingsText(text, edits);
+}
+
+std::optional<SettingsFileBefore> ReadSettingsFile(const std::string& path, std::string& error)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return SettingsFileBefore{};
+        error = Reason(errno);
+        return std::nullopt;
+    }
+    struct stat info { };
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        error = "not a regular file";
+        return std::nullopt;
+    }
+    SettingsFileBefore file{true, {}};
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = Reason(errno);
+            close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        file.bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return file;
+}
+
+std::optional<SettingsFileChange> EditSettingsFile(
+    const std::string& path, std::span<const SettingEdit> edits, std::string_view textWhenMissing, std::string& error)
+{
+    auto before = ReadSettingsFile(path, error);
+    if (!before) return std::nullopt;
+    const std::string_view old = before->existed ? std::string_view(before->bytes) : textWhenMissing;
+    SettingsFileChange change{*before, EditSettingsText(old, edits), {}, {}};
+    if (before->existed) {
+        for (const SettingEdit& edit : edits) {
+            const auto was = SettingTextIn(old, edit.section, edit.key);
+            if (!was) {
+                change.set.clear();
+                change.replaced.clear();
+                break;
+            }
+            change.set.push_back(edit);
+            change.replaced.push_back({edit.section, edit.key, *was});
+        }
+    }
+    if (before->existed && change.after == before->bytes) return change;
+    // What is written must give back what was asked for.
+    for (const SettingEdit& edit : edits) {
+        if (SettingTextIn(change.after, edit.section, edit.key) != edit.value) {
+            error = "the value of " + edit.section + "." + edit.key + " cannot be written as it was given";
+            return std::nullopt;
+        }
+    }
+    if (const auto failure = WriteFileWhole(path, change.after)) {
+        error = failure->reason;
+        return std::nullopt;
+    }
+    return change;
+}
+
+bool RestoreSettingsFile(const std::string& path, const SettingsFileBefore& before, std::string& error)
+{
+    if (before.existed) {
+        if (const auto failure = WriteFileWhole(path, before.bytes)) {
+            error = failure->reason;
+            return false;
+        }
+        return true;
+    }
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+        error = Reason(errno);
+        return false;
+    }
+    return true;
+}
+
+std::optional<SettingsUndo> UndoSettingsFileChange(
+    const std::string& path, const SettingsFileChange& change, std::string& error)
+{
+    const auto now = ReadSettingsFile(path, error);
+    if (!now) return std::nullopt;
+    if (now->existed && now->bytes == change.after) {
+        if (!RestoreSettingsFile(path, change.before, error)) return std::nullopt;
+        return SettingsUndo::Restored;
+    }
+    // A file removed since, or one whose change cannot be told apart from the
+    // rest, is left to whoever changed it.
+    if (!now->existed || change.replaced.empty()) return SettingsUndo::ChangedSince;
+    for (const SettingEdit& edit : change.set) {
+        if (SettingTextIn(now->bytes, edit.section, edit.key) != edit.value) return SettingsUndo::ChangedSince;
+    }
+    const std::string text = EditSettingsText(now->bytes, change.replaced);
+    for (const SettingEdit& edit : change.replaced) {
+        if (SettingTextIn(text, edit.section, edit.key) != edit.value) return SettingsUndo::ChangedSince;
+    }
+    if (text == now->bytes) return SettingsUndo::ValuesRestored;
+    if (const auto failure = WriteFileWhole(path, text)) {
+        error = failure->reason;
+        return std::nullopt;
+    }
+    return SettingsUndo::ValuesRestored;
+}
+
+} // namespace modal

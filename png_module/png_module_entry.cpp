@@ -1,0 +1,46 @@
+#include "cli/output/png_module_abi.h"
+
+extern "C" __attribute__((visibility("default"))) void ModalRenderChartPng(
+    const std::vector<modal::SweepRunResult>* runs, int width, int height, std::string* png)
+{
+    *png = modal::ui::RenderChartPng(*runs, width, height);
+}
+
+#include "ui/band/band_png.h"
+#include "ui/design_check/response_png.h"
+
+extern "C" __attribute__((visibility("default"))) void ModalRenderResponsePng(
+    const modal::TResponse* response, int width, int height, std::string* png)
+{
+    *png = modal::ui::WithApplication([&] { return modal::ui::RenderResponsePng(*response, width, height); });
+}
+
+extern "C" __attribute__((visibility("default"))) void ModalRenderBandPng(
+    const modal::BandCurves* curves, int width, int height, std::string* png)
+{
+    *png = modal::ui::WithApplication([&] { return modal::ui::RenderBandPng(*curves, width, height); });
+}
+
+#include "ui/alfa_view/alfa_view_window.h"
+
+extern "C" __attribute__((visibility("default"))) void ModalRenderAlfaViewPng(
+    const modal::AlfaView* view, float u0, int width, int height, std::string* png)
+{
+    *png = modal::ui::WithApplication([&] { return modal::ui::RenderAlfaViewPng(*view, u0, width, height); });
+}
+
+#include <QCoreApplication>
+
+#include "ui/report/report_pdf.h"
+#include "ui/language/window_language.h"
+
+extern "C" __attribute__((visibility("default"))) void ModalRenderReportPdf(
+    const modal::ReportData* data, std::string* pdf, std::vector<modal::ReportFigurePlace>* places)
+{
+    *pdf = modal::ui::WithApplication([&] {
+        // In the language the window would speak under this locale.
+        modal::ui::InstallLanguage(
+            *QCoreApplication::instance(), modal::ui::ChooseLanguage(modal::ui::EnvironmentLocale()));
+        return modal::ui::RenderReportPdf(*data, places);
+    });
+}

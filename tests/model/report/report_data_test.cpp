@@ -1,0 +1,257 @@
+// The design report's contents: the settings file's digest, where each value
+// came from, the sweep's log and optimum as the sweep itself gives them, the
+// chosen alfa, and faults recorded with the parts they cut short.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "model/sweep/commands.h"
+#include "model/report/report_data.h"
+#include "model/core/sha256.h"
+#include "model/core/version.h"
+#include "tests/test_support.h"
+
+namespace modal {
+namespace {
+
+using test::kBundledExample;
+using test::RecordingHost;
+using test::TempDir;
+
+struct DigestCase {
+    const char* name;
+    std::string input;
+    const char* hex;
+};
+
+class Sha256Test : public testing::TestWithParam<DigestCase> { };
+
+// FIPS 180-4's examples, and lengths about the padding's block boundary.
+TEST_P(Sha256Test, GivesTheStandardDigest)
+{
+    EXPECT_EQ(Sha256Hex(GetParam().input), GetParam().hex);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vectors, Sha256Test,
+    testing::Values(DigestCase{"empty", "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        DigestCase{"abc", "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        DigestCase{"two_blocks", "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        DigestCase{
+            "fifty_five", std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+        DigestCase{
+            "sixty_four", std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+        DigestCase{
+            "million", std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"}),
+    [](const testing::TestParamInfo<DigestCase>& info) { return std::string(info.param.name); });
+
+// The digest of a real file as sha256sum, another implementation, gives it.
+TEST(Sha256Test, AgreesWithSha256sum)
+{
+    TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i)
+        bytes += static_cast<char>((i * 7919) % 256);
+    const std::string path = dir.Write("bytes.bin", bytes);
+    FILE* pipe = popen(("sha256sum '" + path + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[256] = {};
+    ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
+    pclose(pipe);
+    EXPECT_EQ(Sha256Hex(bytes), std::string(line, 64));
+}
+
+ReportData Report(const std::string& settingsPath, std::optional<std::string> alfaText = std::nullopt,
+    std::vector<SettingOverride> overrides = {})
+{
+    ReportRequest request;
+    request.host.settingsPath = settingsPath;
+    request.host.overrides = std::move(overrides);
+    request.alfaText = std::move(alfaText);
+    request.madeAt = 1765000000;
+    return GatherReport(request);
+}
+
+// The log, the points and the optimum are the sweep's own, as the window's
+// sinks receive them.
+TEST(ReportDataTest, HoldsTheSweepAsItRuns)
+{
+    TempDir dir;
+    const std::string path = dir.Write("modal-synth.txt", kBundledExample);
+    const ReportData data = Report(path);
+
+    RecordingHost recording(path);
+    TModelState state;
+    BuildChart(state, recording.host);
+
+    EXPECT_EQ(data.log, recording.lines);
+    const std::vector<SweepRunResult> runs = recording.Completed();
+    ASSERT_EQ(data.points.size(), runs.size());
+    for (std::size_t i = 0; i < data.points.size(); ++i) {
+        EXPECT_EQ(data.points[i].alfa, runs[i].alfa);
+        EXPECT_EQ(data.points[i].e, runs[i].e);
+        EXPECT_EQ(data.points[i].umax, runs[i].umax);
+        EXPECT_EQ(data.points[i].u0, runs[i].u0);
+    }
+    ASSERT_TRUE(data.alfaChosen);
+    // The sweep leaves the coefficients set for its optimum, 3.7.
+    EXPECT_NEAR(data.alfa, 3.7f, 1e-5);
+    EXPECT_EQ(data.alfa, data.sweepFindings->AlfaOpt());
+    EXPECT_EQ(data.coeffs.Ke, state.coeffs.Ke);
+    EXPECT_EQ(data.coeffs.b2, state.coeffs.b2);
+    EXPECT_EQ(data.coeffs.b1, state.coeffs.b1);
+    ASSERT_TRUE(data.refined.has_value());
+    ASSERT_TRUE(data.response.has_value());
+    EXPECT_EQ(data.response->alfa, data.alfa);
+    EXPECT_TRUE(data.response->stable);
+    ASSERT_TRUE(data.check.has_value());
+    EXPECT_TRUE(data.check->margins.gm.has_value());
+    EXPECT_FALSE(data.curve.w.empty());
+    ASSERT_TRUE(data.alfaView.has_value());
+    EXPECT_FALSE(data.alfaView->points.empty());
+    EXPECT_TRUE(data.faults.empty());
+    EXPECT_FALSE(data.band.has_value());
+    EXPECT_EQ(data.settingsSha256, Sha256Hex(kBundledExample));
+    EXPECT_EQ(data.version, std::string(kVersion));
+}
+
+// Each of the fourteen values with its stored text and where it came from.
+TEST(ReportDataTest, NamesTheOriginOfEachValue)
+{
+    TempDir dir;
+    std::string text = kBundledExample;
+    text.erase(text.find("Kf=0\n"), 5); // absent: the default
+    const std::string path = dir.Write("modal-synth.txt", text);
+    const ReportData data = Report(path, std::nullopt, {{"alfa", "alfastep", "0.5"}});
+
+    ASSERT_EQ(data.parameters.size(), 14u);
+    std::map<std::string, std::pair<std::string, ValueOrigin>> byKey;
+    for (const ReportParameter& p : data.parameters)
+        byKey[p.section + "." + p.key] = {p.value, p.origin};
+    EXPECT_EQ(byKey["Data.Ku"], std::make_pair(std::string("0.5"), ValueOrigin::File));
+    EXPECT_EQ(byKey["Data.Kf"], std::make_pair(std::string("0.1"), ValueOrigin::Default));
+    EXPECT_EQ(byKey["alfa.alfastep"], std::make_pair(std::string("0.5"), ValueOrigin::Override));
+    EXPECT_EQ(byKey["Model.factor"], std::make_pair(std::string("10"), ValueOrigin::File));
+    ASSERT_EQ(data.findings.size(), 1u);
+    EXPECT_EQ(data.findings[0].kind, FindingKind::KeysAbsent);
+}
+
+struct ChosenCase {
+    const char* name;
+    std::string text;
+    bool chosen;
+    bool notice;
+    bool stable;
+};
+
+class ReportAlfaTest : public testing::TestWithParam<ChosenCase> { };
+
+// TEXT is read as the single-alfa command reads it; the design check is of
+// that alfa, stable or not.
+TEST_P(ReportAlfaTest, ChecksTheAlfaGiven)
+{
+    TempDir dir;
+    const std::string path = dir.Write("modal-synth.txt", kBundledExample);
+    const ReportData data = Report(path, GetParam().text);
+
+    RecordingHost recording(path);
+    TModelState state;
+    CalcParameters(state, recording.host, GetParam().text);
+
+    EXPECT_EQ(data.alfaChosen, GetParam().chosen);
+    EXPECT_EQ(data.alfaNotice.has_value(), GetParam().notice);
+    EXPECT_EQ(data.alfaLog, recording.lines);
+    EXPECT_FALSE(data.log.empty()); // the sweep is in the report all the same
+    if (!GetParam().chosen) {
+        EXPECT_FALSE(data.response.has_value());
+        return;
+    }
+    EXPECT_EQ(data.alfa, state.alfaCur);
+    EXPECT_EQ(data.coeffs.Ke, state.coeffs.Ke);
+    ASSERT_TRUE(data.response.has_value());
+    EXPECT_EQ(data.response->stable, GetParam().stable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReportAlfaTest,
+    testing::Values(ChosenCase{"stable", "2.5", true, false, true}, ChosenCase{"unstable", "60", true, false, false},
+        ChosenCase{"not_a_number", "abc", false, true, false}),
+    [](const testing::TestParamInfo<ChosenCase>& info) { return std::string(info.param.name); });
+
+struct FaultCase {
+    const char* name;
+    const char* from;
+    const char* to;
+    const char* part;
+    bool swept;
+};
+
+class ReportFaultTest : public testing::TestWithParam<FaultCase> { };
+
+// A fault is recorded with the part it cut short; what does not depend on
+// it is still there.
+TEST_P(ReportFaultTest, RecordsTheFault)
+{
+    TempDir dir;
+    std::string text = kBundledExample;
+    text.replace(text.find(GetParam().from), std::string(GetParam().from).size(), GetParam().to);
+    const std::string path = dir.Write("modal-synth.txt", text);
+    const ReportData data = Report(path);
+
+    ASSERT_EQ(data.faults.size(), 1u);
+    EXPECT_EQ(data.faults[0].part, GetParam().part);
+    EXPECT_EQ(data.faults[0].message, "Floating point division by zero");
+    EXPECT_EQ(data.swept, GetParam().swept);
+    EXPECT_FALSE(data.alfaChosen);
+    EXPECT_EQ(data.parameters.size(), 14u);
+    EXPECT_FALSE(data.settingsSha256.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ReportFaultTest,
+    testing::Values(FaultCase{"load_divides_by_zero", "factor=10", "factor=0", "settings", false},
+        FaultCase{"sweep_divides_by_zero", "a2=0.2", "a2=0", "sweep", false}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST(ReportDataTest, MissingFileIsReportedWithTheDefaults)
+{
+    TempDir dir;
+    const ReportData data = Report((dir.path() / "absent.txt").string());
+    EXPECT_FALSE(data.settingsFound);
+    EXPECT_TRUE(data.settingsSha256.empty());
+    ASSERT_FALSE(data.findings.empty());
+    EXPECT_EQ(data.findings[0].kind, FindingKind::FileMissing);
+}
+
+TEST(ReportDataTest, SourceDateEpochFixesTheTime)
+{
+    setenv("SOURCE_DATE_EPOCH", "1765000000", 1);
+    EXPECT_EQ(ReportTime(), 1765000000);
+    setenv("SOURCE_DATE_EPOCH", "not a time", 1);
+    EXPECT_NE(ReportTime(), 1765000000);
+    unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_EQ(ReportTimeText(1765000000), "2025-12-06 05:46:40 UTC");
+}
+
+TEST(ReportDataTest, SectionsFollowWhatWasComputed)
+{
+    TempDir dir;
+    const std::string good = dir.Write("good.txt", kBundledExample);
+    std::vector<std::string> ids;
+    for (const ReportSection& s : ReportSections(Report(good)))
+        ids.push_back(s.id);
+    EXPECT_EQ(
+        ids, (std::vector<std::string>{"title", "settings", "sweep", "log", "alfa", "design_check", "alfa_view"}));
+
+    std::string text = kBundledExample;
+    text.replace(text.find("factor=10"), 9, "factor=0");
+    ids.clear();
+    for (const ReportSection& s : ReportSections(Report(dir.Write("fault.txt", text))))
+        ids.push_back(s.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"title", "settings", "faults", "sweep", "log", "alfa"}));
+}
+
+} // namespace
+} // namespace modal

@@ -1,0 +1,108 @@
+#pragma once
+
+// The design check of one alfa in a window of its own: the step response
+// of the closed-loop run with its figures of merit and verdict, and the
+// designed and actual poles. Beside the simulated response the ideal one is
+// drawn thin, with its figures and how far the simulated control strays
+// from it; a second tab shows the loop's Bode and Nyquist views with the
+// margins of the continuous loop and of the loop as simulated. Up to four
+// responses pinned with "Закрепить" stay on the chart, each in its colour,
+// with their figures in columns beside the current one's, until unpinned.
+// It reads the settings file afresh into values of its own each time it
+// computes, so it never touches the values the main window's commands
+// share, its log or its chart, and it can be used while a sweep runs.
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/loop/loop_check.h"
+#include "model/loop/response.h"
+#include "model/core/state.h"
+#include "ui/design_check/response_pins.h"
+
+class QBoxLayout;
+class QChartView;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+
+namespace modal::ui {
+
+class LoopPlots;
+class PoleMapChart;
+class ResponseChart;
+
+class DesignCheckWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    DesignCheckWindow(std::string settingsPath, std::string decimalSeparator, QWidget* parent = nullptr);
+
+    // Puts the text in the alfa field and computes for it; an empty text
+    // clears the window.
+    void ShowAlfa(const QString& alfaText);
+    // The settings file the next computation reads.
+    void SetSettingsPath(const std::string& path) { m_settingsPath = path; }
+    // Computes for the text of the alfa field, as Enter there does.
+    void Recompute();
+
+    // Complete or not at all; a failure is shown in the error box.
+    bool SavePicture(const QString& path);
+    bool SaveTrajectory(const QString& path);
+    QImage Picture();
+
+    // The last check computed, if the last attempt succeeded.
+    const std::optional<TResponse>& response() const { return m_response; }
+    // The loop beside it: margins both ways, ideal response, noise.
+    const std::optional<LoopCheck>& loopCheck() const { return m_check; }
+
+    // Pins the response shown, as "Закрепить" does; false, and nothing
+    // pinned, when there is none or four are pinned already.
+    bool Pin();
+    void Unpin(std::size_t pin);
+    void UnpinAll();
+    const std::vector<ResponsePin>& pins() const { return m_pins; }
+
+signals:
+    // "Отчёт…": the design report for the alfa text in the field.
+    void reportRequested(const QString& alfaText);
+
+private:
+    void Show();
+    void ContextMenu(const QPoint& pos);
+    void AddPinButtons(QBoxLayout& row);
+
+    std::string m_settingsPath;
+    std::string m_decimalSeparator;
+    std::optional<TResponse> m_response;
+    std::optional<LoopCheck> m_check;
+    TModelParams m_params{};
+    // The settings file the current response was computed from.
+    std::string m_computedPath;
+    std::vector<ResponsePin> m_pins;
+
+    QLineEdit* m_alfaEdit;
+    ResponseChart* m_chart;
+    QChartView* m_chartView;
+    QLabel* m_figures;
+    QLabel* m_idealLines;
+    QLabel* m_clippedNote;
+    LoopPlots* m_loopPlots;
+    QTabWidget* m_tabs;
+    PoleMapChart* m_allPoles;
+    PoleMapChart* m_slowPoles;
+    QMenu* m_menu;
+    QPushButton* m_pinButton;
+    QPushButton* m_unpinAllButton;
+    PinFigures* m_pinFigures;
+    QCheckBox* m_rawControl;
+};
+
+} // namespace modal::ui

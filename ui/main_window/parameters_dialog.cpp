@@ -1,0 +1,385 @@
+#include "ui/main_window/parameters_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QValidator>
+
+#include <charconv>
+#include <string_view>
+
+#include "model/core/file_writer.h"
+#include "model/settings/profile_file.h"
+#include "model/settings/settings.h"
+#include "model/settings/settings_keys.h"
+#include "ui/common/file_commands.h"
+#include "ui/common/message_boxes.h"
+#include "ui/language/window_language.h"
+#include "ui/common/window_placement.h"
+
+namespace modal::ui {
+
+namespace {
+
+// What the dialog says of each value. A key added to the settings without a
+// line here is shown with its default alone. The units follow from the
+// plant a2·q‴ + a1·q″ + q′ = Ku·u in seconds: each term is q per second,
+// so a2 is in s², a1 in s and Ku in units of q per unit of u per second; the
+// roots placed at −alfa make alfa a rate, 1/s. q and u keep the units of the
+// user's plant (the set point is a unit step of q), and u0 bounds |u|.
+struct Meaning {
+    const char* section;
+    const char* key;
+    const char* text;
+    const char* unit; // empty when the value has none
+};
+constexpr Meaning kMeanings[] = {
+    {"Data", "x1",
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "масштаб ошибки: e считается для скачка задания x1"), ""},
+    {"Data", "f0", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "выводится только в протокол"), ""},
+    {"Data", "Ku", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент усиления объекта"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "ед. q/(ед. u·с)")},
+    {"Data", "Kf", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "выводится только в протокол"), ""},
+    {"Data", "u0", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "предел управления"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "ед. u")},
+    {"L1P", "a2", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент объекта при третьей производной"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с²")},
+    {"L1P", "a1", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент объекта при второй производной"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
+    {"L2P", "tay1",
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "постоянная времени первых двух звеньев измерительной цепи"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
+    {"L2P", "tay2",
+        QT_TRANSLATE_NOOP(
+            "modal::ui::ParametersDialog", "постоянная времени последних трёх звеньев измерительной цепи"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
+    {"alfa", "alfa1", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "первое alfa перебора"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "1/с")},
+    {"alfa", "alfa2", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "перебор идёт, пока alfa < alfa2"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "1/с")},
+    {"alfa", "alfastep", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "шаг alfa"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "1/с")},
+    {"Model", "factor", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "шагов интегрирования на tay1 (целое)"), ""},
+    {"Model", "tfinite", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "время моделирования одного прогона (целое)"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
+};
+
+const Meaning* MeaningOf(const SettingKey& key)
+{
+    for (const Meaning& meaning : kMeanings) {
+        if (std::string_view(meaning.section) == key.section && std::string_view(meaning.key) == key.key)
+            return &meaning;
+    }
+    return nullptr;
+}
+
+// The dialog's own texts.
+const char* const kTitle = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Параметры");
+const char* const kDefault = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "по умолчанию %1");
+const char* const kUnit = ", %1";
+const char* const kAbsent =
+    QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "нет в файле: будет записано значение по умолчанию");
+const char* const kNotANumber =
+    QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "не число в формате системы (десятичный разделитель «%1»)");
+const char* const kSeparatorHint = QT_TRANSLATE_NOOP(
+    "modal::ui::ParametersDialog", "не число в формате системы: десятичный разделитель «%1», то есть %2");
+const char* const kNotWhole = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "нужно целое число");
+const char* const kOutOfRange = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "число вне 32-битного диапазона");
+const char* const kFile = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Файл: %1");
+const char* const kFileMissing =
+    QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Файл: %1 (его нет; OK создаст его из примера)");
+const char* const kOtherFindings = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Замечания к файлу:\n%1");
+const char* const kOpen = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Открыть...");
+const char* const kSaveAs = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Сохранить как...");
+const char* const kOpenTitle = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Открыть файл параметров");
+const char* const kSaveAsTitle = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Сохранить параметры как");
+const char* const kFilter = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Файлы настроек (*.txt);;Все файлы (*)");
+const char* const kCannotRead = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Не удалось прочитать %1: %2");
+const char* const kCannotWrite = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Не удалось сохранить %1: %2");
+
+// A text of the dialog in the window's language.
+QString Text(const char* text)
+{
+    return ParametersDialog::tr(text);
+}
+
+QString Shown(const std::string& path)
+{
+    return QDir::toNativeSeparators(QString::fromStdString(path));
+}
+
+// A default in the system's number format.
+std::string DefaultText(const SettingKey& key, const std::string& decimalSeparator)
+{
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, key.defaultValue).ptr;
+    std::string text;
+    for (const char* c = buffer; c != end; ++c) {
+        if (*c == '.') {
+            text += decimalSeparator;
+        } else {
+            text += *c;
+        }
+    }
+    return text;
+}
+
+// Acceptable when the program's reader takes the text as it is; anything
+// else may still be on its way to a number.
+class SettingValidator : public QValidator {
+public:
+    SettingValidator(const SettingKey& key, std::string decimalSeparator, QObject* parent)
+        : QValidator(parent), m_key(key), m_decimalSeparator(std::move(decimalSeparator))
+    {
+    }
+    State validate(QString& input, int&) const override
+    {
+        if (input.contains(QLatin1Char('\n')) || input.contains(QLatin1Char('\r'))) return Invalid;
+        return CheckValue(m_key, input.toStdString(), m_decimalSeparator) ? Intermediate : Acceptable;
+    }
+
+private:
+    const SettingKey& m_key;
+    std::string m_decimalSeparator;
+};
+
+// What is wrong with a value, in the dialog's words; empty when nothing is.
+QString ProblemText(const SettingKey& key, const std::string& text, const std::string& decimalSeparator)
+{
+    const auto problem = CheckValue(key, text, decimalSeparator);
+    if (!problem) return {};
+    const QString separator = QString::fromStdString(decimalSeparator);
+    if (problem->kind == FindingKind::IntegerNotWhole) return Text(kNotWhole);
+    if (key.integer)
+        return text.empty() || text.find_first_not_of("+-0123456789") != std::string::npos
+            ? Text(kNotANumber).arg(separator)
+            : Text(kOutOfRange);
+    if (!problem->hint.empty()) {
+        std::string rewritten = text;
+        for (std::size_t at = 0; (at = rewritten.find(decimalSeparator == "," ? '.' : ',', at)) != std::string::npos;)
+            rewritten.replace(at, 1, decimalSeparator);
+        return Text(kSeparatorHint).arg(separator, QString::fromStdString(rewritten));
+    }
+    return Text(kNotANumber).arg(separator);
+}
+
+} // namespace
+
+ParametersDialog::ParametersDialog(const std::string& path, const std::string& decimalSeparator, QWidget* parent)
+    : QDialog(parent), m_decimalSeparator(decimalSeparator), m_fileName(new QLabel(this)),
+      m_fileFindings(new QLabel(this)),
+      m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
+{
+    setObjectName(QStringLiteral("ParametersDialog"));
+    setWindowTitle(Text(kTitle));
+    auto* body = new QWidget;
+    auto* sections = new QVBoxLayout(body);
+    QFormLayout* form = nullptr;
+    QString section;
+    for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
+        const SettingKey& key = kSettingKeys[i];
+        if (form == nullptr || section != QLatin1String(key.section)) {
+            section = QLatin1String(key.section);
+            auto* group = new QGroupBox(QStringLiteral("[%1]").arg(section), body);
+            form = new QFormLayout(group);
+            sections->addWidget(group);
+        }
+        auto* edit = new QLineEdit(body);
+        edit->setObjectName(QStringLiteral("%1.%2").arg(section, QLatin1String(key.key)));
+        edit->setValidator(new SettingValidator(key, decimalSeparator, edit));
+        auto* finding = new QLabel(body);
+        finding->setObjectName(edit->objectName() + QStringLiteral(".finding"));
+        finding->setStyleSheet(QStringLiteral("color:#c00000"));
+        finding->setWordWrap(true);
+        QString about;
+        if (const Meaning* meaning = MeaningOf(key)) {
+            about = Text(meaning->text);
+            if (*meaning->unit != '\0') about += Text(kUnit).arg(Text(meaning->unit));
+            about += QStringLiteral("; ");
+        }
+        about += Text(kDefault).arg(QString::fromStdString(DefaultText(key, decimalSeparator)));
+        auto* aboutLabel = new QLabel(about, body);
+        aboutLabel->setWordWrap(true);
+        auto* column = new QVBoxLayout;
+        column->addWidget(edit);
+        column->addWidget(aboutLabel);
+        column->addWidget(finding);
+        form->addRow(QLatin1String(key.key), column);
+        m_fields.push_back({edit, finding, std::nullopt});
+        connect(edit, &QLineEdit::textChanged, this, &ParametersDialog::CheckFields);
+    }
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(body);
+    scroll->setWidgetResizable(true);
+
+    m_fileName->setObjectName(QStringLiteral("ParametersFile"));
+    m_fileName->setWordWrap(true);
+    m_fileFindings->setObjectName(QStringLiteral("ParametersFindings"));
+    m_fileFindings->setWordWrap(true);
+    m_fileFindings->setStyleSheet(QStringLiteral("color:#c00000"));
+    QPushButton* open = m_buttons->addButton(Text(kOpen), QDialogButtonBox::ActionRole);
+    open->setObjectName(QStringLiteral("ParametersOpen"));
+    QPushButton* saveAs = m_buttons->addButton(Text(kSaveAs), QDialogButtonBox::ActionRole);
+    saveAs->setObjectName(QStringLiteral("ParametersSaveAs"));
+    connect(open, &QPushButton::clicked, this, &ParametersDialog::Open);
+    connect(saveAs, &QPushButton::clicked, this, &ParametersDialog::AskSaveAs);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &ParametersDialog::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &ParametersDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_fileName);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(m_fileFindings);
+    layout->addWidget(m_buttons);
+    // Each hint keeps a line of its own, shown or not, so that a hint that
+    // comes or goes never moves the fields under the pointer.
+    for (const Field& field : m_fields)
+        field.finding->setMinimumHeight(field.finding->fontMetrics().lineSpacing());
+    resize(620, 640);
+    KeepOnScreen(*this);
+    Load(path);
+}
+
+void ParametersDialog::Load(const std::string& path)
+{
+    m_path = path;
+    std::string error;
+    const auto file = ReadSettingsFile(path, error);
+    if (!file) {
+        ShowErrorBox(this, Text(kCannotRead).arg(Shown(path), QString::fromLocal8Bit(error.c_str())).toStdString());
+    }
+    const bool exists = file && file->existed;
+    m_exists = exists;
+    // A missing file is shown as the example OK would create.
+    const std::string text = exists ? file->bytes : ExampleSettingsFor(m_decimalSeparator).toStdString();
+    m_fileName->setText((exists ? Text(kFile) : Text(kFileMissing)).arg(Shown(path)));
+    QStringList findings;
+    if (exists) {
+        const ProfileFile read(path);
+        for (const SettingsFinding& finding : read.findings())
+            findings << Translated(finding);
+    }
+    m_fileFindings->setText(
+        findings.isEmpty() ? QString() : Text(kOtherFindings).arg(findings.join(QLatin1Char('\n'))));
+    m_fileFindings->setVisible(!findings.isEmpty());
+    for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
+        Field& field = m_fields[i];
+        field.inFile = exists ? SettingTextIn(text, kSettingKeys[i].section, kSettingKeys[i].key) : std::nullopt;
+        const std::optional<std::string> shown =
+            exists ? field.inFile : SettingTextIn(text, kSettingKeys[i].section, kSettingKeys[i].key);
+        field.edit->setText(QString::fromStdString(shown.value_or(DefaultText(kSettingKeys[i], m_decimalSeparator))));
+    }
+    CheckFields();
+}
+
+void ParametersDialog::CheckFields()
+{
+    bool allRead = true;
+    for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
+        const Field& field = m_fields[i];
+        QString problem = ProblemText(kSettingKeys[i], field.edit->text().toStdString(), m_decimalSeparator);
+        allRead = allRead && problem.isEmpty();
+        if (problem.isEmpty() && !field.inFile && m_exists) problem = Text(kAbsent);
+        field.finding->setText(problem);
+    }
+    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(allRead);
+}
+
+std::vector<SettingEdit> ParametersDialog::Edits() const
+{
+    std::vector<SettingEdit> edits;
+    for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
+        const std::string text = m_fields[i].edit->text().toStdString();
+        if (m_fields[i].inFile != text) edits.push_back({kSettingKeys[i].section, kSettingKeys[i].key, text});
+    }
+    return edits;
+}
+
+std::vector<SettingEdit> ParametersDialog::Values() const
+{
+    std::vector<SettingEdit> values;
+    for (std::size_t i = 0; i < kSettingKeys.size(); ++i)
+        values.push_back({kSettingKeys[i].section, kSettingKeys[i].key, m_fields[i].edit->text().toStdString()});
+    return values;
+}
+
+std::string ParametersDialog::TextWhenMissing() const
+{
+    // Only the edits would reach a file made from the example alone, and
+    // the values the user saw and kept would silently become the example's.
+    return EditSettingsText(ExampleSettingsFor(m_decimalSeparator).toStdString(), Values());
+}
+
+bool ParametersDialog::Write(const std::string& path, bool replace)
+{
+    std::string error;
+    std::optional<SettingsFileChange> change;
+    if (replace) {
+        // Save as: the file in use with the dialog's values, over whatever the target holds.
+        const auto source = ReadSettingsFile(m_path, error);
+        const auto before = source ? ReadSettingsFile(path, error) : std::nullopt;
+        if (before) {
+            const std::string text = source->existed ? EditSettingsText(source->bytes, Edits()) : TextWhenMissing();
+            if (const auto failure = WriteFileWhole(path, text)) {
+                error = failure->reason;
+            } else {
+                change = SettingsFileChange{*before, text, {}, {}};
+            }
+        }
+    } else {
+        change = EditSettingsFile(path, Edits(), TextWhenMissing(), error);
+    }
+    if (!change) {
+        ShowErrorBox(this, Text(kCannotWrite).arg(Shown(path), QString::fromLocal8Bit(error.c_str())).toStdString());
+        return false;
+    }
+    m_changes.push_back({path, std::move(*change), m_path});
+    RememberSettingsFile(QString::fromStdString(path));
+    return true;
+}
+
+void ParametersDialog::accept()
+{
+    if (!m_buttons->button(QDialogButtonBox::Ok)->isEnabled()) return;
+    // A file removed while the dialog showed it gets what the dialog showed,
+    // changed or not, so that the window computes with the values seen.
+    std::string error;
+    const auto now = ReadSettingsFile(m_path, error);
+    const bool gone = m_exists && now && !now->existed;
+    if ((Edits().empty() && !gone) || Write(m_path, false)) QDialog::accept();
+}
+
+bool ParametersDialog::SaveAs(const std::string& path)
+{
+    if (!m_buttons->button(QDialogButtonBox::Ok)->isEnabled() || !Write(path, true)) return false;
+    Load(path);
+    return true;
+}
+
+void ParametersDialog::Open()
+{
+    const QString path = QFileDialog::getOpenFileName(this, Text(kOpenTitle), QString::fromStdString(m_path),
+        Text(kFilter), nullptr, QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty()) return;
+    RememberSettingsFile(path);
+    Load(QFile::encodeName(path).toStdString());
+}
+
+void ParametersDialog::AskSaveAs()
+{
+    const QString path = QFileDialog::getSaveFileName(this, Text(kSaveAsTitle), QString::fromStdString(m_path),
+        Text(kFilter), nullptr, QFileDialog::DontUseNativeDialog);
+    if (!path.isEmpty()) SaveAs(QFile::encodeName(path).toStdString());
+}
+
+} // namespace modal::ui

@@ -1,0 +1,58 @@
+#include "ui/report/report_save.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <new>
+
+#include "model/core/file_writer.h"
+#include "model/report/report_data.h"
+#include "ui/report/report_pdf.h"
+
+namespace modal::ui {
+
+namespace {
+
+// The context of the report command's texts in the translations.
+struct ReportSave {
+    Q_DECLARE_TR_FUNCTIONS(modal::ui::ReportSave)
+};
+
+} // namespace
+
+bool WriteReport(const QString& path, const ModelHost& host, const std::optional<std::string>& alfaText, QString& error)
+{
+    try {
+        ReportRequest request;
+        request.host = host;
+        request.host.settingsFile = nullptr; // read afresh, as every command does
+        request.alfaText = alfaText;
+        request.madeAt = ReportTime();
+        const std::string pdf = RenderReportPdf(GatherReport(request));
+        if (pdf.empty()) {
+            error = ReportSave::tr("отчёт не удалось построить");
+            return false;
+        }
+        if (const auto failure = WriteFileWhole(path.toStdString(), pdf)) {
+            error = QString::fromStdString(failure->reason);
+            return false;
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        error = ReportSave::tr("недостаточно памяти");
+        return false;
+    }
+}
+
+QString AskReportPath(QWidget* parent)
+{
+    QString path = QFileDialog::getSaveFileName(parent, ReportSave::tr("Сохранить отчёт"),
+        QDir::home().filePath(QStringLiteral("modal-synth-report.pdf")), ReportSave::tr("Документ PDF (*.pdf)"),
+        nullptr, QFileDialog::DontUseNativeDialog);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+    return path;
+}
+
+} // namespace modal::ui
