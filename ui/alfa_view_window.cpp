@@ -1,6 +1,5 @@
 #include "ui/alfa_view_window.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QChart>
 #include <QChartView>
@@ -23,7 +22,6 @@
 #include "model/commands.h"
 #include "model/log_format.h"
 #include "ui/chart_style.h"
-#include "ui/clipboard_pictures.h"
 #include "ui/design_check_chart.h"
 #include "ui/message_boxes.h"
 #include "ui/result_chart.h"
@@ -298,19 +296,6 @@ void AlfaViewWindow::ShowView(AlfaView view, float u0)
     m_u0 = u0;
     m_error.clear();
     Draw();
-}
-
-std::string RenderAlfaViewPng(const AlfaView& view, float u0, int width, int height)
-{
-    if (QApplication::instance() == nullptr || width <= 0 || height <= 0) return {};
-    const ResultChart noSweep;
-    AlfaViewWindow window(std::string(), ".", noSweep);
-    window.findChild<QPushButton*>(QStringLiteral("recompute"))->hide();
-    window.resize(width, height);
-    window.ShowView(view, u0);
-    // Never shown: the layouts place the charts when asked.
-    window.layout()->activate();
-    return PngBytes(WidgetPicture(window)).toStdString();
 }
 
 void AlfaViewWindow::Draw()

@@ -93,8 +93,4 @@ private:
     QLogValueAxis* m_peakAxis; // the peak runs from a few units to 10^5
 };
 
-// The alfa view as the window draws it, at width x height pixels, as PNG
-// bytes; empty when it cannot be drawn. Needs a running QApplication.
-std::string RenderAlfaViewPng(const AlfaView& view, float u0, int width, int height);
-
 } // namespace modal::ui
