@@ -60,8 +60,14 @@ private:
         std::optional<AlfaView> view;
         std::string error;
     };
+    void BuildLocus();
+    void BuildOverAlfa();
+    void AddBoundaries();
+    void BuildLayout();
     void Poll();
     void Draw();
+    void DrawLocus(const std::vector<AlfaPoint>& points);
+    void DrawOverAlfa(const std::vector<AlfaPoint>& points);
     void DrawMarks();
     void FitPeakAxis();
     void FollowSweep();
