@@ -1,13 +1,19 @@
 #include "cli/output/png_module_abi.h"
 
+#include "ui/alfa_view/alfa_view_png.h"
+#include "ui/band/band_png.h"
+#include "ui/charts/chart_png.h"
+#include "ui/charts/chart_size.h"
+#include "ui/design_check/response_png.h"
+
+static_assert(kModalChartWidth == modal::ui::kChartWidth && kModalChartHeight == modal::ui::kChartHeight,
+    "the command line's default picture size is the window's chart size");
+
 extern "C" __attribute__((visibility("default"))) void ModalRenderChartPng(
     const std::vector<modal::SweepRunResult>* runs, int width, int height, std::string* png)
 {
     *png = modal::ui::RenderChartPng(*runs, width, height);
 }
-
-#include "ui/band/band_png.h"
-#include "ui/design_check/response_png.h"
 
 extern "C" __attribute__((visibility("default"))) void ModalRenderResponsePng(
     const modal::TResponse* response, int width, int height, std::string* png)
@@ -20,8 +26,6 @@ extern "C" __attribute__((visibility("default"))) void ModalRenderBandPng(
 {
     *png = modal::ui::WithApplication([&] { return modal::ui::RenderBandPng(*curves, width, height); });
 }
-
-#include "ui/alfa_view/alfa_view_window.h"
 
 extern "C" __attribute__((visibility("default"))) void ModalRenderAlfaViewPng(
     const modal::AlfaView* view, float u0, int width, int height, std::string* png)

@@ -85,7 +85,7 @@ std::optional<ImageSize> ParseImageSize(std::string_view text)
 
 ImageSize DefaultChartSize()
 {
-    return {ui::kChartWidth, ui::kChartHeight};
+    return {kModalChartWidth, kModalChartHeight};
 }
 
 std::string RenderChartPng(const std::vector<SweepRunResult>& runs, ImageSize size, std::string& error)

@@ -1,20 +1,27 @@
 #pragma once
 
 // The entry points of modal-synth-png.so, looked up by name. The module is
-// built with the program, by the same compiler, so C++ types may cross.
+// built with the program, by the same compiler, so C++ types may cross. The
+// header names only the model's types: the command line includes it without
+// the window's headers.
 
 #include <string>
 #include <vector>
 
-#include "ui/charts/chart_png.h"
-
 namespace modal {
+struct SweepRunResult;
 struct TResponse;
 struct AlfaView;
 struct BandCurves;
 struct ReportData;
 struct ReportFigurePlace;
 } // namespace modal
+
+// The result chart's size in the main window (pixels at 96 dpi), the size of
+// its pictures unless the user asks for another. The module checks that the
+// window's chart has this size.
+inline constexpr int kModalChartWidth = 742;
+inline constexpr int kModalChartHeight = 337;
 
 extern "C" {
 

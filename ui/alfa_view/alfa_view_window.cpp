@@ -1,6 +1,5 @@
 #include "ui/alfa_view/alfa_view_window.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QChart>
 #include <QChartView>
@@ -22,8 +21,8 @@
 
 #include "model/sweep/commands.h"
 #include "model/core/log_format.h"
+#include "ui/alfa_view/alfa_view_parts.h"
 #include "ui/charts/chart_style.h"
-#include "ui/charts/clipboard_pictures.h"
 #include "ui/charts/design_check_chart.h"
 #include "ui/common/message_boxes.h"
 #include "ui/charts/result_chart.h"
@@ -51,66 +50,6 @@ QString Number(double value)
     return QString::fromStdString(ShortestText(static_cast<float>(value)));
 }
 
-QChart* NewViewChart(const QString& title)
-{
-    auto* chart = new QChart;
-    StyleChart(*chart);
-    chart->setTitle(title);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->setMargins(QMargins(2, 2, 2, 2));
-    return chart;
-}
-
-QLineSeries* Named(QLineSeries* line, const char* name)
-{
-    line->setObjectName(QString::fromLatin1(name));
-    return line;
-}
-
-void FitFinite(QValueAxis& axis, const QList<QPointF>& a, const QList<QPointF>& b, double cap)
-{
-    double low = INFINITY, high = -INFINITY;
-    for (const QList<QPointF>* list : {&a, &b}) {
-        for (const QPointF& p : *list) {
-            if (std::isfinite(p.y()) && std::fabs(p.y()) <= cap) {
-                low = std::min(low, p.y());
-                high = std::max(high, p.y());
-            }
-        }
-    }
-    FitAxis(axis, {low, high}, 5);
-}
-
-// Whole decades around the positive values; one decade when there are none.
-void FitDecades(QLogValueAxis& axis, const QList<QPointF>& points)
-{
-    double low = INFINITY, high = 0;
-    for (const QPointF& p : points) {
-        if (std::isfinite(p.y()) && p.y() > 0) {
-            low = std::min(low, p.y());
-            high = std::max(high, p.y());
-        }
-    }
-    if (!(high > 0)) {
-        low = 0.1;
-        high = 1;
-    }
-    const double from = std::pow(10, std::floor(std::log10(low)));
-    const double to = std::pow(10, std::ceil(std::log10(high)));
-    axis.setRange(from, to > from ? to : from * 10);
-}
-
-double Median(const QList<QPointF>& points)
-{
-    std::vector<double> ys;
-    for (const QPointF& p : points) {
-        if (std::isfinite(p.y())) ys.push_back(p.y());
-    }
-    if (ys.empty()) return 1;
-    std::nth_element(ys.begin(), ys.begin() + ys.size() / 2, ys.end());
-    return ys[ys.size() / 2];
-}
-
 } // namespace
 
 AlfaViewWindow::AlfaViewWindow(
@@ -131,6 +70,24 @@ AlfaViewWindow::AlfaViewWindow(
     m_summary->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    BuildLocus();
+    BuildOverAlfa();
+    AddBoundaries();
+    BuildLayout();
+
+    m_poll.setInterval(20);
+    connect(&m_poll, &QTimer::timeout, this, &AlfaViewWindow::Poll);
+    // The sweep adds its peaks to the main chart while this window is open.
+    m_follow.setInterval(300);
+    connect(&m_follow, &QTimer::timeout, this, &AlfaViewWindow::FollowSweep);
+    m_follow.start();
+    resize(1100, 760);
+    KeepOnScreen(*this);
+    Draw();
+}
+
+void AlfaViewWindow::BuildLocus()
+{
     m_locus->addAxis(m_locusRe, Qt::AlignBottom);
     m_locus->addAxis(m_locusIm, Qt::AlignLeft);
     for (int step = 0; step < kColourSteps; ++step) {
@@ -143,9 +100,12 @@ AlfaViewWindow::AlfaViewWindow(
         for (QLegendMarker* marker : m_locus->legend()->markers(poles))
             marker->setVisible(false);
     }
-    AddSeries(*m_locus, *(Named(NewLine(tr("−alfa (заданные полюса)"), kRed, 3, Qt::SolidLine), "designed")),
+    AddSeries(*m_locus, *(NamedLine(NewLine(tr("−alfa (заданные полюса)"), kRed, 3, Qt::SolidLine), "designed")),
         *m_locusRe, *m_locusIm);
+}
 
+void AlfaViewWindow::BuildOverAlfa()
+{
     QChart* overAlfa[3] = {m_gainPhase, m_delayMs, m_peak};
     // The axes are titled by their units alone: the legend names the
     // curves, and on a low screen a plot is too short for longer titles.
@@ -164,27 +124,33 @@ AlfaViewWindow::AlfaViewWindow(
             overAlfa[i]->addAxis(m_rightAxes[i], Qt::AlignRight);
         }
     }
-    AddSeries(*m_gainPhase, *(Named(NewLine(tr("по усилению, дБ"), kBlue, 1.5, Qt::SolidLine), "gmDb")), *m_alfaAxes[0],
+    AddSeries(*m_gainPhase, *(NamedLine(NewLine(tr("по усилению, дБ"), kBlue, 1.5, Qt::SolidLine), "gmDb")), *m_alfaAxes[0],
         *m_gainAxis);
-    AddSeries(*m_gainPhase, *(Named(NewLine(tr("по фазе, °"), kGreen, 1.5, Qt::SolidLine), "pm")), *m_alfaAxes[0],
+    AddSeries(*m_gainPhase, *(NamedLine(NewLine(tr("по фазе, °"), kGreen, 1.5, Qt::SolidLine), "pm")), *m_alfaAxes[0],
         *m_rightAxes[0]);
-    AddSeries(*m_delayMs, *(Named(NewLine(tr("по запаздыванию, с"), kBlue, 1.5, Qt::SolidLine), "dm")), *m_alfaAxes[1],
+    AddSeries(*m_delayMs, *(NamedLine(NewLine(tr("по запаздыванию, с"), kBlue, 1.5, Qt::SolidLine), "dm")), *m_alfaAxes[1],
         *m_delayAxis);
-    AddSeries(*m_delayMs, *(Named(NewLine(rightTitles[1], kGreen, 1.5, Qt::SolidLine), "ms")), *m_alfaAxes[1], *m_rightAxes[1]);
-    AddSeries(*m_peak, *(Named(NewLine(tr("расчет"), kGreen, 1.5, Qt::SolidLine), "umaxSimulated")), *m_alfaAxes[2],
+    AddSeries(*m_delayMs, *(NamedLine(NewLine(rightTitles[1], kGreen, 1.5, Qt::SolidLine), "ms")), *m_alfaAxes[1], *m_rightAxes[1]);
+    AddSeries(*m_peak, *(NamedLine(NewLine(tr("расчет"), kGreen, 1.5, Qt::SolidLine), "umaxSimulated")), *m_alfaAxes[2],
         *m_peakAxis);
-    AddSeries(*m_peak, *(Named(NewLine(tr("идеальный"), kIdealColor, 1.5, Qt::SolidLine), "umaxIdeal")), *m_alfaAxes[2],
+    AddSeries(*m_peak, *(NamedLine(NewLine(tr("идеальный"), kIdealColor, 1.5, Qt::SolidLine), "umaxIdeal")), *m_alfaAxes[2],
         *m_peakAxis);
-    AddSeries(*m_peak, *(Named(NewLine(QStringLiteral("u0"), kRed, 1, Qt::DashLine), "u0")), *m_alfaAxes[2], *m_peakAxis);
-    AddSeries(*m_peak, *(Named(NewLine(tr("уточненный оптимум"), kRefinedColor, 2, Qt::SolidLine), "refined")),
+    AddSeries(*m_peak, *(NamedLine(NewLine(QStringLiteral("u0"), kRed, 1, Qt::DashLine), "u0")), *m_alfaAxes[2], *m_peakAxis);
+    AddSeries(*m_peak, *(NamedLine(NewLine(tr("уточненный оптимум"), kRefinedColor, 2, Qt::SolidLine), "refined")),
         *m_alfaAxes[2], *m_peakAxis);
-    // The boundaries on each chart over alfa; the first one's legend names them.
+}
+
+// The boundaries on each chart over alfa; the first one's legend names them.
+void AlfaViewWindow::AddBoundaries()
+{
+    QChart* overAlfa[3] = {m_gainPhase, m_delayMs, m_peak};
+    QAbstractAxis* leftAxes[3] = {m_gainAxis, m_delayAxis, m_peakAxis};
     for (int i = 0; i < 3; ++i) {
         const bool named = i == 0;
         QLineSeries* boundary =
-            Named(NewLine(named ? tr("граница") : QString(), Qt::black, 1.5, Qt::DashLine), i == 0 ? "boundary" : "");
+            NamedLine(NewLine(named ? tr("граница") : QString(), Qt::black, 1.5, Qt::DashLine), i == 0 ? "boundary" : "");
         QLineSeries* boundarySim =
-            Named(NewLine(named ? tr("граница расчета") : QString(), kSimulatedBoundaryColor, 1.5, Qt::DashLine),
+            NamedLine(NewLine(named ? tr("граница расчета") : QString(), kSimulatedBoundaryColor, 1.5, Qt::DashLine),
                 i == 0 ? "boundarySim" : "");
         for (QLineSeries* line : {boundary, boundarySim}) {
             line->setProperty("boundaryLine", line == boundary ? 1 : 2);
@@ -195,7 +161,10 @@ AlfaViewWindow::AlfaViewWindow(
             }
         }
     }
+}
 
+void AlfaViewWindow::BuildLayout()
+{
     auto* recompute = new QPushButton(tr("Пересчитать"), this);
     recompute->setObjectName(QStringLiteral("recompute"));
     connect(recompute, &QPushButton::clicked, this, &AlfaViewWindow::Recompute);
@@ -213,16 +182,6 @@ AlfaViewWindow::AlfaViewWindow(
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(grid, 1);
-
-    m_poll.setInterval(20);
-    connect(&m_poll, &QTimer::timeout, this, &AlfaViewWindow::Poll);
-    // The sweep adds its peaks to the main chart while this window is open.
-    m_follow.setInterval(300);
-    connect(&m_follow, &QTimer::timeout, this, &AlfaViewWindow::FollowSweep);
-    m_follow.start();
-    resize(1100, 760);
-    KeepOnScreen(*this);
-    Draw();
 }
 
 AlfaViewWindow::~AlfaViewWindow()
@@ -300,19 +259,6 @@ void AlfaViewWindow::ShowView(AlfaView view, float u0)
     Draw();
 }
 
-std::string RenderAlfaViewPng(const AlfaView& view, float u0, int width, int height)
-{
-    if (QApplication::instance() == nullptr || width <= 0 || height <= 0) return {};
-    const ResultChart noSweep;
-    AlfaViewWindow window(std::string(), ".", noSweep);
-    window.findChild<QPushButton*>(QStringLiteral("recompute"))->hide();
-    window.resize(width, height);
-    window.ShowView(view, u0);
-    // Never shown: the layouts place the charts when asked.
-    window.layout()->activate();
-    return PngBytes(WidgetPicture(window)).toStdString();
-}
-
 void AlfaViewWindow::Draw()
 {
     for (QChart* chart : {m_locus, m_gainPhase, m_delayMs, m_peak}) {
@@ -330,7 +276,16 @@ void AlfaViewWindow::Draw()
         Summarize();
         return;
     }
-    const std::vector<AlfaPoint>& points = m_view->points;
+    DrawLocus(m_view->points);
+    DrawOverAlfa(m_view->points);
+    FollowSweep();
+    FitPeakAxis();
+    DrawMarks();
+    Summarize();
+}
+
+void AlfaViewWindow::DrawLocus(const std::vector<AlfaPoint>& points)
+{
     const double alfaFirst = points.front().alfa;
     const double alfaLast = points.back().alfa;
     // The slow poles and those that cross into the right half-plane near
@@ -339,7 +294,6 @@ void AlfaViewWindow::Draw()
     const double reach = 5 * std::max(std::fabs(alfaFirst), std::fabs(alfaLast));
     QList<QPointF> buckets[kColourSteps];
     double reLow = -std::fabs(alfaLast), reHigh = 0, imHigh = 1;
-    QList<QPointF> gmDb, pm, dm, ms, umaxIdeal;
     for (const AlfaPoint& point : points) {
         const double f = alfaLast > alfaFirst ? (point.alfa - alfaFirst) / (alfaLast - alfaFirst) : 0;
         const int step = std::clamp(int(f * kColourSteps), 0, kColourSteps - 1);
@@ -350,6 +304,20 @@ void AlfaViewWindow::Draw()
             reHigh = std::max(reHigh, pole.real());
             imHigh = std::max(imHigh, std::fabs(pole.imag()));
         }
+    }
+    for (int step = 0; step < kColourSteps; ++step) {
+        static_cast<QScatterSeries*>(m_locus->series().at(step))->replace(buckets[step]);
+    }
+    series(QStringLiteral("designed"))->replace({QPointF(-alfaFirst, 0), QPointF(-alfaLast, 0)});
+    const double room = (reHigh - reLow) / 20;
+    FitAxis(*m_locusRe, {reLow - room, reHigh + room});
+    FitAxis(*m_locusIm, {-imHigh * 1.05, imHigh * 1.05});
+}
+
+void AlfaViewWindow::DrawOverAlfa(const std::vector<AlfaPoint>& points)
+{
+    QList<QPointF> gmDb, pm, dm, ms, umaxIdeal;
+    for (const AlfaPoint& point : points) {
         const LoopMargins& m = point.margins;
         const std::optional<double> gm = m.gm ? m.gm : m.gmReduction;
         if (gm) gmDb.append(QPointF(point.alfa, 20 * std::log10(*gm)));
@@ -359,19 +327,13 @@ void AlfaViewWindow::Draw()
         if (m.valid) ms.append(QPointF(point.alfa, m.ms));
         if (std::isfinite(point.umaxIdeal)) umaxIdeal.append(QPointF(point.alfa, point.umaxIdeal));
     }
-    for (int step = 0; step < kColourSteps; ++step) {
-        static_cast<QScatterSeries*>(m_locus->series().at(step))->replace(buckets[step]);
-    }
-    series(QStringLiteral("designed"))->replace({QPointF(-alfaFirst, 0), QPointF(-alfaLast, 0)});
-    const double room = (reHigh - reLow) / 20;
-    FitAxis(*m_locusRe, {reLow - room, reHigh + room});
-    FitAxis(*m_locusIm, {-imHigh * 1.05, imHigh * 1.05});
-
     series(QStringLiteral("gmDb"))->replace(gmDb);
     series(QStringLiteral("pm"))->replace(pm);
     series(QStringLiteral("dm"))->replace(dm);
     series(QStringLiteral("ms"))->replace(ms);
     series(QStringLiteral("umaxIdeal"))->replace(umaxIdeal);
+    const double alfaFirst = points.front().alfa;
+    const double alfaLast = points.back().alfa;
     for (QValueAxis* axis : m_alfaAxes)
         FitAxis(*axis, {std::min(alfaFirst, 0.0), alfaLast});
     FitFinite(*m_gainAxis, gmDb, {}, 200);
@@ -383,10 +345,6 @@ void AlfaViewWindow::Draw()
     // readable.
     FitDecades(*m_delayAxis, dm);
     FitFinite(*m_rightAxes[1], ms, {}, std::max(2.0, 2 * Median(ms)));
-    FollowSweep();
-    FitPeakAxis();
-    DrawMarks();
-    Summarize();
 }
 
 void AlfaViewWindow::FollowSweep()

@@ -60,8 +60,14 @@ private:
         std::optional<AlfaView> view;
         std::string error;
     };
+    void BuildLocus();
+    void BuildOverAlfa();
+    void AddBoundaries();
+    void BuildLayout();
     void Poll();
     void Draw();
+    void DrawLocus(const std::vector<AlfaPoint>& points);
+    void DrawOverAlfa(const std::vector<AlfaPoint>& points);
     void DrawMarks();
     void FitPeakAxis();
     void FollowSweep();
@@ -92,9 +98,5 @@ private:
     QValueAxis* m_rightAxes[2];
     QLogValueAxis* m_peakAxis; // the peak runs from a few units to 10^5
 };
-
-// The alfa view as the window draws it, at width x height pixels, as PNG
-// bytes; empty when it cannot be drawn. Needs a running QApplication.
-std::string RenderAlfaViewPng(const AlfaView& view, float u0, int width, int height);
 
 } // namespace modal::ui

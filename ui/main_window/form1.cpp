@@ -11,10 +11,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
@@ -30,6 +27,7 @@
 #include "ui/alfa_view/alfa_view_window.h"
 #include "ui/band/band_window.h"
 #include "ui/charts/chart_style.h"
+#include "ui/main_window/client_area.h"
 #include "ui/charts/clipboard_pictures.h"
 #include "ui/design_check/design_check_launcher.h"
 #include "ui/common/file_commands.h"
@@ -44,49 +42,6 @@
 #include "ui/common/window_placement.h"
 
 namespace modal::ui {
-
-namespace {
-
-// The form is laid out in pixels at 96 dpi. The chart spans the width at the
-// top (kChartWidth x kChartHeight as designed) and the log at the bottom; both
-// keep their heights when the window is resized, while the buttons and the
-// alfa field stay where they are. Below the designed height the log would
-// cover the buttons, and below the right edge of the alfa field (plus the
-// margin left of the sweep button) the field would be cut.
-constexpr int kClientWidth = kChartWidth;
-constexpr int kClientHeight = 600;
-constexpr int kLogHeight = 223;
-constexpr int kMinClientWidth = 304 + 121 + 8;
-
-// The client area: the form's components at their designed places.
-class ClientArea : public QWidget {
-public:
-    explicit ClientArea(std::function<void()> resized) : m_resized(std::move(resized))
-    {
-        setObjectName(QStringLiteral("ClientArea"));
-        setMinimumSize(kMinClientWidth, kClientHeight);
-    }
-    QSize sizeHint() const override { return {kClientWidth, kClientHeight}; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        m_resized();
-        QWidget::resizeEvent(event);
-    }
-
-private:
-    std::function<void()> m_resized;
-};
-
-// Scrolls the client area where the window is lower than the form, and asks
-// for the whole form otherwise.
-class ClientScroller : public QScrollArea {
-public:
-    QSize sizeHint() const override { return widget() != nullptr ? widget()->sizeHint() : QScrollArea::sizeHint(); }
-};
-
-} // namespace
 
 TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSeparator, QWidget* parent)
     : QMainWindow(parent), m_client(new ClientArea([this] { PlaceAlignedComponents(); })), m_chart(new ResultChart),
@@ -109,32 +64,23 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     QFont font(QStringLiteral("Sans Serif"), 8);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
+    BuildFrame();
+    NameComponents();
+    ConnectCommands();
+    SetUpHost(settingsPath, decimalSeparator);
+    AddViews(decimalSeparator);
+
+    move(252, 362);
+    resize(sizeHint());
+}
+
+void TForm1::BuildFrame()
+{
     // The findings bar stands above the client area, which keeps its layout.
     // On a screen lower than the form the client area scrolls, so that the
     // status bar (the findings and Stop) stays on the screen; at its designed
     // size and above it fills the window as before.
-    auto* scroller = new ClientScroller;
-    scroller->setObjectName(QStringLiteral("ClientScroller"));
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setFocusPolicy(Qt::NoFocus);
-    scroller->setWidget(m_client);
-    // When the scroll bar appears beside a client area of the designed width
-    // (the findings bar or the sweep's progress took some height), the window
-    // widens by the bar, and narrows again when it goes, so that the client
-    // area and its pictures keep their size.
-    connect(scroller->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this, scroller](int, int max) {
-        if (!isVisible() || isMaximized() || isFullScreen() || screen() == nullptr) {
-            return;
-        }
-        const int bar = scroller->verticalScrollBar()->sizeHint().width();
-        const int room = screen()->availableGeometry().width() - (frameGeometry().width() - width());
-        if (max > 0 && width() == kClientWidth && width() + bar <= room) {
-            resize(width() + bar, height());
-        } else if (max == 0 && width() == kClientWidth + bar) {
-            resize(kClientWidth, height());
-        }
-    });
+    auto* scroller = new ClientScroller(*m_client, *this);
     auto* central = new QWidget;
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -146,7 +92,10 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     statusBar()->addWidget(m_settingsStatus, 1);
     statusBar()->addWidget(m_refinedStatus, 1);
     statusBar()->addPermanentWidget(m_progress, 2);
+}
 
+void TForm1::NameComponents()
+{
     m_chartView->setObjectName(QStringLiteral("Chart1"));
     m_chartView->setContextMenuPolicy(Qt::CustomContextMenu);
     m_sweepButton->setObjectName(QStringLiteral("Button1"));
@@ -168,7 +117,10 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     setTabOrder(m_sweepButton, m_coefficientsButton);
     setTabOrder(m_coefficientsButton, m_alfaEdit);
     setTabOrder(m_alfaEdit, m_log);
+}
 
+void TForm1::ConnectCommands()
+{
     connect(m_sweepButton, &QPushButton::clicked, this, &TForm1::OnSweepClicked);
     connect(m_coefficientsButton, &QPushButton::clicked, this, &TForm1::OnCoefficientsClicked);
     connect(m_alfaEdit, &QLineEdit::returnPressed, this, &TForm1::OnCoefficientsClicked);
@@ -193,7 +145,10 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     connect(m_menu->quit(), &QAction::triggered, this, &QWidget::close);
     connect(m_menu->about(), &QAction::triggered, this,
         [this] { QMessageBox::about(this, tr("О программе"), AboutText()); });
+}
 
+void TForm1::SetUpHost(const std::string& settingsPath, const std::string& decimalSeparator)
+{
     m_host.settingsPath = settingsPath;
     m_settingsStatus->ShowFileInUse(settingsPath);
     m_host.decimalSeparator = decimalSeparator;
@@ -205,6 +160,10 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     m_host.progress = m_refinedStatus;
     m_host.jobs = std::max(1, QThread::idealThreadCount());
     m_host.refineAhead = &m_refinedStatus->Ahead();
+}
+
+void TForm1::AddViews(const std::string& decimalSeparator)
+{
     // The design check hooks into the chart and its menu; the form owns it.
     auto* designCheck = new DesignCheckLauncher(
         *m_chart, *m_chartView, *m_chartMenu, *m_alfaEdit, m_host.settingsPath, decimalSeparator, *this);
@@ -218,9 +177,6 @@ TForm1::TForm1(const std::string& settingsPath, const std::string& decimalSepara
     connect(m_refinedStatus, &RefinedStatus::sweepEnded, m_chart, &ResultChart::ShowOptimum);
     // So does the band view, with its item in the menu bar too.
     new BandLauncher(*m_menu, *m_chartMenu, m_host.settingsPath, decimalSeparator, *this);
-
-    move(252, 362);
-    resize(sizeHint());
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

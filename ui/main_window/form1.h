@@ -76,6 +76,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The constructor's steps, in order.
+    void BuildFrame();
+    void NameComponents();
+    void ConnectCommands();
+    void SetUpHost(const std::string& settingsPath, const std::string& decimalSeparator);
+    void AddViews(const std::string& decimalSeparator);
     void OnSweepClicked();
     void OnCoefficientsClicked();
     void OnChartContextMenu(const QPoint& mousePos);

@@ -218,6 +218,16 @@ ParametersDialog::ParametersDialog(const std::string& path, const std::string& d
         m_fields.push_back({edit, finding, std::nullopt});
         connect(edit, &QLineEdit::textChanged, this, &ParametersDialog::CheckFields);
     }
+    LayOut(body);
+    resize(620, 640);
+    KeepOnScreen(*this);
+    Load(path);
+}
+
+// The fields scroll between the file's name above and its findings and the
+// buttons below.
+void ParametersDialog::LayOut(QWidget* body)
+{
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(body);
     scroll->setWidgetResizable(true);
@@ -245,9 +255,6 @@ ParametersDialog::ParametersDialog(const std::string& path, const std::string& d
     // comes or goes never moves the fields under the pointer.
     for (const Field& field : m_fields)
         field.finding->setMinimumHeight(field.finding->fontMetrics().lineSpacing());
-    resize(620, 640);
-    KeepOnScreen(*this);
-    Load(path);
 }
 
 void ParametersDialog::Load(const std::string& path)

@@ -59,6 +59,7 @@ private:
         std::optional<std::string> inFile; // the file's text, nothing when absent
     };
 
+    void LayOut(QWidget* body);
     void CheckFields();
     bool Write(const std::string& path, bool replace);
     // The text a file gone since the dialog read it is written from: the
