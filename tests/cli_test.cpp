@@ -330,6 +330,37 @@ TEST(Cli, HelpAgreesWithTheManPage)
     EXPECT_GE(helpOptions.size(), 12u) << help.out;
 }
 
+// The man page lists the sections and keys of the settings table, in its
+// order, and the tolerances of [Band].
+TEST(Cli, ManPageListsTheSettingsOfTheTable)
+{
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < modal::kSettingKeys.size(); ++i) {
+        const modal::SettingKey& k = modal::kSettingKeys[i];
+        const bool first = i == 0 || std::string_view(modal::kSettingKeys[i - 1].section) != k.section;
+        const bool last =
+            i + 1 == modal::kSettingKeys.size() || std::string_view(modal::kSettingKeys[i + 1].section) != k.section;
+        if (first) expected.push_back(std::string(k.section) + " (");
+        expected.back() += std::string(first ? "" : ", ") + k.key + (last ? ")" : "");
+    }
+    std::string band;
+    for (std::size_t i = 0; i < modal::kBandValues; ++i)
+        band += std::string(i == 0 ? "" : i + 1 == modal::kBandValues ? " and " : ", ") + modal::kBandKeys[i].key;
+    expected.push_back(band);
+
+    // The sections are the font lines ".BR Data \" (\" x1 ..." ending in ')'.
+    std::vector<std::string> listed;
+    for (const std::string& line : ManSection("SETTINGS")) {
+        if (!line.starts_with(".BR ")) continue;
+        std::string text = RoffText(line);
+        while (!text.empty() && (text.back() == ',' || text.back() == '.'))
+            text.pop_back();
+        if ((text.ends_with(")") && text.find(" (") != std::string::npos) || text.find(" and ") != std::string::npos)
+            listed.push_back(text);
+    }
+    EXPECT_EQ(listed, expected);
+}
+
 struct OptionUse {
     const char* option;
     std::vector<std::string> commands; // the commands --help says it applies to
@@ -1356,11 +1387,10 @@ TEST_P(CliExample, ReadsBackAsTheBundledDesign)
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing.txt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, CliExample, testing::Values("C.UTF-8", "ru_RU.UTF-8"),
-    [](const auto& info) {
-        const std::string locale = info.param;
-        return locale.substr(0, locale.find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(Locales, CliExample, testing::Values("C.UTF-8", "ru_RU.UTF-8"), [](const auto& info) {
+    const std::string locale = info.param;
+    return locale.substr(0, locale.find('.'));
+});
 
 TEST(Cli, ExampleReadsNoSettings)
 {

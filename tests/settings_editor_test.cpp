@@ -59,6 +59,8 @@ const EditCase kEditCases[] = {
         {{"Data", "Ku", "0.25"}, {"Data", "u0", "30"}},
         "; my plant\r\n[Data]\r\nKu = 0.25 \r\n# old: 0.4\r\nu0=30\r\n"},
     {"LoneCr", "[Data]\rKu=0.5\r", {{"Data", "Ku", "2"}}, "[Data]\rKu=2\r"},
+    {"LoneCrOnAddedLines", "[Data]\rx1=1\r", {{"Data", "u0", "20"}, {"Model", "factor", "12"}},
+        "[Data]\rx1=1\ru0=20\r[Model]\rfactor=12\r"},
     {"OddCaseNamesKeepTheirCase", "[dATA]\nKU=0.5\n", {{"Data", "Ku", "1.5"}}, "[dATA]\nKU=1.5\n"},
     {"QuotedValueKeepsItsQuotes", "[Data]\nKu=\"0.5\"\n", {{"Data", "Ku", "3"}}, "[Data]\nKu=\"3\"\n"},
     {"RepeatedSectionFirstCopyEdited", "[Data]\nx1=1\n[L1P]\na2=0.2\n[Data]\nKu=9\n", {{"Data", "Ku", "0.5"}},

@@ -31,58 +31,6 @@ namespace modal::ui {
 
 namespace {
 
-// What the dialog says of each value. A key added to the settings without a
-// line here is shown with its default alone. The units follow from the
-// plant a2·q‴ + a1·q″ + q′ = Ku·u in seconds: each term is q per second,
-// so a2 is in s², a1 in s and Ku in units of q per unit of u per second; the
-// roots placed at −alfa make alfa a rate, 1/s. q and u keep the units of the
-// user's plant (the set point is a unit step of q), and u0 bounds |u|.
-struct Meaning {
-    const char* section;
-    const char* key;
-    const char* text;
-    const char* unit; // empty when the value has none
-};
-constexpr Meaning kMeanings[] = {
-    {"Data", "x1",
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "масштаб ошибки: e считается для скачка задания x1"), ""},
-    {"Data", "f0", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "выводится только в протокол"), ""},
-    {"Data", "Ku", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент усиления объекта"),
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "ед. q/(ед. u·с)")},
-    {"Data", "Kf", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "выводится только в протокол"), ""},
-    {"Data", "u0", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "предел управления"),
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "ед. u")},
-    {"L1P", "a2", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент объекта при третьей производной"),
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с²")},
-    {"L1P", "a1", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент объекта при второй производной"),
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
-    {"L2P", "tay1",
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "постоянная времени первых двух звеньев измерительной цепи"),
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
-    {"L2P", "tay2",
-        QT_TRANSLATE_NOOP(
-            "modal::ui::ParametersDialog", "постоянная времени последних трёх звеньев измерительной цепи"),
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
-    {"alfa", "alfa1", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "первое alfa перебора"),
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "1/с")},
-    {"alfa", "alfa2", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "перебор идёт, пока alfa < alfa2"),
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "1/с")},
-    {"alfa", "alfastep", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "шаг alfa"),
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "1/с")},
-    {"Model", "factor", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "шагов интегрирования на tay1 (целое)"), ""},
-    {"Model", "tfinite", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "время моделирования одного прогона (целое)"),
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
-};
-
-const Meaning* MeaningOf(const SettingKey& key)
-{
-    for (const Meaning& meaning : kMeanings) {
-        if (std::string_view(meaning.section) == key.section && std::string_view(meaning.key) == key.key)
-            return &meaning;
-    }
-    return nullptr;
-}
-
 // The dialog's own texts.
 const char* const kTitle = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Параметры");
 const char* const kDefault = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "по умолчанию %1");
@@ -202,9 +150,10 @@ ParametersDialog::ParametersDialog(const std::string& path, const std::string& d
         finding->setStyleSheet(QStringLiteral("color:#c00000"));
         finding->setWordWrap(true);
         QString about;
-        if (const Meaning* meaning = MeaningOf(key)) {
-            about = Text(meaning->text);
-            if (*meaning->unit != '\0') about += Text(kUnit).arg(Text(meaning->unit));
+        // A key without a meaning in the settings table is shown with its default alone.
+        if (key.meaning != nullptr) {
+            about = Text(key.meaning);
+            if (*key.unit != '\0') about += Text(kUnit).arg(Text(key.unit));
             about += QStringLiteral("; ");
         }
         about += Text(kDefault).arg(QString::fromStdString(DefaultText(key, decimalSeparator)));
