@@ -82,6 +82,20 @@ std::string DefaultText(const SettingKey& key, const std::string& decimalSeparat
     return text;
 }
 
+// What the dialog says of a value: its meaning and unit, as the settings
+// table gives them, and its default. A key without a meaning is shown with
+// its default alone.
+QString About(const SettingKey& key, const std::string& decimalSeparator)
+{
+    QString about;
+    if (key.meaning != nullptr) {
+        about = Text(key.meaning);
+        if (*key.unit != '\0') about += Text(kUnit).arg(Text(key.unit));
+        about += QStringLiteral("; ");
+    }
+    return about + Text(kDefault).arg(QString::fromStdString(DefaultText(key, decimalSeparator)));
+}
+
 // Acceptable when the program's reader takes the text as it is; anything
 // else may still be on its way to a number.
 class SettingValidator : public QValidator {
@@ -130,43 +144,7 @@ ParametersDialog::ParametersDialog(const std::string& path, const std::string& d
 {
     setObjectName(QStringLiteral("ParametersDialog"));
     setWindowTitle(Text(kTitle));
-    auto* body = new QWidget;
-    auto* sections = new QVBoxLayout(body);
-    QFormLayout* form = nullptr;
-    QString section;
-    for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
-        const SettingKey& key = kSettingKeys[i];
-        if (form == nullptr || section != QLatin1String(key.section)) {
-            section = QLatin1String(key.section);
-            auto* group = new QGroupBox(QStringLiteral("[%1]").arg(section), body);
-            form = new QFormLayout(group);
-            sections->addWidget(group);
-        }
-        auto* edit = new QLineEdit(body);
-        edit->setObjectName(QStringLiteral("%1.%2").arg(section, QLatin1String(key.key)));
-        edit->setValidator(new SettingValidator(key, decimalSeparator, edit));
-        auto* finding = new QLabel(body);
-        finding->setObjectName(edit->objectName() + QStringLiteral(".finding"));
-        finding->setStyleSheet(QStringLiteral("color:#c00000"));
-        finding->setWordWrap(true);
-        QString about;
-        // A key without a meaning in the settings table is shown with its default alone.
-        if (key.meaning != nullptr) {
-            about = Text(key.meaning);
-            if (*key.unit != '\0') about += Text(kUnit).arg(Text(key.unit));
-            about += QStringLiteral("; ");
-        }
-        about += Text(kDefault).arg(QString::fromStdString(DefaultText(key, decimalSeparator)));
-        auto* aboutLabel = new QLabel(about, body);
-        aboutLabel->setWordWrap(true);
-        auto* column = new QVBoxLayout;
-        column->addWidget(edit);
-        column->addWidget(aboutLabel);
-        column->addWidget(finding);
-        form->addRow(QLatin1String(key.key), column);
-        m_fields.push_back({edit, finding, std::nullopt});
-        connect(edit, &QLineEdit::textChanged, this, &ParametersDialog::CheckFields);
-    }
+    QWidget* body = MakeFields();
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(body);
     scroll->setWidgetResizable(true);
@@ -197,6 +175,40 @@ ParametersDialog::ParametersDialog(const std::string& path, const std::string& d
     resize(620, 640);
     KeepOnScreen(*this);
     Load(path);
+}
+
+QWidget* ParametersDialog::MakeFields()
+{
+    auto* body = new QWidget;
+    auto* sections = new QVBoxLayout(body);
+    QFormLayout* form = nullptr;
+    QString section;
+    for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
+        const SettingKey& key = kSettingKeys[i];
+        if (form == nullptr || section != QLatin1String(key.section)) {
+            section = QLatin1String(key.section);
+            auto* group = new QGroupBox(QStringLiteral("[%1]").arg(section), body);
+            form = new QFormLayout(group);
+            sections->addWidget(group);
+        }
+        auto* edit = new QLineEdit(body);
+        edit->setObjectName(QStringLiteral("%1.%2").arg(section, QLatin1String(key.key)));
+        edit->setValidator(new SettingValidator(key, m_decimalSeparator, edit));
+        auto* finding = new QLabel(body);
+        finding->setObjectName(edit->objectName() + QStringLiteral(".finding"));
+        finding->setStyleSheet(QStringLiteral("color:#c00000"));
+        finding->setWordWrap(true);
+        auto* aboutLabel = new QLabel(About(key, m_decimalSeparator), body);
+        aboutLabel->setWordWrap(true);
+        auto* column = new QVBoxLayout;
+        column->addWidget(edit);
+        column->addWidget(aboutLabel);
+        column->addWidget(finding);
+        form->addRow(QLatin1String(key.key), column);
+        m_fields.push_back({edit, finding, std::nullopt});
+        connect(edit, &QLineEdit::textChanged, this, &ParametersDialog::CheckFields);
+    }
+    return body;
 }
 
 void ParametersDialog::Load(const std::string& path)
