@@ -359,6 +359,26 @@ TEST(Cli, ManPageListsTheSettingsOfTheTable)
             listed.push_back(text);
     }
     EXPECT_EQ(listed, expected);
+
+    // And the range of a tolerance and the defaults of the rest of [Band], as the table has them.
+    std::string page;
+    for (const std::string& line : ManSection("SETTINGS"))
+        page += (line.starts_with(".") ? RoffText(line) : line) + " ";
+    const modal::SettingKey& tolerance = modal::kBandKeys[0];
+    ASSERT_FALSE(tolerance.highIncluded);
+    EXPECT_NE(page.find("from " + std::to_string(static_cast<int>(tolerance.low)) + " up to below " +
+                  std::to_string(static_cast<int>(tolerance.high))),
+        std::string::npos)
+        << page;
+    for (std::size_t i = modal::kBandValues; i < modal::kBandKeys.size(); ++i) {
+        const modal::SettingKey& k = modal::kBandKeys[i];
+        const std::size_t at = page.find(std::string(k.key) + " (");
+        ASSERT_NE(at, std::string::npos) << k.key;
+        const std::size_t close = page.find(')', at);
+        EXPECT_NE(page.substr(at, close - at).find("default " + std::to_string(static_cast<int>(k.defaultValue))),
+            std::string::npos)
+            << page.substr(at, close - at);
+    }
 }
 
 struct OptionUse {
