@@ -9,15 +9,13 @@ namespace modal::cli {
 
 namespace {
 
-// The value of kSettingKeys[index] as the program holds it: factor is an
-// integer, every other value a float.
+// The value of kSettingKeys[index] as the program holds it: a whole number
+// or a float.
 void WriteParam(JsonText& json, const TModelParams& p, std::size_t index)
 {
-    const float values[] = {
-        p.x1, p.f0, p.Ku, p.Kf, p.u0, p.a2, p.a1, p.tay1, p.tay2, p.alfa1, p.alfa2, p.alfastep, 0, p.tfinite};
-    static_assert(std::size(values) == kSettingKeys.size());
-    if (std::string_view(kSettingKeys[index].key) == "factor") return json.Integer(p.factor);
-    json.Float(values[index]);
+    const SettingKey& key = kSettingKeys[index];
+    if (key.whole != nullptr) return json.Integer(p.*key.whole);
+    json.Float(p.*key.real);
 }
 
 const char* EndName(SweepEnd end)

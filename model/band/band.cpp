@@ -13,9 +13,9 @@ namespace modal {
 
 namespace {
 
-constexpr std::size_t kSamplesKey = 5;
-constexpr std::size_t kSeedKey = 6;
-static_assert(kBandKeys.size() == kBandValues + 2);
+constexpr std::size_t kSamplesKey = SettingIndex(kBandKeys, "samples");
+constexpr std::size_t kSeedKey = SettingIndex(kBandKeys, "seed");
+static_assert(kSamplesKey < kBandKeys.size() && kSeedKey < kBandKeys.size());
 
 // A value as a finding names it: integers in full, reals in their shortest form.
 std::string NumberText(double value)
@@ -127,7 +127,8 @@ TBand LoadBand(const ModelHost& host)
         const std::optional<double> value = load.Value(i, band.origin[i]);
         if (!value) continue;
         // At 100 % or more a value could reach zero or change its sign: no longer a tolerance.
-        if (!(*value >= 0 && *value < 100)) {
+        const SettingKey& key = kBandKeys[i];
+        if (!(*value >= key.low && (key.highIncluded ? *value <= key.high : *value < key.high))) {
             load.OutOfRange(i, *value,
                 QT_TRANSLATE_NOOP("modal::Model", "is not a tolerance in percent from 0 up to below 100"), 0);
             band.origin[i] = ValueOrigin::Default;
@@ -136,13 +137,14 @@ TBand LoadBand(const ModelHost& host)
         band.tolerance[i] = static_cast<float>(*value);
     }
     if (const auto samples = load.Value(kSamplesKey, band.origin[kSamplesKey])) {
-        if (*samples < 0) {
-            load.OutOfRange(kSamplesKey, *samples, QT_TRANSLATE_NOOP("modal::Model", "is negative"), 0);
-            band.samples = 0;
-        } else if (*samples > kMaxBandSamples) {
-            load.OutOfRange(kSamplesKey, *samples, QT_TRANSLATE_NOOP("modal::Model", "is more than the band allows"),
-                kMaxBandSamples);
-            band.samples = kMaxBandSamples;
+        const SettingKey& key = kBandKeys[kSamplesKey];
+        if (*samples < key.low) {
+            load.OutOfRange(kSamplesKey, *samples, QT_TRANSLATE_NOOP("modal::Model", "is negative"), key.low);
+            band.samples = static_cast<std::int32_t>(key.low);
+        } else if (*samples > key.high) {
+            load.OutOfRange(
+                kSamplesKey, *samples, QT_TRANSLATE_NOOP("modal::Model", "is more than the band allows"), key.high);
+            band.samples = static_cast<std::int32_t>(key.high);
         } else {
             band.samples = static_cast<std::int32_t>(*samples);
         }
@@ -153,10 +155,9 @@ TBand LoadBand(const ModelHost& host)
 
 BandPlants::BandPlants(const TModelParams& nominal, const TBand& band)
 {
-    const std::array<float, kBandValues> values{nominal.Ku, nominal.a1, nominal.a2, nominal.tay1, nominal.tay2};
     const std::uint64_t seed = static_cast<std::uint64_t>(static_cast<std::int64_t>(band.seed));
     for (std::size_t j = 0; j < kBandValues; ++j) {
-        m_nominal[j] = values[j];
+        m_nominal[j] = nominal.*kBandKeys[j].real;
         m_tolerance[j] = band.tolerance[j];
         m_shift[j] = static_cast<double>(SplitMix(SplitMix(seed) + j) >> 11) * 0x1p-53;
         if (band.tolerance[j] > 0) m_varyingIndex[static_cast<std::size_t>(m_varying++)] = static_cast<int>(j);
@@ -201,11 +202,8 @@ BandPlant BandPlants::At(std::int64_t i) const
 TModelParams BandPlants::Apply(const TModelParams& nominal, const BandPlant& plant)
 {
     TModelParams p = nominal;
-    p.Ku = plant.values[0];
-    p.a1 = plant.values[1];
-    p.a2 = plant.values[2];
-    p.tay1 = plant.values[3];
-    p.tay2 = plant.values[4];
+    for (std::size_t j = 0; j < kBandValues; ++j)
+        p.*kBandKeys[j].real = plant.values[j];
     return p;
 }
 

@@ -26,25 +26,30 @@
 #include <string>
 
 #include "model/core/host.h"
+#include "model/settings/settings_keys.h"
 #include "model/core/state.h"
 
 namespace modal {
 
-// The five plant values a band may vary, in the order of [Band].
-inline constexpr std::size_t kBandValues = 5;
-inline constexpr std::array<const char*, kBandValues> kBandValueNames{"Ku", "a1", "a2", "tay1", "tay2"};
+// The plant values a band may vary (kBandValues of them), named in the order of [Band].
+inline constexpr std::array<const char*, kBandValues> kBandValueNames = [] {
+    std::array<const char*, kBandValues> names{};
+    for (std::size_t i = 0; i < kBandValues; ++i)
+        names[i] = kBandKeys[i].key;
+    return names;
+}();
 
 struct TBand {
     std::array<float, kBandValues> tolerance{}; // percent, 0 <= t < 100
-    std::int32_t samples = 64; // points inside the box
-    std::int32_t seed = 1;
-    // Where each of the seven keys came from, in the order of kBandKeys.
-    std::array<ValueOrigin, 7> origin{ValueOrigin::Default, ValueOrigin::Default, ValueOrigin::Default,
-        ValueOrigin::Default, ValueOrigin::Default, ValueOrigin::Default, ValueOrigin::Default};
+    std::int32_t samples = static_cast<std::int32_t>(kBandKeys[SettingIndex(kBandKeys, "samples")].defaultValue);
+    std::int32_t seed = static_cast<std::int32_t>(kBandKeys[SettingIndex(kBandKeys, "seed")].defaultValue);
+    // Where each key came from, in the order of kBandKeys.
+    std::array<ValueOrigin, kBandKeys.size()> origin = [] {
+        std::array<ValueOrigin, kBandKeys.size()> all{};
+        all.fill(ValueOrigin::Default);
+        return all;
+    }();
 };
-
-// The most points inside the box a band may ask for.
-inline constexpr std::int32_t kMaxBandSamples = 10'000'000;
 
 // Reads [Band] from the settings file and the overrides of the host, by the
 // file's usual rules. Findings go to host.settings: a value that does not

@@ -116,19 +116,12 @@ private:
 };
 
 // The stored value of the key, as the shortest text that reads back to it.
-std::string StoredText(const TModelParams& p, std::string_view key)
+std::string StoredText(const TModelParams& p, std::string_view section, std::string_view key)
 {
-    const struct {
-        const char* key;
-        float TModelParams::*field;
-    } reals[] = {{"x1", &TModelParams::x1}, {"f0", &TModelParams::f0}, {"Ku", &TModelParams::Ku},
-        {"Kf", &TModelParams::Kf}, {"u0", &TModelParams::u0}, {"a2", &TModelParams::a2}, {"a1", &TModelParams::a1},
-        {"tay1", &TModelParams::tay1}, {"tay2", &TModelParams::tay2}, {"alfa1", &TModelParams::alfa1},
-        {"alfa2", &TModelParams::alfa2}, {"alfastep", &TModelParams::alfastep}, {"tfinite", &TModelParams::tfinite}};
-    for (const auto& real : reals) {
-        if (key == real.key) return ShortestText(p.*real.field);
+    for (const SettingKey& k : kSettingKeys) {
+        if (section != k.section || key != k.key) continue;
+        return k.whole != nullptr ? std::to_string(p.*k.whole) : ShortestText(p.*k.real);
     }
-    if (key == "factor") return std::to_string(p.factor);
     return {};
 }
 
@@ -321,7 +314,7 @@ ReportData GatherReport(const ReportRequest& request)
         }
         data.params = state.params;
         for (ReportParameter& parameter : data.parameters)
-            parameter.value = StoredText(data.params, parameter.key);
+            parameter.value = StoredText(data.params, parameter.section, parameter.key);
     }
 
     // The sweep meets a fault of the load again; its log shows the lines before it.

@@ -16,14 +16,6 @@ namespace modal {
 
 namespace {
 
-// The real fields in the order of kSettingKeys; factor and tfinite follow them.
-constexpr std::array<float TModelParams::*, 12> kRealFields{&TModelParams::x1, &TModelParams::f0, &TModelParams::Ku,
-    &TModelParams::Kf, &TModelParams::u0, &TModelParams::a2, &TModelParams::a1, &TModelParams::tay1,
-    &TModelParams::tay2, &TModelParams::alfa1, &TModelParams::alfa2, &TModelParams::alfastep};
-constexpr std::size_t kFactor = 12;
-constexpr std::size_t kTfinite = 13;
-static_assert(kRealFields.size() + 2 == kSettingKeys.size());
-
 // A default as the settings table writes it, whatever the C locale says.
 std::string DefaultText(double value)
 {
@@ -218,14 +210,17 @@ SettingsRead ReadSettings(const ModelHost& host, const TModelParams& previous)
         SettingsLoad load(host, read.findings);
         TModelParams& p = read.params;
         // Each field is stored as it is read, so a fault leaves the earlier ones new.
-        for (std::size_t i = 0; i < kRealFields.size(); ++i) {
-            p.*kRealFields[i] = load.Real(i);
+        for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
+            const SettingKey& key = kSettingKeys[i];
+            if (!key.integer) {
+                p.*key.real = load.Real(i);
+            } else if (key.whole != nullptr) {
+                p.*key.whole = load.Integer(i);
+            } else {
+                p.*key.real = Store(static_cast<Ext>(load.Integer(i)));
+            }
             load.Stored(i);
         }
-        p.factor = load.Integer(kFactor);
-        load.Stored(kFactor);
-        p.tfinite = Store(static_cast<Ext>(load.Integer(kTfinite)));
-        load.Stored(kTfinite);
         load.Finish(p);
 
         p.dt = Store(Div(X(p.tay1), static_cast<Ext>(p.factor)));

@@ -18,109 +18,14 @@ constexpr std::size_t kNameKept = 64;
 // Beyond this many, unknown and repeated names are counted, not listed.
 constexpr std::size_t kMaxListed = 50;
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-bool IsLineEnd(char c)
-{
-    // CR LF is a line end followed by an empty line, which reads as nothing.
-    return c == '\n' || c == '\r';
-}
-
-char Lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-        std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-// A run of text with the blanks around it removed, of which only the first
-// `cap` characters are kept; the full length and the last character are
-// still known, which is all the value rules need.
-class TrimmedText {
-public:
-    explicit TrimmedText(std::size_t cap) : m_cap(cap)
-    {
-        m_kept.reserve(cap);
-        m_blanks.reserve(cap);
-    }
-
-    void Clear()
-    {
-        m_kept.clear();
-        m_blanks.clear();
-        m_blankCount = 0;
-        m_length = 0;
-        m_last = '\0';
-    }
-
-    void Add(char c)
-    {
-        if (IsBlank(c)) {
-            if (m_length == 0) return;
-            // Blanks count only when something follows them.
-            if (m_kept.size() + m_blanks.size() < m_cap) m_blanks += c;
-            ++m_blankCount;
-            return;
-        }
-        if (m_blankCount > 0) {
-            m_length += m_blankCount;
-            m_kept += m_blanks;
-            m_blanks.clear();
-            m_blankCount = 0;
-        }
-        ++m_length;
-        if (m_kept.size() < m_cap) m_kept.push_back(c);
-        m_last = c;
-    }
-
-    std::string_view kept() const { return m_kept; }
-    bool IsQuoted() const
-    {
-        const char first = m_kept.empty() ? '\0' : m_kept.front();
-        return m_length >= 2 && (first == '"' || first == '\'') && m_last == first;
-    }
-    std::size_t length() const { return m_length; }
-    bool complete() const { return m_kept.size() == m_length; }
-
-    bool Is(std::string_view name) const { return m_length == name.size() && SameName(m_kept, name); }
-
-    // A value: a pair of matching quotes around it removed, cut to the longest value.
-    std::string Value() const
-    {
-        return std::string(
-            std::string_view(m_kept).substr(IsQuoted() ? 1 : 0, std::min(ValueLength(), kMaxValueLength)));
-    }
-
-    // The length of the value before it is cut.
-    std::size_t ValueLength() const { return IsQuoted() ? m_length - 2 : m_length; }
-
-    // The text as a finding shows it.
-    std::string Shown() const { return ShownText(m_kept, !complete()); }
-
-private:
-    std::size_t m_cap;
-    std::string m_kept;
-    std::string m_blanks; // blanks after the kept text, as far as they fit
-    std::size_t m_blankCount = 0;
-    std::size_t m_length = 0; // of the whole trimmed text
-    char m_last = '\0';
-};
-
-// Reads a profile file one character at a time, so that no line is ever held whole.
+// What the lines of a profile file give: the values of the wanted keys and
+// the findings about the rest.
 class ProfileParser {
 public:
     ProfileParser(std::span<const SettingKey> wanted, std::vector<std::optional<std::string>>& values,
         std::vector<SettingsFinding>& findings)
         : m_wanted(wanted), m_values(values), m_findings(findings), m_keyCount(wanted.size(), 0),
-          m_keyRepeat(wanted.size(), kNone), m_name(kNameKept),
-          m_value(kMaxValueLength + 1) // one more for an opening quote
+          m_keyRepeat(wanted.size(), kNone)
     {
         for (const SettingKey& k : wanted) {
             if (std::none_of(
@@ -137,64 +42,9 @@ public:
         m_sectionRepeat.assign(m_sections.size(), kNone);
     }
 
-    void Feed(const char* data, std::size_t size)
-    {
-        const char* const end = data + size;
-        for (const char* p = data; p != end; ++p) {
-            const char c = *p;
-            switch (m_state) {
-            case State::LineStart:
-                if (IsBlank(c) || IsLineEnd(c)) break;
-                m_name.Clear();
-                if (c == '[') {
-                    m_state = State::Section;
-                } else if (c == ';' || c == '#') {
-                    m_state = State::Skip; // a comment; as a key it could never match
-                } else {
-                    m_name.Add(c);
-                    m_state = State::Key;
-                }
-                break;
-            case State::Section:
-                if (c == ']' || IsLineEnd(c)) {
-                    EndSection();
-                    m_state = IsLineEnd(c) ? State::LineStart : State::Skip;
-                } else {
-                    m_name.Add(c);
-                }
-                break;
-            case State::Key:
-                if (c == '=') {
-                    m_state = BeginValue();
-                } else if (IsLineEnd(c)) {
-                    m_state = State::LineStart; // a line without '=' gives nothing
-                } else {
-                    m_name.Add(c);
-                }
-                break;
-            case State::Value:
-                if (IsLineEnd(c)) {
-                    EndValue();
-                    m_state = State::LineStart;
-                } else {
-                    m_value.Add(c);
-                }
-                break;
-            case State::Skip: {
-                const char* const eol = std::find_if(p, end, [](char x) { return IsLineEnd(x); });
-                if (eol == end) return;
-                p = eol;
-                m_state = State::LineStart;
-                break;
-            }
-            }
-        }
-    }
-
+    // Once every line is read: the counts of the repeated names.
     void Finish()
     {
-        const char eol = '\n';
-        Feed(&eol, 1);
         for (std::size_t s = 0; s < m_sections.size(); ++s) {
             if (m_sectionRepeat[s] == kNone) continue;
             Set(m_findings[m_sectionRepeat[s]],
@@ -223,25 +73,21 @@ public:
         }
     }
 
-private:
-    enum class State { LineStart, Section, Key, Value, Skip };
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    static constexpr int kNoSection = -1;
-    static constexpr int kIgnoredSection = -2;
+    void LineEnd(std::size_t) { }
 
-    void EndSection()
+    void Section(const TrimmedText& name)
     {
         const auto known =
-            std::find_if(m_sections.begin(), m_sections.end(), [&](std::string_view s) { return m_name.Is(s); });
+            std::find_if(m_sections.begin(), m_sections.end(), [&](std::string_view s) { return name.Is(s); });
         if (known == m_sections.end()) {
             m_section = kIgnoredSection;
             // The text is built only for a finding that is listed, so that
             // millions of unknown names cost no more than counting them.
-            if (FirstMention(kIgnoredSection) && Listed(FindingKind::UnknownSection)) {
+            if (FirstMention(name, kIgnoredSection) && Listed(FindingKind::UnknownSection)) {
                 m_findings.push_back(MakeFinding(FindingKind::UnknownSection,
                     ShownLine().Add(
                         QT_TRANSLATE_NOOP("modal::Model", "unknown section [%1] (a typo?); its lines are ignored"),
-                        {m_name.Shown()})));
+                        {name.Shown()})));
             }
             return;
         }
@@ -253,60 +99,64 @@ private:
         }
     }
 
-    State BeginValue()
+    // Whether the value of the key is wanted.
+    bool Key(const TrimmedText& name)
     {
-        if (m_section == kIgnoredSection) return State::Skip;
+        if (m_section == kIgnoredSection) return false;
         if (m_section == kNoSection) {
-            if (FirstMention(kNoSection) && Listed(FindingKind::UnknownKey)) {
+            if (FirstMention(name, kNoSection) && Listed(FindingKind::UnknownKey)) {
                 m_findings.push_back(MakeFinding(FindingKind::UnknownKey,
                     ShownLine().Add(QT_TRANSLATE_NOOP("modal::Model", "%1 stands before any section; it is ignored"),
-                        {Quoted(m_name.Shown())})));
+                        {Quoted(name.Shown())})));
             }
-            return State::Skip;
+            return false;
         }
         const std::string& section = m_sections[static_cast<std::size_t>(m_section)];
         for (std::size_t i = 0; i < m_wanted.size(); ++i) {
-            if (m_keySection[i] != m_section || !m_name.Is(m_keyNames[i])) continue;
+            if (m_keySection[i] != m_section || !name.Is(m_keyNames[i])) continue;
             if (++m_keyCount[i] == 1) {
                 m_wantedIndex = i;
-                m_value.Clear();
-                return State::Value;
+                return true;
             }
             Repeated(m_keyRepeat[i]);
-            return State::Skip;
+            return false;
         }
-        if (FirstMention(m_section) && Listed(FindingKind::UnknownKey)) {
+        if (FirstMention(name, m_section) && Listed(FindingKind::UnknownKey)) {
             m_findings.push_back(MakeFinding(FindingKind::UnknownKey,
                 ShownLine().Add(QT_TRANSLATE_NOOP("modal::Model", "unknown key %1 in [%2] (a typo?); it is ignored"),
-                    {Quoted(m_name.Shown()), section})));
+                    {Quoted(name.Shown()), section})));
         }
-        return State::Skip;
+        return false;
     }
 
     // A value cut to the longest a value may be reads as something else
     // ("10000" followed by 2045 zeros reads as 0): it is always reported.
-    void EndValue()
+    void Value(const TrimmedText& value)
     {
-        m_values[m_wantedIndex] = m_value.Value();
-        if (m_value.ValueLength() > kMaxValueLength) {
+        m_values[m_wantedIndex] = value.Value();
+        if (value.ValueLength() > kMaxValueLength) {
             m_findings.push_back(MakeFinding(FindingKind::ValueCut,
                 ShownLine().Add(QT_TRANSLATE_NOOP(
                                     "modal::Model", "%1: the value is %2 characters long; only its first %3 are read"),
-                    {m_wanted[m_wantedIndex].key, std::to_string(m_value.ValueLength()),
+                    {m_wanted[m_wantedIndex].key, std::to_string(value.ValueLength()),
                         std::to_string(kMaxValueLength)})));
         }
     }
 
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr int kNoSection = -1;
+    static constexpr int kIgnoredSection = -2;
+
     // Whether the unknown name just read (in the given section) is new.
-    bool FirstMention(int section)
+    bool FirstMention(const TrimmedText& name, int section)
     {
         if (m_findings.size() >= kMaxListed) return true; // counted, not listed: no need to tell
         const auto same = [&](const Mention& m) {
-            return m.section == section && m.length == m_name.length() && SameName(m.kept, m_name.kept());
+            return m.section == section && m.length == name.length() && SameSettingName(m.kept, name.kept());
         };
         if (std::any_of(m_mentions.begin(), m_mentions.end(), same)) return false;
-        if (m_mentions.size() < kMaxListed)
-            m_mentions.push_back({section, std::string(m_name.kept()), m_name.length()});
+        if (m_mentions.size() < kMaxListed) m_mentions.push_back({section, std::string(name.kept()), name.length()});
         return true;
     }
 
@@ -353,11 +203,8 @@ private:
     std::size_t m_unlisted = 0;
     FindingKind m_unlistedKind = FindingKind::UnknownKey;
 
-    State m_state = State::LineStart;
     int m_section = kNoSection; // index into m_sections, or one of the two marks
     std::size_t m_wantedIndex = 0;
-    TrimmedText m_name;
-    TrimmedText m_value;
 };
 
 std::string CannotRead(int error)
@@ -435,6 +282,7 @@ ProfileFile::ProfileFile(const std::string& path, std::span<const SettingKey> wa
     }
 
     ProfileParser parser(wanted, m_values, m_findings);
+    SettingLineScanner scanner(parser, kNameKept, kMaxValueLength + 1); // one more for an opening quote
     std::vector<char> buffer(kChunkSize);
     bool first = true;
     for (;;) {
@@ -449,12 +297,13 @@ ProfileFile::ProfileFile(const std::string& path, std::span<const SettingKey> wa
             return;
         }
         std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
-        if (first && chunk.substr(0, 3) == "\xEF\xBB\xBF") chunk.remove_prefix(3); // UTF-8 byte-order mark
+        if (first && chunk.starts_with(kByteOrderMark)) chunk.remove_prefix(kByteOrderMark.size());
         first = false;
-        parser.Feed(chunk.data(), chunk.size());
+        scanner.Feed(chunk);
         if (static_cast<std::size_t>(n) < buffer.size()) break;
     }
     close(fd);
+    scanner.Finish();
     parser.Finish();
     m_found = true;
 }
@@ -462,14 +311,9 @@ ProfileFile::ProfileFile(const std::string& path, std::span<const SettingKey> wa
 std::optional<std::string> ProfileFile::ReadString(std::string_view section, std::string_view key) const
 {
     for (std::size_t i = 0; i < m_wanted.size(); ++i) {
-        if (SameName(m_wanted[i].section, section) && SameName(m_wanted[i].key, key)) return m_values[i];
+        if (SameSettingName(m_wanted[i].section, section) && SameSettingName(m_wanted[i].key, key)) return m_values[i];
     }
     return std::nullopt;
-}
-
-bool SameSettingName(std::string_view a, std::string_view b)
-{
-    return SameName(a, b);
 }
 
 std::string ValueText(std::string_view raw)

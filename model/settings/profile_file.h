@@ -20,12 +20,10 @@
 #include <vector>
 
 #include "model/core/host.h"
+#include "model/settings/setting_line.h"
 #include "model/settings/settings_keys.h"
 
 namespace modal {
-
-// The longest value the file gives; a longer one is cut to this.
-constexpr std::size_t kMaxValueLength = 2047;
 
 class ProfileFile {
 public:
@@ -54,9 +52,6 @@ private:
     bool m_found = false;
     std::string m_whyNotFound;
 };
-
-// Whether two section or key names are the same, regardless of letter case.
-bool SameSettingName(std::string_view a, std::string_view b);
 
 // The text of a value as the file gives it: spaces around it removed, a pair
 // of matching quotes around it removed, and cut at 2047 characters.

@@ -12,6 +12,7 @@
 #include "model/core/file_writer.h"
 #include "model/core/number_text.h"
 #include "model/settings/profile_file.h"
+#include "model/settings/setting_line.h"
 #include "model/settings/settings.h"
 #include "model/settings/settings_keys.h"
 
@@ -19,32 +20,11 @@ namespace modal {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-bool IsLineEnd(char c)
-{
-    return c == '\n' || c == '\r';
-}
-
 // A part of the text, by offsets.
 struct Span {
     std::size_t begin = 0;
     std::size_t end = 0;
 };
-
-Span Trimmed(std::string_view text, Span s)
-{
-    while (s.begin < s.end && IsBlank(text[s.begin]))
-        ++s.begin;
-    while (s.end > s.begin && IsBlank(text[s.end - 1]))
-        --s.end;
-    return s;
-}
 
 std::string_view Part(std::string_view text, Span s)
 {
@@ -60,61 +40,75 @@ struct Place {
     bool insertAfterUnendedLine = false; // the line before insertAt has no line end
 };
 
+// Finds a key's place as the scanner tells the lines of the text: the first
+// section of the name, and in it the first line of the key.
+class Locator {
+public:
+    Locator(std::string_view text, std::string_view section, std::string_view key)
+        : m_text(text), m_section(section), m_key(key)
+    {
+    }
+
+    void Section(const TrimmedText& name)
+    {
+        if (m_place.valueFound) return;
+        m_inWanted = !m_place.sectionFound && name.Is(m_section);
+        if (m_inWanted) {
+            m_place.sectionFound = true;
+            m_insertAtLineEnd = true;
+        }
+    }
+
+    bool Key(const TrimmedText& name)
+    {
+        if (m_place.valueFound || !m_inWanted) return false;
+        m_insertAtLineEnd = true;
+        return name.Is(m_key);
+    }
+
+    void Value(const TrimmedText& value)
+    {
+        m_place.valueFound = true;
+        m_place.value = {value.begin(), value.end()};
+        if (value.IsQuoted()) m_place.value = {value.begin() + 1, value.end() - 1};
+    }
+
+    // A line that adds to the wanted section moves the place of a new key past its line end.
+    void LineEnd(std::size_t at)
+    {
+        if (!m_insertAtLineEnd) return;
+        m_insertAtLineEnd = false;
+        m_place.insertAt = at + (m_text.substr(at, 2) == "\r\n" ? 2 : 1);
+        m_place.insertAfterUnendedLine = false;
+    }
+
+    Place Finish()
+    {
+        if (m_insertAtLineEnd) {
+            m_place.insertAt = m_text.size();
+            m_place.insertAfterUnendedLine = true;
+        }
+        return m_place;
+    }
+
+private:
+    std::string_view m_text;
+    std::string_view m_section;
+    std::string_view m_key;
+    Place m_place;
+    bool m_inWanted = false;
+    bool m_insertAtLineEnd = false; // the line being read is the wanted section's header or one of its keys
+};
+
 Place Locate(std::string_view text, std::string_view section, std::string_view key)
 {
-    Place place;
-    enum class In { NoSection, Wanted, Other } in = In::NoSection;
-    bool wantedSeen = false;
-    std::size_t pos = text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
-    while (pos < text.size()) {
-        std::size_t end = pos;
-        while (end < text.size() && !IsLineEnd(text[end]))
-            ++end;
-        std::size_t next = end;
-        if (next < text.size())
-            next += (text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n') ? 2 : 1;
-        const bool ended = next > end;
-        const Span line = Trimmed(text, {pos, end});
-        if (line.begin < line.end) {
-            const char first = text[line.begin];
-            if (first == '[') {
-                std::size_t close = line.begin + 1;
-                while (close < end && text[close] != ']')
-                    ++close;
-                const bool same = SameSettingName(Part(text, Trimmed(text, {line.begin + 1, close})), section);
-                if (same && !wantedSeen) {
-                    wantedSeen = true;
-                    in = In::Wanted;
-                    place.sectionFound = true;
-                    place.insertAt = next;
-                    place.insertAfterUnendedLine = !ended;
-                } else {
-                    in = In::Other;
-                }
-            } else if (first != ';' && first != '#' && in == In::Wanted) {
-                // The first character of a key line is part of the name, even an '='.
-                const std::size_t eq = text.find('=', line.begin + 1);
-                if (eq < end) {
-                    place.insertAt = next;
-                    place.insertAfterUnendedLine = !ended;
-                    if (SameSettingName(Part(text, Trimmed(text, {line.begin, eq})), key)) {
-                        Span value = Trimmed(text, {eq + 1, end});
-                        if (value.begin == value.end) value = {eq + 1, eq + 1}; // a new value follows the '='
-                        const char open = value.end > value.begin ? text[value.begin] : '\0';
-                        if (value.end - value.begin >= 2 && (open == '"' || open == '\'') &&
-                            text[value.end - 1] == open) {
-                            value = {value.begin + 1, value.end - 1};
-                        }
-                        place.valueFound = true;
-                        place.value = value;
-                        return place;
-                    }
-                }
-            }
-        }
-        pos = next;
-    }
-    return place;
+    const std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    Locator locator(text, section, key);
+    // Names longer than those sought are never the same, but are read whole all the same.
+    SettingLineScanner scanner(locator, std::max(section.size(), key.size()), kMaxValueLength + 1, start);
+    scanner.Feed(text.substr(start));
+    scanner.Finish();
+    return locator.Finish();
 }
 
 std::string_view FirstLineEnd(std::string_view text)
@@ -148,7 +142,7 @@ std::string Edited(std::string_view text, const SettingEdit& edit)
         result.append(text.substr(place.insertAt));
     } else {
         result.append(text);
-        if (!result.empty() && !IsLineEnd(result.back())) result.append(eol);
+        if (!result.empty() && !IsSettingLineEnd(result.back())) result.append(eol);
         result.append("[" + edit.section + "]");
         result.append(eol);
         result.append(line);

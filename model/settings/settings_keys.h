@@ -1,50 +1,128 @@
 #pragma once
 
-// The fourteen values of the settings file, in the order they are read, and
-// the optional tolerance band of the band study.
+// The one table of the settings file's fields: each row names its section
+// and key, its type and default, the value it fills, what the parameters
+// dialog says of it and the range it must keep. The loader, the findings,
+// the report, the dialog, the band study and the man page's list all follow
+// it: a new setting is one new row.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "model/core/shown_text.h"
+#include "model/core/state.h"
 
 namespace modal {
+
+// The most points inside the box a band may ask for.
+inline constexpr std::int32_t kMaxBandSamples = 10'000'000;
 
 struct SettingKey {
     const char* section;
     const char* key;
-    bool integer; // factor and tfinite; the rest are reals
+    bool integer; // read as a 32-bit integer; the rest are reals
     double defaultValue;
+    // The value the row fills: a real (an integer row may fill one, as
+    // tfinite does) or a whole number. A [Band] tolerance names the plant
+    // value it widens.
+    float TModelParams::*real = nullptr;
+    std::int32_t TModelParams::*whole = nullptr;
+    // What the parameters dialog says of it, and its unit ("" when none),
+    // both marked for translation; nullptr for a key the dialog does not show.
+    const char* meaning = nullptr;
+    const char* unit = "";
+    // The values the row accepts: from low up to high, high itself only
+    // when highIncluded. Outside it a value is a finding (only [Band] checks).
+    double low = -std::numeric_limits<double>::infinity();
+    double high = std::numeric_limits<double>::infinity();
+    bool highIncluded = true;
 };
 
+// The values of the model, in the order they are read, with the dialog's
+// words of each. The units follow from the plant a2·q‴ + a1·q″ + q′ = Ku·u
+// in seconds: each term is q per second, so a2 is in s², a1 in s and Ku in
+// units of q per unit of u per second; the roots placed at −alfa make alfa a
+// rate, 1/s. q and u keep the units of the user's plant (the set point is a
+// unit step of q), and u0 bounds |u|.
 inline constexpr std::array<SettingKey, 14> kSettingKeys{{
-    {"Data", "x1", false, 0.1},
-    {"Data", "f0", false, 0.1},
-    {"Data", "Ku", false, 0.1},
-    {"Data", "Kf", false, 0.1},
-    {"Data", "u0", false, 0.1},
-    {"L1P", "a2", false, 0.1},
-    {"L1P", "a1", false, 0.1},
-    {"L2P", "tay1", false, 0.001},
-    {"L2P", "tay2", false, 0.002},
-    {"alfa", "alfa1", false, 0.1},
-    {"alfa", "alfa2", false, 0.1},
-    {"alfa", "alfastep", false, 0.1},
-    {"Model", "factor", true, 10},
-    {"Model", "tfinite", true, 10},
+    {"Data", "x1", false, 0.1, &TModelParams::x1, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "масштаб ошибки: e считается для скачка задания x1")},
+    {"Data", "f0", false, 0.1, &TModelParams::f0, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "выводится только в протокол")},
+    {"Data", "Ku", false, 0.1, &TModelParams::Ku, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент усиления объекта"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "ед. q/(ед. u·с)")},
+    {"Data", "Kf", false, 0.1, &TModelParams::Kf, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "выводится только в протокол")},
+    {"Data", "u0", false, 0.1, &TModelParams::u0, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "предел управления"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "ед. u")},
+    {"L1P", "a2", false, 0.1, &TModelParams::a2, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент объекта при третьей производной"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с²")},
+    {"L1P", "a1", false, 0.1, &TModelParams::a1, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент объекта при второй производной"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
+    {"L2P", "tay1", false, 0.001, &TModelParams::tay1, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "постоянная времени первых двух звеньев измерительной цепи"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
+    {"L2P", "tay2", false, 0.002, &TModelParams::tay2, nullptr,
+        QT_TRANSLATE_NOOP(
+            "modal::ui::ParametersDialog", "постоянная времени последних трёх звеньев измерительной цепи"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
+    {"alfa", "alfa1", false, 0.1, &TModelParams::alfa1, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "первое alfa перебора"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "1/с")},
+    {"alfa", "alfa2", false, 0.1, &TModelParams::alfa2, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "перебор идёт, пока alfa < alfa2"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "1/с")},
+    {"alfa", "alfastep", false, 0.1, &TModelParams::alfastep, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "шаг alfa"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "1/с")},
+    {"Model", "factor", true, 10, nullptr, &TModelParams::factor,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "шагов интегрирования на tay1 (целое)")},
+    {"Model", "tfinite", true, 10, &TModelParams::tfinite, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "время моделирования одного прогона (целое)"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
 }};
+
+// Every value of the model fills exactly one field, a whole number only from an integer.
+static_assert(std::all_of(kSettingKeys.begin(), kSettingKeys.end(), [](const SettingKey& k) {
+    return (k.real != nullptr) != (k.whole != nullptr) && (k.whole == nullptr || k.integer);
+}));
 
 // The tolerance band: relative tolerances in percent of the plant's values
 // (0 keeps a value exact), the number of plants drawn inside the box and the
 // seed of their sequence. Only the band study reads them, and their absence
-// is never a finding.
+// is never a finding. The tolerances come first; each names the plant value
+// it widens.
 inline constexpr std::array<SettingKey, 7> kBandKeys{{
-    {"Band", "Ku", false, 0},
-    {"Band", "a1", false, 0},
-    {"Band", "a2", false, 0},
-    {"Band", "tay1", false, 0},
-    {"Band", "tay2", false, 0},
-    {"Band", "samples", true, 64},
+    {"Band", "Ku", false, 0, &TModelParams::Ku, nullptr, nullptr, "", 0, 100, false},
+    {"Band", "a1", false, 0, &TModelParams::a1, nullptr, nullptr, "", 0, 100, false},
+    {"Band", "a2", false, 0, &TModelParams::a2, nullptr, nullptr, "", 0, 100, false},
+    {"Band", "tay1", false, 0, &TModelParams::tay1, nullptr, nullptr, "", 0, 100, false},
+    {"Band", "tay2", false, 0, &TModelParams::tay2, nullptr, nullptr, "", 0, 100, false},
+    {"Band", "samples", true, 64, nullptr, nullptr, nullptr, "", 0, kMaxBandSamples, true},
     {"Band", "seed", true, 1},
 }};
+
+// The row of a table whose key is `key`: its index, or the table's size when none is.
+template <std::size_t N>
+constexpr std::size_t SettingIndex(const std::array<SettingKey, N>& table, std::string_view key)
+{
+    return static_cast<std::size_t>(
+        std::find_if(table.begin(), table.end(), [&](const SettingKey& k) { return key == k.key; }) - table.begin());
+}
+
+// The tolerances of [Band]: the rows that widen a plant value, all before the rest.
+inline constexpr std::size_t kBandValues = static_cast<std::size_t>(
+    std::count_if(kBandKeys.begin(), kBandKeys.end(), [](const SettingKey& k) { return k.real != nullptr; }));
+static_assert(std::all_of(
+    kBandKeys.begin(), kBandKeys.begin() + kBandValues, [](const SettingKey& k) { return k.real != nullptr; }));
 
 // Every key the settings file may hold: a file with [Band] reads without
 // findings about it whichever command reads it.

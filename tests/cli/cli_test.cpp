@@ -330,6 +330,57 @@ TEST(Cli, HelpAgreesWithTheManPage)
     EXPECT_GE(helpOptions.size(), 12u) << help.out;
 }
 
+// The man page lists the sections and keys of the settings table, in its
+// order, and the tolerances of [Band].
+TEST(Cli, ManPageListsTheSettingsOfTheTable)
+{
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < modal::kSettingKeys.size(); ++i) {
+        const modal::SettingKey& k = modal::kSettingKeys[i];
+        const bool first = i == 0 || std::string_view(modal::kSettingKeys[i - 1].section) != k.section;
+        const bool last =
+            i + 1 == modal::kSettingKeys.size() || std::string_view(modal::kSettingKeys[i + 1].section) != k.section;
+        if (first) expected.push_back(std::string(k.section) + " (");
+        expected.back() += std::string(first ? "" : ", ") + k.key + (last ? ")" : "");
+    }
+    std::string band;
+    for (std::size_t i = 0; i < modal::kBandValues; ++i)
+        band += std::string(i == 0 ? "" : i + 1 == modal::kBandValues ? " and " : ", ") + modal::kBandKeys[i].key;
+    expected.push_back(band);
+
+    // The sections are the font lines ".BR Data \" (\" x1 ..." ending in ')'.
+    std::vector<std::string> listed;
+    for (const std::string& line : ManSection("SETTINGS")) {
+        if (!line.starts_with(".BR ")) continue;
+        std::string text = RoffText(line);
+        while (!text.empty() && (text.back() == ',' || text.back() == '.'))
+            text.pop_back();
+        if ((text.ends_with(")") && text.find(" (") != std::string::npos) || text.find(" and ") != std::string::npos)
+            listed.push_back(text);
+    }
+    EXPECT_EQ(listed, expected);
+
+    // And the range of a tolerance and the defaults of the rest of [Band], as the table has them.
+    std::string page;
+    for (const std::string& line : ManSection("SETTINGS"))
+        page += (line.starts_with(".") ? RoffText(line) : line) + " ";
+    const modal::SettingKey& tolerance = modal::kBandKeys[0];
+    ASSERT_FALSE(tolerance.highIncluded);
+    EXPECT_NE(page.find("from " + std::to_string(static_cast<int>(tolerance.low)) + " up to below " +
+                  std::to_string(static_cast<int>(tolerance.high))),
+        std::string::npos)
+        << page;
+    for (std::size_t i = modal::kBandValues; i < modal::kBandKeys.size(); ++i) {
+        const modal::SettingKey& k = modal::kBandKeys[i];
+        const std::size_t at = page.find(std::string(k.key) + " (");
+        ASSERT_NE(at, std::string::npos) << k.key;
+        const std::size_t close = page.find(')', at);
+        EXPECT_NE(page.substr(at, close - at).find("default " + std::to_string(static_cast<int>(k.defaultValue))),
+            std::string::npos)
+            << page.substr(at, close - at);
+    }
+}
+
 struct OptionUse {
     const char* option;
     std::vector<std::string> commands; // the commands --help says it applies to
@@ -1356,11 +1407,10 @@ TEST_P(CliExample, ReadsBackAsTheBundledDesign)
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing.txt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, CliExample, testing::Values("C.UTF-8", "ru_RU.UTF-8"),
-    [](const auto& info) {
-        const std::string locale = info.param;
-        return locale.substr(0, locale.find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(Locales, CliExample, testing::Values("C.UTF-8", "ru_RU.UTF-8"), [](const auto& info) {
+    const std::string locale = info.param;
+    return locale.substr(0, locale.find('.'));
+});
 
 TEST(Cli, ExampleReadsNoSettings)
 {

@@ -31,58 +31,6 @@ namespace modal::ui {
 
 namespace {
 
-// What the dialog says of each value. A key added to the settings without a
-// line here is shown with its default alone. The units follow from the
-// plant a2·q‴ + a1·q″ + q′ = Ku·u in seconds: each term is q per second,
-// so a2 is in s², a1 in s and Ku in units of q per unit of u per second; the
-// roots placed at −alfa make alfa a rate, 1/s. q and u keep the units of the
-// user's plant (the set point is a unit step of q), and u0 bounds |u|.
-struct Meaning {
-    const char* section;
-    const char* key;
-    const char* text;
-    const char* unit; // empty when the value has none
-};
-constexpr Meaning kMeanings[] = {
-    {"Data", "x1",
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "масштаб ошибки: e считается для скачка задания x1"), ""},
-    {"Data", "f0", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "выводится только в протокол"), ""},
-    {"Data", "Ku", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент усиления объекта"),
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "ед. q/(ед. u·с)")},
-    {"Data", "Kf", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "выводится только в протокол"), ""},
-    {"Data", "u0", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "предел управления"),
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "ед. u")},
-    {"L1P", "a2", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент объекта при третьей производной"),
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с²")},
-    {"L1P", "a1", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент объекта при второй производной"),
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
-    {"L2P", "tay1",
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "постоянная времени первых двух звеньев измерительной цепи"),
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
-    {"L2P", "tay2",
-        QT_TRANSLATE_NOOP(
-            "modal::ui::ParametersDialog", "постоянная времени последних трёх звеньев измерительной цепи"),
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
-    {"alfa", "alfa1", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "первое alfa перебора"),
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "1/с")},
-    {"alfa", "alfa2", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "перебор идёт, пока alfa < alfa2"),
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "1/с")},
-    {"alfa", "alfastep", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "шаг alfa"),
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "1/с")},
-    {"Model", "factor", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "шагов интегрирования на tay1 (целое)"), ""},
-    {"Model", "tfinite", QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "время моделирования одного прогона (целое)"),
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с")},
-};
-
-const Meaning* MeaningOf(const SettingKey& key)
-{
-    for (const Meaning& meaning : kMeanings) {
-        if (std::string_view(meaning.section) == key.section && std::string_view(meaning.key) == key.key)
-            return &meaning;
-    }
-    return nullptr;
-}
-
 // The dialog's own texts.
 const char* const kTitle = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Параметры");
 const char* const kDefault = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "по умолчанию %1");
@@ -134,6 +82,20 @@ std::string DefaultText(const SettingKey& key, const std::string& decimalSeparat
     return text;
 }
 
+// What the dialog says of a value: its meaning and unit, as the settings
+// table gives them, and its default. A key without a meaning is shown with
+// its default alone.
+QString About(const SettingKey& key, const std::string& decimalSeparator)
+{
+    QString about;
+    if (key.meaning != nullptr) {
+        about = Text(key.meaning);
+        if (*key.unit != '\0') about += Text(kUnit).arg(Text(key.unit));
+        about += QStringLiteral("; ");
+    }
+    return about + Text(kDefault).arg(QString::fromStdString(DefaultText(key, decimalSeparator)));
+}
+
 // Acceptable when the program's reader takes the text as it is; anything
 // else may still be on its way to a number.
 class SettingValidator : public QValidator {
@@ -182,42 +144,7 @@ ParametersDialog::ParametersDialog(const std::string& path, const std::string& d
 {
     setObjectName(QStringLiteral("ParametersDialog"));
     setWindowTitle(Text(kTitle));
-    auto* body = new QWidget;
-    auto* sections = new QVBoxLayout(body);
-    QFormLayout* form = nullptr;
-    QString section;
-    for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
-        const SettingKey& key = kSettingKeys[i];
-        if (form == nullptr || section != QLatin1String(key.section)) {
-            section = QLatin1String(key.section);
-            auto* group = new QGroupBox(QStringLiteral("[%1]").arg(section), body);
-            form = new QFormLayout(group);
-            sections->addWidget(group);
-        }
-        auto* edit = new QLineEdit(body);
-        edit->setObjectName(QStringLiteral("%1.%2").arg(section, QLatin1String(key.key)));
-        edit->setValidator(new SettingValidator(key, decimalSeparator, edit));
-        auto* finding = new QLabel(body);
-        finding->setObjectName(edit->objectName() + QStringLiteral(".finding"));
-        finding->setStyleSheet(QStringLiteral("color:#c00000"));
-        finding->setWordWrap(true);
-        QString about;
-        if (const Meaning* meaning = MeaningOf(key)) {
-            about = Text(meaning->text);
-            if (*meaning->unit != '\0') about += Text(kUnit).arg(Text(meaning->unit));
-            about += QStringLiteral("; ");
-        }
-        about += Text(kDefault).arg(QString::fromStdString(DefaultText(key, decimalSeparator)));
-        auto* aboutLabel = new QLabel(about, body);
-        aboutLabel->setWordWrap(true);
-        auto* column = new QVBoxLayout;
-        column->addWidget(edit);
-        column->addWidget(aboutLabel);
-        column->addWidget(finding);
-        form->addRow(QLatin1String(key.key), column);
-        m_fields.push_back({edit, finding, std::nullopt});
-        connect(edit, &QLineEdit::textChanged, this, &ParametersDialog::CheckFields);
-    }
+    QWidget* body = MakeFields();
     LayOut(body);
     resize(620, 640);
     KeepOnScreen(*this);
@@ -255,6 +182,40 @@ void ParametersDialog::LayOut(QWidget* body)
     // comes or goes never moves the fields under the pointer.
     for (const Field& field : m_fields)
         field.finding->setMinimumHeight(field.finding->fontMetrics().lineSpacing());
+}
+
+QWidget* ParametersDialog::MakeFields()
+{
+    auto* body = new QWidget;
+    auto* sections = new QVBoxLayout(body);
+    QFormLayout* form = nullptr;
+    QString section;
+    for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
+        const SettingKey& key = kSettingKeys[i];
+        if (form == nullptr || section != QLatin1String(key.section)) {
+            section = QLatin1String(key.section);
+            auto* group = new QGroupBox(QStringLiteral("[%1]").arg(section), body);
+            form = new QFormLayout(group);
+            sections->addWidget(group);
+        }
+        auto* edit = new QLineEdit(body);
+        edit->setObjectName(QStringLiteral("%1.%2").arg(section, QLatin1String(key.key)));
+        edit->setValidator(new SettingValidator(key, m_decimalSeparator, edit));
+        auto* finding = new QLabel(body);
+        finding->setObjectName(edit->objectName() + QStringLiteral(".finding"));
+        finding->setStyleSheet(QStringLiteral("color:#c00000"));
+        finding->setWordWrap(true);
+        auto* aboutLabel = new QLabel(About(key, m_decimalSeparator), body);
+        aboutLabel->setWordWrap(true);
+        auto* column = new QVBoxLayout;
+        column->addWidget(edit);
+        column->addWidget(aboutLabel);
+        column->addWidget(finding);
+        form->addRow(QLatin1String(key.key), column);
+        m_fields.push_back({edit, finding, std::nullopt});
+        connect(edit, &QLineEdit::textChanged, this, &ParametersDialog::CheckFields);
+    }
+    return body;
 }
 
 void ParametersDialog::Load(const std::string& path)

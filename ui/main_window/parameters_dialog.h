@@ -59,6 +59,8 @@ private:
         std::optional<std::string> inFile; // the file's text, nothing when absent
     };
 
+    // A field for each value of the settings table, in groups by section.
+    QWidget* MakeFields();
     void LayOut(QWidget* body);
     void CheckFields();
     bool Write(const std::string& path, bool replace);

@@ -140,6 +140,34 @@ TEST(ReportDataTest, NamesTheOriginOfEachValue)
     EXPECT_EQ(data.findings[0].kind, FindingKind::KeysAbsent);
 }
 
+// Every value of the settings table is the stored value of its own key: a
+// file in which no two values are alike, each exact as a float, reads back
+// as written.
+TEST(ReportDataTest, EachValueUnderItsOwnKey)
+{
+    const std::pair<const char*, const char*> given[] = {{"Data.x1", "1.5"}, {"Data.f0", "2.25"}, {"Data.Ku", "0.625"},
+        {"Data.Kf", "3.5"}, {"Data.u0", "20.5"}, {"L1P.a2", "0.1875"}, {"L1P.a1", "0.75"}, {"L2P.tay1", "0.0015"},
+        {"L2P.tay2", "0.0025"}, {"alfa.alfa1", "0.5"}, {"alfa.alfa2", "1.25"}, {"alfa.alfastep", "0.375"},
+        {"Model.factor", "12"}, {"Model.tfinite", "3"}};
+    std::string text;
+    std::string section;
+    for (const auto& [name, value] : given) {
+        const std::string full(name);
+        const std::string s = full.substr(0, full.find('.'));
+        if (s != section) text += "[" + (section = s) + "]\n";
+        text += full.substr(full.find('.') + 1) + "=" + value + "\n";
+    }
+    TempDir dir;
+    const ReportData data = Report(dir.Write("modal-synth.txt", text));
+
+    std::map<std::string, std::string> shown;
+    for (const ReportParameter& p : data.parameters)
+        shown[p.section + "." + p.key] = p.value;
+    ASSERT_EQ(shown.size(), std::size(given));
+    for (const auto& [name, value] : given)
+        EXPECT_EQ(shown[name], value) << name;
+}
+
 struct ChosenCase {
     const char* name;
     std::string text;

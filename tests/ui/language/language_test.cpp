@@ -203,6 +203,8 @@ void LanguageTest::choosesFromTheLocale_data()
     QTest::addRow("empty LANGUAGE is unset") << QByteArray("") << unset << unset << QByteArray("en_US.UTF-8") << en;
     QTest::addRow("LANGUAGE starting with a colon")
         << QByteArray(":en") << QByteArray("ru_RU.UTF-8") << unset << unset << ru;
+    QTest::addRow("LANGUAGE starting with a colon, English locale")
+        << QByteArray(":ru") << QByteArray("en_US.UTF-8") << unset << unset << en;
     QTest::addRow("upper case EN is not English") << unset << unset << unset << QByteArray("EN_US") << ru;
 }
 
