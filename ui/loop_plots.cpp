@@ -18,6 +18,7 @@
 #include <numbers>
 
 #include "model/loop_margins.h"
+#include "model/study_limits.h"
 #include "ui/chart_style.h"
 #include "ui/design_check_chart.h"
 #include "ui/result_chart.h"
