@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -230,7 +232,7 @@ TEST(BandStudy, CornerPolesAgainstNumpyAtTheBundledOptimum)
         EXPECT_NEAR(r.poleRe, expected, 1e-5 * std::max(1.0, std::fabs(expected))) << "plant " << i;
         worst = std::max(worst, r.poleRe);
     }
-    const BandSummary summary = Summarize(study.plants, a.results, nominal.u0);
+    const BandSummary& summary = a.summary;
     ASSERT_TRUE(summary.poleRe);
     EXPECT_EQ(summary.poleRe->value, worst);
     EXPECT_NEAR(worst, -1.9088, 1e-4);
@@ -312,6 +314,62 @@ TEST(BandStudy, ACommandRunFromThePumpDoesNotChangeTheStudy)
             }
         }
     }
+}
+
+template <typename T> void ExpectSameWorst(const std::optional<Worst<T>>& a, const std::optional<Worst<T>>& b)
+{
+    ASSERT_EQ(a.has_value(), b.has_value());
+    if (!a) return;
+    EXPECT_EQ(a->value, b->value);
+    EXPECT_EQ(a->plant, b->plant);
+}
+
+// The shards of a study, merged in any order, are the study of all its
+// plants: the same results, summaries and robust optimum. A set that misses
+// a plant or holds one twice is no study.
+TEST(BandStudy, MergedShardsAreTheWholeStudy)
+{
+    TempDir dir;
+    const TModelParams nominal = Loaded(dir);
+    const BandPlants plants(nominal, Band20(5));
+    const std::vector<float> alfas{1.5f, 3, 4, 9};
+    RecordingHost host((dir.path() / "s.txt").string());
+    const BandStudy whole = RunBandStudy(nominal, Band20(5), ShardPlants(plants, 0, 1), alfas, host.host);
+    std::vector<BandStudy> shards;
+    for (const std::int64_t k : {2, 0, 1})
+        shards.push_back(RunBandStudy(nominal, Band20(5), ShardPlants(plants, k, 3), alfas, host.host));
+    const std::optional<BandStudy> merged = MergeShardStudies(shards, plants.Count());
+    ASSERT_TRUE(merged);
+    ASSERT_EQ(merged->plants.size(), whole.plants.size());
+    for (std::size_t a = 0; a < alfas.size(); ++a) {
+        SCOPED_TRACE(testing::Message() << "alfa " << alfas[a]);
+        const BandSummary& s = merged->alfas[a].summary;
+        const BandSummary& w = whole.alfas[a].summary;
+        EXPECT_EQ(s.plants, w.plants);
+        EXPECT_EQ(s.completed, w.completed);
+        EXPECT_EQ(s.stable, w.stable);
+        EXPECT_EQ(s.keptU0, w.keptU0);
+        ExpectSameWorst(s.e, w.e);
+        ExpectSameWorst(s.umax, w.umax);
+        ExpectSameWorst(s.poleRe, w.poleRe);
+        ExpectSameWorst(s.damping, w.damping);
+        ExpectSameWorst(s.pm, w.pm);
+        ExpectSameWorst(s.gm, w.gm);
+        for (std::size_t i = 0; i < whole.plants.size(); ++i) {
+            EXPECT_EQ(merged->plants[i].index, whole.plants[i].index);
+            ExpectSameResult(merged->alfas[a].results[i], whole.alfas[a].results[i]);
+        }
+    }
+    ASSERT_TRUE(whole.robust.improved);
+    EXPECT_EQ(merged->robust.improved, true);
+    EXPECT_EQ(merged->robust.AlfaOpt(), whole.robust.AlfaOpt());
+    EXPECT_EQ(merged->robust.EOpt(), whole.robust.EOpt());
+    EXPECT_EQ(merged->optimum, whole.optimum);
+    ASSERT_TRUE(whole.optimum);
+    EXPECT_EQ(whole.alfas[*whole.optimum].alfa, whole.robust.AlfaOpt());
+
+    EXPECT_FALSE(MergeShardStudies({shards[0], shards[1]}, plants.Count()));
+    EXPECT_FALSE(MergeShardStudies({shards[0], shards[1], shards[2], shards[1]}, plants.Count()));
 }
 
 BandSummary Row(std::int64_t completed, std::optional<float> e, std::optional<float> umax)
