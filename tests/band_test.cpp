@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -237,6 +238,71 @@ TEST(BandStudy, CornerPolesAgainstNumpyAtTheBundledOptimum)
     EXPECT_EQ(summary.poleRe->value, worst);
     EXPECT_NEAR(worst, -1.9088, 1e-4);
     EXPECT_EQ(summary.stable, 33);
+}
+
+// Each plant's damping and margins at each alfa as
+// tests/band_worst_reference.py computes them with numpy and scipy: one
+// "damping pm gm" row per alfa and plant.
+std::vector<std::vector<std::array<double, 3>>> ReferenceWorsts(const BandStudy& study)
+{
+    TempDir dir;
+    std::ostringstream lines;
+    lines.precision(17);
+    for (const BandAlfa& a : study.alfas) {
+        for (const BandPlant& p : study.plants) {
+            for (const float v : p.values)
+                lines << static_cast<double>(v) << ' ';
+            lines << static_cast<double>(a.coeffs.Ke) << ' ' << static_cast<double>(a.coeffs.b1) << ' '
+                  << static_cast<double>(a.coeffs.b2) << '\n';
+        }
+    }
+    const std::string input = dir.Write("plants.txt", lines.str());
+    const std::string command = "/usr/bin/python3 " MODAL_TESTS_DIR "/band_worst_reference.py < '" + input + "'";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::vector<std::vector<std::array<double, 3>>> rows(
+        study.alfas.size(), std::vector<std::array<double, 3>>(study.plants.size()));
+    for (auto& alfa : rows) {
+        for (auto& row : alfa) {
+            if (!pipe || std::fscanf(pipe.get(), "%lf %lf %lf", &row[0], &row[1], &row[2]) != 3) return {};
+        }
+    }
+    return rows;
+}
+
+// The least damping, phase margin and gain margin of each alfa over a band
+// whose plants differ in all three: the least of numpy's and scipy's
+// figures, given by a plant that has it.
+TEST(BandStudy, LeastDampingAndMarginsAgainstNumpyAndScipy)
+{
+    const TModelParams nominal = test::BundledParams();
+    TBand band;
+    band.tolerance = {40, 30, 40, 50, 50};
+    band.samples = 6;
+    const BandPlants plants(nominal, band);
+    RecordingHost host("");
+    const BandStudy study = RunBandStudy(nominal, band, ShardPlants(plants, 0, 1), {2.5f, 3.7f, 8}, host.host);
+    const auto reference = ReferenceWorsts(study);
+    ASSERT_EQ(reference.size(), study.alfas.size());
+    const std::optional<Worst<double>> BandSummary::*worsts[] = {
+        &BandSummary::damping, &BandSummary::pm, &BandSummary::gm};
+    for (std::size_t place = 0; place < study.alfas.size(); ++place) {
+        const BandAlfa& a = study.alfas[place];
+        for (std::size_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(testing::Message() << "alfa " << a.alfa << ", figure " << k << " (damping, pm, gm)");
+            double least = reference[place][0][k], most = least;
+            for (const auto& row : reference[place]) {
+                least = std::min(least, row[k]);
+                most = std::max(most, row[k]);
+            }
+            const std::optional<Worst<double>>& worst = a.summary.*worsts[k];
+            ASSERT_TRUE(worst);
+            const double tolerance = 1e-6 * std::max(1.0, std::fabs(least));
+            ASSERT_GT(most - least, 1000 * tolerance); // the plants differ in it
+            EXPECT_NEAR(worst->value, least, tolerance);
+            ASSERT_TRUE(worst->plant >= 0 && worst->plant < static_cast<std::int64_t>(study.plants.size()));
+            EXPECT_NEAR(reference[place][static_cast<std::size_t>(worst->plant)][k], least, tolerance);
+        }
+    }
 }
 
 TEST(BandStudy, ResultsAreTheSameForAnyNumberOfThreads)
