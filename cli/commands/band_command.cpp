@@ -21,13 +21,11 @@
 #include "model/sweep/commands.h"
 #include "model/core/log_format.h"
 #include "model/core/number_text.h"
+#include "model/core/study_limits.h"
 
 namespace modal::cli {
 
 namespace {
-
-// More alfas than this are refused rather than planned.
-constexpr std::int64_t kMaxAlfas = std::int64_t{1} << 24;
 
 // The band's findings, heard apart from the record of the command's own load.
 class FindingList : public SettingsObserver {
@@ -53,8 +51,9 @@ template <typename T> std::string WorstText(const char* name, const std::optiona
 }
 
 // One line per alfa: shares and worst cases with the plants that give them.
-std::string AlfaLine(const BandAlfa& a, const BandSummary& s)
+std::string AlfaLine(const BandAlfa& a)
 {
+    const BandSummary& s = a.summary;
     std::string line = Format("alfa=%.5f", static_cast<double>(a.alfa));
     if (a.designFault) return line + " design fault: " + *a.designFault;
     line += " completed " + std::to_string(s.completed) + "/" + std::to_string(s.plants) + ", stable " +
@@ -119,13 +118,8 @@ void Describe(const ModelHost& host, const BandStudy& study, const BandPlants& p
             std::to_string(plants.Samples()) + " inside), seed " + std::to_string(study.band.seed) + "; shard " +
             std::to_string(shard.index) + "/" + std::to_string(shard.count) + " computes " +
             std::to_string(study.plants.size()));
-    std::vector<float> alfas;
-    std::vector<BandSummary> summaries;
-    for (const BandAlfa& a : study.alfas) {
-        summaries.push_back(Summarize(study.plants, a.results, study.nominal.u0));
-        alfas.push_back(a.alfa);
-        Log(host, AlfaLine(a, summaries.back()));
-    }
+    for (const BandAlfa& a : study.alfas)
+        Log(host, AlfaLine(a));
     if (!range) {
         for (std::size_t i = 0; i < study.plants.size(); ++i)
             Log(host, PlantLine(study.plants[i], study.alfas.front().results[i], study.nominal.u0));
@@ -135,7 +129,7 @@ void Describe(const ModelHost& host, const BandStudy& study, const BandPlants& p
         Log(host, "Robust optimum: merge the shards for it");
         return;
     }
-    const SweepFindings f = RobustFindings(alfas, summaries, study.nominal.u0);
+    const SweepFindings& f = study.robust;
     if (!f.improved) {
         Log(host, "Robust optimum not found: no alfa at which every plant completes");
         return;
@@ -146,14 +140,13 @@ void Describe(const ModelHost& host, const BandStudy& study, const BandPlants& p
     if (f.exceeded) {
         Log(host, Format("Worst-case max|u| first passes u0 at alfa**_band=%.3f", static_cast<double>(f.alfaU)));
     }
-    for (const BandAlfa& a : study.alfas) {
-        if (a.alfa != f.AlfaOpt() || a.designFault) continue;
-        Log(host,
-            Format("Robust optimum alfa=%.5f worst e=%.5f", static_cast<double>(f.AlfaOpt()),
-                static_cast<double>(f.EOpt())) +
-                Format(" Ke=%.5f b2=%.10f b1=%.10f", static_cast<double>(a.coeffs.Ke), static_cast<double>(a.coeffs.b2),
-                    static_cast<double>(a.coeffs.b1)));
-    }
+    if (!study.optimum) return;
+    const TControllerCoeffs& c = study.alfas[*study.optimum].coeffs;
+    Log(host,
+        Format(
+            "Robust optimum alfa=%.5f worst e=%.5f", static_cast<double>(f.AlfaOpt()), static_cast<double>(f.EOpt())) +
+            Format(" Ke=%.5f b2=%.10f b1=%.10f", static_cast<double>(c.Ke), static_cast<double>(c.b2),
+                static_cast<double>(c.b1)));
 }
 
 // The most a shard may hold. A merge holds every shard whole, so a bound
@@ -209,19 +202,52 @@ std::optional<std::string> ReadWhole(const std::string& path, std::string& why)
     }
 }
 
+// Says the findings of [Band]; false when they refuse the study (--strict).
+bool SayBandFindings(const Options& options, const ModelHost& host)
+{
+    FindingList heard;
+    ModelHost scratch = host;
+    scratch.settings = &heard;
+    LoadBand(scratch);
+    for (const SettingsFinding& finding : heard.findings)
+        Say((options.strict ? "error: " : "warning: ") + finding.text);
+    return !options.strict || heard.findings.empty();
+}
+
+// The JSON, CSV and picture asked for; the first failure's status, or the study's.
+int WriteOutputs(const Options& options, const ModelHost& host, const SettingsRecord& record,
+    const TModelParams& params, const BandStudy& study, Shard shard, bool range,
+    const std::optional<std::string>& error, int status)
+{
+    if (options.json) {
+        // The keys every command writes, then the study's own.
+        JsonText json;
+        WriteCommandJson(json, "band", host.settingsPath, record, params, error);
+        if (!error) WriteBandResult(json, study, shard, range);
+        json.EndObject();
+        const int written = Put(*options.json, json.Finish());
+        if (written != 0 && status == 0) status = written;
+    }
+    if (options.csv && !error) {
+        const int written = Put(*options.csv, BandCsv(study));
+        if (written != 0 && status == 0) status = written;
+    }
+    if (options.png && !error) {
+        std::string reason;
+        const std::string png =
+            RenderBandPng(BandCurvesOf(study, range), options.pngSize.value_or(DefaultChartSize()), reason);
+        const int written = png.empty() ? kExitCantCreate : Put(*options.png, png);
+        if (png.empty()) Say("Cannot write " + *options.png + ": " + reason);
+        if (written != 0 && status == 0) status = written;
+    }
+    return status;
+}
+
 } // namespace
 
 int RunBandCommand(const Options& options, ModelHost& host, SettingsRecord& record)
 {
-    {
-        FindingList heard;
-        ModelHost scratch = host;
-        scratch.settings = &heard;
-        LoadBand(scratch);
-        for (const SettingsFinding& finding : heard.findings)
-            Say((options.strict ? "error: " : "warning: ") + finding.text);
-        if (options.strict && !heard.findings.empty()) return kExitFindings;
-    }
+    if (!SayBandFindings(options, host)) return kExitFindings;
     const Shard shard{options.shard ? options.shard->first : 0, options.shard ? options.shard->second : 1};
     const bool range = options.Text().empty();
 
@@ -275,28 +301,7 @@ int RunBandCommand(const Options& options, ModelHost& host, SettingsRecord& reco
         return failure.status();
     }
 
-    if (options.json) {
-        // The keys every command writes, then the study's own.
-        JsonText json;
-        WriteCommandJson(json, "band", host.settingsPath, record, state.params, error);
-        if (!error) WriteBandResult(json, study, shard, range);
-        json.EndObject();
-        const int written = Put(*options.json, json.Finish());
-        if (written != 0 && status == 0) status = written;
-    }
-    if (options.csv && !error) {
-        const int written = Put(*options.csv, BandCsv(study));
-        if (written != 0 && status == 0) status = written;
-    }
-    if (options.png && !error) {
-        std::string reason;
-        const std::string png =
-            RenderBandPng(BandCurvesOf(study, range), options.pngSize.value_or(DefaultChartSize()), reason);
-        const int written = png.empty() ? kExitCantCreate : Put(*options.png, png);
-        if (png.empty()) Say("Cannot write " + *options.png + ": " + reason);
-        if (written != 0 && status == 0) status = written;
-    }
-    return status;
+    return WriteOutputs(options, host, record, state.params, study, shard, range, error, status);
 }
 
 int RunMergeCommand(const Options& options)

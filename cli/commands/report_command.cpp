@@ -31,22 +31,7 @@ void BandJson(JsonText& json, const ReportBand& band)
         json.BeginObject();
         json.Key("alfa");
         json.Float(band.atAlfa->alfa);
-        const struct {
-            const char* key;
-            std::int64_t value;
-        } counts[] = {{"completed", s.completed}, {"stable", s.stable}, {"kept_u0", s.keptU0}};
-        for (const auto& count : counts) {
-            json.Key(count.key);
-            json.Integer(count.value);
-        }
-        json.Key("worst_e");
-        WriteWorst(json, s.e);
-        json.Key("worst_umax");
-        WriteWorst(json, s.umax);
-        json.Key("worst_pole_re");
-        WriteWorst(json, s.poleRe);
-        json.Key("least_pm");
-        WriteWorst(json, s.pm);
+        WriteSummaryMembers(json, s, false);
         json.EndObject();
     } else {
         json.Null();

@@ -4,10 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
-#include <set>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "cli/json/json_report.h"
 #include "model/core/log_format.h"
@@ -17,9 +14,15 @@ namespace modal::cli {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+void WriteShare(JsonText& json, std::int64_t part, std::int64_t whole)
+{
+    if (whole > 0) return json.Double(static_cast<double>(part) / static_cast<double>(whole));
+    json.Null();
+}
 
-const char* StatusName(PlantStatus status)
+} // namespace
+
+const char* PlantStatusName(PlantStatus status)
 {
     switch (status) {
     case PlantStatus::Completed:
@@ -34,46 +37,26 @@ const char* StatusName(PlantStatus status)
     return "fault";
 }
 
-std::optional<PlantStatus> StatusOf(const std::string& name)
+void WriteSummaryMembers(JsonText& json, const BandSummary& s, bool whole)
 {
-    for (const PlantStatus s :
-        {PlantStatus::Completed, PlantStatus::Diverged, PlantStatus::TimeStalled, PlantStatus::Fault}) {
-        if (name == StatusName(s)) return s;
+    if (whole) {
+        json.Key("plants");
+        json.Integer(s.plants);
     }
-    return std::nullopt;
-}
-
-std::optional<PlantKind> KindOf(const std::string& name)
-{
-    for (const PlantKind k : {PlantKind::Nominal, PlantKind::Corner, PlantKind::Sample}) {
-        if (name == PlantKindName(k)) return k;
+    const struct {
+        const char* key;
+        std::int64_t value;
+    } counts[] = {{"completed", s.completed}, {"stable", s.stable}, {"kept_u0", s.keptU0}};
+    for (const auto& count : counts) {
+        json.Key(count.key);
+        json.Integer(count.value);
     }
-    return std::nullopt;
-}
-
-void WriteShare(JsonText& json, std::int64_t part, std::int64_t whole)
-{
-    if (whole > 0) return json.Double(static_cast<double>(part) / static_cast<double>(whole));
-    json.Null();
-}
-
-void WriteSummary(JsonText& json, const BandSummary& s)
-{
-    json.BeginObject();
-    json.Key("plants");
-    json.Integer(s.plants);
-    json.Key("completed");
-    json.Integer(s.completed);
-    json.Key("stable");
-    json.Integer(s.stable);
-    json.Key("kept_u0");
-    json.Integer(s.keptU0);
-    json.Key("share_completed");
-    WriteShare(json, s.completed, s.plants);
-    json.Key("share_stable");
-    WriteShare(json, s.stable, s.plants);
-    json.Key("share_kept_u0");
-    WriteShare(json, s.keptU0, s.plants);
+    if (whole) {
+        for (const auto& count : counts) {
+            json.Key(std::string("share_") + count.key);
+            WriteShare(json, count.value, s.plants);
+        }
+    }
     json.Key("worst_e");
     WriteWorst(json, s.e);
     json.Key("worst_umax");
@@ -86,8 +69,9 @@ void WriteSummary(JsonText& json, const BandSummary& s)
     WriteWorst(json, s.pm);
     json.Key("least_gm");
     WriteWorst(json, s.gm);
-    json.EndObject();
 }
+
+namespace {
 
 void WriteResult(JsonText& json, std::int64_t plant, const PlantResult& r, float u0)
 {
@@ -97,7 +81,7 @@ void WriteResult(JsonText& json, std::int64_t plant, const PlantResult& r, float
     json.Key("plant");
     json.Integer(plant);
     json.Key("status");
-    json.String(StatusName(r.status));
+    json.String(PlantStatusName(r.status));
     json.Key("fault");
     OptionalString(json, r.status == PlantStatus::Fault ? std::optional<std::string>(r.fault) : std::nullopt);
     json.Key("e");
@@ -121,16 +105,11 @@ void WriteResult(JsonText& json, std::int64_t plant, const PlantResult& r, float
     json.EndObject();
 }
 
-void WriteRobust(JsonText& json, const BandStudy& study, const std::vector<BandSummary>& summaries)
+void WriteRobust(JsonText& json, const BandStudy& study)
 {
-    std::vector<float> alfas;
-    for (const BandAlfa& a : study.alfas)
-        alfas.push_back(a.alfa);
-    const SweepFindings f = RobustFindings(alfas, summaries, study.nominal.u0);
-    // Without an alfa where every plant completed there is no optimum, as for the sweep.
-    const auto opt = std::find_if(
-        study.alfas.begin(), study.alfas.end(), [&](const BandAlfa& a) { return f.improved && a.alfa == f.AlfaOpt(); });
-    const bool found = opt != study.alfas.end() && !opt->designFault;
+    const SweepFindings& f = study.robust;
+    const bool found = study.optimum.has_value();
+    const TControllerCoeffs& opt = study.alfas[study.optimum.value_or(0)].coeffs;
     const auto value = [&json](const char* key, bool reached, float number) {
         json.Key(key);
         OptionalFloat(json, reached ? std::optional<float>(number) : std::nullopt);
@@ -146,9 +125,9 @@ void WriteRobust(JsonText& json, const BandStudy& study, const std::vector<BandS
     value("worst_e_at_limit", f.exceeded, f.eU);
     value("alfa_opt", found, found ? f.AlfaOpt() : 0);
     value("worst_e_opt", found, found ? f.EOpt() : 0);
-    value("Ke", found, found ? opt->coeffs.Ke : 0);
-    value("b2", found, found ? opt->coeffs.b2 : 0);
-    value("b1", found, found ? opt->coeffs.b1 : 0);
+    value("Ke", found, found ? opt.Ke : 0);
+    value("b2", found, found ? opt.b2 : 0);
+    value("b1", found, found ? opt.b1 : 0);
     json.EndObject();
 }
 
@@ -198,7 +177,7 @@ void WritePlants(JsonText& json, const BandStudy& study)
     json.EndArray();
 }
 
-void WriteAlfas(JsonText& json, const BandStudy& study, const std::vector<BandSummary>& summaries)
+void WriteAlfas(JsonText& json, const BandStudy& study)
 {
     json.BeginArray();
     for (std::size_t k = 0; k < study.alfas.size(); ++k) {
@@ -218,7 +197,9 @@ void WriteAlfas(JsonText& json, const BandStudy& study, const std::vector<BandSu
         json.Key("b1");
         OptionalFloat(json, coefficient(a.coeffs.b1));
         json.Key("summary");
-        WriteSummary(json, summaries[k]);
+        json.BeginObject();
+        WriteSummaryMembers(json, a.summary, true);
+        json.EndObject();
         json.Key("results");
         json.BeginArray();
         for (std::size_t i = 0; i < a.results.size(); ++i)
@@ -227,80 +208,6 @@ void WriteAlfas(JsonText& json, const BandStudy& study, const std::vector<BandSu
         json.EndObject();
     }
     json.EndArray();
-}
-
-// The keys that are the plants' results, in the order the band command
-// writes them; a merge writes them in place of its first shard's.
-constexpr std::string_view kResultKeys[] = {"shard", "plants", "alfas", "robust"};
-
-bool IsResultKey(std::string_view key)
-{
-    return std::find(std::begin(kResultKeys), std::end(kResultKeys), key) != std::end(kResultKeys);
-}
-
-// The value of one of kResultKeys (the key written before).
-void WriteResultValue(JsonText& json, std::string_view key, const BandStudy& study, Shard shard, bool range,
-    const std::vector<BandSummary>& summaries)
-{
-    if (key == "shard") {
-        json.BeginObject();
-        json.Key("index");
-        json.Integer(shard.index);
-        json.Key("count");
-        json.Integer(shard.count);
-        json.EndObject();
-    } else if (key == "plants") {
-        WritePlants(json, study);
-    } else if (key == "alfas") {
-        WriteAlfas(json, study, summaries);
-    } else if (range) {
-        WriteRobust(json, study, summaries);
-    } else {
-        json.Null();
-    }
-}
-
-std::vector<BandSummary> SummariesOf(const BandStudy& study)
-{
-    std::vector<BandSummary> summaries;
-    for (const BandAlfa& a : study.alfas)
-        summaries.push_back(Summarize(study.plants, a.results, study.nominal.u0));
-    return summaries;
-}
-
-// A value read from a shard, written as it was read.
-void WriteValue(JsonText& json, const Json& value)
-{
-    switch (value.type()) {
-    case Json::value_t::object:
-        json.BeginObject();
-        for (const auto& [key, member] : value.items()) {
-            json.Key(key);
-            WriteValue(json, member);
-        }
-        json.EndObject();
-        return;
-    case Json::value_t::array:
-        json.BeginArray();
-        for (const Json& element : value)
-            WriteValue(json, element);
-        json.EndArray();
-        return;
-    case Json::value_t::string:
-        return json.String(value.get_ref<const std::string&>());
-    case Json::value_t::boolean:
-        return json.Bool(value.get<bool>());
-    case Json::value_t::number_integer:
-        return json.Integer(value.get<std::int64_t>());
-    case Json::value_t::number_unsigned:
-        return json.Unsigned(value.get<std::uint64_t>());
-    case Json::value_t::number_float:
-        return json.Double(value.get<double>());
-    case Json::value_t::null:
-    case Json::value_t::binary:
-    case Json::value_t::discarded:
-        return json.Null();
-    }
 }
 
 // CSV numbers: the shortest text that reads back, empty when there is none.
@@ -327,118 +234,40 @@ std::string CsvText(const std::string& text)
     return quoted + "\"";
 }
 
-// Reading a shard back. Every accessor throws nlohmann's exceptions on a
-// missing key or a wrong type, which the merge reports as an unreadable shard.
-float FloatOf(const Json& j)
-{
-    return static_cast<float>(j.get<double>());
-}
-
-std::optional<double> OptionalDoubleOf(const Json& j)
-{
-    if (j.is_null()) return std::nullopt;
-    return j.get<double>();
-}
-
-BandStudy StudyOf(const Json& object)
-{
-    BandStudy study;
-    study.nominal.u0 = FloatOf(object.at("parameters").at("Data.u0").at("value"));
-    for (const Json& p : object.at("plants")) {
-        BandPlant plant;
-        plant.index = p.at("index").get<std::int64_t>();
-        const auto kind = KindOf(p.at("kind").get<std::string>());
-        if (!kind) throw std::runtime_error("unknown plant kind");
-        plant.kind = *kind;
-        for (std::size_t v = 0; v < kBandValues; ++v)
-            plant.values[v] = FloatOf(p.at(kBandValueNames[v]));
-        study.plants.push_back(plant);
-    }
-    for (const Json& a : object.at("alfas")) {
-        BandAlfa alfa;
-        alfa.alfa = FloatOf(a.at("alfa"));
-        if (!a.at("design_fault").is_null()) {
-            alfa.designFault = a.at("design_fault").get<std::string>();
-        } else {
-            alfa.coeffs = {FloatOf(a.at("Ke")), FloatOf(a.at("b2")), FloatOf(a.at("b1"))};
-        }
-        const Json& results = a.at("results");
-        if (results.size() != study.plants.size()) throw std::runtime_error("results do not match the plants");
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            const Json& r = results[i];
-            if (r.at("plant").get<std::int64_t>() != study.plants[i].index) {
-                throw std::runtime_error("results do not match the plants");
-            }
-            PlantResult result;
-            const auto status = StatusOf(r.at("status").get<std::string>());
-            if (!status) throw std::runtime_error("unknown status");
-            result.status = *status;
-            if (result.status == PlantStatus::Fault) result.fault = r.at("fault").get<std::string>();
-            if (result.Completed()) {
-                result.e = FloatOf(r.at("e"));
-                result.umax = FloatOf(r.at("umax"));
-            }
-            result.hasModel = !r.at("stable").is_null();
-            if (result.hasModel) {
-                result.stable = r.at("stable").get<bool>();
-                result.poleRe = r.at("pole_re").get<double>();
-                result.poleIm = r.at("pole_im").get<double>();
-                result.damping = r.at("damping").get<double>();
-            }
-            result.pm = OptionalDoubleOf(r.at("pm"));
-            result.gm = OptionalDoubleOf(r.at("gm"));
-            alfa.results.push_back(std::move(result));
-        }
-        study.alfas.push_back(std::move(alfa));
-    }
-    return study;
-}
-
-// What every shard of one study has in common: everything but the plants' results.
-Json CommonPart(const Json& object)
-{
-    Json common = object;
-    common.erase("shard");
-    common.erase("plants");
-    common.erase("robust");
-    Json alfas = Json::array();
-    for (const Json& a : object.at("alfas")) {
-        alfas.push_back({{"alfa", a.at("alfa")}, {"design_fault", a.at("design_fault")}, {"Ke", a.at("Ke")},
-            {"b2", a.at("b2")}, {"b1", a.at("b1")}});
-    }
-    common["alfas"] = std::move(alfas);
-    common["range"] = !object.at("robust").is_null();
-    return common;
-}
-
-// A shard's own keys nest five deep. Copying, comparing and writing a value
-// recurse, so what a merge keeps of a shard is bounded before it is built.
-constexpr int kMaxShardDepth = 256;
-
-struct TooDeep { };
-
-// The first top-level key in which two shards differ, for the message.
-std::string FirstDifference(const Json& a, const Json& b)
-{
-    for (const auto& [key, value] : a.items()) {
-        if (!b.contains(key) || b.at(key) != value) return key;
-    }
-    for (const auto& [key, value] : b.items()) {
-        if (!a.contains(key)) return key;
-    }
-    return "?";
-}
-
 } // namespace
+
+bool IsBandResultKey(std::string_view key)
+{
+    return std::find(std::begin(kBandResultKeys), std::end(kBandResultKeys), key) != std::end(kBandResultKeys);
+}
+
+void WriteBandResultValue(JsonText& json, std::string_view key, const BandStudy& study, Shard shard, bool range)
+{
+    if (key == "shard") {
+        json.BeginObject();
+        json.Key("index");
+        json.Integer(shard.index);
+        json.Key("count");
+        json.Integer(shard.count);
+        json.EndObject();
+    } else if (key == "plants") {
+        WritePlants(json, study);
+    } else if (key == "alfas") {
+        WriteAlfas(json, study);
+    } else if (range) {
+        WriteRobust(json, study);
+    } else {
+        json.Null();
+    }
+}
 
 void WriteBandResult(JsonText& json, const BandStudy& study, Shard shard, bool range)
 {
-    const std::vector<BandSummary> summaries = SummariesOf(study);
     json.Key("band");
     WriteBand(json, study);
-    for (const std::string_view key : kResultKeys) {
+    for (const std::string_view key : kBandResultKeys) {
         json.Key(key);
-        WriteResultValue(json, key, study, shard, range, summaries);
+        WriteBandResultValue(json, key, study, shard, range);
     }
 }
 
@@ -459,7 +288,7 @@ std::string BandCsv(const BandStudy& study)
             field(PlantKindName(p.kind));
             for (const float v : p.values)
                 field(CsvFloat(v));
-            field(StatusName(r.status));
+            field(PlantStatusName(r.status));
             field(r.Completed() ? CsvFloat(r.e) : std::string());
             field(r.Completed() ? CsvFloat(r.umax) : std::string());
             field(r.KeepsU0(study.nominal.u0) ? "1" : "0");
@@ -474,116 +303,6 @@ std::string BandCsv(const BandStudy& study)
         }
     }
     return csv;
-}
-
-std::string MergeBandShards(
-    const std::vector<std::pair<std::string, std::string>>& shards, std::optional<MergeError>& error)
-{
-    std::vector<Json> objects;
-    std::vector<BandStudy> studies;
-    for (const auto& [name, text] : shards) {
-        try {
-            Json object = Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
-                if (depth > kMaxShardDepth) throw TooDeep();
-                return true;
-            });
-            if (object.at("command").get<std::string>() != "band") throw std::runtime_error("not a band study");
-            if (!object.at("error").is_null()) {
-                error = MergeError{MergeError::Kind::Mismatch,
-                    name + " is a study that did not finish (" + object.at("error").dump() + ")"};
-                return {};
-            }
-            studies.push_back(StudyOf(object));
-            objects.push_back(std::move(object));
-        } catch (const TooDeep&) {
-            error = MergeError{MergeError::Kind::Unreadable,
-                name + " is not the JSON of a band study: it nests deeper than " + std::to_string(kMaxShardDepth) +
-                    " levels"};
-            return {};
-        } catch (const std::exception&) {
-            error = MergeError{MergeError::Kind::Unreadable, name + " is not the JSON of a band study"};
-            return {};
-        }
-    }
-    if (objects.empty()) {
-        error = MergeError{MergeError::Kind::Unreadable, "no shards given"};
-        return {};
-    }
-    const Json common = CommonPart(objects.front());
-    const std::int64_t count = objects.front().at("shard").at("count").get<std::int64_t>();
-    std::set<std::int64_t> seen;
-    for (std::size_t s = 0; s < objects.size(); ++s) {
-        const Json other = CommonPart(objects[s]);
-        if (other != common) {
-            error = MergeError{MergeError::Kind::Mismatch,
-                shards[s].first + " is not a shard of the same study as " + shards.front().first + ": its \"" +
-                    FirstDifference(common, other) + "\" differs"};
-            return {};
-        }
-        const std::int64_t index = objects[s].at("shard").at("index").get<std::int64_t>();
-        const std::int64_t n = objects[s].at("shard").at("count").get<std::int64_t>();
-        if (n != count) {
-            error = MergeError{MergeError::Kind::Mismatch,
-                shards[s].first + " is shard " + std::to_string(index) + "/" + std::to_string(n) + ", not one of " +
-                    std::to_string(count)};
-            return {};
-        }
-        if (!seen.insert(index).second) {
-            error = MergeError{MergeError::Kind::Mismatch,
-                shards[s].first + " repeats shard " + std::to_string(index) + "/" + std::to_string(count)};
-            return {};
-        }
-    }
-    if (static_cast<std::int64_t>(seen.size()) != count) {
-        for (std::int64_t k = 0; k < count; ++k) {
-            if (!seen.contains(k)) {
-                error = MergeError{MergeError::Kind::Mismatch,
-                    "shard " + std::to_string(k) + "/" + std::to_string(count) + " is missing"};
-                return {};
-            }
-        }
-    }
-
-    // The plants of all shards in order of number, with their results at every alfa.
-    BandStudy merged;
-    merged.nominal = studies.front().nominal;
-    std::vector<std::pair<std::int64_t, std::pair<std::size_t, std::size_t>>> order; // number, (shard, place)
-    for (std::size_t s = 0; s < studies.size(); ++s) {
-        for (std::size_t i = 0; i < studies[s].plants.size(); ++i)
-            order.push_back({studies[s].plants[i].index, {s, i}});
-    }
-    std::sort(order.begin(), order.end());
-    const std::int64_t plantCount = objects.front().at("band").at("plant_count").get<std::int64_t>();
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        if (order[k].first != static_cast<std::int64_t>(k) || static_cast<std::int64_t>(order.size()) != plantCount) {
-            error = MergeError{MergeError::Kind::Mismatch, "the shards do not hold every plant of the study once"};
-            return {};
-        }
-    }
-    for (const auto& [number, where] : order)
-        merged.plants.push_back(studies[where.first].plants[where.second]);
-    merged.alfas = studies.front().alfas;
-    for (std::size_t a = 0; a < merged.alfas.size(); ++a) {
-        merged.alfas[a].results.clear();
-        for (const auto& [number, where] : order)
-            merged.alfas[a].results.push_back(studies[where.first].alfas[a].results[where.second]);
-    }
-    // The first shard's keys as it has them, its results replaced by the merged ones.
-    const Json& first = objects.front();
-    const bool range = !first.at("robust").is_null();
-    const std::vector<BandSummary> summaries = SummariesOf(merged);
-    JsonText json;
-    json.BeginObject();
-    for (const auto& [key, value] : first.items()) {
-        json.Key(key);
-        if (IsResultKey(key)) {
-            WriteResultValue(json, key, merged, Shard{}, range, summaries);
-        } else {
-            WriteValue(json, value);
-        }
-    }
-    json.EndObject();
-    return json.Finish();
 }
 
 } // namespace modal::cli

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -38,6 +39,23 @@ template <typename T> void WriteWorst(JsonText& json, const std::optional<Worst<
     json.EndObject();
 }
 
+// The members of a band summary, inside an object the caller opens: the
+// counts, and the worst cases with their plants. whole adds the number of
+// plants before the counts and their shares after them, as the band's own
+// JSON has them; the report's summary is without.
+void WriteSummaryMembers(JsonText& json, const BandSummary& summary, bool whole);
+
+// A plant's status as the JSON and the CSV name it.
+const char* PlantStatusName(PlantStatus status);
+
+// The keys that are the plants' results, in the order the band command
+// writes them; a merge writes them in place of its first shard's.
+constexpr std::string_view kBandResultKeys[] = {"shard", "plants", "alfas", "robust"};
+bool IsBandResultKey(std::string_view key);
+
+// The value of one of kBandResultKeys (the key written before).
+void WriteBandResultValue(JsonText& json, std::string_view key, const BandStudy& study, Shard shard, bool range);
+
 // Writes band, shard, plants, alfas and robust (null for a single alfa)
 // after the keys every command writes.
 void WriteBandResult(JsonText& json, const BandStudy& study, Shard shard, bool range);
@@ -51,7 +69,7 @@ struct MergeError {
     std::string text;
 };
 
-// Combines the JSON texts of shards (named for the messages) into the text
+// Combines the JSON texts of shards (cli/json/band_merge.cpp) (named for the messages) into the text
 // one process writes; refuses texts that are not band shards, that differ in
 // anything but their plants, and a set that is not shards 0 .. N-1 of one N.
 std::string MergeBandShards(

@@ -32,15 +32,13 @@ void AddLoopFigures(const TModelParams& p, const TControllerCoeffs& c, PlantResu
 {
     const LoopValues v = LoopValues::Of(p, c);
     if (!v.HasModel()) return;
-    const std::vector<std::complex<double>> poles = ClosedLoopPoles(v);
-    if (poles.empty()) return;
-    const std::complex<double> dominant = poles.front(); // of a conjugate pair, the upper one
+    const std::optional<DominantPole> dominant = DominantOf(ClosedLoopPoles(v));
+    if (!dominant) return;
     r.hasModel = true;
-    r.poleRe = dominant.real();
-    r.poleIm = std::fabs(dominant.imag());
-    const double magnitude = std::abs(dominant);
-    r.damping = magnitude > 0 ? -r.poleRe / magnitude : 0; // as the design check's poles
-    r.stable = r.poleRe < 0;
+    r.poleRe = dominant->pole.real();
+    r.poleIm = std::fabs(dominant->pole.imag());
+    r.damping = dominant->damping;
+    r.stable = dominant->stable;
     const LoopMargins margins = ContinuousMargins(p, c);
     if (margins.valid) {
         r.pm = margins.pm;
@@ -186,6 +184,30 @@ template <typename T> void TakeIfWorse(std::optional<Worst<T>>& worst, T value, 
     if (!worst || (larger ? value > worst->value : value < worst->value)) worst = Worst<T>{value, plant};
 }
 
+BandSummary Summarize(const std::vector<BandPlant>& plants, const std::vector<PlantResult>& results, float u0)
+{
+    BandSummary s;
+    s.plants = static_cast<std::int64_t>(results.size());
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const PlantResult& r = results[i];
+        const std::int64_t plant = plants[i].index;
+        if (r.Completed()) {
+            ++s.completed;
+            TakeIfWorse(s.e, r.e, plant, true);
+            TakeIfWorse(s.umax, r.umax, plant, true);
+        }
+        if (r.KeepsU0(u0)) ++s.keptU0;
+        if (r.hasModel) {
+            if (r.stable) ++s.stable;
+            TakeIfWorse(s.poleRe, r.poleRe, plant, true);
+            TakeIfWorse(s.damping, r.damping, plant, false);
+        }
+        if (r.pm) TakeIfWorse(s.pm, *r.pm, plant, false);
+        if (r.gm) TakeIfWorse(s.gm, *r.gm, plant, false);
+    }
+    return s;
+}
+
 } // namespace
 
 std::optional<BandRange> BandAlfas(const TModelParams& params, std::int64_t cap)
@@ -257,40 +279,58 @@ BandStudy RunBandStudy(const TModelParams& nominal, const TBand& band, std::vect
     } else {
         RunOnCaller(tasks, host);
     }
-    if (host.progress != nullptr && study.alfas.size() > 1) {
-        std::vector<float> studied;
-        std::vector<BandSummary> summaries;
-        for (const BandAlfa& a : study.alfas) {
-            studied.push_back(a.alfa);
-            summaries.push_back(Summarize(study.plants, a.results, study.nominal.u0));
-        }
-        host.progress->SweepEnded(RobustFindings(studied, summaries, study.nominal.u0));
-    }
+    SummarizeBandStudy(study);
+    if (host.progress != nullptr && study.alfas.size() > 1) host.progress->SweepEnded(study.robust);
     return study;
 }
 
-BandSummary Summarize(const std::vector<BandPlant>& plants, const std::vector<PlantResult>& results, float u0)
+void SummarizeBandStudy(BandStudy& study)
 {
-    BandSummary s;
-    s.plants = static_cast<std::int64_t>(results.size());
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        const PlantResult& r = results[i];
-        const std::int64_t plant = plants[i].index;
-        if (r.Completed()) {
-            ++s.completed;
-            TakeIfWorse(s.e, r.e, plant, true);
-            TakeIfWorse(s.umax, r.umax, plant, true);
-        }
-        if (r.KeepsU0(u0)) ++s.keptU0;
-        if (r.hasModel) {
-            if (r.stable) ++s.stable;
-            TakeIfWorse(s.poleRe, r.poleRe, plant, true);
-            TakeIfWorse(s.damping, r.damping, plant, false);
-        }
-        if (r.pm) TakeIfWorse(s.pm, *r.pm, plant, false);
-        if (r.gm) TakeIfWorse(s.gm, *r.gm, plant, false);
+    std::vector<float> alfas;
+    std::vector<BandSummary> summaries;
+    for (BandAlfa& a : study.alfas) {
+        a.summary = Summarize(study.plants, a.results, study.nominal.u0);
+        alfas.push_back(a.alfa);
+        summaries.push_back(a.summary);
     }
-    return s;
+    study.robust = RobustFindings(alfas, summaries, study.nominal.u0);
+    study.optimum.reset();
+    if (!study.robust.improved) return;
+    // Without an alfa where every plant completed there is no optimum, as for the sweep.
+    const auto opt = std::find_if(
+        study.alfas.begin(), study.alfas.end(), [&](const BandAlfa& a) { return a.alfa == study.robust.AlfaOpt(); });
+    if (opt != study.alfas.end() && !opt->designFault) {
+        study.optimum = static_cast<std::size_t>(opt - study.alfas.begin());
+    }
+}
+
+std::optional<BandStudy> MergeShardStudies(const std::vector<BandStudy>& shards, std::int64_t plantCount)
+{
+    if (shards.empty()) return std::nullopt;
+    std::vector<std::pair<std::int64_t, std::pair<std::size_t, std::size_t>>> order; // number, (shard, place)
+    for (std::size_t s = 0; s < shards.size(); ++s) {
+        for (std::size_t i = 0; i < shards[s].plants.size(); ++i)
+            order.push_back({shards[s].plants[i].index, {s, i}});
+    }
+    std::sort(order.begin(), order.end());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (order[k].first != static_cast<std::int64_t>(k) || static_cast<std::int64_t>(order.size()) != plantCount) {
+            return std::nullopt;
+        }
+    }
+    BandStudy merged;
+    merged.nominal = shards.front().nominal;
+    merged.band = shards.front().band;
+    for (const auto& [number, where] : order)
+        merged.plants.push_back(shards[where.first].plants[where.second]);
+    merged.alfas = shards.front().alfas;
+    for (std::size_t a = 0; a < merged.alfas.size(); ++a) {
+        merged.alfas[a].results.clear();
+        for (const auto& [number, where] : order)
+            merged.alfas[a].results.push_back(shards[where.first].alfas[a].results[where.second]);
+    }
+    SummarizeBandStudy(merged);
+    return merged;
 }
 
 SweepFindings RobustFindings(const std::vector<float>& alfas, const std::vector<BandSummary>& summaries, float u0)
@@ -317,16 +357,10 @@ SweepFindings RobustFindings(const std::vector<float>& alfas, const std::vector<
     return f;
 }
 
-} // namespace modal
-
-namespace modal {
-
 BandCurves BandCurvesOf(const BandStudy& study, bool range)
 {
     BandCurves curves;
     curves.u0 = study.nominal.u0;
-    std::vector<float> alfas;
-    std::vector<BandSummary> summaries;
     for (const BandAlfa& a : study.alfas) {
         BandCurvePoint point;
         point.alfa = a.alfa;
@@ -343,13 +377,8 @@ BandCurves BandCurvesOf(const BandStudy& study, bool range)
             point.umaxMax = std::max(point.umaxMax.value_or(r.umax), r.umax);
         }
         curves.points.push_back(point);
-        alfas.push_back(a.alfa);
-        summaries.push_back(Summarize(study.plants, a.results, study.nominal.u0));
     }
-    if (range) {
-        const SweepFindings f = RobustFindings(alfas, summaries, study.nominal.u0);
-        if (f.improved) curves.alfaOpt = f.AlfaOpt();
-    }
+    if (range && study.robust.improved) curves.alfaOpt = study.robust.AlfaOpt();
     return curves;
 }
 

@@ -76,13 +76,22 @@ struct BandAlfa {
     std::optional<std::string> designFault; // the nominal design faulted: no plant was run
     TControllerCoeffs coeffs; // the frozen controller
     std::vector<PlantResult> results; // by place in the study's plant list
+    BandSummary summary; // of the results, against the nominal u0
 };
 
+// A band study's complete result: every plant's run at every alfa, each
+// alfa's summary and the robust findings over the alfas. The front ends
+// only show it.
 struct BandStudy {
     TModelParams nominal;
     TBand band;
     std::vector<BandPlant> plants; // those computed, by number
     std::vector<BandAlfa> alfas; // in the order of the sweep
+    // The sweep's rule on the alfas' worst cases (RobustFindings), and the
+    // place in alfas of the robust optimum when one was found; its
+    // controller is the optimum's.
+    SweepFindings robust;
+    std::optional<std::size_t> optimum;
 };
 
 // The alfas of the sweep's range as the sweep steps them (float
@@ -113,7 +122,15 @@ TResponse PlantResponse(const TModelParams& nominal, const BandAlfa& alfa, const
 BandStudy RunBandStudy(const TModelParams& nominal, const TBand& band, std::vector<BandPlant> plants,
     const std::vector<float>& alfas, const ModelHost& host);
 
-BandSummary Summarize(const std::vector<BandPlant>& plants, const std::vector<PlantResult>& results, float u0);
+// Fills each alfa's summary and the robust findings from the plants'
+// results; RunBandStudy and MergeShardStudies end with it.
+void SummarizeBandStudy(BandStudy& study);
+
+// The studies of the shards of one study (the same nominal plant and alfas,
+// each with its own plants) as the one study of all their plants, in order
+// of number, summarized. None unless the shards hold plants 0 .. plantCount-1
+// once each (shards without any plant are not checked).
+std::optional<BandStudy> MergeShardStudies(const std::vector<BandStudy>& shards, std::int64_t plantCount);
 
 // The band view's curves over alfa: the nominal plant's e and peak |u|
 // (when the nominal plant is among the plants and completed) inside the

@@ -91,6 +91,17 @@ std::string PoleText(const std::complex<double>& pole)
 
 } // namespace
 
+std::optional<DominantPole> DominantOf(const std::vector<std::complex<double>>& poles)
+{
+    if (poles.empty()) return std::nullopt;
+    DominantPole d;
+    d.pole = poles.front();
+    const double magnitude = std::abs(d.pole);
+    d.damping = magnitude > 0 ? -d.pole.real() / magnitude : 0;
+    d.stable = d.pole.real() < 0;
+    return d;
+}
+
 void ComputePoles(const TModelParams& p, const TControllerCoeffs& c, TResponse& r)
 {
     r.poles.clear();
@@ -103,11 +114,11 @@ void ComputePoles(const TModelParams& p, const TControllerCoeffs& c, TResponse& 
     if (!v.HasModel()) return;
 
     r.poles = ClosedLoopPoles(v);
-    if (r.poles.empty()) return;
-    r.dominant = r.poles.front();
-    r.stable = r.dominant.real() < 0;
-    const double magnitude = std::abs(r.dominant);
-    r.damping = magnitude > 0 ? -r.dominant.real() / magnitude : 0;
+    const std::optional<DominantPole> dominant = DominantOf(r.poles);
+    if (!dominant) return;
+    r.dominant = dominant->pole;
+    r.stable = dominant->stable;
+    r.damping = dominant->damping;
 
     if (v.dt == 0) return;
     const EulerSpectrum spectrum = EulerStepSpectrum(v);

@@ -92,6 +92,17 @@ TResponse ComputeResponseWithCoefficients(const TModelParams& params, const TCon
 // coefficients given; fills the pole fields of response.
 void ComputePoles(const TModelParams& params, const TControllerCoeffs& coeffs, TResponse& response);
 
+// The dominant pole of a loop (of largest real part: the first of poles
+// sorted so, of a conjugate pair the upper one), its damping -re / |pole|
+// (0 at the origin), and whether it, and so every pole, lies in the left
+// half-plane. None when there are no poles.
+struct DominantPole {
+    std::complex<double> pole;
+    double damping = 0;
+    bool stable = false;
+};
+std::optional<DominantPole> DominantOf(const std::vector<std::complex<double>>& poles);
+
 struct IdealResponse;
 
 // The trajectory as CSV: the header t,q,u,m4, then one row per step, each

@@ -19,18 +19,12 @@
 #include "model/settings/settings.h"
 #include "model/settings/settings_keys.h"
 #include "model/core/sha256.h"
+#include "model/core/study_limits.h"
 #include "model/core/version.h"
 
 namespace modal {
 
 namespace {
-
-// Points over frequency drawn in the Bode and Nyquist charts.
-constexpr int kCurvePoints = 400;
-
-// The most alfas of a range the report's band study runs, as the band
-// command allows.
-constexpr std::int64_t kMaxBandAlfas = std::int64_t{1} << 24;
 
 class LogCapture : public LogSink {
 public:
@@ -247,13 +241,11 @@ void StudyBand(ReportData& data, const ModelHost& base)
     out.varying = plants.Varying();
     try {
         std::vector<BandPlant> all = ShardPlants(plants, 0, 1);
-        const float u0 = data.params.u0;
         if (data.alfaChosen) {
-            BandStudy at = RunBandStudy(data.params, band, all, {data.alfa}, host);
-            out.atAlfa = at.alfas.front();
-            if (!out.atAlfa->designFault) out.summary = Summarize(at.plants, out.atAlfa->results, u0);
+            out.atAlfa = RunBandStudy(data.params, band, all, {data.alfa}, host).alfas.front();
+            if (!out.atAlfa->designFault) out.summary = out.atAlfa->summary;
         }
-        const std::optional<BandRange> range = BandAlfas(data.params, kMaxBandAlfas);
+        const std::optional<BandRange> range = BandAlfas(data.params, kMaxAlfas);
         if (!range) {
             out.rangeTooLong = true;
             return;
@@ -261,17 +253,8 @@ void StudyBand(ReportData& data, const ModelHost& base)
         out.stalled = range->stalled;
         const BandStudy study = RunBandStudy(data.params, band, std::move(all), range->alfas, host);
         out.curves = BandCurvesOf(study, true);
-        std::vector<BandSummary> summaries;
-        for (const BandAlfa& a : study.alfas)
-            summaries.push_back(Summarize(study.plants, a.results, u0));
-        out.robust = RobustFindings(range->alfas, summaries, u0);
-        if (out.robust->improved) {
-            for (const BandAlfa& a : study.alfas) {
-                if (a.alfa != out.robust->AlfaOpt() || a.designFault) continue;
-                out.robustCoeffs = a.coeffs;
-                break;
-            }
-        }
+        out.robust = study.robust;
+        if (study.optimum) out.robustCoeffs = study.alfas[*study.optimum].coeffs;
     } catch (const ArithmeticFault& fault) {
         RecordFault(data, "band", fault);
     }

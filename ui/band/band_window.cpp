@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
@@ -31,8 +30,10 @@
 #include "model/core/arith.h"
 #include "model/sweep/commands.h"
 #include "model/core/log_format.h"
+#include "model/core/study_limits.h"
 #include "ui/band/band_chart.h"
 #include "ui/band/band_family.h"
+#include "ui/band/band_table.h"
 #include "ui/charts/clipboard_pictures.h"
 #include "ui/common/file_commands.h"
 #include "ui/common/message_boxes.h"
@@ -47,8 +48,6 @@ const QColor BandWindow::kWorstRow{0xFF, 0xD0, 0xD0};
 
 namespace {
 
-// More alfas than this are refused rather than planned, as on the command line.
-constexpr std::int64_t kMaxAlfas = std::int64_t{1} << 24;
 // The family and the table show the first plants by number (the nominal
 // plant and the corners come first) and the worst one; a band of millions
 // of samples would not be read from a table anyway.
@@ -64,51 +63,6 @@ public:
     QStringList texts;
 };
 
-QString Number(const char* format, double value)
-{
-    return QString::fromStdString(FormatLogLine(format, {value}));
-}
-
-// The table's column titles, in the window's language.
-QStringList Columns()
-{
-    QStringList columns;
-    columns << QStringLiteral("№") << BandWindow::tr("вид") << QStringLiteral("Ku") << QStringLiteral("a1")
-            << QStringLiteral("a2") << QStringLiteral("tay1") << QStringLiteral("tay2") << BandWindow::tr("итог")
-            << QStringLiteral("e") << QStringLiteral("max|u|") << BandWindow::tr("устойчив")
-            << BandWindow::tr("доминирующий полюс") << BandWindow::tr("демпфирование")
-            << BandWindow::tr("запас по фазе, °") << BandWindow::tr("запас по усилению");
-    return columns;
-}
-
-QString KindText(PlantKind kind)
-{
-    switch (kind) {
-    case PlantKind::Nominal:
-        return BandWindow::tr("номинальный");
-    case PlantKind::Corner:
-        return BandWindow::tr("угол");
-    case PlantKind::Sample:
-        return BandWindow::tr("внутри");
-    }
-    return {};
-}
-
-QString StatusText(const PlantResult& r)
-{
-    switch (r.status) {
-    case PlantStatus::Completed:
-        return BandWindow::tr("завершен");
-    case PlantStatus::Diverged:
-        return BandWindow::tr("расходится");
-    case PlantStatus::TimeStalled:
-        return BandWindow::tr("время не растет");
-    case PlantStatus::Fault:
-        return BandWindow::tr("сбой: %1").arg(QString::fromStdString(r.fault));
-    }
-    return {};
-}
-
 QString CsvNumber(const std::optional<float>& value)
 {
     return value && std::isfinite(*value) ? QString::fromStdString(ShortestText(*value)) : QString();
@@ -117,22 +71,15 @@ QString CsvNumber(const std::optional<float>& value)
 // The robust optimum as a line of text, from the study of a range.
 QString RobustText(const BandStudy& study)
 {
-    std::vector<float> alfas;
-    std::vector<BandSummary> summaries;
-    for (const BandAlfa& a : study.alfas) {
-        alfas.push_back(a.alfa);
-        summaries.push_back(Summarize(study.plants, a.results, study.nominal.u0));
-    }
-    const SweepFindings f = RobustFindings(alfas, summaries, study.nominal.u0);
+    const SweepFindings& f = study.robust;
     if (!f.improved)
         return BandWindow::tr("Робастный оптимум не найден: нет alfa, при котором завершаются все объекты");
     QString text = BandWindow::tr("Робастный оптимум alfa=%1, худшее e=%2")
-                       .arg(Number("%.5f", f.AlfaOpt()), Number("%.5f", f.EOpt()));
-    for (const BandAlfa& a : study.alfas) {
-        if (a.alfa != f.AlfaOpt() || a.designFault) continue;
+                       .arg(LogNumber("%.5f", f.AlfaOpt()), LogNumber("%.5f", f.EOpt()));
+    if (study.optimum) {
+        const TControllerCoeffs& c = study.alfas[*study.optimum].coeffs;
         text += QStringLiteral(": Ke=%1 b2=%2 b1=%3")
-                    .arg(Number("%.5f", a.coeffs.Ke), Number("%.10f", a.coeffs.b2), Number("%.10f", a.coeffs.b1));
-        break;
+                    .arg(LogNumber("%.5f", c.Ke), LogNumber("%.10f", c.b2), LogNumber("%.10f", c.b1));
     }
     return text;
 }
@@ -155,12 +102,7 @@ BandWindow::BandWindow(std::string settingsPath, std::string decimalSeparator, Q
     m_chartView->setObjectName(QStringLiteral("bandChart"));
     m_familyView->setObjectName(QStringLiteral("familyChart"));
     m_table->setObjectName(QStringLiteral("plants"));
-    const QStringList columns = Columns();
-    m_table->setColumnCount(static_cast<int>(columns.size()));
-    m_table->setHorizontalHeaderLabels(columns);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->verticalHeader()->hide();
+    SetUpPlantTable(*m_table);
     m_chartView->setChart(m_chart = new BandChart(m_curves));
 
     auto* top = new QHBoxLayout;
@@ -181,6 +123,22 @@ BandWindow::BandWindow(std::string settingsPath, std::string decimalSeparator, Q
     layout->addWidget(lower, 3);
     layout->addWidget(m_progress);
 
+    FillMenu();
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    for (QWidget* part : std::initializer_list<QWidget*>{m_chartView, m_familyView, m_summary}) {
+        part->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+    connect(this, &QWidget::customContextMenuRequested, this, &BandWindow::ContextMenu);
+    connect(m_runButton, &QPushButton::clicked, this, &BandWindow::Run);
+    connect(m_progress, &SweepProgressBar::stopClicked, this, &BandWindow::Stop);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &BandWindow::Stop);
+    m_viewport->installEventFilter(this);
+    resize(1100, 800);
+    KeepOnScreen(*this);
+}
+
+void BandWindow::FillMenu()
+{
     QAction* copy = m_menu->addAction(tr("Скопировать картинку в буфер"));
     QAction* savePicture = m_menu->addAction(tr("Сохранить картинку в PNG…"));
     QAction* savePoints = m_menu->addAction(tr("Сохранить точки в CSV…"));
@@ -198,17 +156,6 @@ BandWindow::BandWindow(std::string settingsPath, std::string decimalSeparator, Q
             this, savePoints->text(), QStringLiteral("band.csv"), QStringLiteral("CSV (*.csv)"));
         if (!path.isEmpty()) SavePoints(path);
     });
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    for (QWidget* part : std::initializer_list<QWidget*>{m_chartView, m_familyView, m_summary}) {
-        part->setContextMenuPolicy(Qt::NoContextMenu);
-    }
-    connect(this, &QWidget::customContextMenuRequested, this, &BandWindow::ContextMenu);
-    connect(m_runButton, &QPushButton::clicked, this, &BandWindow::Run);
-    connect(m_progress, &SweepProgressBar::stopClicked, this, &BandWindow::Stop);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &BandWindow::Stop);
-    m_viewport->installEventFilter(this);
-    resize(1100, 800);
-    KeepOnScreen(*this);
 }
 
 void BandWindow::closeEvent(QCloseEvent* event)
@@ -329,7 +276,7 @@ void BandWindow::ShowAlfa(std::size_t place)
     if (!m_study || place >= m_study->alfas.size()) return;
     m_shown = place;
     const BandAlfa& alfa = m_study->alfas[place];
-    setWindowTitle(tr("Допуски объекта при alfa=%1").arg(Number("%.5f", alfa.alfa)));
+    setWindowTitle(tr("Допуски объекта при alfa=%1").arg(LogNumber("%.5f", alfa.alfa)));
     std::vector<std::optional<TResponse>> family;
     std::optional<std::size_t> nominal;
     if (!alfa.designFault) {
@@ -380,7 +327,7 @@ void BandWindow::FillTable(const BandAlfa& alfa)
     std::vector<std::size_t> places;
     std::optional<std::size_t> worst;
     if (!alfa.designFault) {
-        const BandSummary summary = Summarize(study.plants, alfa.results, study.nominal.u0);
+        const BandSummary& summary = alfa.summary;
         for (std::size_t i = 0; i < study.plants.size(); ++i) {
             if (summary.e && study.plants[i].index == summary.e->plant) worst = i;
             if (i < kMaxShownPlants) places.push_back(i);
@@ -389,23 +336,7 @@ void BandWindow::FillTable(const BandAlfa& alfa)
     }
     m_table->setRowCount(static_cast<int>(places.size()));
     for (int row = 0; row < static_cast<int>(places.size()); ++row) {
-        const BandPlant& p = study.plants[places[row]];
-        const PlantResult& r = alfa.results[places[row]];
-        QStringList cells{QString::number(p.index), KindText(p.kind)};
-        // Six digits, as the command line's band lines print a plant: a float
-        // such as 0.001 * 0.9 then reads as the 0.0009 it stands for.
-        for (const float v : p.values)
-            cells << QString::fromStdString(SignificantText(v, 6));
-        cells << StatusText(r);
-        cells << (r.Completed() ? Number("%.5f", r.e) : QString());
-        cells << (r.Completed() ? Number("%.3f", r.umax) : QString());
-        cells << (r.hasModel ? (r.stable ? tr("да") : tr("нет")) : QString());
-        cells << (r.hasModel ? Number("%.4f", r.poleRe) + (r.poleIm < 0 ? QStringLiteral("−") : QStringLiteral("+")) +
-                    Number("%.4f", std::fabs(r.poleIm)) + QStringLiteral("j")
-                             : QString());
-        cells << (r.hasModel ? Number("%.4f", r.damping) : QString());
-        cells << (r.pm ? Number("%.2f", *r.pm) : QString());
-        cells << (r.gm ? Number("%.3f", *r.gm) : QString());
+        const QStringList cells = PlantRow(study.plants[places[row]], alfa.results[places[row]]);
         const bool isWorst = worst == places[row];
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);

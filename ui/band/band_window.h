@@ -90,6 +90,8 @@ private:
     // A dotted line on the chart at the alfa whose plants show below it.
     void MarkShownAlfa(float alfa);
     void ContextMenu(const QPoint& pos);
+    // The context menu's actions: copy the picture, save it, save the points.
+    void FillMenu();
 
     std::string m_settingsPath;
     std::string m_decimalSeparator;

@@ -33,9 +33,6 @@ public:
     // Draws the loop of the check; null clears the views.
     void Show(const TModelParams* params, const TResponse* response, const LoopCheck* check);
 
-    // Points of each frequency curve.
-    static constexpr int kCurvePoints = 400;
-
     // The series by name, for the pictures' tests: "magnitude", "phase",
     // "nyquist" (continuous) and "magnitudeSim", "phaseSim", "nyquistSim";
     // "gmMark", "pmMark", "msCircle" and their "...Sim" twins.

@@ -1,5 +1,5 @@
 // The band study: its plants, its runs against the sweep's and against the
-// fully checked run, the robust rule, threads, and the [Band] settings.
+// fully checked run, threads, and the [Band] settings.
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,13 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/model/band/band_support.h"
 #include "model/band/band.h"
 #include "model/band/band_study.h"
 #include "model/sweep/commands.h"
 #include "model/sweep/run_kernel.h"
 #include "model/settings/settings.h"
-#include "tests/test_support.h"
+#include "test_support.h"
 
 namespace {
 
@@ -22,39 +23,7 @@ using namespace modal;
 using modal::test::Bits;
 using modal::test::RecordingHost;
 using modal::test::TempDir;
-
-// The bundled plant over a short range and a short run.
-const char* const kSettings = "[Data]\nx1=1\nf0=0\nKu=0.5\nKf=0\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\n"
-                              "tay2=0.002\n[alfa]\nalfa1=1\nalfa2=5\nalfastep=0.5\n[Model]\nfactor=10\ntfinite=2\n";
-
-TBand Band20(std::int32_t samples)
-{
-    TBand band;
-    band.tolerance = {20, 20, 20, 20, 20};
-    band.samples = samples;
-    return band;
-}
-
-TModelParams Loaded(const TempDir& dir)
-{
-    RecordingHost recording(dir.Write("s.txt", kSettings));
-    TModelState state;
-    LoadSettings(state, recording.host);
-    return state.params;
-}
-
-void ExpectSameResult(const PlantResult& a, const PlantResult& b)
-{
-    EXPECT_EQ(a.status, b.status);
-    EXPECT_EQ(a.fault, b.fault);
-    EXPECT_EQ(Bits(a.e), Bits(b.e));
-    EXPECT_EQ(Bits(a.umax), Bits(b.umax));
-    EXPECT_EQ(a.stable, b.stable);
-    EXPECT_EQ(a.poleRe, b.poleRe);
-    EXPECT_EQ(a.poleIm, b.poleIm);
-    EXPECT_EQ(a.pm, b.pm);
-    EXPECT_EQ(a.gm, b.gm);
-}
+using namespace modal::test::band;
 
 TEST(BandPlants, NominalCornersAndSamplesDependOnlyOnSeedAndNumber)
 {
@@ -195,48 +164,6 @@ TEST(BandStudy, CornerPlantEqualsTheCheckedRunWithTheFrozenCoefficients)
     EXPECT_NE(Bits(study.alfas[0].results[0].e), Bits(study.alfas[0].results[1].e));
 }
 
-// The bundled design at its optimum, alfa = 3.7, over the corners of a
-// +-20 % band of all five values: every corner's dominant pole against the
-// roots of its characteristic polynomial from numpy, and the worst of them,
-// about -1.9, still stable.
-TEST(BandStudy, CornerPolesAgainstNumpyAtTheBundledOptimum)
-{
-    const TModelParams nominal = test::BundledParams();
-    const BandPlants plants(nominal, Band20(0));
-    RecordingHost host("");
-    const BandStudy study = RunBandStudy(nominal, Band20(0), ShardPlants(plants, 0, 1), {3.7f}, host.host);
-    const BandAlfa& a = study.alfas[0];
-
-    TempDir dir;
-    std::ostringstream lines;
-    lines.precision(17);
-    for (const BandPlant& p : study.plants) {
-        for (const float v : p.values)
-            lines << static_cast<double>(v) << ' ';
-        lines << static_cast<double>(a.coeffs.Ke) << ' ' << static_cast<double>(a.coeffs.b1) << ' '
-              << static_cast<double>(a.coeffs.b2) << '\n';
-    }
-    const std::string input = dir.Write("plants.txt", lines.str());
-    const std::string command = "/usr/bin/python3 " MODAL_TESTS_DIR "/band_poles_reference.py < '" + input + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    ASSERT_TRUE(pipe);
-    double worst = -1e300;
-    for (std::size_t i = 0; i < study.plants.size(); ++i) {
-        double expected = 0;
-        ASSERT_EQ(std::fscanf(pipe.get(), "%lf", &expected), 1) << "no reference for plant " << i;
-        const PlantResult& r = a.results[i];
-        ASSERT_TRUE(r.hasModel);
-        // numpy's roots of a polynomial whose coefficients span many decades are good to about 1e-6.
-        EXPECT_NEAR(r.poleRe, expected, 1e-5 * std::max(1.0, std::fabs(expected))) << "plant " << i;
-        worst = std::max(worst, r.poleRe);
-    }
-    const BandSummary summary = Summarize(study.plants, a.results, nominal.u0);
-    ASSERT_TRUE(summary.poleRe);
-    EXPECT_EQ(summary.poleRe->value, worst);
-    EXPECT_NEAR(worst, -1.9088, 1e-4);
-    EXPECT_EQ(summary.stable, 33);
-}
-
 TEST(BandStudy, ResultsAreTheSameForAnyNumberOfThreads)
 {
     TempDir dir;
@@ -310,52 +237,6 @@ TEST(BandStudy, ACommandRunFromThePumpDoesNotChangeTheStudy)
                 SCOPED_TRACE(testing::Message() << "jobs " << jobs << " alfa " << alfas[a] << " plant " << i);
                 ExpectSameResult(expected.alfas[a].results[i], study.alfas[a].results[i]);
             }
-        }
-    }
-}
-
-BandSummary Row(std::int64_t completed, std::optional<float> e, std::optional<float> umax)
-{
-    BandSummary s;
-    s.plants = 4;
-    s.completed = completed;
-    if (e) s.e = Worst<float>{*e, 1};
-    if (umax) s.umax = Worst<float>{*umax, 2};
-    return s;
-}
-
-TEST(BandStudy, RobustRuleOnAHandMadeTable)
-{
-    const std::vector<float> alfas{1, 2, 3, 4, 5};
-    struct Case {
-        const char* name;
-        std::vector<BandSummary> rows;
-        bool found;
-        float alfaBest, alfaOpt, eOpt;
-        bool exceeded;
-    };
-    const Case cases[] = {
-        // The least worst e at alfa 3 is not taken: a plant did not complete there.
-        {"incomplete alfa ignored", {Row(4, 3, 5), Row(4, 2, 6), Row(3, 1, 7), Row(4, 2.5f, 8), Row(4, 2.2f, 9)}, true,
-            2, 2, 2, false},
-        // The peak passes u0 = 10 first at alfa 3, below alfa* = 5.
-        {"limit below alfa*", {Row(4, 5, 5), Row(4, 4, 6), Row(4, 3, 11), Row(4, 2, 12), Row(4, 1, 13)}, true, 5, 3, 3,
-            true},
-        // Passing u0 after alfa* leaves alfa*; equal worst e keeps the first.
-        {"limit above alfa*", {Row(4, 5, 5), Row(4, 1, 6), Row(4, 1, 7), Row(4, 2, 12), Row(4, 3, 13)}, true, 2, 2, 1,
-            true},
-        {"never all complete", {Row(3, 1, 5), Row(0, {}, {}), Row(2, 1, 1), Row(3, 1, 1), Row(1, 1, 1)}, false, 0, 0,
-            1e13f, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const SweepFindings f = RobustFindings(alfas, c.rows, 10);
-        EXPECT_EQ(f.improved, c.found);
-        EXPECT_EQ(f.exceeded, c.exceeded);
-        if (c.found) {
-            EXPECT_EQ(f.alfaBest, c.alfaBest);
-            EXPECT_EQ(f.AlfaOpt(), c.alfaOpt);
-            EXPECT_EQ(f.EOpt(), c.eOpt);
         }
     }
 }

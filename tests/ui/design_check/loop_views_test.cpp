@@ -26,6 +26,7 @@
 
 #include "model/core/log_format.h"
 #include "model/loop/response.h"
+#include "model/core/study_limits.h"
 #include "tests/test_support.h"
 #include "tests/ui/form_fixture.h"
 #include "ui/alfa_view/alfa_view_window.h"
@@ -108,7 +109,7 @@ void LoopViewsTest::designCheckDrawsTheMarginsOfTheModel()
     // phase -180 degrees: the curves are L's own.
     const QList<QPointF> magnitude = plots->series(QStringLiteral("magnitude"))->points();
     const QList<QPointF> phase = plots->series(QStringLiteral("phase"))->points();
-    QCOMPARE(magnitude.size(), LoopPlots::kCurvePoints);
+    QCOMPARE(magnitude.size(), modal::kCurvePoints);
     QVERIFY(std::fabs(YAt(magnitude, *m.wGm, true) - gmBar[0].y()) < 0.1);
     QVERIFY(std::fabs(YAt(phase, *m.wGm, true) + 180) < 0.5);
     QVERIFY(std::fabs(YAt(magnitude, *m.wPm, true)) < 0.1);
