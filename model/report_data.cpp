@@ -25,9 +25,6 @@ namespace modal {
 
 namespace {
 
-// Points over frequency drawn in the Bode and Nyquist charts.
-constexpr int kCurvePoints = 400;
-
 // The most alfas of a range the report's band study runs, as the band
 // command allows.
 constexpr std::int64_t kMaxBandAlfas = std::int64_t{1} << 24;
@@ -214,26 +211,15 @@ void ChooseAlfa(ReportData& data, const ModelHost& base, const std::string& text
     data.coeffs = state.coeffs;
 }
 
-void CheckDesign(ReportData& data)
+void CheckChosenAlfa(ReportData& data)
 {
     try {
-        data.response = ComputeResponse(data.params, data.alfa);
+        data.design = CheckDesign(data.params, data.alfa);
     } catch (const ArithmeticFault& fault) {
         RecordFault(data, "response", fault);
         return;
     }
-    for (const ResponseLine& line : DescribeResponse(*data.response))
-        data.responseLines.push_back(line.shown);
-    try {
-        data.check = ComputeLoopCheck(data.params, *data.response);
-        data.checkLines = DescribeLoopCheckLines(*data.response, *data.check);
-        const LoopResponse continuous(LoopResponse::Kind::Continuous, data.params, data.coeffs);
-        if (continuous.Valid()) data.curve = ComputeLoopCurve(continuous, kCurvePoints);
-        const LoopResponse simulated(LoopResponse::Kind::Simulated, data.params, data.coeffs);
-        if (simulated.Valid()) data.curveAsSimulated = ComputeLoopCurve(simulated, kCurvePoints);
-    } catch (const ArithmeticFault& fault) {
-        RecordFault(data, "loop", fault);
-    }
+    if (data.design->loopFault) RecordFault(data, "loop", *data.design->loopFault);
 }
 
 // The band study when [Band] sets a tolerance: the chosen alfa's controller
@@ -344,7 +330,7 @@ ReportData GatherReport(const ReportRequest& request)
         data.alfaText = request.alfaText;
         ChooseAlfa(data, host, *request.alfaText);
     }
-    if (data.alfaChosen) CheckDesign(data);
+    if (data.alfaChosen) CheckChosenAlfa(data);
     try {
         data.alfaView = ComputeAlfaView(data.params);
     } catch (const ArithmeticFault& fault) {
@@ -414,9 +400,9 @@ std::vector<ReportSection> ReportSections(const ReportData& data)
         {"sweep", data.points.empty() ? std::vector<std::string>{} : std::vector<std::string>{"sweep_chart"}});
     sections.push_back({"log", {}});
     sections.push_back({"alfa", {}}); // says so when no alfa was chosen
-    if (data.response) {
+    if (data.design) {
         std::vector<std::string> figures{"response_chart", "pole_map", "pole_map_slow"};
-        if (!data.curve.w.empty()) {
+        if (!data.design->curve.w.empty()) {
             figures.push_back("bode_magnitude");
             figures.push_back("bode_phase");
             figures.push_back("nyquist");

@@ -20,6 +20,7 @@
 #include "model/alfa_view.h"
 #include "model/band.h"
 #include "model/band_study.h"
+#include "model/design_check.h"
 #include "model/host.h"
 #include "model/loop_check.h"
 #include "model/loop_margins.h"
@@ -98,13 +99,8 @@ struct ReportData {
     float alfa = 0;
     TControllerCoeffs coeffs;
 
-    // Design check at that alfa.
-    std::optional<TResponse> response;
-    std::vector<ShownLine> responseLines; // DescribeResponse, as templates for the report's language
-    std::optional<LoopCheck> check;
-    std::vector<ShownLine> checkLines; // DescribeLoopCheckLines
-    LoopCurve curve; // continuous L(jw), for Bode and Nyquist
-    LoopCurve curveAsSimulated;
+    // Design check at that alfa; none when no alfa was chosen or its run faulted.
+    std::optional<DesignCheck> design;
 
     // Alfa view.
     std::optional<AlfaView> alfaView;

@@ -384,7 +384,7 @@ ChartSpec PoleMap(const QString& title, const TResponse& response, std::optional
 // from |L| up to 0 dB at the phase crossover, the phase margin as a bar from
 // the crossed multiple of -180 degrees up to the phase at the gain
 // crossover, the circle of radius 1/Ms around -1 that the curve touches.
-void LoopCharts(Pages& pages, const ReportData& data)
+void LoopCharts(Pages& pages, const DesignCheck& design)
 {
     ChartSpec magnitude;
     magnitude.title = T(text::kBodeMagnitude);
@@ -448,11 +448,11 @@ void LoopCharts(Pages& pages, const ReportData& data)
             nyquist.lines.push_back(circle);
         }
     };
-    const bool checked = data.check.has_value();
-    add(data.curve, checked ? &data.check->margins : nullptr, text::kLegendContinuous, kBlue, Qt::SolidLine, true);
-    if (!data.curveAsSimulated.w.empty()) {
-        add(data.curveAsSimulated, checked ? &data.check->marginsAsSimulated : nullptr, text::kLegendSimulated, kOrange,
-            Qt::DashLine, false);
+    const bool checked = design.check.has_value();
+    add(design.curve, checked ? &design.check->margins : nullptr, text::kLegendContinuous, kBlue, Qt::SolidLine, true);
+    if (!design.curveAsSimulated.w.empty()) {
+        add(design.curveAsSimulated, checked ? &design.check->marginsAsSimulated : nullptr, text::kLegendSimulated,
+            kOrange, Qt::DashLine, false);
     }
     ChartLine critical{QStringLiteral("-1"), {{-1, 0}}, Qt::black};
     critical.scatter = true;
@@ -463,8 +463,9 @@ void LoopCharts(Pages& pages, const ReportData& data)
 
 void DesignCheckSection(Pages& pages, const ReportData& data)
 {
-    if (!data.response) return;
-    const TResponse& r = *data.response;
+    if (!data.design) return;
+    const DesignCheck& design = *data.design;
+    const TResponse& r = design.response;
     pages.Heading(T(text::kCheckHeading).arg(F("%.5f", data.alfa)));
 
     ChartSpec response;
@@ -480,8 +481,8 @@ void DesignCheckSection(Pages& pages, const ReportData& data)
         u.points.push_back({r.trajectory.t[i], r.trajectory.u[i]});
     }
     response.lines = {q, u};
-    if (data.check && data.check->ideal.valid) {
-        const IdealResponse& ideal = data.check->ideal;
+    if (design.check && design.check->ideal.valid) {
+        const IdealResponse& ideal = design.check->ideal;
         ChartLine qi{T(text::kLegendQIdeal), {}, kOrange, Qt::DashLine};
         ChartLine ui{T(text::kLegendUIdeal), {}, kViolet, Qt::DashLine};
         ui.rightAxis = true;
@@ -495,9 +496,9 @@ void DesignCheckSection(Pages& pages, const ReportData& data)
     pages.Chart("response_chart", response, 85);
 
     pages.SubHeading(T(text::kFiguresHeading));
-    for (const ShownLine& line : data.responseLines)
-        pages.Line(Translated(line));
-    for (const ShownLine& line : data.checkLines)
+    for (const ResponseLine& line : design.responseLines)
+        pages.Line(Translated(line.shown));
+    for (const ShownLine& line : design.checkLines)
         pages.Line(Translated(line));
 
     double slow = std::abs(static_cast<double>(data.alfa));
@@ -505,7 +506,7 @@ void DesignCheckSection(Pages& pages, const ReportData& data)
     pages.Charts("pole_map", PoleMap(T(text::kPoleMapAll), r, std::nullopt), "pole_map_slow",
         PoleMap(T(text::kPoleMapSlow), r, std::max(3 * slow, 1e-3)), 70);
 
-    if (!data.curve.w.empty()) LoopCharts(pages, data);
+    if (!design.curve.w.empty()) LoopCharts(pages, design);
 }
 
 QString BoundaryText(const std::optional<float>& alfa, bool exists)
