@@ -11,9 +11,9 @@
 
 #include <QWidget>
 
-#include "model/loop_check.h"
-#include "model/response.h"
-#include "model/state.h"
+#include <cmath>
+
+#include "model/design_check.h"
 
 class QChart;
 class QChartView;
@@ -30,11 +30,9 @@ class LoopPlots : public QWidget {
 public:
     explicit LoopPlots(QWidget* parent = nullptr);
 
-    // Draws the loop of the check; null clears the views.
-    void Show(const TModelParams* params, const TResponse* response, const LoopCheck* check);
-
-    // Points of each frequency curve.
-    static constexpr int kCurvePoints = 400;
+    // Draws the loop of the check with its curves; null, or a check whose
+    // loop analysis faulted, clears the views.
+    void Show(const DesignCheck* design);
 
     // The series by name, for the pictures' tests: "magnitude", "phase",
     // "nyquist" (continuous) and "magnitudeSim", "phaseSim", "nyquistSim";
@@ -42,7 +40,19 @@ public:
     QLineSeries* series(const QString& name) const;
 
 private:
+    // Where the drawn curves reach, for the axes: the frequencies of both,
+    // the dB and degrees of the continuous one near its crossovers.
+    struct CurveExtent {
+        double wLow = INFINITY, wHigh = 0;
+        double dbLow = INFINITY, dbHigh = -INFINITY;
+        double degLow = INFINITY, degHigh = -INFINITY;
+        double crossLow = INFINITY, crossHigh = 0; // the continuous loop's crossovers
+    };
+
     void Clear();
+    void DrawCurve(bool sim, const LoopCurve& curve, const LoopMargins& margins, CurveExtent& extent);
+    void DrawMarks(bool sim, const LoopCurve& curve, const LoopMargins& margins);
+    void FitAxes(const CurveExtent& extent);
     void DrawReferenceLines();
 
     QChart* m_magnitude;

@@ -26,6 +26,7 @@
 
 #include "model/log_format.h"
 #include "model/response.h"
+#include "model/study_limits.h"
 #include "tests/test_support.h"
 #include "tests/ui/form_fixture.h"
 #include "ui/alfa_view_window.h"
@@ -86,7 +87,7 @@ void LoopViewsTest::designCheckDrawsTheMarginsOfTheModel()
     check.show();
     QVERIFY(QTest::qWaitForWindowExposed(&check));
     check.ShowAlfa(QStringLiteral("3.7"));
-    QVERIFY(check.loopCheck().has_value());
+    QVERIFY(check.loopCheck() != nullptr);
     const modal::LoopMargins& m = check.loopCheck()->margins;
     const modal::LoopMargins& sim = check.loopCheck()->marginsAsSimulated;
     // The bundled plant at alfa 3.7, as an independent computation gives it.
@@ -108,7 +109,7 @@ void LoopViewsTest::designCheckDrawsTheMarginsOfTheModel()
     // phase -180 degrees: the curves are L's own.
     const QList<QPointF> magnitude = plots->series(QStringLiteral("magnitude"))->points();
     const QList<QPointF> phase = plots->series(QStringLiteral("phase"))->points();
-    QCOMPARE(magnitude.size(), LoopPlots::kCurvePoints);
+    QCOMPARE(magnitude.size(), modal::kCurvePoints);
     QVERIFY(std::fabs(YAt(magnitude, *m.wGm, true) - gmBar[0].y()) < 0.1);
     QVERIFY(std::fabs(YAt(phase, *m.wGm, true) + 180) < 0.5);
     QVERIFY(std::fabs(YAt(magnitude, *m.wPm, true)) < 0.1);
@@ -148,7 +149,7 @@ void LoopViewsTest::designCheckDrawsTheIdealResponseThin()
     check.show();
     QVERIFY(QTest::qWaitForWindowExposed(&check));
     check.ShowAlfa(QStringLiteral("3.7"));
-    QVERIFY(check.loopCheck().has_value());
+    QVERIFY(check.loopCheck() != nullptr);
     const modal::IdealResponse& ideal = check.loopCheck()->ideal;
     QVERIFY(ideal.valid);
 
