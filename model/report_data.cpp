@@ -270,6 +270,27 @@ void StudyBand(ReportData& data, const ModelHost& base)
     }
 }
 
+// The values, their origins and the findings, from a load that logs
+// nothing; false when the load faulted.
+bool LoadValues(ReportData& data, const ModelHost& host)
+{
+    SettingsCapture observer(data);
+    ModelHost observed = host;
+    observed.settings = &observer;
+    TModelState state;
+    bool loaded = false;
+    try {
+        LoadSettings(state, observed);
+        loaded = true;
+    } catch (const ArithmeticFault& fault) {
+        RecordFault(data, "settings", fault);
+    }
+    data.params = state.params;
+    for (ReportParameter& parameter : data.parameters)
+        parameter.value = StoredText(data.params, parameter.key);
+    return loaded;
+}
+
 } // namespace
 
 ReportData GatherReport(const ReportRequest& request)
@@ -292,28 +313,8 @@ ReportData GatherReport(const ReportRequest& request)
         if (const auto bytes = FileBytes(host.settingsPath)) data.settingsSha256 = Sha256Hex(*bytes);
     }
 
-    // The values, their origins and the findings, from a load that logs nothing.
-    bool loaded = false;
-    {
-        SettingsCapture observer(data);
-        ModelHost observed = host;
-        observed.settings = &observer;
-        TModelState state;
-        try {
-            LoadSettings(state, observed);
-            loaded = true;
-        } catch (const ArithmeticFault& fault) {
-            RecordFault(data, "settings", fault);
-        }
-        data.params = state.params;
-        for (ReportParameter& parameter : data.parameters)
-            parameter.value = StoredText(data.params, parameter.key);
-    }
-
-    // The sweep meets a fault of the load again; its log shows the lines before it.
-    if (loaded) {
-        Sweep(data, host);
-    } else {
+    if (!LoadValues(data, host)) {
+        // The sweep meets the fault of the load again; its log shows the lines before it.
         ModelHost logged = host;
         LogCapture log(data.log);
         logged.log = &log;
@@ -325,6 +326,7 @@ ReportData GatherReport(const ReportRequest& request)
         }
         return data;
     }
+    Sweep(data, host);
 
     if (request.alfaText) {
         data.alfaText = request.alfaText;

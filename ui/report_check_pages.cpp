@@ -39,16 +39,78 @@ ChartSpec PoleMap(const QString& title, const TResponse& response, std::optional
 // from |L| up to 0 dB at the phase crossover, the phase margin as a bar from
 // the crossed multiple of -180 degrees up to the phase at the gain
 // crossover, the circle of radius 1/Ms around -1 that the curve touches.
+// The three loop charts as they fill.
+struct LoopChartSpecs {
+    ChartSpec magnitude, phase, nyquist;
+};
+
+// How one loop is drawn: its legend, colour and line, and whether its marks
+// are named in the legend (the continuous loop's) or drawn in its colour.
+struct LoopStyle {
+    const char* name;
+    QColor color;
+    Qt::PenStyle style;
+    bool named;
+};
+
+// The margins' marks: the gain margin's bar, the phase margin's, and the
+// circle of radius 1/Ms around -1.
+void AddMarginMarks(LoopChartSpecs& charts, const LoopCurve& curve, const LoopMargins& margins, const LoopStyle& s)
+{
+    const QColor markColor = s.named ? kRed : s.color;
+    const auto mark = [&](const char* markName, QVector<QPointF> points) {
+        ChartLine bar{s.named ? T(markName) : QString(), std::move(points), markColor};
+        bar.weight = 3;
+        return bar;
+    };
+    // A margin of reduction below 1 goes down to 0 dB from above.
+    const std::optional<double> gm = margins.gm ? margins.gm : margins.gmReduction;
+    const std::optional<double> wGm = margins.gm ? margins.wGm : margins.wGmReduction;
+    if (gm && wGm)
+        charts.magnitude.lines.push_back(mark(text::kLegendGmMark, {{*wGm, -20 * std::log10(*gm)}, {*wGm, 0}}));
+    if (margins.pm && margins.wPm) {
+        const double at = PhaseAt(curve, *margins.wPm);
+        charts.phase.lines.push_back(mark(text::kLegendPmMark, {{*margins.wPm, at - *margins.pm}, {*margins.wPm, at}}));
+    }
+    if (margins.ms > 0 && std::isfinite(margins.ms)) {
+        ChartLine circle{
+            s.named ? T(text::kLegendMsCircle) : QString(), {}, markColor, s.named ? Qt::SolidLine : Qt::DotLine};
+        circle.free = true;
+        for (int i = 0; i <= 96; ++i) {
+            const double a = 2 * M_PI * i / 96;
+            circle.points.push_back({-1 + std::cos(a) / margins.ms, std::sin(a) / margins.ms});
+        }
+        charts.nyquist.lines.push_back(circle);
+    }
+}
+
+void AddLoop(LoopChartSpecs& charts, const LoopCurve& curve, const LoopMargins* margins, const LoopStyle& s)
+{
+    ChartLine m{T(s.name), {}, s.color, s.style};
+    ChartLine p{T(s.name), {}, s.color, s.style};
+    ChartLine n{T(s.name), {}, s.color, s.style};
+    n.free = true;
+    for (std::size_t i = 0; i < curve.w.size(); ++i) {
+        m.points.push_back({curve.w[i], curve.magnitudeDb[i]});
+        p.points.push_back({curve.w[i], curve.phaseDeg[i]});
+        n.points.push_back({curve.L[i].real(), curve.L[i].imag()});
+    }
+    charts.magnitude.lines.push_back(m);
+    charts.phase.lines.push_back(p);
+    charts.nyquist.lines.push_back(n);
+    if (margins != nullptr && margins->valid) AddMarginMarks(charts, curve, *margins, s);
+}
+
 void LoopCharts(Pages& pages, const DesignCheck& design)
 {
-    ChartSpec magnitude;
-    magnitude.title = T(text::kBodeMagnitude);
-    magnitude.xTitle = T(text::kAxisW);
-    magnitude.logX = true;
-    ChartSpec phase = magnitude;
-    phase.title = T(text::kBodePhase);
+    LoopChartSpecs charts;
+    charts.magnitude.title = T(text::kBodeMagnitude);
+    charts.magnitude.xTitle = T(text::kAxisW);
+    charts.magnitude.logX = true;
+    charts.phase = charts.magnitude;
+    charts.phase.title = T(text::kBodePhase);
     // Near the critical point, where the margins are read, one unit as long across as up.
-    ChartSpec nyquist;
+    ChartSpec& nyquist = charts.nyquist;
     nyquist.title = T(text::kNyquist);
     nyquist.xTitle = T(text::kAxisRe);
     nyquist.yTitle = T(text::kAxisIm);
@@ -63,56 +125,17 @@ void LoopCharts(Pages& pages, const DesignCheck& design)
     }
     nyquist.lines.push_back(unit);
 
-    const auto add = [&](const LoopCurve& curve, const LoopMargins* margins, const char* name, const QColor& color,
-                         Qt::PenStyle style, bool named) {
-        ChartLine m{T(name), {}, color, style};
-        ChartLine p{T(name), {}, color, style};
-        ChartLine n{T(name), {}, color, style};
-        n.free = true;
-        for (std::size_t i = 0; i < curve.w.size(); ++i) {
-            m.points.push_back({curve.w[i], curve.magnitudeDb[i]});
-            p.points.push_back({curve.w[i], curve.phaseDeg[i]});
-            n.points.push_back({curve.L[i].real(), curve.L[i].imag()});
-        }
-        magnitude.lines.push_back(m);
-        phase.lines.push_back(p);
-        nyquist.lines.push_back(n);
-        if (margins == nullptr || !margins->valid) return;
-        const QColor markColor = named ? kRed : color;
-        const auto mark = [&](const char* markName, QVector<QPointF> points) {
-            ChartLine bar{named ? T(markName) : QString(), std::move(points), markColor};
-            bar.weight = 3;
-            return bar;
-        };
-        // A margin of reduction below 1 goes down to 0 dB from above.
-        const std::optional<double> gm = margins->gm ? margins->gm : margins->gmReduction;
-        const std::optional<double> wGm = margins->gm ? margins->wGm : margins->wGmReduction;
-        if (gm && wGm) magnitude.lines.push_back(mark(text::kLegendGmMark, {{*wGm, -20 * std::log10(*gm)}, {*wGm, 0}}));
-        if (margins->pm && margins->wPm) {
-            const double at = PhaseAt(curve, *margins->wPm);
-            phase.lines.push_back(mark(text::kLegendPmMark, {{*margins->wPm, at - *margins->pm}, {*margins->wPm, at}}));
-        }
-        if (margins->ms > 0 && std::isfinite(margins->ms)) {
-            ChartLine circle{
-                named ? T(text::kLegendMsCircle) : QString(), {}, markColor, named ? Qt::SolidLine : Qt::DotLine};
-            circle.free = true;
-            for (int i = 0; i <= 96; ++i) {
-                const double a = 2 * M_PI * i / 96;
-                circle.points.push_back({-1 + std::cos(a) / margins->ms, std::sin(a) / margins->ms});
-            }
-            nyquist.lines.push_back(circle);
-        }
-    };
     const bool checked = design.check.has_value();
-    add(design.curve, checked ? &design.check->margins : nullptr, text::kLegendContinuous, kBlue, Qt::SolidLine, true);
+    AddLoop(charts, design.curve, checked ? &design.check->margins : nullptr,
+        {text::kLegendContinuous, kBlue, Qt::SolidLine, true});
     if (!design.curveAsSimulated.w.empty()) {
-        add(design.curveAsSimulated, checked ? &design.check->marginsAsSimulated : nullptr, text::kLegendSimulated,
-            kOrange, Qt::DashLine, false);
+        AddLoop(charts, design.curveAsSimulated, checked ? &design.check->marginsAsSimulated : nullptr,
+            {text::kLegendSimulated, kOrange, Qt::DashLine, false});
     }
     ChartLine critical{QStringLiteral("-1"), {{-1, 0}}, Qt::black};
     critical.scatter = true;
     nyquist.lines.push_back(critical);
-    pages.Charts("bode_magnitude", magnitude, "bode_phase", phase, 70);
+    pages.Charts("bode_magnitude", charts.magnitude, "bode_phase", charts.phase, 70);
     pages.Chart("nyquist", nyquist, 95);
 }
 
