@@ -3,7 +3,8 @@
 computed apart from the program with numpy polynomials and scipy's root finder, for the tests.
 
 Arguments: Ku a1 a2 tay1 tay2 Ke b1 b2. Prints one line per crossover, in order of frequency:
-"phase W GM" (L real and negative), "gain W PM" (|L| = 1), then "ms W MS".
+"phase W GM" (L real and negative), "gain W PM" (|L| = 1) followed by "delay W DM", then "ms W MS".
+The delay margin is the least delay DM > 0 for which L(jW) exp(-jW DM) = -1.
 """
 import sys
 
@@ -39,6 +40,10 @@ for k in np.nonzero(np.sign(mag[:-1]) != np.sign(mag[1:]))[0]:
     rows.append((wc, "gain", pm - 360 if pm > 180 else pm))
 for wc, kind, value in sorted(rows):
     print(f"{kind} {wc:.17g} {value:.17g}")
+    if kind == "gain":
+        # The delay turns L by -W DM: the least turn that brings arg L onto -180 degrees.
+        turn = np.mod(np.angle(loop(wc)) + np.pi, 2 * np.pi)
+        print(f"delay {wc:.17g} {turn / wc:.17g}")
 sens = 1 / np.abs(1 + L)
 k = int(np.argmax(sens))
 best = minimize_scalar(lambda x: -1 / abs(1 + loop(np.exp(x))), bounds=(np.log(w[k - 1]), np.log(w[k + 1])),

@@ -142,11 +142,8 @@ SweepExtraKeys SweepRefinementWriter(const TModelParams& params, const std::opti
     SweepExtraKeys extra;
     extra.point = [params](JsonText& json, const SweepRunResult& row) {
         double peak = std::nan("");
-        TModelState state;
-        state.params = params;
         try {
-            ComputeCoefficients(state, row.alfa);
-            peak = IdealPeakControl(params, state.coeffs);
+            peak = IdealPeakControl(params, CoefficientsAt(params, row.alfa));
         } catch (const ArithmeticFault&) {
             // No coefficients, no ideal loop: null.
         }

@@ -21,24 +21,25 @@
 #include "cli/commands/arguments.h"
 #include "cli/commands/band_command.h"
 #include "cli/commands/example_command.h"
+#include "cli/commands/loop_report.h"
+#include "cli/commands/report_command.h"
 #include "cli/output/exit_codes.h"
 #include "cli/json/json_report.h"
-#include "cli/commands/loop_report.h"
+#include "cli/json/settings_record.h"
+#include "cli/json/sweep_table.h"
 #include "cli/output/output.h"
 #include "cli/output/png_module.h"
 #include "cli/output/progress.h"
-#include "cli/commands/report_command.h"
-#include "cli/json/settings_record.h"
 #include "cli/output/stop.h"
-#include "cli/json/sweep_table.h"
 #include "model/core/arith.h"
 #include "model/sweep/commands.h"
 #include "model/core/number_text.h"
-#include "model/sweep/refine_ahead.h"
+#include "model/core/version.h"
+#include "model/loop/design_check.h"
 #include "model/loop/response.h"
+#include "model/sweep/refine_ahead.h"
 #include "model/settings/settings.h"
 #include "model/settings/settings_location.h"
-#include "model/core/version.h"
 
 namespace {
 
@@ -151,8 +152,7 @@ struct CommandResult {
     modal::TModelState state;
     SweepTable table; // the sweep's completed runs
     std::optional<modal::SweepFindings> findings; // of a sweep that wrote its report
-    std::optional<modal::TResponse> response;
-    std::optional<modal::LoopCheck> check;
+    std::optional<modal::DesignCheck> design;
     std::optional<modal::AlfaView> view;
     bool coefficientsLogged = false; // alfa and response reached their coefficients line
     int status = 0;
@@ -185,12 +185,12 @@ void RunCommandSteps(
         result.coefficientsLogged = true;
         if (options.command == Command::Alfa) return;
         // The design check follows the coefficients line of the same alfa.
-        result.response = modal::ComputeResponse(state.params, state.alfaCur);
-        for (const modal::ResponseLine& line : modal::DescribeResponse(*result.response))
+        result.design = modal::CheckDesign(state.params, state.alfaCur);
+        for (const modal::ResponseLine& line : result.design->responseLines)
             host.log->AppendLine(line.text);
-        result.check = modal::ComputeLoopCheck(state.params, *result.response);
-        for (const std::string& line : modal::DescribeLoopCheck(*result.response, *result.check))
-            host.log->AppendLine(line);
+        if (result.design->loopFault) throw *result.design->loopFault;
+        for (const modal::ShownLine& line : result.design->checkLines)
+            host.log->AppendLine(line.Text());
         return;
     case Command::Band:
     case Command::Merge:
@@ -246,9 +246,10 @@ bool RunCommand(const Options& options, const modal::ModelHost& host, const moda
 std::string CsvOf(const CommandResult& result)
 {
     if (result.view) return AlfaViewCsv(*result.view);
-    if (!result.response) return result.table.CsvText();
+    if (!result.design) return result.table.CsvText();
+    const modal::DesignCheck& design = *result.design;
     std::ostringstream text;
-    modal::WriteResponseCsv(text, *result.response, result.check ? &result.check->ideal : nullptr);
+    modal::WriteResponseCsv(text, design.response, design.check ? &design.check->ideal : nullptr);
     // A stream into memory fails only when memory runs out.
     if (!text) throw std::bad_alloc();
     return std::move(text).str();
@@ -273,10 +274,12 @@ std::string JsonOf(const Options& options, const modal::ModelHost& host, const S
     case Command::Locus:
         WriteAlfaViewResult(json, result.view.value_or(modal::AlfaView{}));
         break;
-    case Command::Response:
-        WriteResponseResult(json, result.response ? &*result.response : nullptr, state, result.coefficientsLogged);
-        WriteLoopCheckResult(json, result.check ? &*result.check : nullptr);
+    case Command::Response: {
+        const modal::DesignCheck* design = result.design ? &*result.design : nullptr;
+        WriteResponseResult(json, design ? &design->response : nullptr, state, result.coefficientsLogged);
+        WriteLoopCheckResult(json, design && design->check ? &*design->check : nullptr);
         break;
+    }
     case Command::Band:
     case Command::Merge:
     case Command::Report:
@@ -305,7 +308,7 @@ int WriteOutputs(
         if (written != 0 && status == 0) status = written;
     };
     // A design check or an alfa view that did not finish has nothing to draw.
-    const bool pictureData = options.command == Command::Response ? result.response.has_value()
+    const bool pictureData = options.command == Command::Response ? result.design.has_value()
         : options.command == Command::Locus                       ? result.view.has_value()
                                                                   : true;
     if (!pictureData) {
@@ -326,8 +329,8 @@ int WriteOutputs(
                     *result.view, result.state.params.u0, options.pngSize.value_or(kAlfaViewSize), reason);
             }
             const ImageSize size = options.pngSize.value_or(DefaultChartSize());
-            return result.response ? RenderResponsePng(*result.response, size, reason)
-                                   : RenderChartPng(result.table.rows(), size, reason);
+            return result.design ? RenderResponsePng(result.design->response, size, reason)
+                                 : RenderChartPng(result.table.rows(), size, reason);
         }));
     }
     if (options.json) {

@@ -89,8 +89,8 @@ std::string ReportJson(const ReportData& data, const std::vector<ReportFigurePla
         }
     }
     json.Key("e");
-    if (data.response && data.response->completed) {
-        json.Float(data.response->e);
+    if (data.design && data.design->response.completed) {
+        json.Float(data.design->response.e);
     } else {
         json.Null();
     }

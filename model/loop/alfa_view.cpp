@@ -16,20 +16,12 @@ namespace {
 constexpr double kScanFactor = 1.02;
 constexpr double kScanRange = 1e4;
 
-TControllerCoeffs CoefficientsOf(const TModelParams& params, float alfa)
-{
-    TModelState state;
-    state.params = params;
-    ComputeCoefficients(state, alfa);
-    return state.coeffs;
-}
-
 // Stable, unstable, or nothing when the coefficients or the model do not exist.
 std::optional<bool> Unstable(const TModelParams& params, float alfa, LoopKind kind)
 {
     TResponse r;
     try {
-        ComputePoles(params, CoefficientsOf(params, alfa), r);
+        ComputePoles(params, CoefficientsAt(params, alfa), r);
     } catch (const ArithmeticFault&) {
         return std::nullopt;
     }
@@ -81,7 +73,7 @@ AlfaPoint ComputeAlfaPoint(const TModelParams& params, float alfa)
 {
     AlfaPoint point;
     point.alfa = alfa;
-    point.coeffs = CoefficientsOf(params, alfa);
+    point.coeffs = CoefficientsAt(params, alfa);
     TResponse r;
     ComputePoles(params, point.coeffs, r);
     point.poles = r.poles;

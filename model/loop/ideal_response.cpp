@@ -8,14 +8,12 @@
 
 #include "model/core/log_format.h"
 #include "model/loop/loop_model.h"
+#include "model/loop/step_figures.h"
 
 namespace modal {
 
 namespace {
 
-constexpr double kSettlingBand = 0.02;
-constexpr double kRiseFrom = 0.1;
-constexpr double kRiseTo = 0.9;
 // The grid of IdealPeakControl: steps per shortest lag, and at most this many.
 constexpr double kPeakStepsPerLag = 4;
 constexpr double kPeakMaxSteps = 8000;
@@ -49,26 +47,18 @@ private:
 
 void ComputeFigures(IdealResponse& r, double ke)
 {
-    const std::size_t n = r.t.size();
     r.umax = std::fabs(ke);
     r.umaxTime = 0;
-    double qMax = -std::numeric_limits<double>::infinity();
-    std::optional<double> t10, t90;
-    std::optional<std::size_t> lastOutside;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < r.t.size(); ++i) {
         if (std::fabs(r.u[i]) > r.umax) {
             r.umax = std::fabs(r.u[i]);
             r.umaxTime = r.t[i];
         }
-        const double q = r.q[i];
-        qMax = std::max(qMax, q);
-        if (!t10 && q >= kRiseFrom) t10 = r.t[i];
-        if (!t90 && q >= kRiseTo) t90 = r.t[i];
-        if (!(std::fabs(1 - q) <= kSettlingBand)) lastOutside = i;
     }
-    r.overshootPct = qMax > 1 ? 100 * (qMax - 1) : 0;
-    if (t10 && t90) r.riseTime = *t90 - *t10;
-    if (n > 0 && (!lastOutside || *lastOutside + 1 < n)) r.settlingTime = lastOutside ? r.t[*lastOutside + 1] : 0.0;
+    const StepFigures f = MeasureStep(r.t, r.q);
+    r.overshootPct = f.overshootPct;
+    r.riseTime = f.riseTime;
+    r.settlingTime = f.settlingTime;
 }
 
 } // namespace

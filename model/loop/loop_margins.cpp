@@ -158,41 +158,43 @@ Complex LoopResponse::At(double w) const
     return numerator / denominator;
 }
 
-LoopMargins ComputeMargins(const LoopResponse& loop)
+namespace {
+
+// L on the logarithmic grid the crossovers are looked for on.
+struct Grid {
+    std::vector<double> w;
+    std::vector<Complex> L;
+};
+
+Grid SampleLoop(const LoopResponse& loop)
 {
-    LoopMargins r;
-    if (!loop.Valid()) return r;
-    r.valid = true;
-    r.closedLoopStable = loop.ClosedLoopStable();
-    const bool simulated = loop.kind() == LoopResponse::Kind::Simulated;
     const double wMin = loop.WMin();
     const double wMax = loop.WMax();
-    r.wMax = wMax;
-
     const int n = static_cast<int>(std::ceil(std::log10(wMax / wMin) * kPointsPerDecade)) + 1;
-    std::vector<double> w(n);
-    std::vector<Complex> L(n);
+    Grid g{std::vector<double>(n), std::vector<Complex>(n)};
     for (int k = 0; k < n; ++k) {
-        w[k] = k + 1 == n ? wMax : wMin * std::pow(wMax / wMin, static_cast<double>(k) / (n - 1));
-        L[k] = loop.At(w[k]);
+        g.w[k] = k + 1 == n ? wMax : wMin * std::pow(wMax / wMin, static_cast<double>(k) / (n - 1));
+        g.L[k] = loop.At(g.w[k]);
     }
+    return g;
+}
+
+// Every crossover between the grid's neighbours, refined by bisection.
+std::vector<Crossover> FindCrossovers(const LoopResponse& loop, const Grid& g)
+{
+    const bool simulated = loop.kind() == LoopResponse::Kind::Simulated;
     auto imag = [&](double x) { return loop.At(x).imag(); };
     auto logMagnitude = [&](double x) { return std::log(std::abs(loop.At(x))); };
-
-    int msAt = 0;
-    double msBest = -1;
-    for (int k = 0; k < n; ++k) {
-        const double s = 1 / std::abs(1.0 + L[k]);
-        if (s > msBest) {
-            msBest = s;
-            msAt = k;
-        }
-        if (k + 1 == n) break;
+    const std::vector<double>& w = g.w;
+    const std::vector<Complex>& L = g.L;
+    const int n = static_cast<int>(w.size());
+    std::vector<Crossover> all;
+    for (int k = 0; k + 1 < n; ++k) {
         const bool lastInterval = k + 2 == n;
         if ((L[k].imag() < 0) != (L[k + 1].imag() < 0) && !(simulated && lastInterval)) {
             const double wc = Bisect(imag, w[k], w[k + 1]);
             const Complex at = loop.At(wc);
-            if (at.real() < 0) r.all.push_back({CrossoverKind::Phase, wc, -1 / at.real(), 0, 0, false});
+            if (at.real() < 0) all.push_back({CrossoverKind::Phase, wc, -1 / at.real(), 0, 0, false});
         }
         const double m0 = std::abs(L[k]);
         const double m1 = std::abs(L[k + 1]);
@@ -200,36 +202,53 @@ LoopMargins ComputeMargins(const LoopResponse& loop)
             const double wc = Bisect(logMagnitude, w[k], w[k + 1]);
             const double pm = PhaseMarginOf(loop.At(wc));
             const double wrapped = pm < 0 ? pm + 360 : pm;
-            r.all.push_back({CrossoverKind::Gain, wc, 0, pm, wrapped * kPi / 180 / wc, false});
+            all.push_back({CrossoverKind::Gain, wc, 0, pm, wrapped * kPi / 180 / wc, false});
         }
     }
     // As simulated L is real at the Nyquist frequency itself.
     if (simulated && L[n - 1].real() < 0) {
-        r.all.push_back({CrossoverKind::Phase, wMax, -1 / L[n - 1].real(), 0, 0, false});
+        all.push_back({CrossoverKind::Phase, w[n - 1], -1 / L[n - 1].real(), 0, 0, false});
     }
+    std::sort(all.begin(), all.end(), [](const Crossover& x, const Crossover& y) { return x.w < y.w; });
+    return all;
+}
 
-    // The peak sensitivity between the grid's neighbours of its largest point.
-    {
-        double a = std::log(w[std::max(msAt - 1, 0)]);
-        double b = std::log(w[std::min(msAt + 1, n - 1)]);
-        auto sensitivity = [&](double logW) { return 1 / std::abs(1.0 + loop.At(std::exp(logW))); };
-        const double golden = (std::sqrt(5.0) - 1) / 2;
-        for (int i = 0; i < 100 && b - a > 1e-13; ++i) {
-            const double x1 = b - golden * (b - a);
-            const double x2 = a + golden * (b - a);
-            if (sensitivity(x1) > sensitivity(x2)) {
-                b = x2;
-            } else {
-                a = x1;
-            }
+// The peak sensitivity: the grid's largest point, refined by a golden
+// section search between its neighbours.
+void FindPeakSensitivity(const LoopResponse& loop, const Grid& g, LoopMargins& r)
+{
+    const int n = static_cast<int>(g.w.size());
+    int msAt = 0;
+    double msBest = -1;
+    for (int k = 0; k < n; ++k) {
+        const double s = 1 / std::abs(1.0 + g.L[k]);
+        if (s > msBest) {
+            msBest = s;
+            msAt = k;
         }
-        const double wPeak = std::exp((a + b) / 2);
-        const double sPeak = sensitivity(std::log(wPeak));
-        r.ms = std::max(sPeak, msBest);
-        r.wMs = sPeak >= msBest ? wPeak : w[msAt];
     }
+    double a = std::log(g.w[std::max(msAt - 1, 0)]);
+    double b = std::log(g.w[std::min(msAt + 1, n - 1)]);
+    auto sensitivity = [&](double logW) { return 1 / std::abs(1.0 + loop.At(std::exp(logW))); };
+    const double golden = (std::sqrt(5.0) - 1) / 2;
+    for (int i = 0; i < 100 && b - a > 1e-13; ++i) {
+        const double x1 = b - golden * (b - a);
+        const double x2 = a + golden * (b - a);
+        if (sensitivity(x1) > sensitivity(x2)) {
+            b = x2;
+        } else {
+            a = x1;
+        }
+    }
+    const double wPeak = std::exp((a + b) / 2);
+    const double sPeak = sensitivity(std::log(wPeak));
+    r.ms = std::max(sPeak, msBest);
+    r.wMs = sPeak >= msBest ? wPeak : g.w[msAt];
+}
 
-    std::sort(r.all.begin(), r.all.end(), [](const Crossover& x, const Crossover& y) { return x.w < y.w; });
+// The reported margin of each kind, marked among the crossovers.
+void PickMargins(LoopMargins& r)
+{
     Crossover* increase = nullptr;
     Crossover* reduction = nullptr;
     Crossover* phase = nullptr;
@@ -260,6 +279,21 @@ LoopMargins ComputeMargins(const LoopResponse& loop)
         r.pm = phase->pm;
         r.wPm = phase->w;
     }
+}
+
+} // namespace
+
+LoopMargins ComputeMargins(const LoopResponse& loop)
+{
+    LoopMargins r;
+    if (!loop.Valid()) return r;
+    r.valid = true;
+    r.closedLoopStable = loop.ClosedLoopStable();
+    r.wMax = loop.WMax();
+    const Grid grid = SampleLoop(loop);
+    r.all = FindCrossovers(loop, grid);
+    FindPeakSensitivity(loop, grid, r);
+    PickMargins(r);
     return r;
 }
 

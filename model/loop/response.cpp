@@ -5,20 +5,15 @@
 #include <cmath>
 #include <limits>
 
-#include "model/loop/ideal_response.h"
 #include "model/core/log_format.h"
+#include "model/loop/ideal_response.h"
 #include "model/loop/loop_model.h"
 #include "model/sweep/run_kernel.h"
+#include "model/loop/step_figures.h"
 
 namespace modal {
 
 namespace {
-
-// Band around the set point that counts as settled, and the fractions of it
-// between which the rise is timed.
-constexpr double kSettlingBand = 0.02;
-constexpr double kRiseFrom = 0.1;
-constexpr double kRiseTo = 0.9;
 
 // The run of RunModel with every step recorded: RunModel's own steps, all
 // checked, which give the bits of its fast path by construction of the
@@ -46,26 +41,13 @@ RunOutcome RecordRun(const TModelParams& p, const RunConstants& k, TResponse& r)
 void ComputeFigures(TResponse& r)
 {
     const TTrajectory& tr = r.trajectory;
-    const std::size_t n = tr.size();
-    if (n == 0) return;
-    double qMax = -std::numeric_limits<double>::infinity();
-    std::optional<double> t10;
-    std::optional<double> t90;
-    std::optional<std::size_t> lastOutside;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double q = tr.q[i];
-        qMax = std::max(qMax, q);
-        if (!t10 && q >= kRiseFrom) t10 = tr.t[i];
-        if (!t90 && q >= kRiseTo) t90 = tr.t[i];
-        if (!(std::fabs(1 - q) <= kSettlingBand)) lastOutside = i;
-    }
-    r.overshootPct = qMax > 1 ? 100 * (qMax - 1) : 0;
-    if (t10 && t90) r.riseTime = *t90 - *t10;
+    if (tr.size() == 0) return;
+    const StepFigures f = MeasureStep(tr.t, tr.q);
+    r.overshootPct = f.overshootPct;
+    r.riseTime = f.riseTime;
     // A run that ended early, or that leaves the band at its last step, has
     // not shown that it stays in the band.
-    if (r.completed && (!lastOutside || *lastOutside + 1 < n)) {
-        r.settlingTime = lastOutside ? tr.t[*lastOutside + 1] : 0.0;
-    }
+    if (r.completed) r.settlingTime = f.settlingTime;
     r.qFinal = tr.q.back();
 }
 
@@ -128,10 +110,7 @@ void ComputePoles(const TModelParams& p, const TControllerCoeffs& c, TResponse& 
 
 TResponse ComputeResponse(const TModelParams& params, float alfa)
 {
-    TModelState state;
-    state.params = params;
-    ComputeCoefficients(state, alfa);
-    return ComputeResponseWithCoefficients(params, state.coeffs, alfa);
+    return ComputeResponseWithCoefficients(params, CoefficientsAt(params, alfa), alfa);
 }
 
 TResponse ComputeResponseWithCoefficients(const TModelParams& params, const TControllerCoeffs& coeffs, float alfa)

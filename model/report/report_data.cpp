@@ -201,26 +201,15 @@ void ChooseAlfa(ReportData& data, const ModelHost& base, const std::string& text
     data.coeffs = state.coeffs;
 }
 
-void CheckDesign(ReportData& data)
+void CheckChosenAlfa(ReportData& data)
 {
     try {
-        data.response = ComputeResponse(data.params, data.alfa);
+        data.design = CheckDesign(data.params, data.alfa);
     } catch (const ArithmeticFault& fault) {
         RecordFault(data, "response", fault);
         return;
     }
-    for (const ResponseLine& line : DescribeResponse(*data.response))
-        data.responseLines.push_back(line.shown);
-    try {
-        data.check = ComputeLoopCheck(data.params, *data.response);
-        data.checkLines = DescribeLoopCheckLines(*data.response, *data.check);
-        const LoopResponse continuous(LoopResponse::Kind::Continuous, data.params, data.coeffs);
-        if (continuous.Valid()) data.curve = ComputeLoopCurve(continuous, kCurvePoints);
-        const LoopResponse simulated(LoopResponse::Kind::Simulated, data.params, data.coeffs);
-        if (simulated.Valid()) data.curveAsSimulated = ComputeLoopCurve(simulated, kCurvePoints);
-    } catch (const ArithmeticFault& fault) {
-        RecordFault(data, "loop", fault);
-    }
+    if (data.design->loopFault) RecordFault(data, "loop", *data.design->loopFault);
 }
 
 // The band study when [Band] sets a tolerance: the chosen alfa's controller
@@ -260,6 +249,27 @@ void StudyBand(ReportData& data, const ModelHost& base)
     }
 }
 
+// The values, their origins and the findings, from a load that logs
+// nothing; false when the load faulted.
+bool LoadValues(ReportData& data, const ModelHost& host)
+{
+    SettingsCapture observer(data);
+    ModelHost observed = host;
+    observed.settings = &observer;
+    TModelState state;
+    bool loaded = false;
+    try {
+        LoadSettings(state, observed);
+        loaded = true;
+    } catch (const ArithmeticFault& fault) {
+        RecordFault(data, "settings", fault);
+    }
+    data.params = state.params;
+    for (ReportParameter& parameter : data.parameters)
+        parameter.value = StoredText(data.params, parameter.section, parameter.key);
+    return loaded;
+}
+
 } // namespace
 
 ReportData GatherReport(const ReportRequest& request)
@@ -282,28 +292,8 @@ ReportData GatherReport(const ReportRequest& request)
         if (const auto bytes = FileBytes(host.settingsPath)) data.settingsSha256 = Sha256Hex(*bytes);
     }
 
-    // The values, their origins and the findings, from a load that logs nothing.
-    bool loaded = false;
-    {
-        SettingsCapture observer(data);
-        ModelHost observed = host;
-        observed.settings = &observer;
-        TModelState state;
-        try {
-            LoadSettings(state, observed);
-            loaded = true;
-        } catch (const ArithmeticFault& fault) {
-            RecordFault(data, "settings", fault);
-        }
-        data.params = state.params;
-        for (ReportParameter& parameter : data.parameters)
-            parameter.value = StoredText(data.params, parameter.section, parameter.key);
-    }
-
-    // The sweep meets a fault of the load again; its log shows the lines before it.
-    if (loaded) {
-        Sweep(data, host);
-    } else {
+    if (!LoadValues(data, host)) {
+        // The sweep meets the fault of the load again; its log shows the lines before it.
         ModelHost logged = host;
         LogCapture log(data.log);
         logged.log = &log;
@@ -315,12 +305,13 @@ ReportData GatherReport(const ReportRequest& request)
         }
         return data;
     }
+    Sweep(data, host);
 
     if (request.alfaText) {
         data.alfaText = request.alfaText;
         ChooseAlfa(data, host, *request.alfaText);
     }
-    if (data.alfaChosen) CheckDesign(data);
+    if (data.alfaChosen) CheckChosenAlfa(data);
     try {
         data.alfaView = ComputeAlfaView(data.params);
     } catch (const ArithmeticFault& fault) {
@@ -390,9 +381,9 @@ std::vector<ReportSection> ReportSections(const ReportData& data)
         {"sweep", data.points.empty() ? std::vector<std::string>{} : std::vector<std::string>{"sweep_chart"}});
     sections.push_back({"log", {}});
     sections.push_back({"alfa", {}}); // says so when no alfa was chosen
-    if (data.response) {
+    if (data.design) {
         std::vector<std::string> figures{"response_chart", "pole_map", "pole_map_slow"};
-        if (!data.curve.w.empty()) {
+        if (!data.design->curve.w.empty()) {
             figures.push_back("bode_magnitude");
             figures.push_back("bode_phase");
             figures.push_back("nyquist");

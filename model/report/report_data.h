@@ -21,11 +21,12 @@
 #include "model/band/band.h"
 #include "model/band/band_study.h"
 #include "model/core/host.h"
+#include "model/core/state.h"
+#include "model/loop/design_check.h"
 #include "model/loop/loop_check.h"
 #include "model/loop/loop_margins.h"
-#include "model/sweep/refined_optimum.h"
 #include "model/loop/response.h"
-#include "model/core/state.h"
+#include "model/sweep/refined_optimum.h"
 
 namespace modal {
 
@@ -98,13 +99,8 @@ struct ReportData {
     float alfa = 0;
     TControllerCoeffs coeffs;
 
-    // Design check at that alfa.
-    std::optional<TResponse> response;
-    std::vector<ShownLine> responseLines; // DescribeResponse, as templates for the report's language
-    std::optional<LoopCheck> check;
-    std::vector<ShownLine> checkLines; // DescribeLoopCheckLines
-    LoopCurve curve; // continuous L(jw), for Bode and Nyquist
-    LoopCurve curveAsSimulated;
+    // Design check at that alfa; none when no alfa was chosen or its run faulted.
+    std::optional<DesignCheck> design;
 
     // Alfa view.
     std::optional<AlfaView> alfaView;

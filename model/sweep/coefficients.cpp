@@ -20,6 +20,14 @@ void ComputeCoefficients(TModelState& state, float alfa)
     c.b1 = Store(Div(3, X(alfa)) - Div(1, X(p.Ku) * X(c.Ke)));
 }
 
+TControllerCoeffs CoefficientsAt(const TModelParams& params, float alfa)
+{
+    TModelState state;
+    state.params = params;
+    ComputeCoefficients(state, alfa);
+    return state.coeffs;
+}
+
 void CalcParameters(TModelState& state, const ModelHost& host, std::string_view alfaText)
 {
     LoadSettings(state, host);

@@ -17,6 +17,8 @@ namespace modal {
 
 // Sets Ke, b2, b1 so that the closed loop has all three roots at -alfa.
 void ComputeCoefficients(TModelState& state, float alfa);
+// The same coefficients for values of their own, touching no state.
+TControllerCoeffs CoefficientsAt(const TModelParams& params, float alfa);
 
 // The single-alfa command: load, parse alfaText, compute and log the
 // coefficients. Text that is not a number shows a notice and ends quietly.

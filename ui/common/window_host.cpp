@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QString>
 
 #include "ui/common/message_boxes.h"
 

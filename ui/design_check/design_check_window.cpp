@@ -39,10 +39,10 @@ namespace {
 constexpr const char* kBadAlfa = QT_TRANSLATE_NOOP("modal::ui::DesignCheckWindow", "Надо указать степень устойчивости");
 
 // The figures as rich text, alarms in red.
-QString FiguresText(const TResponse& response)
+QString FiguresText(const std::vector<ResponseLine>& responseLines)
 {
     QStringList lines;
-    for (const ResponseLine& line : DescribeResponse(response)) {
+    for (const ResponseLine& line : responseLines) {
         QString text = Translated(line.shown).toHtmlEscaped();
         if (line.alarm) text = QStringLiteral("<span style=\"color:#ff0000\">%1</span>").arg(text);
         lines << text;
@@ -84,15 +84,24 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
       m_rawControl(new QCheckBox(this))
 {
     setObjectName(QStringLiteral("DesignCheck"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(AlfaRow());
+    layout->addWidget(Panels(), 1);
+    AddMenu();
+    connect(m_alfaEdit, &QLineEdit::returnPressed, this, &DesignCheckWindow::Recompute);
+
+    QSize size(960, 720);
+    if (screen() != nullptr) {
+        size = size.boundedTo(screen()->availableGeometry().size());
+    }
+    resize(size);
+    Show();
+}
+
+QBoxLayout* DesignCheckWindow::AlfaRow()
+{
     m_alfaEdit->setObjectName(QStringLiteral("alfaEdit"));
     m_alfaEdit->setMaximumWidth(160);
-    m_chartView->setObjectName(QStringLiteral("responseChart"));
-    m_figures->setObjectName(QStringLiteral("figures"));
-    m_figures->setTextFormat(Qt::RichText);
-    m_figures->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_figures->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_figures->setWordWrap(true);
-
     auto* alfaRow = new QHBoxLayout;
     alfaRow->addWidget(new QLabel(tr("Степень устойчивости alfa:"), this));
     alfaRow->addWidget(m_alfaEdit);
@@ -105,16 +114,12 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
     connect(m_rawControl, &QCheckBox::toggled, this, [this](bool raw) { m_chart->ShowControlAs(raw); });
     alfaRow->addWidget(m_rawControl);
     AddPinButtons(*alfaRow);
+    return alfaRow;
+}
 
-    auto* lower = new QHBoxLayout;
-    lower->addWidget(m_figures, 3);
-    QChartView* allView = MakeChartView(m_allPoles, LineSmoothing::On, this);
-    QChartView* slowView = MakeChartView(m_slowPoles, LineSmoothing::On, this);
-    allView->setObjectName(QStringLiteral("allPoles"));
-    slowView->setObjectName(QStringLiteral("slowPoles"));
-    lower->addWidget(slowView, 2);
-    lower->addWidget(allView, 2);
-
+QWidget* DesignCheckWindow::ResponseTab()
+{
+    m_chartView->setObjectName(QStringLiteral("responseChart"));
     m_idealLines->setObjectName(QStringLiteral("idealLines"));
     m_idealLines->setTextFormat(Qt::RichText);
     m_idealLines->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -132,8 +137,27 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
     // Only while something is pinned: the window without pins stays as it was.
     m_pinFigures->hide();
     responseLayout->addWidget(m_pinFigures);
+    return responseTab;
+}
+
+QWidget* DesignCheckWindow::Panels()
+{
+    m_figures->setObjectName(QStringLiteral("figures"));
+    m_figures->setTextFormat(Qt::RichText);
+    m_figures->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_figures->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_figures->setWordWrap(true);
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(m_figures, 3);
+    QChartView* allView = MakeChartView(m_allPoles, LineSmoothing::On, this);
+    QChartView* slowView = MakeChartView(m_slowPoles, LineSmoothing::On, this);
+    allView->setObjectName(QStringLiteral("allPoles"));
+    slowView->setObjectName(QStringLiteral("slowPoles"));
+    lower->addWidget(slowView, 2);
+    lower->addWidget(allView, 2);
+
     m_tabs->setObjectName(QStringLiteral("checkTabs"));
-    m_tabs->addTab(responseTab, tr("Переходный процесс"));
+    m_tabs->addTab(ResponseTab(), tr("Переходный процесс"));
     m_tabs->addTab(m_loopPlots, tr("Запасы устойчивости: ЛАХ, ЛФХ, годограф"));
 
     // The charts keep a readable height; on a screen too low for them the
@@ -154,11 +178,15 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
     scroller->setWidget(panels);
+    // The window's menu is asked for wherever but in the alfa field.
+    for (QWidget* part : std::initializer_list<QWidget*>{m_chartView, allView, slowView, m_figures}) {
+        part->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+    return scroller;
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(alfaRow);
-    layout->addWidget(scroller, 1);
-
+void DesignCheckWindow::AddMenu()
+{
     QAction* copy = m_menu->addAction(tr("Скопировать картинку в буфер"));
     QAction* savePicture = m_menu->addAction(tr("Сохранить картинку в PNG…"));
     QAction* saveTrajectory = m_menu->addAction(tr("Сохранить траекторию в CSV…"));
@@ -181,19 +209,7 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
         if (!path.isEmpty()) SaveTrajectory(path);
     });
     setContextMenuPolicy(Qt::CustomContextMenu);
-    // The menu is the window's wherever it is asked for, but in the alfa field.
-    for (QWidget* part : std::initializer_list<QWidget*>{m_chartView, allView, slowView, m_figures}) {
-        part->setContextMenuPolicy(Qt::NoContextMenu);
-    }
     connect(this, &QWidget::customContextMenuRequested, this, &DesignCheckWindow::ContextMenu);
-    connect(m_alfaEdit, &QLineEdit::returnPressed, this, &DesignCheckWindow::Recompute);
-
-    QSize size(960, 720);
-    if (screen() != nullptr) {
-        size = size.boundedTo(screen()->availableGeometry().size());
-    }
-    resize(size);
-    Show();
 }
 
 void DesignCheckWindow::AddPinButtons(QBoxLayout& row)
@@ -214,7 +230,7 @@ void DesignCheckWindow::AddPinButtons(QBoxLayout& row)
 
 bool DesignCheckWindow::Pin()
 {
-    if (!m_response || m_pins.size() >= kMaxPins) return false;
+    if (!m_design || m_pins.size() >= kMaxPins) return false;
     // The first colour no pin has, so that a pin keeps its colour while
     // others come and go.
     QColor color = kPinColors.front();
@@ -229,8 +245,8 @@ bool DesignCheckWindow::Pin()
     // A pin holds a copy of the whole run, which a long one may not find
     // memory for.
     try {
-        m_pins.push_back({QString::fromStdString(FormatLogLine("%.5f", {static_cast<double>(m_response->alfa)})),
-            QString::fromStdString(m_computedPath), *m_response, m_check, color});
+        m_pins.push_back({QString::fromStdString(FormatLogLine("%.5f", {static_cast<double>(m_design->response.alfa)})),
+            QString::fromStdString(m_computedPath), m_design->response, m_design->check, color});
     } catch (const std::bad_alloc&) {
         ShowErrorBox(this, tr("Не удалось закрепить процесс: недостаточно памяти").toStdString());
         return false;
@@ -260,8 +276,7 @@ void DesignCheckWindow::ShowAlfa(const QString& alfaText)
 
 void DesignCheckWindow::Recompute()
 {
-    m_response.reset();
-    m_check.reset();
+    m_design.reset();
     const QString text = m_alfaEdit->text();
     if (text.isEmpty()) {
         Show();
@@ -281,13 +296,11 @@ void DesignCheckWindow::Recompute()
         host.settingsPath = m_settingsPath;
         host.decimalSeparator = m_decimalSeparator;
         LoadSettings(state, host);
-        m_response = ComputeResponse(state.params, Store(*alfa));
-        m_params = state.params;
+        m_design = CheckDesign(state.params, Store(*alfa));
         m_computedPath = m_settingsPath;
-        m_check = ComputeLoopCheck(m_params, *m_response);
+        if (m_design->loopFault) throw *m_design->loopFault;
     } catch (const std::bad_alloc&) {
-        m_response.reset();
-        m_check.reset();
+        m_design.reset();
         Show();
         m_figures->setText(OutOfMemoryText());
         ShowErrorBox(this, OutOfMemoryText().toStdString());
@@ -302,7 +315,7 @@ void DesignCheckWindow::Recompute()
 
 void DesignCheckWindow::Show()
 {
-    const TResponse* response = m_response ? &*m_response : nullptr;
+    const TResponse* response = m_design ? &m_design->response : nullptr;
     QString alfaText = m_alfaEdit->text();
     // The alfa computed with is named as the log names it: stored as a float
     // and printed as the coefficient line prints it.
@@ -316,11 +329,11 @@ void DesignCheckWindow::Show()
     m_chart->ShowResponse(response, std::max(1, m_chartView->width()), traces);
     m_allPoles->ShowPoles(response);
     m_slowPoles->ShowPoles(response);
-    m_figures->setText(response != nullptr ? FiguresText(*response) : QString());
-    const LoopCheck* check = response != nullptr && m_check ? &*m_check : nullptr;
+    m_figures->setText(m_design ? FiguresText(m_design->responseLines) : QString());
+    const LoopCheck* check = m_design && m_design->check ? &*m_design->check : nullptr;
     m_chart->ShowIdeal(check != nullptr ? &check->ideal : nullptr, std::max(1, m_chartView->width()));
     m_idealLines->setText(check != nullptr ? IdealText(*response, *check) : QString());
-    m_loopPlots->Show(check != nullptr ? &m_params : nullptr, response, check);
+    m_loopPlots->Show(m_design ? &*m_design : nullptr);
 
     QStringList clipped;
     for (const std::size_t pin : m_chart->ClippedPins())
@@ -347,7 +360,7 @@ QImage DesignCheckWindow::Picture()
 void DesignCheckWindow::ContextMenu(const QPoint& pos)
 {
     for (QAction* action : m_menu->actions()) {
-        if (action->objectName() == QStringLiteral("saveTrajectory")) action->setEnabled(m_response.has_value());
+        if (action->objectName() == QStringLiteral("saveTrajectory")) action->setEnabled(m_design.has_value());
     }
     m_menu->popup(mapToGlobal(pos));
 }
@@ -359,11 +372,11 @@ bool DesignCheckWindow::SavePicture(const QString& path)
 
 bool DesignCheckWindow::SaveTrajectory(const QString& path)
 {
-    if (!m_response) return false;
+    if (!m_design) return false;
     QByteArray bytes;
     try {
         std::ostringstream csv;
-        WriteResponseCsv(csv, *m_response);
+        WriteResponseCsv(csv, m_design->response);
         // A stream into memory fails only when memory runs out.
         if (csv) bytes = QByteArray::fromStdString(std::move(csv).str());
     } catch (const std::bad_alloc&) {

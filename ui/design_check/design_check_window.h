@@ -19,9 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "model/core/state.h"
+#include "model/loop/design_check.h"
 #include "model/loop/loop_check.h"
 #include "model/loop/response.h"
-#include "model/core/state.h"
 #include "ui/design_check/response_pins.h"
 
 class QBoxLayout;
@@ -59,9 +60,12 @@ public:
     QImage Picture();
 
     // The last check computed, if the last attempt succeeded.
-    const std::optional<TResponse>& response() const { return m_response; }
-    // The loop beside it: margins both ways, ideal response, noise.
-    const std::optional<LoopCheck>& loopCheck() const { return m_check; }
+    const std::optional<DesignCheck>& design() const { return m_design; }
+    // Its run, null when there is none.
+    const TResponse* response() const { return m_design ? &m_design->response : nullptr; }
+    // The loop beside it: margins both ways, ideal response, noise; null
+    // when there is no check or its loop analysis faulted.
+    const LoopCheck* loopCheck() const { return m_design && m_design->check ? &*m_design->check : nullptr; }
 
     // Pins the response shown, as "Закрепить" does; false, and nothing
     // pinned, when there is none or four are pinned already.
@@ -77,13 +81,15 @@ signals:
 private:
     void Show();
     void ContextMenu(const QPoint& pos);
+    QBoxLayout* AlfaRow();
+    QWidget* ResponseTab();
+    QWidget* Panels();
+    void AddMenu();
     void AddPinButtons(QBoxLayout& row);
 
     std::string m_settingsPath;
     std::string m_decimalSeparator;
-    std::optional<TResponse> m_response;
-    std::optional<LoopCheck> m_check;
-    TModelParams m_params{};
+    std::optional<DesignCheck> m_design;
     // The settings file the current response was computed from.
     std::string m_computedPath;
     std::vector<ResponsePin> m_pins;

@@ -89,18 +89,24 @@ LoopPlots::LoopPlots(QWidget* parent)
     const QString simulated = tr("расчет (шаг dt)");
     AddSeries(*m_magnitude, *(Named(NewLine(tr("0 дБ"), Qt::darkGray, 1, Qt::DashLine), "zeroDb")), *m_magnitudeW,
         *m_magnitudeDb);
-    AddSeries(*m_magnitude, *(Named(NewLine(continuous, kBlue, 1.5, Qt::SolidLine), "magnitude")), *m_magnitudeW, *m_magnitudeDb);
-    AddSeries(*m_magnitude, *(Named(NewLine(simulated, kSimulatedColor, 1.5, Qt::DashLine), "magnitudeSim")), *m_magnitudeW, *m_magnitudeDb);
+    AddSeries(*m_magnitude, *(Named(NewLine(continuous, kBlue, 1.5, Qt::SolidLine), "magnitude")), *m_magnitudeW,
+        *m_magnitudeDb);
+    AddSeries(*m_magnitude, *(Named(NewLine(simulated, kSimulatedColor, 1.5, Qt::DashLine), "magnitudeSim")),
+        *m_magnitudeW, *m_magnitudeDb);
     AddSeries(*m_magnitude, *(Named(NewLine(tr("запас по усилению"), kRed, 3, Qt::SolidLine), "gmMark")), *m_magnitudeW,
         *m_magnitudeDb);
-    AddSeries(*m_magnitude, *(Named(NewLine(QString(), kSimulatedColor, 3, Qt::SolidLine), "gmMarkSim")), *m_magnitudeW, *m_magnitudeDb);
+    AddSeries(*m_magnitude, *(Named(NewLine(QString(), kSimulatedColor, 3, Qt::SolidLine), "gmMarkSim")), *m_magnitudeW,
+        *m_magnitudeDb);
 
-    AddSeries(*m_phase, *(Named(NewLine(QStringLiteral("−180°"), Qt::darkGray, 1, Qt::DashLine), "minus180")), *m_phaseW, *m_phaseDeg);
+    AddSeries(*m_phase, *(Named(NewLine(QStringLiteral("−180°"), Qt::darkGray, 1, Qt::DashLine), "minus180")),
+        *m_phaseW, *m_phaseDeg);
     AddSeries(*m_phase, *(Named(NewLine(continuous, kBlue, 1.5, Qt::SolidLine), "phase")), *m_phaseW, *m_phaseDeg);
-    AddSeries(*m_phase, *(Named(NewLine(simulated, kSimulatedColor, 1.5, Qt::DashLine), "phaseSim")), *m_phaseW, *m_phaseDeg);
+    AddSeries(
+        *m_phase, *(Named(NewLine(simulated, kSimulatedColor, 1.5, Qt::DashLine), "phaseSim")), *m_phaseW, *m_phaseDeg);
     AddSeries(
         *m_phase, *(Named(NewLine(tr("запас по фазе"), kRed, 3, Qt::SolidLine), "pmMark")), *m_phaseW, *m_phaseDeg);
-    AddSeries(*m_phase, *(Named(NewLine(QString(), kSimulatedColor, 3, Qt::SolidLine), "pmMarkSim")), *m_phaseW, *m_phaseDeg);
+    AddSeries(
+        *m_phase, *(Named(NewLine(QString(), kSimulatedColor, 3, Qt::SolidLine), "pmMarkSim")), *m_phaseW, *m_phaseDeg);
 
     AddSeries(*m_nyquist, *(Named(NewLine(continuous, kBlue, 1.5, Qt::SolidLine), "nyquist")), *m_re, *m_im);
     AddSeries(*m_nyquist, *(Named(NewLine(simulated, kSimulatedColor, 1.5, Qt::DashLine), "nyquistSim")), *m_re, *m_im);
@@ -157,7 +163,7 @@ LoopPlots::LoopPlots(QWidget* parent)
     for (int column = 0; column < 3; ++column)
         layout->setColumnStretch(column, 1);
     layout->setRowStretch(0, 1);
-    Show(nullptr, nullptr, nullptr);
+    Show(nullptr);
 }
 
 QLineSeries* LoopPlots::series(const QString& name) const
@@ -179,7 +185,7 @@ void LoopPlots::Clear()
     }
 }
 
-void LoopPlots::Show(const TModelParams* params, const TResponse* response, const LoopCheck* check)
+void LoopPlots::Show(const DesignCheck* design)
 {
     Clear();
     for (QLogValueAxis* axis : {m_magnitudeW, m_phaseW}) {
@@ -191,116 +197,125 @@ void LoopPlots::Show(const TModelParams* params, const TResponse* response, cons
     FitAxis(*m_phaseDeg, {-360, 0});
     FitAxis(*m_re, {-3, 1}, 5);
     FitAxis(*m_im, {-2, 2}, 5);
-    if (params == nullptr || response == nullptr || check == nullptr) {
+    if (design == nullptr || !design->check) {
         DrawReferenceLines();
         m_lines->clear();
         return;
     }
+    const LoopCheck& check = *design->check;
 
     // The frequency axis spans a thirtieth of the continuous loop's lowest
     // crossover to a hundred times its highest, where the curves reach; the dB and degree axes fit
     // the continuous curve there: the phase of the simulated loop falls on
     // towards pi/dt, one step's delay, and would squeeze the rest.
-    double wLow = INFINITY, wHigh = 0, dbLow = INFINITY, dbHigh = -INFINITY, degLow = INFINITY, degHigh = -INFINITY;
-    double crossLow = INFINITY, crossHigh = 0;
-    for (const Crossover& c : check->margins.all) {
-        crossLow = std::min(crossLow, c.w);
-        crossHigh = std::max(crossHigh, c.w);
+    CurveExtent extent;
+    for (const Crossover& c : check.margins.all) {
+        extent.crossLow = std::min(extent.crossLow, c.w);
+        extent.crossHigh = std::max(extent.crossHigh, c.w);
     }
-    for (const LoopResponse::Kind kind : {LoopResponse::Kind::Continuous, LoopResponse::Kind::Simulated}) {
-        const bool sim = kind == LoopResponse::Kind::Simulated;
-        const LoopMargins& margins = sim ? check->marginsAsSimulated : check->margins;
-        const LoopResponse loop(kind, *params, response->coeffs);
-        if (!loop.Valid() || !margins.valid) continue;
-        const LoopCurve curve = ComputeLoopCurve(loop, kCurvePoints);
-        QList<QPointF> magnitude, phase, nyquist;
-        for (std::size_t i = 0; i < curve.w.size(); ++i) {
-            const double db = curve.magnitudeDb[i];
-            const double deg = curve.phaseDeg[i];
-            const std::complex<double> L = curve.L[i];
-            if (!std::isfinite(db) || !std::isfinite(deg) || !std::isfinite(L.real()) || !std::isfinite(L.imag())) {
-                continue;
-            }
-            magnitude.append(QPointF(curve.w[i], db));
-            phase.append(QPointF(curve.w[i], deg));
-            const double r = std::abs(L);
-            const std::complex<double> shown = r > kNyquistClamp ? L * (kNyquistClamp / r) : L;
-            nyquist.append(QPointF(shown.real(), shown.imag()));
-            wLow = std::min(wLow, curve.w[i]);
-            wHigh = std::max(wHigh, curve.w[i]);
-        }
-        for (std::size_t i = 0; !sim && i < curve.w.size(); ++i) {
-            const bool shownW = !(curve.w[i] < crossLow / 30) && !(curve.w[i] > crossHigh * 100);
-            if (!shownW || !std::isfinite(curve.magnitudeDb[i]) || !std::isfinite(curve.phaseDeg[i])) continue;
-            dbLow = std::min(dbLow, curve.magnitudeDb[i]);
-            dbHigh = std::max(dbHigh, curve.magnitudeDb[i]);
-            degLow = std::min(degLow, curve.phaseDeg[i]);
-            degHigh = std::max(degHigh, curve.phaseDeg[i]);
-        }
-        series(sim ? QStringLiteral("magnitudeSim") : QStringLiteral("magnitude"))->replace(magnitude);
-        series(sim ? QStringLiteral("phaseSim") : QStringLiteral("phase"))->replace(phase);
-        series(sim ? QStringLiteral("nyquistSim") : QStringLiteral("nyquist"))->replace(nyquist);
-
-        // The gain margin: |L| at the phase crossover up to 0 dB (a margin
-        // of reduction below 1 goes down to 0 dB from above).
-        const std::optional<double> gm = margins.gm ? margins.gm : margins.gmReduction;
-        const std::optional<double> wGm = margins.gm ? margins.wGm : margins.wGmReduction;
-        if (gm && wGm) {
-            series(sim ? QStringLiteral("gmMarkSim") : QStringLiteral("gmMark"))
-                ->replace({QPointF(*wGm, -20 * std::log10(*gm)), QPointF(*wGm, 0)});
-        }
-        // The phase margin: from the odd multiple of -180 degrees that the
-        // unwrapped phase crosses up to the phase at the gain crossover.
-        if (margins.pm && margins.wPm && !curve.w.empty()) {
-            const double at = PhaseAt(curve, *margins.wPm);
-            series(sim ? QStringLiteral("pmMarkSim") : QStringLiteral("pmMark"))
-                ->replace({QPointF(*margins.wPm, at - *margins.pm), QPointF(*margins.wPm, at)});
-        }
-        if (margins.ms > 0 && std::isfinite(margins.ms)) {
-            const double radius = 1 / margins.ms;
-            QList<QPointF> circle;
-            constexpr int kCircle = 96;
-            for (int k = 0; k <= kCircle; ++k) {
-                const double a = 2 * std::numbers::pi * k / kCircle;
-                circle.append(QPointF(-1 + radius * std::cos(a), radius * std::sin(a)));
-            }
-            series(sim ? QStringLiteral("msCircleSim") : QStringLiteral("msCircle"))->replace(circle);
-        }
-    }
-    if (wHigh > 0) {
-        if (crossHigh > 0) {
-            wLow = std::max(wLow, crossLow / 30);
-            wHigh = std::min(wHigh, crossHigh * 100);
-        }
-        // Whole decades, so that the log axis labels its powers of ten;
-        // beyond five of them a label every second one, since a third of a
-        // low screen's width has room for about six labels such as "10000".
-        double low = std::floor(std::log10(wLow));
-        double high = std::ceil(std::log10(wHigh));
-        const int step = high - low > 5 ? 2 : 1;
-        low = std::floor(low / step) * step;
-        high = std::ceil(high / step) * step;
-        for (QLogValueAxis* axis : {m_magnitudeW, m_phaseW}) {
-            axis->setBase(std::pow(10, step));
-            axis->setRange(std::pow(10, low), std::pow(10, high));
-        }
-        // The magnitude near the crossovers matters; far below it only falls.
-        FitAxis(*m_magnitudeDb, {std::max(std::min(dbLow, -10.0), -120.0), std::min(std::max(dbHigh, 10.0), 120.0)}, 5);
-        // Whole quarter or half turns, with short labels.
-        const double degFrom = std::floor(std::min(degLow, -190.0) / 90) * 90;
-        const double degTo = std::ceil(std::max(degHigh, -170.0) / 90) * 90;
-        m_phaseDeg->setRange(degFrom, degTo);
-        m_phaseDeg->setTickType(QValueAxis::TicksDynamic);
-        m_phaseDeg->setTickAnchor(0);
-        m_phaseDeg->setTickInterval(degTo - degFrom <= 360 ? 90 : 180);
-    }
+    if (check.margins.valid && !design->curve.w.empty()) DrawCurve(false, design->curve, check.margins, extent);
+    if (check.marginsAsSimulated.valid && !design->curveAsSimulated.w.empty())
+        DrawCurve(true, design->curveAsSimulated, check.marginsAsSimulated, extent);
+    if (extent.wHigh > 0) FitAxes(extent);
     DrawReferenceLines();
-    const std::vector<ShownLine> all = DescribeLoopCheckLines(*response, *check);
-    const std::size_t marginLines = all.size() - DescribeIdealLines(*response, check->ideal, check->noise).size();
+    const std::vector<ShownLine> all = DescribeLoopCheckLines(design->response, check);
+    const std::size_t marginLines = all.size() - DescribeIdealLines(design->response, check.ideal, check.noise).size();
     QStringList text;
     for (std::size_t i = 0; i < marginLines; ++i)
         text << Translated(all[i]);
     m_lines->setText(text.join(QLatin1Char('\n')));
+}
+
+void LoopPlots::DrawCurve(bool sim, const LoopCurve& curve, const LoopMargins& margins, CurveExtent& extent)
+{
+    QList<QPointF> magnitude, phase, nyquist;
+    for (std::size_t i = 0; i < curve.w.size(); ++i) {
+        const double db = curve.magnitudeDb[i];
+        const double deg = curve.phaseDeg[i];
+        const std::complex<double> L = curve.L[i];
+        if (!std::isfinite(db) || !std::isfinite(deg) || !std::isfinite(L.real()) || !std::isfinite(L.imag())) {
+            continue;
+        }
+        magnitude.append(QPointF(curve.w[i], db));
+        phase.append(QPointF(curve.w[i], deg));
+        const double r = std::abs(L);
+        const std::complex<double> shown = r > kNyquistClamp ? L * (kNyquistClamp / r) : L;
+        nyquist.append(QPointF(shown.real(), shown.imag()));
+        extent.wLow = std::min(extent.wLow, curve.w[i]);
+        extent.wHigh = std::max(extent.wHigh, curve.w[i]);
+    }
+    for (std::size_t i = 0; !sim && i < curve.w.size(); ++i) {
+        const bool shownW = !(curve.w[i] < extent.crossLow / 30) && !(curve.w[i] > extent.crossHigh * 100);
+        if (!shownW || !std::isfinite(curve.magnitudeDb[i]) || !std::isfinite(curve.phaseDeg[i])) continue;
+        extent.dbLow = std::min(extent.dbLow, curve.magnitudeDb[i]);
+        extent.dbHigh = std::max(extent.dbHigh, curve.magnitudeDb[i]);
+        extent.degLow = std::min(extent.degLow, curve.phaseDeg[i]);
+        extent.degHigh = std::max(extent.degHigh, curve.phaseDeg[i]);
+    }
+    series(sim ? QStringLiteral("magnitudeSim") : QStringLiteral("magnitude"))->replace(magnitude);
+    series(sim ? QStringLiteral("phaseSim") : QStringLiteral("phase"))->replace(phase);
+    series(sim ? QStringLiteral("nyquistSim") : QStringLiteral("nyquist"))->replace(nyquist);
+    DrawMarks(sim, curve, margins);
+}
+
+void LoopPlots::DrawMarks(bool sim, const LoopCurve& curve, const LoopMargins& margins)
+{
+    // The gain margin: |L| at the phase crossover up to 0 dB (a margin
+    // of reduction below 1 goes down to 0 dB from above).
+    const std::optional<double> gm = margins.gm ? margins.gm : margins.gmReduction;
+    const std::optional<double> wGm = margins.gm ? margins.wGm : margins.wGmReduction;
+    if (gm && wGm) {
+        series(sim ? QStringLiteral("gmMarkSim") : QStringLiteral("gmMark"))
+            ->replace({QPointF(*wGm, -20 * std::log10(*gm)), QPointF(*wGm, 0)});
+    }
+    // The phase margin: from the odd multiple of -180 degrees that the
+    // unwrapped phase crosses up to the phase at the gain crossover.
+    if (margins.pm && margins.wPm && !curve.w.empty()) {
+        const double at = PhaseAt(curve, *margins.wPm);
+        series(sim ? QStringLiteral("pmMarkSim") : QStringLiteral("pmMark"))
+            ->replace({QPointF(*margins.wPm, at - *margins.pm), QPointF(*margins.wPm, at)});
+    }
+    if (margins.ms > 0 && std::isfinite(margins.ms)) {
+        const double radius = 1 / margins.ms;
+        QList<QPointF> circle;
+        constexpr int kCircle = 96;
+        for (int k = 0; k <= kCircle; ++k) {
+            const double a = 2 * std::numbers::pi * k / kCircle;
+            circle.append(QPointF(-1 + radius * std::cos(a), radius * std::sin(a)));
+        }
+        series(sim ? QStringLiteral("msCircleSim") : QStringLiteral("msCircle"))->replace(circle);
+    }
+}
+
+void LoopPlots::FitAxes(const CurveExtent& extent)
+{
+    double wLow = extent.wLow, wHigh = extent.wHigh;
+    if (extent.crossHigh > 0) {
+        wLow = std::max(wLow, extent.crossLow / 30);
+        wHigh = std::min(wHigh, extent.crossHigh * 100);
+    }
+    // Whole decades, so that the log axis labels its powers of ten;
+    // beyond five of them a label every second one, since a third of a
+    // low screen's width has room for about six labels such as "10000".
+    double low = std::floor(std::log10(wLow));
+    double high = std::ceil(std::log10(wHigh));
+    const int step = high - low > 5 ? 2 : 1;
+    low = std::floor(low / step) * step;
+    high = std::ceil(high / step) * step;
+    for (QLogValueAxis* axis : {m_magnitudeW, m_phaseW}) {
+        axis->setBase(std::pow(10, step));
+        axis->setRange(std::pow(10, low), std::pow(10, high));
+    }
+    // The magnitude near the crossovers matters; far below it only falls.
+    FitAxis(*m_magnitudeDb,
+        {std::max(std::min(extent.dbLow, -10.0), -120.0), std::min(std::max(extent.dbHigh, 10.0), 120.0)}, 5);
+    // Whole quarter or half turns, with short labels.
+    const double degFrom = std::floor(std::min(extent.degLow, -190.0) / 90) * 90;
+    const double degTo = std::ceil(std::max(extent.degHigh, -170.0) / 90) * 90;
+    m_phaseDeg->setRange(degFrom, degTo);
+    m_phaseDeg->setTickType(QValueAxis::TicksDynamic);
+    m_phaseDeg->setTickAnchor(0);
+    m_phaseDeg->setTickInterval(degTo - degFrom <= 360 ? 90 : 180);
 }
 
 void LoopPlots::DrawReferenceLines()

@@ -11,9 +11,11 @@
 
 #include <QWidget>
 
+#include <cmath>
+#include "model/core/state.h"
+#include "model/loop/design_check.h"
 #include "model/loop/loop_check.h"
 #include "model/loop/response.h"
-#include "model/core/state.h"
 
 class QChart;
 class QChartView;
@@ -30,8 +32,9 @@ class LoopPlots : public QWidget {
 public:
     explicit LoopPlots(QWidget* parent = nullptr);
 
-    // Draws the loop of the check; null clears the views.
-    void Show(const TModelParams* params, const TResponse* response, const LoopCheck* check);
+    // Draws the loop of the check with its curves; null, or a check whose
+    // loop analysis faulted, clears the views.
+    void Show(const DesignCheck* design);
 
     // The series by name, for the pictures' tests: "magnitude", "phase",
     // "nyquist" (continuous) and "magnitudeSim", "phaseSim", "nyquistSim";
@@ -39,7 +42,19 @@ public:
     QLineSeries* series(const QString& name) const;
 
 private:
+    // Where the drawn curves reach, for the axes: the frequencies of both,
+    // the dB and degrees of the continuous one near its crossovers.
+    struct CurveExtent {
+        double wLow = INFINITY, wHigh = 0;
+        double dbLow = INFINITY, dbHigh = -INFINITY;
+        double degLow = INFINITY, degHigh = -INFINITY;
+        double crossLow = INFINITY, crossHigh = 0; // the continuous loop's crossovers
+    };
+
     void Clear();
+    void DrawCurve(bool sim, const LoopCurve& curve, const LoopMargins& margins, CurveExtent& extent);
+    void DrawMarks(bool sim, const LoopCurve& curve, const LoopMargins& margins);
+    void FitAxes(const CurveExtent& extent);
     void DrawReferenceLines();
 
     QChart* m_magnitude;

@@ -170,26 +170,77 @@ QVector<QPointF> ThinPoints(const QVector<QPointF>& points, double x0, double x1
     return thinned;
 }
 
-void DrawChart(QPainter& painter, const QRectF& rect, const ChartSpec& chart)
+namespace {
+
+// A chart's place on the page: its box, the plot inside it, the axes fitted
+// to its lines, and the font's measures everything is spaced by.
+struct ChartFrame {
+    ChartFrame(QPainter& painter, const QRectF& box, const ChartSpec& chart)
+        : metrics(painter.font(), painter.device()), rect(box)
+    {
+        line = metrics.height();
+        hasRight = std::any_of(chart.lines.begin(), chart.lines.end(), [](const ChartLine& l) { return l.rightAxis; });
+        labelWidth = metrics.horizontalAdvance(QStringLiteral("-0.000000"));
+        plot = QRectF(rect.left() + labelWidth + line * 1.4, rect.top() + line * 2.6,
+            rect.width() - labelWidth - line * 1.4 - (hasRight ? labelWidth + line * 1.4 : line),
+            rect.height() - line * 6.2);
+        x = FitAxis(chart.lines, true, false, chart.logX, chart.x);
+        y = FitAxis(chart.lines, false, false, false, chart.y);
+        y2 = FitAxis(chart.lines, false, true, false, chart.y2);
+        if (chart.equalScale && !chart.logX) EqualScale(x, y, plot);
+    }
+    double ToX(double v) const { return plot.left() + x.Fraction(v) * plot.width(); }
+    double ToY(const Axis& a, double v) const { return plot.bottom() - a.Fraction(v) * plot.height(); }
+
+    QFontMetricsF metrics;
+    QRectF rect;
+    QRectF plot;
+    double line = 0;
+    double labelWidth = 0;
+    bool hasRight = false;
+    Axis x, y, y2;
+};
+
+// The grid with the tick labels of the three axes.
+void DrawGrid(QPainter& painter, const ChartFrame& f)
 {
-    painter.save();
-    const QFontMetricsF metrics(painter.font(), painter.device());
-    const double line = metrics.height();
-    const bool hasRight =
-        std::any_of(chart.lines.begin(), chart.lines.end(), [](const ChartLine& l) { return l.rightAxis; });
-    const double labelWidth = metrics.horizontalAdvance(QStringLiteral("-0.000000"));
-    QRectF plot(rect.left() + labelWidth + line * 1.4, rect.top() + line * 2.6,
-        rect.width() - labelWidth - line * 1.4 - (hasRight ? labelWidth + line * 1.4 : line),
-        rect.height() - line * 6.2);
+    QPen grid(QColor(0xD8, 0xD8, 0xD8));
+    grid.setWidthF(f.line * 0.04);
+    // Every tick gets its grid line; a crowded axis labels every other one.
+    const int labelEvery = f.x.ticks > 8 ? 2 : 1;
+    for (int i = 0; i < f.x.ticks; ++i) {
+        const double v = TickValue(f.x, i);
+        const double px = f.ToX(v);
+        painter.setPen(grid);
+        painter.drawLine(QPointF(px, f.plot.top()), QPointF(px, f.plot.bottom()));
+        painter.setPen(Qt::black);
+        if (i % labelEvery != 0) continue;
+        painter.drawText(QRectF(px - f.labelWidth, f.plot.bottom() + f.line * 0.2, 2 * f.labelWidth, f.line),
+            Qt::AlignHCenter | Qt::AlignTop, TickText(v, f.x));
+    }
+    for (int i = 0; i < f.y.ticks; ++i) {
+        const double v = TickValue(f.y, i);
+        const double py = f.ToY(f.y, v);
+        painter.setPen(grid);
+        painter.drawLine(QPointF(f.plot.left(), py), QPointF(f.plot.right(), py));
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(f.plot.left() - f.labelWidth - f.line * 0.3, py - f.line / 2, f.labelWidth, f.line),
+            Qt::AlignRight | Qt::AlignVCenter, TickText(v, f.y));
+    }
+    if (f.hasRight) {
+        for (int i = 0; i < f.y2.ticks; ++i) {
+            const double v = TickValue(f.y2, i);
+            painter.drawText(QRectF(f.plot.right() + f.line * 0.3, f.ToY(f.y2, v) - f.line / 2, f.labelWidth, f.line),
+                Qt::AlignLeft | Qt::AlignVCenter, TickText(v, f.y2));
+        }
+    }
+}
 
-    Axis x = FitAxis(chart.lines, true, false, chart.logX, chart.x);
-    Axis y = FitAxis(chart.lines, false, false, false, chart.y);
-    const Axis y2 = FitAxis(chart.lines, false, true, false, chart.y2);
-    if (chart.equalScale && !chart.logX) EqualScale(x, y, plot);
-    const auto toX = [&](double v) { return plot.left() + x.Fraction(v) * plot.width(); };
-    const auto toY = [&](const Axis& a, double v) { return plot.bottom() - a.Fraction(v) * plot.height(); };
-
-    // Title, grid, frame and tick labels.
+// Title, grid, frame, tick labels and the axes' titles.
+void DrawFrame(QPainter& painter, const ChartFrame& f, const ChartSpec& chart)
+{
+    const QRectF& rect = f.rect;
+    const double line = f.line;
     const QFont normal = painter.font();
     QFont bold = normal;
     bold.setBold(true);
@@ -198,113 +249,90 @@ void DrawChart(QPainter& painter, const QRectF& rect, const ChartSpec& chart)
     painter.drawText(
         QRectF(rect.left(), rect.top(), rect.width(), line * 1.2), Qt::AlignLeft | Qt::AlignVCenter, chart.title);
     painter.setFont(normal);
-    QPen grid(QColor(0xD8, 0xD8, 0xD8));
-    grid.setWidthF(line * 0.04);
-    // Every tick gets its grid line; a crowded axis labels every other one.
-    const int labelEvery = x.ticks > 8 ? 2 : 1;
-    for (int i = 0; i < x.ticks; ++i) {
-        const double v = TickValue(x, i);
-        const double px = toX(v);
-        painter.setPen(grid);
-        painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
-        painter.setPen(Qt::black);
-        if (i % labelEvery != 0) continue;
-        painter.drawText(QRectF(px - labelWidth, plot.bottom() + line * 0.2, 2 * labelWidth, line),
-            Qt::AlignHCenter | Qt::AlignTop, TickText(v, x));
-    }
-    for (int i = 0; i < y.ticks; ++i) {
-        const double v = TickValue(y, i);
-        const double py = toY(y, v);
-        painter.setPen(grid);
-        painter.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(plot.left() - labelWidth - line * 0.3, py - line / 2, labelWidth, line),
-            Qt::AlignRight | Qt::AlignVCenter, TickText(v, y));
-    }
-    if (hasRight) {
-        for (int i = 0; i < y2.ticks; ++i) {
-            const double v = TickValue(y2, i);
-            painter.drawText(QRectF(plot.right() + line * 0.3, toY(y2, v) - line / 2, labelWidth, line),
-                Qt::AlignLeft | Qt::AlignVCenter, TickText(v, y2));
-        }
-    }
+    DrawGrid(painter, f);
     QPen frame(Qt::black);
     frame.setWidthF(line * 0.05);
     painter.setPen(frame);
-    painter.drawRect(plot);
+    painter.drawRect(f.plot);
     painter.drawText(
-        QRectF(plot.left(), plot.bottom() + line * 1.2, plot.width(), line), Qt::AlignHCenter, chart.xTitle);
+        QRectF(f.plot.left(), f.plot.bottom() + line * 1.2, f.plot.width(), line), Qt::AlignHCenter, chart.xTitle);
     painter.drawText(QRectF(rect.left(), rect.top() + line * 1.3, rect.width() / 2, line), Qt::AlignLeft, chart.yTitle);
-    if (hasRight) {
+    if (f.hasRight) {
         painter.drawText(QRectF(rect.left() + rect.width() / 2, rect.top() + line * 1.3, rect.width() / 2, line),
             Qt::AlignRight, chart.y2Title);
     }
+}
 
-    // The lines, clipped to the plot.
-    painter.setClipRect(plot.adjusted(-line * 0.1, -line * 0.1, line * 0.1, line * 0.1));
-    const int columns = static_cast<int>(plot.width() / (line * 0.1));
-    for (const ChartLine& l : chart.lines) {
-        const Axis& a = l.rightAxis ? y2 : y;
-        QPen pen(l.color);
-        pen.setWidthF(line * 0.08 * l.weight);
-        pen.setStyle(l.style);
-        pen.setCapStyle(Qt::FlatCap);
-        painter.setPen(pen);
-        const QVector<QPointF> points = l.free || l.scatter ? l.points : ThinPoints(l.points, x.low, x.high, columns);
-        const double r = line * 0.18;
-        const QRectF box = plot.adjusted(-r, -r, r, r);
-        if (l.scatter) {
-            for (const QPointF& p : points) {
-                if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || (x.log && p.x() <= 0)) continue;
-                const QPointF at(toX(p.x()), toY(a, p.y()));
-                if (box.contains(at)) painter.drawEllipse(at, r, r);
-            }
+// One line's points, or its markers when it is a scatter, clipped to the plot.
+void DrawLine(QPainter& painter, const ChartFrame& f, const ChartLine& l, int columns)
+{
+    const Axis& a = l.rightAxis ? f.y2 : f.y;
+    QPen pen(l.color);
+    pen.setWidthF(f.line * 0.08 * l.weight);
+    pen.setStyle(l.style);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    const QVector<QPointF> points = l.free || l.scatter ? l.points : ThinPoints(l.points, f.x.low, f.x.high, columns);
+    const double r = f.line * 0.18;
+    const QRectF box = f.plot.adjusted(-r, -r, r, r);
+    if (l.scatter) {
+        for (const QPointF& p : points) {
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || (f.x.log && p.x() <= 0)) continue;
+            const QPointF at(f.ToX(p.x()), f.ToY(a, p.y()));
+            if (box.contains(at)) painter.drawEllipse(at, r, r);
+        }
+        return;
+    }
+    QPainterPath path;
+    QPointF previous; // the last point, in device units
+    bool joined = false; // previous is a point to draw from
+    for (const QPointF& p : points) {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || (f.x.log && p.x() <= 0)) {
+            joined = false;
             continue;
         }
-        QPainterPath path;
-        QPointF previous; // the last point, in device units
-        bool joined = false; // previous is a point to draw from
-        for (const QPointF& p : points) {
-            if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || (x.log && p.x() <= 0)) {
-                joined = false;
-                continue;
+        const QPointF at(f.ToX(p.x()), f.ToY(a, p.y()));
+        if (joined) {
+            if (const auto piece = ClipSegment(previous, at, box)) {
+                if (path.elementCount() == 0 || path.currentPosition() != piece->first) path.moveTo(piece->first);
+                path.lineTo(piece->second);
             }
-            const QPointF at(toX(p.x()), toY(a, p.y()));
-            if (joined) {
-                if (const auto piece = ClipSegment(previous, at, box)) {
-                    if (path.elementCount() == 0 || path.currentPosition() != piece->first) path.moveTo(piece->first);
-                    path.lineTo(piece->second);
-                }
-            }
-            previous = at;
-            joined = true;
         }
-        painter.drawPath(path);
+        previous = at;
+        joined = true;
     }
-    // Each mark's label on a row of its own, so that near marks stay legible.
+    painter.drawPath(path);
+}
+
+// Each mark's label on a row of its own, so that near marks stay legible.
+void DrawMarks(QPainter& painter, const ChartFrame& f, const QVector<ChartMark>& marks)
+{
+    const double line = f.line;
     double labelRow = 0;
-    for (const ChartMark& mark : chart.marks) {
-        if (!std::isfinite(mark.x) || mark.x < x.low || mark.x > x.high) continue;
+    for (const ChartMark& mark : marks) {
+        if (!std::isfinite(mark.x) || mark.x < f.x.low || mark.x > f.x.high) continue;
         QPen pen(mark.color);
         pen.setWidthF(line * 0.06);
         pen.setStyle(Qt::DashLine);
         painter.setPen(pen);
-        const double px = toX(mark.x);
-        painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
-        const double markWidth = metrics.horizontalAdvance(mark.label) + line;
-        const bool leftOf = px + markWidth > plot.right();
-        painter.drawText(
-            QRectF(leftOf ? px - markWidth - line * 0.2 : px + line * 0.2, plot.top() + line * (0.1 + labelRow), markWidth,
-                line),
+        const double px = f.ToX(mark.x);
+        painter.drawLine(QPointF(px, f.plot.top()), QPointF(px, f.plot.bottom()));
+        const double markWidth = f.metrics.horizontalAdvance(mark.label) + line;
+        const bool leftOf = px + markWidth > f.plot.right();
+        painter.drawText(QRectF(leftOf ? px - markWidth - line * 0.2 : px + line * 0.2,
+                             f.plot.top() + line * (0.1 + labelRow), markWidth, line),
             leftOf ? Qt::AlignRight : Qt::AlignLeft, mark.label);
         labelRow += 1;
     }
-    painter.setClipping(false);
+}
 
-    // The legend, one row under the plot's axis title.
-    double lx = plot.left();
-    const double ly = rect.bottom() - line * 0.5;
-    for (const ChartLine& l : chart.lines) {
+// The legend, one row under the plot's axis title.
+void DrawLegend(QPainter& painter, const ChartFrame& f, const QVector<ChartLine>& lines)
+{
+    const double line = f.line;
+    double lx = f.plot.left();
+    const double ly = f.rect.bottom() - line * 0.5;
+    for (const ChartLine& l : lines) {
         if (l.name.isEmpty()) continue;
         QPen pen(l.color);
         pen.setWidthF(line * 0.1);
@@ -316,11 +344,29 @@ void DrawChart(QPainter& painter, const QRectF& rect, const ChartSpec& chart)
             painter.drawLine(QPointF(lx, ly), QPointF(lx + line * 1.2, ly));
         }
         painter.setPen(Qt::black);
-        const double width = metrics.horizontalAdvance(l.name);
+        const double width = f.metrics.horizontalAdvance(l.name);
         painter.drawText(
             QRectF(lx + line * 1.5, ly - line / 2, width + line, line), Qt::AlignLeft | Qt::AlignVCenter, l.name);
         lx += line * 2.5 + width;
     }
+}
+
+} // namespace
+
+void DrawChart(QPainter& painter, const QRectF& rect, const ChartSpec& chart)
+{
+    painter.save();
+    const ChartFrame frame(painter, rect, chart);
+    DrawFrame(painter, frame, chart);
+    // The lines and the marks, clipped to the plot.
+    const double line = frame.line;
+    painter.setClipRect(frame.plot.adjusted(-line * 0.1, -line * 0.1, line * 0.1, line * 0.1));
+    const int columns = static_cast<int>(frame.plot.width() / (line * 0.1));
+    for (const ChartLine& l : chart.lines)
+        DrawLine(painter, frame, l, columns);
+    DrawMarks(painter, frame, chart.marks);
+    painter.setClipping(false);
+    DrawLegend(painter, frame, chart.lines);
     painter.restore();
 }
 

@@ -12,7 +12,7 @@
 
 #include "tests/model/band/band_support.h"
 #include "model/band/band_study.h"
-#include "test_support.h"
+#include "tests/test_support.h"
 
 namespace {
 

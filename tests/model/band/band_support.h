@@ -7,7 +7,7 @@
 #include "model/band/band.h"
 #include "model/band/band_study.h"
 #include "model/settings/settings.h"
-#include "test_support.h"
+#include "tests/test_support.h"
 
 namespace modal::test::band {
 

@@ -15,7 +15,7 @@
 #include "model/sweep/commands.h"
 #include "model/sweep/run_kernel.h"
 #include "model/settings/settings.h"
-#include "test_support.h"
+#include "tests/test_support.h"
 
 namespace {
 

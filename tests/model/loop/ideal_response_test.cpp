@@ -45,13 +45,21 @@ std::vector<std::pair<double, double>> ReferenceResponse(
     return rows;
 }
 
-// Over the first two seconds, at the optimum and at alfa 0.5 (b1 and b2
-// negative), q and u agree with the independent computation.
+// Over the first two seconds, at the optimum, at alfa 0.5 (b1 and b2
+// negative) and at alfa 40, q and u agree with the independent computation,
+// and so does the overshoot: exactly 0 where q stays below 1 (the optimum
+// and alfa 0.5), and alfa 40's small one, 0.0108 %, to 1e-6 %. The faster
+// loop of alfa 40 is held to scipy's own accuracy for it, 1e-8 in q.
 TEST(IdealResponse, AgreesWithScipy)
 {
     const TModelParams p = BundledParams();
     const std::size_t steps = 20000;
-    for (float alfa : {3.7f, 0.5f}) {
+    const struct {
+        float alfa;
+        bool overshoots;
+        double qTolerance;
+    } cases[] = {{3.7f, false, 1e-9}, {0.5f, false, 1e-9}, {40, true, 1e-8}};
+    for (const auto [alfa, overshoots, qTolerance] : cases) {
         SCOPED_TRACE(alfa);
         TModelState state;
         state.params = p;
@@ -64,8 +72,16 @@ TEST(IdealResponse, AgreesWithScipy)
             dq = std::max(dq, std::fabs(ideal.q[i] - reference[i].first));
             du = std::max(du, std::fabs(ideal.u[i] - reference[i].second));
         }
-        EXPECT_LT(dq, 1e-9);
+        EXPECT_LT(dq, qTolerance);
         EXPECT_LT(du, 1e-8 * state.coeffs.Ke);
+        double qMax = 0;
+        for (const auto& [q, u] : reference)
+            qMax = std::max(qMax, q);
+        ASSERT_EQ(qMax > 1, overshoots) << qMax;
+        if (overshoots)
+            EXPECT_NEAR(ideal.overshootPct, 100 * (qMax - 1), 1e-6);
+        else
+            EXPECT_EQ(ideal.overshootPct, 0);
     }
 }
 

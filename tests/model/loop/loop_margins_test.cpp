@@ -59,6 +59,8 @@ Reference ReferenceMargins(const TModelParams& p, const TControllerCoeffs& c)
             r.wMs = w;
         } else if (k == "phase") {
             r.all.push_back({CrossoverKind::Phase, w, value, 0, 0, false});
+        } else if (k == "delay") {
+            if (!r.all.empty()) r.all.back().dm = value;
         } else {
             r.all.push_back({CrossoverKind::Gain, w, 0, value, 0, false});
         }
@@ -75,8 +77,10 @@ class ContinuousMarginsAgree : public testing::TestWithParam<MarginCase> { };
 
 // Every crossover, its margin and the peak sensitivity agree with the
 // independent computation, including the conditionally stable loop of
-// alfa 20 (two gain-reduction margins below 1 and one increase margin) and
-// the loop of alfa 0.5, whose b1 and b2 are negative.
+// alfa 20 (two gain-reduction margins below 1 and one increase margin),
+// the loop of alfa 0.5, whose b1 and b2 are negative, and the unstable loop
+// of alfa 70, whose gain crossover has a phase margin of -9.5 degrees and
+// so a delay margin of (360 - 9.5) degrees over its frequency.
 TEST_P(ContinuousMarginsAgree, WithNumpyAndScipy)
 {
     const TModelParams p = BundledParams();
@@ -94,8 +98,7 @@ TEST_P(ContinuousMarginsAgree, WithNumpyAndScipy)
             EXPECT_NEAR(m.all[i].gm, ref.all[i].gm, 1e-9 * ref.all[i].gm);
         } else {
             EXPECT_NEAR(m.all[i].pm, ref.all[i].pm, 1e-9 * std::fabs(ref.all[i].pm));
-            const double wrapped = m.all[i].pm < 0 ? m.all[i].pm + 360 : m.all[i].pm;
-            EXPECT_NEAR(m.all[i].dm, wrapped * M_PI / 180 / m.all[i].w, 1e-12);
+            EXPECT_NEAR(m.all[i].dm, ref.all[i].dm, 1e-9 * ref.all[i].dm);
         }
     }
     EXPECT_NEAR(m.ms, ref.ms, 1e-9 * ref.ms);
@@ -104,7 +107,8 @@ TEST_P(ContinuousMarginsAgree, WithNumpyAndScipy)
 
 INSTANTIATE_TEST_SUITE_P(Alfas, ContinuousMarginsAgree,
     testing::Values(MarginCase{"NegativeB1B2", 0.5f}, MarginCase{"Optimum", 3.7f},
-        MarginCase{"ConditionallyStable", 20}, MarginCase{"NearTheBoundary", 57}),
+        MarginCase{"ConditionallyStable", 20}, MarginCase{"NearTheBoundary", 57},
+        MarginCase{"NegativePhaseMargin", 70}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The delay margin as the text prints it has four significant digits, however
@@ -119,11 +123,8 @@ TEST_P(DelayMarginText, HasFourSignificantDigits)
     const TControllerCoeffs c = CoefficientsOf(p, GetParam().alfa);
     const Reference ref = ReferenceMargins(p, c);
     double dm = INFINITY;
-    for (const Crossover& crossover : ref.all) {
-        if (crossover.kind != CrossoverKind::Gain) continue;
-        const double pm = crossover.pm < 0 ? crossover.pm + 360 : crossover.pm;
-        dm = std::min(dm, pm * M_PI / 180 / crossover.w);
-    }
+    for (const Crossover& crossover : ref.all)
+        if (crossover.kind == CrossoverKind::Gain) dm = std::min(dm, crossover.dm);
     ASSERT_TRUE(std::isfinite(dm)) << "the reference script gave no gain crossover";
     const std::string text = DescribeMargins("Запасы", ContinuousMargins(p, c));
     const std::string before = "по запаздыванию ";

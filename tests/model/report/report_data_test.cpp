@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "model/sweep/commands.h"
@@ -105,12 +106,12 @@ TEST(ReportDataTest, HoldsTheSweepAsItRuns)
     EXPECT_EQ(data.coeffs.b2, state.coeffs.b2);
     EXPECT_EQ(data.coeffs.b1, state.coeffs.b1);
     ASSERT_TRUE(data.refined.has_value());
-    ASSERT_TRUE(data.response.has_value());
-    EXPECT_EQ(data.response->alfa, data.alfa);
-    EXPECT_TRUE(data.response->stable);
-    ASSERT_TRUE(data.check.has_value());
-    EXPECT_TRUE(data.check->margins.gm.has_value());
-    EXPECT_FALSE(data.curve.w.empty());
+    ASSERT_TRUE(data.design.has_value());
+    EXPECT_EQ(data.design->response.alfa, data.alfa);
+    EXPECT_TRUE(data.design->response.stable);
+    ASSERT_TRUE(data.design->check.has_value());
+    EXPECT_TRUE(data.design->check->margins.gm.has_value());
+    EXPECT_FALSE(data.design->curve.w.empty());
     ASSERT_TRUE(data.alfaView.has_value());
     EXPECT_FALSE(data.alfaView->points.empty());
     EXPECT_TRUE(data.faults.empty());
@@ -118,6 +119,75 @@ TEST(ReportDataTest, HoldsTheSweepAsItRuns)
     EXPECT_EQ(data.settingsSha256, Sha256Hex(kBundledExample));
     EXPECT_EQ(data.version, std::string(kVersion));
 }
+
+// Settings of a plant of its own: a heavier, faster loop than the bundled one.
+const char* const kOtherSettings = "[Data]\nx1=2\nf0=1\nKu=0.8\nKf=0.3\nu0=15\n[L1P]\na2=0.5\na1=1.2\n"
+                                   "[L2P]\ntay1=0.01\ntay2=0.003\n[alfa]\nalfa1=1\nalfa2=6\nalfastep=0.25\n"
+                                   "[Model]\nfactor=10\ntfinite=5\n";
+
+// Each "key=value" of a settings file by "section.key".
+std::map<std::string, std::string> FileValues(const std::string& text)
+{
+    std::map<std::string, std::string> values;
+    std::istringstream in(text);
+    std::string line, section;
+    while (std::getline(in, line)) {
+        if (line.starts_with('[')) {
+            section = line.substr(1, line.find(']') - 1);
+        } else if (const std::size_t eq = line.find('='); eq != std::string::npos) {
+            values[section + "." + line.substr(0, eq)] = line.substr(eq + 1);
+        }
+    }
+    return values;
+}
+
+class ReportGatherTest : public testing::TestWithParam<const char*> { };
+
+// The report of a settings file holds each value as the file writes it, and
+// each study's result as the study itself gives it: the design check of the
+// sweep's optimum with the optimum's coefficients, and the alfa view.
+TEST_P(ReportGatherTest, HoldsEachStudysOwnResult)
+{
+    TempDir dir;
+    const std::string text = GetParam();
+    const ReportData data = Report(dir.Write("settings.txt", text));
+    ASSERT_TRUE(data.faults.empty());
+
+    const std::map<std::string, std::string> file = FileValues(text);
+    ASSERT_EQ(data.parameters.size(), file.size());
+    for (const ReportParameter& p : data.parameters) {
+        EXPECT_EQ(p.value, file.at(p.section + "." + p.key)) << p.section << "." << p.key;
+        EXPECT_EQ(p.origin, ValueOrigin::File) << p.key;
+    }
+    EXPECT_TRUE(data.findings.empty());
+
+    ASSERT_TRUE(data.alfaChosen && data.design);
+    ASSERT_TRUE(data.sweepFindings);
+    EXPECT_EQ(data.alfa, data.sweepFindings->AlfaOpt());
+    const DesignCheck own = CheckDesign(data.params, data.alfa);
+    const DesignCheck& design = *data.design;
+    EXPECT_EQ(design.response.coeffs.Ke, data.coeffs.Ke);
+    EXPECT_EQ(design.response.coeffs.b1, data.coeffs.b1);
+    EXPECT_EQ(design.response.coeffs.b2, data.coeffs.b2);
+    EXPECT_EQ(design.response.trajectory.q, own.response.trajectory.q);
+    EXPECT_EQ(design.response.trajectory.u, own.response.trajectory.u);
+    EXPECT_EQ(design.responseLines, own.responseLines);
+    ASSERT_EQ(design.checkLines.size(), own.checkLines.size());
+    for (std::size_t i = 0; i < own.checkLines.size(); ++i)
+        EXPECT_EQ(design.checkLines[i].Text(), own.checkLines[i].Text());
+    EXPECT_FALSE(own.curve.w.empty());
+    EXPECT_EQ(design.curve.L, own.curve.L);
+    EXPECT_EQ(design.curveAsSimulated.L, own.curveAsSimulated.L);
+
+    ASSERT_TRUE(data.alfaView);
+    const AlfaView view = ComputeAlfaView(data.params);
+    ASSERT_EQ(data.alfaView->points.size(), view.points.size());
+    EXPECT_EQ(data.alfaView->boundary, view.boundary);
+    EXPECT_EQ(data.alfaView->boundaryAsSimulated, view.boundaryAsSimulated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ReportGatherTest, testing::Values(kBundledExample, kOtherSettings),
+    [](const testing::TestParamInfo<const char*>& info) { return info.index == 0 ? "bundled" : "other"; });
 
 // Each of the fourteen values with its stored text and where it came from.
 TEST(ReportDataTest, NamesTheOriginOfEachValue)
@@ -195,13 +265,13 @@ TEST_P(ReportAlfaTest, ChecksTheAlfaGiven)
     EXPECT_EQ(data.alfaLog, recording.lines);
     EXPECT_FALSE(data.log.empty()); // the sweep is in the report all the same
     if (!GetParam().chosen) {
-        EXPECT_FALSE(data.response.has_value());
+        EXPECT_FALSE(data.design.has_value());
         return;
     }
     EXPECT_EQ(data.alfa, state.alfaCur);
     EXPECT_EQ(data.coeffs.Ke, state.coeffs.Ke);
-    ASSERT_TRUE(data.response.has_value());
-    EXPECT_EQ(data.response->stable, GetParam().stable);
+    ASSERT_TRUE(data.design.has_value());
+    EXPECT_EQ(data.design->response.stable, GetParam().stable);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ReportAlfaTest,

@@ -168,7 +168,7 @@ private:
         QCOMPARE(Check()->windowTitle(),
             QStringLiteral("Переходный процесс при alfa=") +
                 QString::fromStdString(modal::FormatLogLine("%.5f", {static_cast<double>(alfa)})));
-        QVERIFY(Check()->response().has_value());
+        QVERIFY((Check()->response() != nullptr));
         QCOMPARE(Check()->response()->alfa, alfa);
     }
 
@@ -260,7 +260,7 @@ void DesignCheckTest::emptyChartTakesEdit1()
     QTest::mouseDClick(ChartView().viewport(), Qt::LeftButton, {}, QPoint(300, 150));
     QVERIFY(Check() != nullptr);
     QCOMPARE(CheckAlfa().text(), field);
-    QCOMPARE(Check()->response().has_value(), !field.isEmpty());
+    QCOMPARE((Check()->response() != nullptr), !field.isEmpty());
     QVERIFY(boxes.boxes().empty());
     QVERIFY(m_form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText().isEmpty());
 }
@@ -471,7 +471,7 @@ void DesignCheckTest::anyAlfaLeavesTheWindowResponsive()
         QElapsedTimer clock;
         clock.start();
         check.ShowAlfa(alfa);
-        QCOMPARE(check.response().has_value(), !alfa.isEmpty());
+        QCOMPARE((check.response() != nullptr), !alfa.isEmpty());
         qint64 firedAfter = -1;
         QTimer::singleShot(0, &check, [&] { firedAfter = clock.elapsed(); });
         QTRY_VERIFY_WITH_TIMEOUT(firedAfter >= 0, 30000);
@@ -536,7 +536,7 @@ void DesignCheckTest::alarmsInRed()
     QVERIFY(Check() != nullptr);
     CheckAlfa().setText(alfa);
     QTest::keyClick(&CheckAlfa(), Qt::Key_Return);
-    QVERIFY(Check()->response().has_value());
+    QVERIFY((Check()->response() != nullptr));
     const QString text = Check()->findChild<QLabel*>(QStringLiteral("figures"))->text();
     const QString open = QStringLiteral("<span style=\"color:#ff0000\">");
     QStringList shown;

@@ -25,8 +25,8 @@
 #include <memory>
 
 #include "model/core/log_format.h"
-#include "model/loop/response.h"
 #include "model/core/study_limits.h"
+#include "model/loop/response.h"
 #include "tests/test_support.h"
 #include "tests/ui/form_fixture.h"
 #include "ui/alfa_view/alfa_view_window.h"
@@ -87,7 +87,7 @@ void LoopViewsTest::designCheckDrawsTheMarginsOfTheModel()
     check.show();
     QVERIFY(QTest::qWaitForWindowExposed(&check));
     check.ShowAlfa(QStringLiteral("3.7"));
-    QVERIFY(check.loopCheck().has_value());
+    QVERIFY(check.loopCheck() != nullptr);
     const modal::LoopMargins& m = check.loopCheck()->margins;
     const modal::LoopMargins& sim = check.loopCheck()->marginsAsSimulated;
     // The bundled plant at alfa 3.7, as an independent computation gives it.
@@ -149,7 +149,7 @@ void LoopViewsTest::designCheckDrawsTheIdealResponseThin()
     check.show();
     QVERIFY(QTest::qWaitForWindowExposed(&check));
     check.ShowAlfa(QStringLiteral("3.7"));
-    QVERIFY(check.loopCheck().has_value());
+    QVERIFY(check.loopCheck() != nullptr);
     const modal::IdealResponse& ideal = check.loopCheck()->ideal;
     QVERIFY(ideal.valid);
 
