@@ -253,14 +253,11 @@ BandStudy RunBandStudy(const TModelParams& nominal, const TBand& band, std::vect
     study.nominal = nominal;
     study.band = band;
     study.plants = std::move(plants);
-    TModelState design;
-    design.params = nominal;
     for (const float alfa : alfas) {
         BandAlfa a;
         a.alfa = alfa;
         try {
-            ComputeCoefficients(design, alfa);
-            a.coeffs = design.coeffs;
+            a.coeffs = CoefficientsAt(nominal, alfa);
         } catch (const ArithmeticFault& fault) {
             a.designFault = fault.what();
         }
