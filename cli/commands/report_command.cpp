@@ -6,9 +6,9 @@
 #include <new>
 
 #include "cli/json/band_json.h"
-#include "cli/output/exit_codes.h"
 #include "cli/json/json_report.h"
 #include "cli/json/json_text.h"
+#include "cli/output/exit_codes.h"
 #include "cli/output/output.h"
 #include "cli/output/png_module.h"
 #include "cli/output/stop.h"
@@ -62,13 +62,9 @@ void BandJson(JsonText& json, const ReportBand& band)
     json.EndObject();
 }
 
-std::string ReportJson(const ReportData& data, const std::vector<ReportFigurePlace>& places, const Options& options,
-    const ModelHost& host, const SettingsRecord& record, const std::optional<std::string>& error)
+// The chosen damping and its coefficients, null when none was chosen, and the design's index.
+void ChosenValuesJson(JsonText& json, const ReportData& data)
 {
-    JsonText json;
-    WriteCommandJson(json, "report", host.settingsPath, record, data.params, error);
-    json.Key("pdf");
-    json.String(*options.pdf);
     json.Key("alfa_text");
     if (data.alfaText) {
         json.String(*data.alfaText);
@@ -94,6 +90,36 @@ std::string ReportJson(const ReportData& data, const std::vector<ReportFigurePla
     } else {
         json.Null();
     }
+}
+
+// One figure and where the PDF shows it; null when it was not written.
+void FigureJson(JsonText& json, const std::string& figure, const std::vector<ReportFigurePlace>& places)
+{
+    json.BeginObject();
+    json.Key("id");
+    json.String(figure);
+    const auto place =
+        std::find_if(places.begin(), places.end(), [&](const ReportFigurePlace& p) { return p.id == figure; });
+    json.Key("page");
+    if (place != places.end()) {
+        json.Integer(place->page);
+    } else {
+        json.Null();
+    }
+    json.Key("box_mm");
+    if (place != places.end()) {
+        json.BeginArray();
+        for (const double v : {place->x, place->y, place->width, place->height})
+            json.Double(v);
+        json.EndArray();
+    } else {
+        json.Null();
+    }
+    json.EndObject();
+}
+
+void SectionsJson(JsonText& json, const ReportData& data, const std::vector<ReportFigurePlace>& places)
+{
     json.Key("sections");
     json.BeginArray();
     for (const ReportSection& section : ReportSections(data)) {
@@ -102,38 +128,19 @@ std::string ReportJson(const ReportData& data, const std::vector<ReportFigurePla
         json.String(section.id);
         json.Key("figures");
         json.BeginArray();
-        for (const std::string& figure : section.figures) {
-            json.BeginObject();
-            json.Key("id");
-            json.String(figure);
-            // Where the PDF shows it; null when it was not written.
-            const auto place =
-                std::find_if(places.begin(), places.end(), [&](const ReportFigurePlace& p) { return p.id == figure; });
-            json.Key("page");
-            if (place != places.end()) {
-                json.Integer(place->page);
-            } else {
-                json.Null();
-            }
-            json.Key("box_mm");
-            if (place != places.end()) {
-                json.BeginArray();
-                for (const double v : {place->x, place->y, place->width, place->height})
-                    json.Double(v);
-                json.EndArray();
-            } else {
-                json.Null();
-            }
-            json.EndObject();
-        }
+        for (const std::string& figure : section.figures)
+            FigureJson(json, figure, places);
         json.EndArray();
         json.EndObject();
     }
     json.EndArray();
-    if (data.band) BandJson(json, *data.band);
+}
+
+void FaultsJson(JsonText& json, const std::vector<ReportFault>& faults)
+{
     json.Key("faults");
     json.BeginArray();
-    for (const ReportFault& fault : data.faults) {
+    for (const ReportFault& fault : faults) {
         json.BeginObject();
         json.Key("part");
         json.String(fault.part);
@@ -142,8 +149,58 @@ std::string ReportJson(const ReportData& data, const std::vector<ReportFigurePla
         json.EndObject();
     }
     json.EndArray();
+}
+
+std::string ReportJson(const ReportData& data, const std::vector<ReportFigurePlace>& places, const Options& options,
+    const ModelHost& host, const SettingsRecord& record, const std::optional<std::string>& error)
+{
+    JsonText json;
+    WriteCommandJson(json, "report", host.settingsPath, record, data.params, error);
+    json.Key("pdf");
+    json.String(*options.pdf);
+    ChosenValuesJson(json, data);
+    SectionsJson(json, data, places);
+    if (data.band) BandJson(json, *data.band);
+    FaultsJson(json, data.faults);
     json.EndObject();
     return json.Finish();
+}
+
+// The log as the window shows it, where the other commands write theirs. False when stdout
+// refused it; the outputs are then left alone.
+bool WriteReportLog(const ReportData& data, const Options& options)
+{
+    const bool dataOnStdout = IsStdout(*options.pdf) || (options.json && IsStdout(*options.json));
+    const int logFd = dataOnStdout ? STDERR_FILENO : STDOUT_FILENO;
+    std::string log;
+    for (const std::string& line : data.log)
+        log += line + "\n";
+    for (const std::string& line : data.alfaLog)
+        log += line + "\n";
+    if (const int error = WriteAll(logFd, log); error != 0 && logFd == STDOUT_FILENO) {
+        Say("Cannot write to stdout; the outputs are left as they were");
+        return false;
+    }
+    return true;
+}
+
+// Tells the refused damping and the failed parts on stderr; the status and error of the first.
+int SayReportProblems(const ReportData& data, std::optional<std::string>& error)
+{
+    int status = 0;
+    if (data.alfaNotice) {
+        WriteAll(STDERR_FILENO, *data.alfaNotice + "\n");
+        status = kExitBadAlfa;
+        error = data.alfaNotice;
+    }
+    for (const ReportFault& fault : data.faults) {
+        WriteAll(STDERR_FILENO, fault.message + ".\n");
+        if (status == 0) {
+            status = kExitFault;
+            error = fault.message;
+        }
+    }
+    return status;
 }
 
 } // namespace
@@ -167,33 +224,10 @@ int RunReportCommand(const Options& options, const ModelHost& host, const Settin
         return kExitOutOfMemory;
     }
 
-    // The log as the window shows it, where the other commands write theirs.
-    const bool dataOnStdout = IsStdout(*options.pdf) || (options.json && IsStdout(*options.json));
-    const int logFd = dataOnStdout ? STDERR_FILENO : STDOUT_FILENO;
-    std::string log;
-    for (const std::string& line : data.log)
-        log += line + "\n";
-    for (const std::string& line : data.alfaLog)
-        log += line + "\n";
-    if (const int error = WriteAll(logFd, log); error != 0 && logFd == STDOUT_FILENO) {
-        Say("Cannot write to stdout; the outputs are left as they were");
-        return kExitIoError;
-    }
+    if (!WriteReportLog(data, options)) return kExitIoError;
 
-    int status = 0;
     std::optional<std::string> error;
-    if (data.alfaNotice) {
-        WriteAll(STDERR_FILENO, *data.alfaNotice + "\n");
-        status = kExitBadAlfa;
-        error = data.alfaNotice;
-    }
-    for (const ReportFault& fault : data.faults) {
-        WriteAll(STDERR_FILENO, fault.message + ".\n");
-        if (status == 0) {
-            status = kExitFault;
-            error = fault.message;
-        }
-    }
+    int status = SayReportProblems(data, error);
 
     RemoveTemporaryFileOnSignals();
     std::string reason;

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "model/settings/settings_keys.h"
 #include "model/core/version.h"
+#include "model/settings/settings_keys.h"
 
 namespace modal::cli {
 
@@ -199,27 +199,11 @@ void PolesJson(JsonText& json, const std::vector<std::complex<double>>& poles)
     json.EndArray();
 }
 
-void WriteResponseResult(JsonText& json, const TResponse* response, const TModelState& state, bool computed)
+namespace {
+
+// The figures of the recorded run.
+void RunFiguresJson(JsonText& json, const TResponse& r)
 {
-    if (response != nullptr) {
-        TModelState checked;
-        checked.alfaCur = response->alfa;
-        checked.coeffs = response->coeffs;
-        WriteAlfaResult(json, checked, true);
-    } else {
-        WriteAlfaResult(json, state, computed);
-    }
-    const char* const keys[] = {"completed", "e", "umax", "umax_t", "u0", "umax_exceeds_u0", "overshoot_pct",
-        "rise_time", "settling_time", "q_final", "steps", "poles_designed", "poles", "stable", "dominant", "damping",
-        "euler_spectral_radius"};
-    if (response == nullptr) {
-        for (const char* key : keys) {
-            json.Key(key);
-            json.Null();
-        }
-        return;
-    }
-    const TResponse& r = *response;
     json.Key("completed");
     json.Bool(r.completed);
     // An abandoned or stalled run has no error to report.
@@ -243,6 +227,11 @@ void WriteResponseResult(JsonText& json, const TResponse* response, const TModel
     json.Double(r.qFinal);
     json.Key("steps");
     json.Integer(r.steps);
+}
+
+// The designed and the closed loop's poles, and the stability they give.
+void LoopPolesJson(JsonText& json, const TResponse& r)
+{
     json.Key("poles_designed");
     PolesJson(json, r.polesDesigned);
     json.Key("poles");
@@ -263,6 +252,32 @@ void WriteResponseResult(JsonText& json, const TResponse* response, const TModel
     }
     json.Key("euler_spectral_radius");
     json.Double(r.eulerSpectralRadius);
+}
+
+} // namespace
+
+void WriteResponseResult(JsonText& json, const TResponse* response, const TModelState& state, bool computed)
+{
+    if (response != nullptr) {
+        TModelState checked;
+        checked.alfaCur = response->alfa;
+        checked.coeffs = response->coeffs;
+        WriteAlfaResult(json, checked, true);
+    } else {
+        WriteAlfaResult(json, state, computed);
+    }
+    const char* const keys[] = {"completed", "e", "umax", "umax_t", "u0", "umax_exceeds_u0", "overshoot_pct",
+        "rise_time", "settling_time", "q_final", "steps", "poles_designed", "poles", "stable", "dominant", "damping",
+        "euler_spectral_radius"};
+    if (response == nullptr) {
+        for (const char* key : keys) {
+            json.Key(key);
+            json.Null();
+        }
+        return;
+    }
+    RunFiguresJson(json, *response);
+    LoopPolesJson(json, *response);
 }
 
 } // namespace modal::cli

@@ -8,8 +8,8 @@
 #include "model/core/log_format.h"
 #include "model/loop/ideal_response.h"
 #include "model/loop/loop_model.h"
-#include "model/sweep/run_kernel.h"
 #include "model/loop/step_figures.h"
+#include "model/sweep/run_kernel.h"
 
 namespace modal {
 
@@ -166,11 +166,9 @@ ResponseLine Line(const char* format, std::vector<std::string> args = {}, bool a
     return {shown.Text(), alarm, std::move(shown)};
 }
 
-} // namespace
-
-std::vector<ResponseLine> DescribeResponse(const TResponse& r)
+// How the run ended.
+void AddOutcomeLine(const TResponse& r, std::vector<ResponseLine>& lines)
 {
-    std::vector<ResponseLine> lines;
     const std::string steps = std::to_string(r.steps);
     switch (r.outcome) {
     case RunOutcome::Completed:
@@ -188,6 +186,11 @@ std::vector<ResponseLine> DescribeResponse(const TResponse& r)
                 {steps}));
         break;
     }
+}
+
+// The control's peak and the figures of the step.
+void AddStepLines(const TResponse& r, std::vector<ResponseLine>& lines)
+{
     lines.push_back(Line(r.umaxExceedsU0 ? QT_TRANSLATE_NOOP("modal::Model", "max|u|=%1 при t=%2 с, больше u0=%3")
                                          : QT_TRANSLATE_NOOP("modal::Model", "max|u|=%1 при t=%2 с, не больше u0=%3"),
         {FixedText(r.umax, 3), FixedText(r.umaxTime, 4), FixedText(r.u0, 3)}, r.umaxExceedsU0));
@@ -199,12 +202,11 @@ std::vector<ResponseLine> DescribeResponse(const TResponse& r)
             ? Line(QT_TRANSLATE_NOOP("modal::Model", "Время установления ±2 %: %1 с"), {FixedText(*r.settlingTime, 4)})
             : Line(QT_TRANSLATE_NOOP("modal::Model", "Время установления ±2 %: не установился")));
     lines.push_back(Line(QT_TRANSLATE_NOOP("modal::Model", "q в конце расчета %1"), {FixedText(r.qFinal, 5)}));
-    lines.push_back(Line(QT_TRANSLATE_NOOP("modal::Model", "Расчетные полюса: %1 (трижды)"), {FixedText(-r.alfa, 4)}));
-    if (r.poles.empty()) {
-        lines.push_back(Line(QT_TRANSLATE_NOOP(
-            "modal::Model", "Полюса замкнутого контура не определены: a2, tay1 или tay2 равны нулю")));
-        return lines;
-    }
+}
+
+// The closed loop's poles and its stability.
+void AddPoleLines(const TResponse& r, std::vector<ResponseLine>& lines)
+{
     std::string poles;
     for (std::size_t i = 0; i < r.poles.size(); ++i) {
         poles += i == 0 ? " " : ", ";
@@ -216,6 +218,11 @@ std::vector<ResponseLine> DescribeResponse(const TResponse& r)
             : QT_TRANSLATE_NOOP(
                   "modal::Model", "Контур неустойчив; доминирующий полюс %1, коэффициент демпфирования %2"),
         {PoleText(r.dominant), FixedText(r.damping, 3)}, !r.stable));
+}
+
+// Whether the Euler step itself stays stable.
+void AddEulerLine(const TResponse& r, std::vector<ResponseLine>& lines)
+{
     if (std::isnan(r.eulerSpectralRadius)) {
         lines.push_back(
             Line(QT_TRANSLATE_NOOP("modal::Model", "Спектральный радиус шага Эйлера не определен: dt равен нулю")));
@@ -231,6 +238,23 @@ std::vector<ResponseLine> DescribeResponse(const TResponse& r)
             lines.push_back(
                 Line(QT_TRANSLATE_NOOP("modal::Model", "Спектральный радиус шага Эйлера %1 > 1"), {radius}));
     }
+}
+
+} // namespace
+
+std::vector<ResponseLine> DescribeResponse(const TResponse& r)
+{
+    std::vector<ResponseLine> lines;
+    AddOutcomeLine(r, lines);
+    AddStepLines(r, lines);
+    lines.push_back(Line(QT_TRANSLATE_NOOP("modal::Model", "Расчетные полюса: %1 (трижды)"), {FixedText(-r.alfa, 4)}));
+    if (r.poles.empty()) {
+        lines.push_back(Line(QT_TRANSLATE_NOOP(
+            "modal::Model", "Полюса замкнутого контура не определены: a2, tay1 или tay2 равны нулю")));
+        return lines;
+    }
+    AddPoleLines(r, lines);
+    AddEulerLine(r, lines);
     return lines;
 }
 

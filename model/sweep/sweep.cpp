@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "model/core/arith.h"
-#include "model/sweep/commands.h"
 #include "model/core/log_format.h"
+#include "model/sweep/commands.h"
 #include "model/sweep/refine_ahead.h"
 #include "model/sweep/runs_ahead.h"
 
@@ -37,6 +37,71 @@ std::int64_t StepsPerRun(const TModelParams& p)
     return steps;
 }
 
+// One run at state.alfaCur: taken from the runs computed ahead when there is
+// one, run here otherwise.
+RunOutcome TakeRun(TModelState& state, RunsAhead* ahead, TRunResult& run)
+{
+    std::optional<RunAhead> computed;
+    if (ahead) computed = ahead->Take(state);
+    if (computed) {
+        ComputeCoefficients(state, state.alfaCur); // as the run itself leaves them
+        run = computed->result;
+        return computed->outcome;
+    }
+    return RunModel(state, state.alfaCur, run);
+}
+
+// What a completed run adds to the findings: a new least error, and the first
+// alfa where max(u) passes u0, which is also logged.
+void NoteCompletedRun(const TModelState& state, const ModelHost& host, SweepFindings& f, const TRunResult& run,
+    const std::optional<float>& previous, bool runsAhead)
+{
+    const TModelParams& p = state.params;
+    // Strictly less: of equal errors the earliest alfa stays.
+    if (run.e < f.eBest) {
+        f.eBest = run.e;
+        f.alfaBest = state.alfaCur;
+        f.improved = true;
+    }
+    if (run.umax > p.u0 && !f.exceeded) {
+        f.withinBeforeU = previous.has_value();
+        f.alfaWithin = previous.value_or(0);
+        f.alfaU = state.alfaCur;
+        f.eU = run.e;
+        f.exceeded = true;
+        // Its runs then share the cores with the rest of the sweep's.
+        if (runsAhead && host.refineAhead != nullptr) host.refineAhead->Start(p, f);
+        AddLogLine(host, "При alfa=%.3f max(u)=%.3f стал больше чем u0=%.3f", {state.alfaCur, run.umax, p.u0});
+        AddLogLine(host, "Также при alfa=%.3f e=%.3f", {state.alfaCur, run.e});
+    }
+}
+
+// Hands the run to the results and the progress, logging a stalled time first.
+void TellRunTaken(
+    const TModelState& state, const ModelHost& host, RunOutcome outcome, const TRunResult& run, std::int64_t runsDone)
+{
+    const bool completed = outcome == RunOutcome::Completed;
+    if (host.results != nullptr) {
+        host.results->RunTaken(completed ? SweepRunResult{state.alfaCur, run.e, run.umax, state.params.u0, true}
+                                         : SweepRunResult{state.alfaCur, 0, 0, state.params.u0, false});
+    }
+    if (outcome == RunOutcome::TimeStalled) {
+        AddLogLine(host, "Шаг dt=%.10f не увеличивает время t: расчет остановлен при alfa=%.5f",
+            {state.params.dt, state.alfaCur});
+    }
+    if (host.progress != nullptr) host.progress->RunDone(state.alfaCur, runsDone);
+}
+
+// How the run ends the sweep; RangeDone when the sweep goes on.
+SweepEnding EndingAfter(RunOutcome outcome, const TRunResult& run)
+{
+    SweepEnding ending = SweepEnding::RangeDone;
+    if (outcome == RunOutcome::Diverged) ending = SweepEnding::Diverged;
+    if (outcome == RunOutcome::TimeStalled) ending = SweepEnding::TimeStalled;
+    if (outcome == RunOutcome::Completed && run.umax > 1000) ending = SweepEnding::PeakAbove1000;
+    return ending;
+}
+
 // Runs the alfas from alfa1, reports and logs each as it is taken, and stops
 // where the sweep ends. The parameters and alfaCur are read from the state
 // on every pass: a command run from the event pump works on the same values.
@@ -53,53 +118,14 @@ SweepFindings Sweep(TModelState& state, const ModelHost& host)
     state.alfaCur = state.params.alfa1;
     while (state.alfaCur < state.params.alfa2) {
         TRunResult run;
-        RunOutcome outcome;
-        std::optional<RunAhead> computed;
-        if (ahead) computed = ahead->Take(state);
-        if (computed) {
-            ComputeCoefficients(state, state.alfaCur); // as the run itself leaves them
-            outcome = computed->outcome;
-            run = computed->result;
-        } else {
-            outcome = RunModel(state, state.alfaCur, run);
-        }
+        const RunOutcome outcome = TakeRun(state, ahead.get(), run);
         ++runsDone;
         f.alfaEnded = state.alfaCur;
 
-        const bool completed = outcome == RunOutcome::Completed;
-        if (completed) {
-            const TModelParams& p = state.params;
-            // Strictly less: of equal errors the earliest alfa stays.
-            if (run.e < f.eBest) {
-                f.eBest = run.e;
-                f.alfaBest = state.alfaCur;
-                f.improved = true;
-            }
-            if (run.umax > p.u0 && !f.exceeded) {
-                f.withinBeforeU = previous.has_value();
-                f.alfaWithin = previous.value_or(0);
-                f.alfaU = state.alfaCur;
-                f.eU = run.e;
-                f.exceeded = true;
-                // Its runs then share the cores with the rest of the sweep's.
-                if (ahead && host.refineAhead != nullptr) host.refineAhead->Start(p, f);
-                AddLogLine(host, "При alfa=%.3f max(u)=%.3f стал больше чем u0=%.3f", {state.alfaCur, run.umax, p.u0});
-                AddLogLine(host, "Также при alfa=%.3f e=%.3f", {state.alfaCur, run.e});
-            }
-        }
-        if (host.results != nullptr) {
-            host.results->RunTaken(completed ? SweepRunResult{state.alfaCur, run.e, run.umax, state.params.u0, true}
-                                             : SweepRunResult{state.alfaCur, 0, 0, state.params.u0, false});
-        }
-        if (outcome == RunOutcome::TimeStalled) {
-            AddLogLine(host, "Шаг dt=%.10f не увеличивает время t: расчет остановлен при alfa=%.5f",
-                {state.params.dt, state.alfaCur});
-        }
-        if (host.progress != nullptr) host.progress->RunDone(state.alfaCur, runsDone);
+        if (outcome == RunOutcome::Completed) NoteCompletedRun(state, host, f, run, previous, ahead != nullptr);
+        TellRunTaken(state, host, outcome, run, runsDone);
         Pump(host);
-        if (outcome == RunOutcome::Diverged) f.ending = SweepEnding::Diverged;
-        if (outcome == RunOutcome::TimeStalled) f.ending = SweepEnding::TimeStalled;
-        if (completed && run.umax > 1000) f.ending = SweepEnding::PeakAbove1000;
+        f.ending = EndingAfter(outcome, run);
         if (f.ending != SweepEnding::RangeDone) break;
 
         previous = state.alfaCur;
