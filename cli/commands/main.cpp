@@ -38,6 +38,7 @@
 #include "model/loop/design_check.h"
 #include "model/loop/response.h"
 #include "model/sweep/refine_ahead.h"
+#include "model/sweep/sweep_study.h"
 #include "model/settings/settings.h"
 #include "model/settings/settings_location.h"
 
@@ -299,8 +300,11 @@ int WriteOutputs(
     // alfas, and what the report's figures stand for.
     std::optional<modal::RefinedLimit> refined;
     if (result.findings && !result.end) {
-        refined = modal::RefineAfterSweep(host, result.state.params, *result.findings);
-        for (const std::string& note : modal::SweepNotes(result.state.params, *result.findings, refined))
+        const modal::SweepStudy study = modal::CompleteSweep(host.refineAhead, result.state.params, *result.findings);
+        // A run of the refinement that faults where the sweep's did not ends the program.
+        if (study.fault) throw *study.fault;
+        refined = study.refined;
+        for (const std::string& note : study.notes)
             Say("note: " + note);
     }
     int status = result.status;

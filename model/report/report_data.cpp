@@ -16,6 +16,7 @@
 #include "model/sweep/commands.h"
 #include "model/core/log_format.h"
 #include "model/sweep/refine_ahead.h"
+#include "model/sweep/sweep_study.h"
 #include "model/settings/settings.h"
 #include "model/settings/settings_keys.h"
 #include "model/core/sha256.h"
@@ -163,11 +164,9 @@ void Sweep(ReportData& data, const ModelHost& base)
     }
     data.sweepFindings = progress.findings;
     if (!progress.findings) return;
-    try {
-        data.refined = RefineAfterSweep(host, data.params, *progress.findings);
-    } catch (const ArithmeticFault& fault) {
-        RecordFault(data, "sweep", fault);
-    }
+    const SweepStudy study = CompleteSweep(host.refineAhead, data.params, *progress.findings);
+    data.refined = study.refined;
+    if (study.fault) RecordFault(data, "sweep", *study.fault);
     if (progress.findings->improved) {
         // The report leaves the coefficients set for the optimum.
         data.alfaChosen = true;

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "model/core/log_format.h"
+#include "model/sweep/sweep_study.h"
 
 namespace modal::ui {
 
@@ -46,10 +47,11 @@ void RefinedStatus::SweepEnded(const SweepFindings& findings)
 {
     m_next.SweepEnded(findings);
     try {
-        m_refined = m_ahead.Take(m_state.params, findings);
+        // A run of the bisection that faulted where the sweep's did not
+        // leaves no refined limit: the grid's alfa** stands.
+        m_refined = CompleteSweep(&m_ahead, m_state.params, findings).refined;
     } catch (const std::exception&) {
-        // A run of the bisection faulted where the sweep's did not: the grid's
-        // alfa** stands.
+        // So does a refinement that could not be made at all.
         m_refined.reset();
     }
     const RefinedStatusText text = DescribeSweepEnd(m_state.params, findings, m_refined);
