@@ -10,6 +10,8 @@
 
 #include "model/band/band_study.h"
 
+class QValueAxis;
+
 namespace modal::ui {
 
 class BandChart : public QChart {
@@ -17,6 +19,16 @@ class BandChart : public QChart {
 
 public:
     explicit BandChart(const BandCurves& curves);
+
+private:
+    struct Axes {
+        QValueAxis* x;
+        QValueAxis* left;
+        QValueAxis* right;
+    };
+    // The envelopes and the nominal plant's lines, then u0 and the optimum.
+    void AddCurves(const BandCurves& curves, const Axes& axes);
+    void AddLimits(const BandCurves& curves, const Axes& axes, double first, double last, double eTop);
 };
 
 } // namespace modal::ui

@@ -61,6 +61,15 @@ void BandFamilyChart::ShowFamily(
 {
     Clear();
     m_nominal = nominal;
+    FitAxes(family);
+    const double span = m_timeAxis->max();
+    AddBands(family, nominal, span, columns);
+    AddCurves(family, nominal, span, columns);
+    ShowAllCurves(m_allCurves);
+}
+
+void BandFamilyChart::FitAxes(const std::vector<std::optional<TResponse>>& family)
+{
     double tEnd = 0, qLow = 0, qHigh = 1, uLow = 0, uHigh = 0;
     for (const std::optional<TResponse>& response : family) {
         if (!response) continue;
@@ -77,10 +86,13 @@ void BandFamilyChart::ShowFamily(
     FitAxis(*m_timeAxis, {0, tEnd > 0 ? tEnd : 1});
     FitAxis(*m_qAxis, {qLow, qHigh + 0.05 * (qHigh - qLow)});
     FitAxis(*m_uAxis, {uLow, uHigh > uLow ? uHigh + 0.05 * (uHigh - uLow) : uLow + 1});
+}
 
+void BandFamilyChart::AddBands(
+    const std::vector<std::optional<TResponse>>& family, std::optional<std::size_t> nominal, double span, int columns)
+{
     // The family as two light bands, each plant's line hidden unless all
     // are asked for: hundreds of tinted lines make a solid block.
-    const double span = m_timeAxis->max();
     ColumnEnvelope qBand(0, span, columns);
     ColumnEnvelope uBand(0, span, columns);
     for (const std::optional<TResponse>& response : family) {
@@ -110,7 +122,11 @@ void BandFamilyChart::ShowFamily(
         band->attachAxis(m_timeAxis);
         band->attachAxis(axis);
     }
+}
 
+void BandFamilyChart::AddCurves(
+    const std::vector<std::optional<TResponse>>& family, std::optional<std::size_t> nominal, double span, int columns)
+{
     // The nominal plant is added last, so that it is drawn over the family.
     std::vector<std::size_t> order;
     for (std::size_t place = 0; place < family.size(); ++place) {
@@ -120,29 +136,30 @@ void BandFamilyChart::ShowFamily(
     m_q.assign(family.size(), nullptr);
     m_u.assign(family.size(), nullptr);
     for (const std::size_t place : order) {
-        if (!family[place]) continue;
-        const TTrajectory& path = family[place]->trajectory;
-        const bool bold = place == nominal;
-        auto* q = new QLineSeries;
-        auto* u = new QLineSeries;
-        // Each column keeps its lowest and highest point, so no peak is lost.
-        const QList<QPointF> qPoints = ThinToColumns(path.t, path.q, 0, span, columns);
-        const QList<QPointF> uPoints = ThinToColumns(path.t, path.u, 0, span, columns);
-        q->replace(qPoints);
-        u->replace(uPoints);
-        q->setPen(QPen(bold ? kBlue : Tint(kBlue), bold ? kNominalWidth : kPlantWidth));
-        u->setPen(QPen(bold ? kGreen : Tint(kGreen), bold ? kNominalWidth : kPlantWidth));
-        q->setName(bold ? tr("q, номинальный объект") : QStringLiteral("q"));
-        u->setName(bold ? tr("u, номинальный объект") : QStringLiteral("u"));
-        for (auto [series, axis] : {std::pair{q, m_qAxis}, std::pair{u, m_uAxis}}) {
-            addSeries(series);
-            series->attachAxis(m_timeAxis);
-            series->attachAxis(axis);
-        }
-        m_q[place] = q;
-        m_u[place] = u;
+        if (family[place]) AddCurve(place, family[place]->trajectory, place == nominal, span, columns);
     }
-    ShowAllCurves(m_allCurves);
+}
+
+void BandFamilyChart::AddCurve(std::size_t place, const TTrajectory& path, bool bold, double span, int columns)
+{
+    auto* q = new QLineSeries;
+    auto* u = new QLineSeries;
+    // Each column keeps its lowest and highest point, so no peak is lost.
+    const QList<QPointF> qPoints = ThinToColumns(path.t, path.q, 0, span, columns);
+    const QList<QPointF> uPoints = ThinToColumns(path.t, path.u, 0, span, columns);
+    q->replace(qPoints);
+    u->replace(uPoints);
+    q->setPen(QPen(bold ? kBlue : Tint(kBlue), bold ? kNominalWidth : kPlantWidth));
+    u->setPen(QPen(bold ? kGreen : Tint(kGreen), bold ? kNominalWidth : kPlantWidth));
+    q->setName(bold ? tr("q, номинальный объект") : QStringLiteral("q"));
+    u->setName(bold ? tr("u, номинальный объект") : QStringLiteral("u"));
+    for (auto [series, axis] : {std::pair{q, m_qAxis}, std::pair{u, m_uAxis}}) {
+        addSeries(series);
+        series->attachAxis(m_timeAxis);
+        series->attachAxis(axis);
+    }
+    m_q[place] = q;
+    m_u[place] = u;
 }
 
 void BandFamilyChart::ShowAllCurves(bool all)

@@ -49,6 +49,14 @@ public:
 
 private:
     void Clear();
+    // The steps of ShowFamily, in their order: the axes fitted to the family,
+    // its bands, then each plant's lines.
+    void FitAxes(const std::vector<std::optional<TResponse>>& family);
+    void AddBands(const std::vector<std::optional<TResponse>>& family, std::optional<std::size_t> nominal, double span,
+        int columns);
+    void AddCurves(const std::vector<std::optional<TResponse>>& family, std::optional<std::size_t> nominal, double span,
+        int columns);
+    void AddCurve(std::size_t place, const TTrajectory& path, bool bold, double span, int columns);
 
     QValueAxis* m_timeAxis;
     QValueAxis* m_qAxis;

@@ -47,6 +47,12 @@ QList<QPointF> Clamped(QList<QPointF> points, double low, double high)
     return points;
 }
 
+// A response with at least one step to draw.
+bool Drawable(const TResponse* r)
+{
+    return r != nullptr && r->trajectory.size() != 0;
+}
+
 } // namespace
 
 QList<QPointF> ThinToColumns(
@@ -106,6 +112,38 @@ ResponseChart::ResponseChart()
 
 void ResponseChart::ShowResponse(const TResponse* response, int columns, const std::vector<PinnedTrace>& pins)
 {
+    ClearLines();
+    ShowControlAs(m_rawControl);
+    ReplacePinLines(pins);
+    m_pinExtents.assign(pins.size(), std::nullopt);
+    // The pins' names are long: beside the plot they are read whole, where
+    // under it the legend would cut them.
+    legend()->setAlignment(pins.empty() ? Qt::AlignBottom : Qt::AlignRight);
+    const bool current = Drawable(response);
+    const bool anyPin =
+        std::any_of(pins.begin(), pins.end(), [&](const PinnedTrace& pin) { return Drawable(pin.response); });
+    ShowTitle(response, current);
+    if (!current && !anyPin) {
+        ShowNoResponse();
+        return;
+    }
+
+    const double span = FitExtents(current ? response : nullptr, pins);
+    if (current) {
+        DrawCurrent(*response, columns, anyPin ? span : double(response->trajectory.t.back()));
+    } else {
+        m_setPoint->replace({QPointF(0, 1), QPointF(span, 1)});
+    }
+    DrawPins(pins, columns);
+
+    const AxisScale scale = NiceScale(0, span, kAxisTicks);
+    SetTimeAxis(*m_timeAxis, span, (scale.max - scale.min) / (scale.ticks - 1));
+    FitAxis(*m_qAxis, {m_qLow, m_qHigh});
+    FitAxis(*m_uAxis, {m_uLowEnd, m_uHighEnd});
+}
+
+void ResponseChart::ClearLines()
+{
     for (QLineSeries* line : {m_q, m_u, m_setPoint, m_uHigh, m_uLow, m_qIdeal, m_uIdeal})
         if (line != nullptr) line->clear();
     m_uBandLower.clear();
@@ -114,32 +152,37 @@ void ResponseChart::ShowResponse(const TResponse* response, int columns, const s
         m_uBand->upperSeries()->clear();
         m_uBand->lowerSeries()->clear();
     }
-    ShowControlAs(m_rawControl);
-    ReplacePinLines(pins);
-    m_pinExtents.assign(pins.size(), std::nullopt);
-    // The pins' names are long: beside the plot they are read whole, where
-    // under it the legend would cut them.
-    legend()->setAlignment(pins.empty() ? Qt::AlignBottom : Qt::AlignRight);
-    const auto drawable = [](const TResponse* r) { return r != nullptr && r->trajectory.size() != 0; };
-    const bool current = drawable(response);
-    const bool anyPin =
-        std::any_of(pins.begin(), pins.end(), [&](const PinnedTrace& pin) { return drawable(pin.response); });
-    if (!current) {
+}
+
+void ResponseChart::ShowTitle(const TResponse* response, bool drawable)
+{
+    if (!drawable) {
         setTitle(response == nullptr ? QString() : tr("Переходный процесс: расчет не сделал ни шага"));
     } else {
-        setTitle(
-            tr("Переходный процесс при alfa=%1").arg(QString::fromStdString(ShortestText(response->alfa))));
+        setTitle(tr("Переходный процесс при alfa=%1").arg(QString::fromStdString(ShortestText(response->alfa))));
     }
-    if (!current && !anyPin) {
-        // Ticks by count, as before the first response: the interval of the
-        // last one may be a millionth of this span.
-        m_timeAxis->setTickType(QValueAxis::TicksFixed);
-        FitAxis(*m_timeAxis, {0, 1});
-        FitAxis(*m_qAxis, {0, 1});
-        FitAxis(*m_uAxis, {0, 1});
-        return;
-    }
+}
 
+void ResponseChart::ShowNoResponse()
+{
+    // Ticks by count, as before the first response: the interval of the
+    // last one may be a millionth of this span.
+    m_timeAxis->setTickType(QValueAxis::TicksFixed);
+    FitAxis(*m_timeAxis, {0, 1});
+    FitAxis(*m_qAxis, {0, 1});
+    FitAxis(*m_uAxis, {0, 1});
+}
+
+ResponseChart::Extent ResponseChart::ExtentOf(const TTrajectory& tr, double u0)
+{
+    const auto [qMin, qMax] = std::minmax_element(tr.q.begin(), tr.q.end());
+    const auto [uMin, uMax] = std::minmax_element(tr.u.begin(), tr.u.end());
+    return Extent{std::min(0.0, double(*qMin)), std::max(1.0, double(*qMax)), std::min(-std::fabs(u0), double(*uMin)),
+        std::max(std::fabs(u0), double(*uMax))};
+}
+
+double ResponseChart::FitExtents(const TResponse* current, const std::vector<PinnedTrace>& pins)
+{
     // The values' axes follow the current response, with its set point and
     // the control's limits in sight: a pin far off (a run that diverged)
     // would flatten every other line, so it is clipped instead, and
@@ -147,12 +190,6 @@ void ResponseChart::ShowResponse(const TResponse* response, int columns, const s
     // Time runs to the end of the longest run drawn.
     double longest = 0;
     bool first = true;
-    const auto extent = [](const TTrajectory& tr, double u0) {
-        const auto [qMin, qMax] = std::minmax_element(tr.q.begin(), tr.q.end());
-        const auto [uMin, uMax] = std::minmax_element(tr.u.begin(), tr.u.end());
-        return Extent{std::min(0.0, double(*qMin)), std::max(1.0, double(*qMax)),
-            std::min(-std::fabs(u0), double(*uMin)), std::max(std::fabs(u0), double(*uMax))};
-    };
     const auto include = [&](const Extent& e) {
         m_qLow = first ? e.qLow : std::min(m_qLow, e.qLow);
         m_qHigh = first ? e.qHigh : std::max(m_qHigh, e.qHigh);
@@ -160,39 +197,41 @@ void ResponseChart::ShowResponse(const TResponse* response, int columns, const s
         m_uHighEnd = first ? e.uHigh : std::max(m_uHighEnd, e.uHigh);
         first = false;
     };
-    if (current) {
-        longest = response->trajectory.t.back();
-        include(extent(response->trajectory, response->u0));
+    if (current != nullptr) {
+        longest = current->trajectory.t.back();
+        include(ExtentOf(current->trajectory, current->u0));
     }
     for (std::size_t i = 0; i < pins.size(); ++i) {
-        if (!drawable(pins[i].response)) continue;
+        if (!Drawable(pins[i].response)) continue;
         const TTrajectory& tr = pins[i].response->trajectory;
         longest = std::max(longest, double(tr.t.back()));
-        m_pinExtents[i] = extent(tr, pins[i].response->u0);
-        if (!current) include(*m_pinExtents[i]);
+        m_pinExtents[i] = ExtentOf(tr, pins[i].response->u0);
+        if (current == nullptr) include(*m_pinExtents[i]);
     }
     // Time runs from the step to the end of the longest run, without room beyond it.
-    const double span = longest > 0 ? longest : 1;
+    return longest > 0 ? longest : 1;
+}
 
-    if (current) {
-        const TTrajectory& tr = response->trajectory;
-        const double tEnd = tr.t.back();
-        m_q->replace(ThinToColumns(tr.t, tr.q, 0, tEnd, columns));
-        m_u->replace(ThinToColumns(tr.t, tr.u, 0, tEnd, columns));
-        ColumnEnvelope band(0, tEnd, columns);
-        band.Add(tr.t, tr.u);
-        m_uBandLower = band.Lower();
-        m_uBandUpper = band.Upper();
-        const double u0 = response->u0;
-        const double lineEnd = anyPin ? span : tEnd;
-        m_setPoint->replace({QPointF(0, 1), QPointF(lineEnd, 1)});
-        m_uHigh->replace({QPointF(0, u0), QPointF(lineEnd, u0)});
-        m_uLow->replace({QPointF(0, -u0), QPointF(lineEnd, -u0)});
-    } else {
-        m_setPoint->replace({QPointF(0, 1), QPointF(span, 1)});
-    }
+void ResponseChart::DrawCurrent(const TResponse& response, int columns, double lineEnd)
+{
+    const TTrajectory& tr = response.trajectory;
+    const double tEnd = tr.t.back();
+    m_q->replace(ThinToColumns(tr.t, tr.q, 0, tEnd, columns));
+    m_u->replace(ThinToColumns(tr.t, tr.u, 0, tEnd, columns));
+    ColumnEnvelope band(0, tEnd, columns);
+    band.Add(tr.t, tr.u);
+    m_uBandLower = band.Lower();
+    m_uBandUpper = band.Upper();
+    const double u0 = response.u0;
+    m_setPoint->replace({QPointF(0, 1), QPointF(lineEnd, 1)});
+    m_uHigh->replace({QPointF(0, u0), QPointF(lineEnd, u0)});
+    m_uLow->replace({QPointF(0, -u0), QPointF(lineEnd, -u0)});
+}
+
+void ResponseChart::DrawPins(const std::vector<PinnedTrace>& pins, int columns)
+{
     for (std::size_t i = 0; i < pins.size(); ++i) {
-        if (!drawable(pins[i].response)) continue;
+        if (!Drawable(pins[i].response)) continue;
         const TTrajectory& tr = pins[i].response->trajectory;
         // Over its own run, as the current one: its points do not depend
         // on what it is shown beside.
@@ -200,11 +239,6 @@ void ResponseChart::ShowResponse(const TResponse* response, int columns, const s
         m_pinQ[i]->replace(Clamped(ThinToColumns(tr.t, tr.q, 0, tEnd, columns), m_qLow, m_qHigh));
         m_pinU[i]->replace(Clamped(ThinToColumns(tr.t, tr.u, 0, tEnd, columns), m_uLowEnd, m_uHighEnd));
     }
-
-    const AxisScale scale = NiceScale(0, span, kAxisTicks);
-    SetTimeAxis(*m_timeAxis, span, (scale.max - scale.min) / (scale.ticks - 1));
-    FitAxis(*m_qAxis, {m_qLow, m_qHigh});
-    FitAxis(*m_uAxis, {m_uLowEnd, m_uHighEnd});
 }
 
 std::vector<std::size_t> ResponseChart::ClippedPins() const

@@ -79,7 +79,18 @@ private:
     struct Extent {
         double qLow, qHigh, uLow, uHigh;
     };
+    static Extent ExtentOf(const TTrajectory& tr, double u0);
+
+    // The steps of ShowResponse, in their order.
+    void ClearLines();
     void ReplacePinLines(const std::vector<PinnedTrace>& pins);
+    void ShowTitle(const TResponse* response, bool drawable);
+    void ShowNoResponse();
+    // Fits the values' ranges and the pins' extents; returns the time span.
+    double FitExtents(const TResponse* current, const std::vector<PinnedTrace>& pins);
+    // The current response's lines, its set point and limits up to lineEnd.
+    void DrawCurrent(const TResponse& response, int columns, double lineEnd);
+    void DrawPins(const std::vector<PinnedTrace>& pins, int columns);
 
     QValueAxis* m_timeAxis;
     QValueAxis* m_qAxis;

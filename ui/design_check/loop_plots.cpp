@@ -75,6 +75,22 @@ LoopPlots::LoopPlots(QWidget* parent)
       m_im(MakeValueAxis(QStringLiteral("Im L"), AxisGrid::Light)), m_lines(new QLabel(this))
 {
     setObjectName(QStringLiteral("LoopPlots"));
+    AddAxes();
+    const QString continuous = tr("непрерывный");
+    const QString simulated = tr("расчет (шаг dt)");
+    AddBodeLines(continuous, simulated);
+    AddNyquistLines(continuous, simulated);
+    HideTwinMarkers();
+    QLabel* key = NewColourKey();
+    m_lines->setObjectName(QStringLiteral("marginLines"));
+    m_lines->setWordWrap(true);
+    m_lines->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LayOut(key);
+    Show(nullptr);
+}
+
+void LoopPlots::AddAxes()
+{
     m_magnitude->addAxis(m_magnitudeW, Qt::AlignBottom);
     m_magnitude->addAxis(m_magnitudeDb, Qt::AlignLeft);
     m_phase->addAxis(m_phaseW, Qt::AlignBottom);
@@ -84,9 +100,10 @@ LoopPlots::LoopPlots(QWidget* parent)
     for (QAbstractAxis* axis :
         std::initializer_list<QAbstractAxis*>{m_magnitudeW, m_magnitudeDb, m_phaseW, m_phaseDeg, m_re, m_im})
         SmallerLabels(*axis);
+}
 
-    const QString continuous = tr("непрерывный");
-    const QString simulated = tr("расчет (шаг dt)");
+void LoopPlots::AddBodeLines(const QString& continuous, const QString& simulated)
+{
     AddSeries(*m_magnitude, *(Named(NewLine(tr("0 дБ"), Qt::darkGray, 1, Qt::DashLine), "zeroDb")), *m_magnitudeW,
         *m_magnitudeDb);
     AddSeries(*m_magnitude, *(Named(NewLine(continuous, kBlue, 1.5, Qt::SolidLine), "magnitude")), *m_magnitudeW,
@@ -107,7 +124,10 @@ LoopPlots::LoopPlots(QWidget* parent)
         *m_phase, *(Named(NewLine(tr("запас по фазе"), kRed, 3, Qt::SolidLine), "pmMark")), *m_phaseW, *m_phaseDeg);
     AddSeries(
         *m_phase, *(Named(NewLine(QString(), kSimulatedColor, 3, Qt::SolidLine), "pmMarkSim")), *m_phaseW, *m_phaseDeg);
+}
 
+void LoopPlots::AddNyquistLines(const QString& continuous, const QString& simulated)
+{
     AddSeries(*m_nyquist, *(Named(NewLine(continuous, kBlue, 1.5, Qt::SolidLine), "nyquist")), *m_re, *m_im);
     AddSeries(*m_nyquist, *(Named(NewLine(simulated, kSimulatedColor, 1.5, Qt::DashLine), "nyquistSim")), *m_re, *m_im);
     AddSeries(*m_nyquist, *(Named(NewLine(tr("окружность 1/Ms"), kRed, 1, Qt::SolidLine), "msCircle")), *m_re, *m_im);
@@ -119,6 +139,10 @@ LoopPlots::LoopPlots(QWidget* parent)
     minusOne->setBorderColor(Qt::black);
     minusOne->append(-1, 0);
     AddSeries(*m_nyquist, *minusOne, *m_re, *m_im);
+}
+
+void LoopPlots::HideTwinMarkers()
+{
     // The twins' marks share the legend entries of the continuous ones.
     for (QChart* chart : {m_magnitude, m_phase, m_nyquist}) {
         for (const char* name : {"gmMarkSim", "pmMarkSim", "msCircleSim"}) {
@@ -130,7 +154,10 @@ LoopPlots::LoopPlots(QWidget* parent)
             }
         }
     }
+}
 
+QLabel* LoopPlots::NewColourKey()
+{
     auto* key = new QLabel(tr("<span style=\"color:#0000ff\">━━</span> непрерывный контур &nbsp; "
                               "<span style=\"color:#ff8000\">╍╍</span> контур расчета (шаг dt, до π/dt) "
                               "&nbsp; <span style=\"color:#ff0000\">┃</span> запасы по усилению и по "
@@ -140,10 +167,11 @@ LoopPlots::LoopPlots(QWidget* parent)
     key->setObjectName(QStringLiteral("colourKey"));
     // Wider than a low screen in one line.
     key->setWordWrap(true);
-    m_lines->setObjectName(QStringLiteral("marginLines"));
-    m_lines->setWordWrap(true);
-    m_lines->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return key;
+}
 
+void LoopPlots::LayOut(QLabel* key)
+{
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     QChartView* magnitudeView = MakeChartView(m_magnitude, LineSmoothing::On, this);
@@ -163,7 +191,6 @@ LoopPlots::LoopPlots(QWidget* parent)
     for (int column = 0; column < 3; ++column)
         layout->setColumnStretch(column, 1);
     layout->setRowStretch(0, 1);
-    Show(nullptr);
 }
 
 QLineSeries* LoopPlots::series(const QString& name) const

@@ -51,6 +51,14 @@ private:
         double crossLow = INFINITY, crossHigh = 0; // the continuous loop's crossovers
     };
 
+    // The steps of the constructor, in their order.
+    void AddAxes();
+    void AddBodeLines(const QString& continuous, const QString& simulated);
+    void AddNyquistLines(const QString& continuous, const QString& simulated);
+    void HideTwinMarkers();
+    QLabel* NewColourKey();
+    void LayOut(QLabel* key);
+
     void Clear();
     void DrawCurve(bool sim, const LoopCurve& curve, const LoopMargins& margins, CurveExtent& extent);
     void DrawMarks(bool sim, const LoopCurve& curve, const LoopMargins& margins);
