@@ -7,10 +7,10 @@
 
 #include "model/core/number_text.h"
 #include "model/settings/settings_location.h"
-#include "ui/main_window/display_check.h"
-#include "ui/main_window/form1.h"
 #include "ui/common/message_boxes.h"
 #include "ui/language/window_language.h"
+#include "ui/main_window/display_check.h"
+#include "ui/main_window/form1.h"
 
 int main(int argc, char* argv[])
 {

@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "model/band/band_study.h"
-#include "model/sweep/commands.h"
 #include "model/loop/loop_margins.h"
+#include "model/sweep/commands.h"
 
 namespace {
 

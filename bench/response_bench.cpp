@@ -10,11 +10,11 @@
 #include <benchmark/benchmark.h>
 
 #include "model/loop/alfa_view.h"
-#include "model/sweep/commands.h"
 #include "model/loop/ideal_response.h"
 #include "model/loop/loop_margins.h"
-#include "model/sweep/refined_optimum.h"
 #include "model/loop/response.h"
+#include "model/sweep/commands.h"
+#include "model/sweep/refined_optimum.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "model/sweep/commands.h"
 #include "model/core/host.h"
+#include "model/sweep/commands.h"
 
 namespace {
 

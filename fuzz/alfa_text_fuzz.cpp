@@ -20,8 +20,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "model/sweep/commands.h"
 #include "model/core/number_text.h"
+#include "model/sweep/commands.h"
 
 namespace modal::fuzz {
 namespace {

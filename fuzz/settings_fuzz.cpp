@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "model/sweep/commands.h"
 #include "model/settings/settings_keys.h"
+#include "model/sweep/commands.h"
 
 namespace modal::fuzz {
 namespace {

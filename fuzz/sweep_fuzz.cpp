@@ -22,9 +22,9 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "model/sweep/commands.h"
 #include "model/core/log_format.h"
 #include "model/loop/response.h"
+#include "model/sweep/commands.h"
 #include "model/sweep/run_kernel.h"
 
 namespace modal::fuzz {

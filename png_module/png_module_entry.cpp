@@ -8,6 +8,8 @@
 
 static_assert(kModalChartWidth == modal::ui::kChartWidth && kModalChartHeight == modal::ui::kChartHeight,
     "the command line's default picture size is the window's chart size");
+static_assert(kModalAlfaViewWidth == modal::ui::kAlfaViewWidth && kModalAlfaViewHeight == modal::ui::kAlfaViewHeight,
+    "the command line's alfa view picture is the size of the window");
 
 extern "C" __attribute__((visibility("default"))) void ModalRenderChartPng(
     const std::vector<modal::SweepRunResult>* runs, int width, int height, std::string* png)
@@ -35,8 +37,8 @@ extern "C" __attribute__((visibility("default"))) void ModalRenderAlfaViewPng(
 
 #include <QCoreApplication>
 
-#include "ui/report/report_pdf.h"
 #include "ui/language/window_language.h"
+#include "ui/report/report_pdf.h"
 
 extern "C" __attribute__((visibility("default"))) void ModalRenderReportPdf(
     const modal::ReportData* data, std::string* pdf, std::vector<modal::ReportFigurePlace>* places)

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "model/sweep/commands.h"
-#include "model/loop/loop_model.h"
 #include "model/core/state.h"
+#include "model/loop/loop_model.h"
+#include "model/sweep/commands.h"
 #include "tests/test_support.h"
 
 namespace modal::test {

@@ -12,9 +12,9 @@
 #include <QApplication>
 #include <QString>
 
-#include "model/sweep/commands.h"
 #include "model/loop/loop_check.h"
 #include "model/loop/response.h"
+#include "model/sweep/commands.h"
 #include "ui/design_check/design_check_window.h"
 
 namespace {

@@ -11,17 +11,17 @@
 #include <cstring>
 
 #include "cli/json/band_json.h"
-#include "cli/output/exit_codes.h"
 #include "cli/json/json_report.h"
+#include "cli/output/exit_codes.h"
 #include "cli/output/output.h"
 #include "cli/output/png_module.h"
 #include "cli/output/stop.h"
-#include "model/core/arith.h"
 #include "model/band/band_study.h"
-#include "model/sweep/commands.h"
+#include "model/core/arith.h"
 #include "model/core/log_format.h"
 #include "model/core/number_text.h"
 #include "model/core/study_limits.h"
+#include "model/sweep/commands.h"
 
 namespace modal::cli {
 

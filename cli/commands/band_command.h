@@ -4,8 +4,8 @@
 // shards ("merge FILE...").
 
 #include "cli/commands/arguments.h"
-#include "cli/output/exit_codes.h"
 #include "cli/json/settings_record.h"
+#include "cli/output/exit_codes.h"
 #include "model/core/host.h"
 
 namespace modal::cli {

@@ -4,8 +4,8 @@
 
 #include "cli/output/exit_codes.h"
 #include "cli/output/output.h"
-#include "model/settings/example_settings.h"
 #include "model/core/number_text.h"
+#include "model/settings/example_settings.h"
 
 namespace modal::cli {
 

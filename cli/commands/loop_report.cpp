@@ -5,9 +5,9 @@
 
 #include "cli/json/json_report.h"
 #include "model/core/arith.h"
-#include "model/sweep/commands.h"
-#include "model/loop/ideal_response.h"
 #include "model/core/log_format.h"
+#include "model/loop/ideal_response.h"
+#include "model/sweep/commands.h"
 
 namespace modal::cli {
 

@@ -10,11 +10,11 @@
 
 #include "cli/json/json_report.h"
 #include "cli/json/json_text.h"
-#include "model/loop/alfa_view.h"
 #include "model/core/host.h"
+#include "model/core/state.h"
+#include "model/loop/alfa_view.h"
 #include "model/loop/loop_check.h"
 #include "model/sweep/refined_optimum.h"
-#include "model/core/state.h"
 
 namespace modal::cli {
 

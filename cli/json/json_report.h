@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "cli/json/json_text.h"
-#include "cli/json/sweep_table.h"
 #include "cli/json/settings_record.h"
-#include "model/loop/response.h"
+#include "cli/json/sweep_table.h"
 #include "model/core/state.h"
+#include "model/loop/response.h"
 
 namespace modal::cli {
 

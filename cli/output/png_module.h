@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/output/png_module_abi.h"
 #include "model/core/host.h"
 
 namespace modal {
@@ -49,7 +50,7 @@ std::string RenderBandPng(const BandCurves& curves, ImageSize size, std::string&
 // The alfa view as the window draws it (u0 drawn as the control limit), likewise.
 std::string RenderAlfaViewPng(const AlfaView& view, float u0, ImageSize size, std::string& error);
 // The size of the alfa view's window.
-inline constexpr ImageSize kAlfaViewSize{1100, 760};
+inline constexpr ImageSize kAlfaViewSize{kModalAlfaViewWidth, kModalAlfaViewHeight};
 // The design report as PDF bytes, likewise, with where each figure went.
 std::string RenderReportPdf(const ReportData& data, std::vector<ReportFigurePlace>& places, std::string& error);
 // Whether RenderReportPdf can be called; when not, error says why. The

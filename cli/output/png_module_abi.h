@@ -22,6 +22,9 @@ struct ReportFigurePlace;
 // window's chart has this size.
 inline constexpr int kModalChartWidth = 742;
 inline constexpr int kModalChartHeight = 337;
+// The alfa view window's size, likewise the size of its pictures.
+inline constexpr int kModalAlfaViewWidth = 1100;
+inline constexpr int kModalAlfaViewHeight = 760;
 
 extern "C" {
 

@@ -26,8 +26,8 @@
 #include <string>
 
 #include "model/core/host.h"
-#include "model/settings/settings_keys.h"
 #include "model/core/state.h"
+#include "model/settings/settings_keys.h"
 
 namespace modal {
 

@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "model/core/arith.h"
-#include "model/sweep/commands.h"
 #include "model/loop/loop_margins.h"
 #include "model/loop/loop_model.h"
 #include "model/loop/response.h"
+#include "model/sweep/commands.h"
 #include "model/sweep/run_kernel.h"
 
 namespace modal {

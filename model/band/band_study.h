@@ -29,8 +29,8 @@
 
 #include "model/band/band.h"
 #include "model/core/host.h"
-#include "model/loop/response.h"
 #include "model/core/state.h"
+#include "model/loop/response.h"
 
 namespace modal {
 

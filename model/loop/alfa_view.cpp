@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "model/core/arith.h"
-#include "model/sweep/commands.h"
 #include "model/loop/ideal_response.h"
 #include "model/loop/response.h"
+#include "model/sweep/commands.h"
 
 namespace modal {
 

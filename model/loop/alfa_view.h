@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "model/loop/loop_margins.h"
 #include "model/core/state.h"
+#include "model/loop/loop_margins.h"
 
 namespace modal {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "model/core/arith.h"
+#include "model/core/shown_text.h"
+#include "model/core/state.h"
 #include "model/loop/loop_check.h"
 #include "model/loop/loop_margins.h"
 #include "model/loop/response.h"
-#include "model/core/shown_text.h"
-#include "model/core/state.h"
 
 namespace modal {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "model/loop/response.h"
 #include "model/core/state.h"
+#include "model/loop/response.h"
 
 namespace modal {
 

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "model/sweep/commands.h"
 #include "model/core/shown_text.h"
 #include "model/core/state.h"
+#include "model/sweep/commands.h"
 
 namespace modal {
 

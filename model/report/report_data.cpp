@@ -13,15 +13,15 @@
 #include <sstream>
 
 #include "model/core/arith.h"
-#include "model/sweep/commands.h"
 #include "model/core/log_format.h"
-#include "model/sweep/refine_ahead.h"
-#include "model/sweep/sweep_study.h"
-#include "model/settings/settings.h"
-#include "model/settings/settings_keys.h"
 #include "model/core/sha256.h"
 #include "model/core/study_limits.h"
 #include "model/core/version.h"
+#include "model/settings/settings.h"
+#include "model/settings/settings_keys.h"
+#include "model/sweep/commands.h"
+#include "model/sweep/refine_ahead.h"
+#include "model/sweep/sweep_study.h"
 
 namespace modal {
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "model/loop/alfa_view.h"
 #include "model/band/band.h"
 #include "model/band/band_study.h"
 #include "model/core/host.h"
 #include "model/core/state.h"
+#include "model/loop/alfa_view.h"
 #include "model/loop/design_check.h"
 #include "model/loop/loop_check.h"
 #include "model/loop/loop_margins.h"

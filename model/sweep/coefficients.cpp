@@ -1,9 +1,9 @@
 #include <cmath>
 
 #include "model/core/arith.h"
-#include "model/sweep/commands.h"
 #include "model/core/log_format.h"
 #include "model/core/number_text.h"
+#include "model/sweep/commands.h"
 
 namespace modal {
 

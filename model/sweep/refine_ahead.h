@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "model/core/host.h"
-#include "model/sweep/refined_optimum.h"
 #include "model/core/state.h"
+#include "model/sweep/refined_optimum.h"
 
 namespace modal {
 

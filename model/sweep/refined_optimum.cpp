@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "model/core/arith.h"
-#include "model/sweep/commands.h"
 #include "model/core/log_format.h"
+#include "model/sweep/commands.h"
 #include "model/sweep/run_kernel.h"
 
 namespace modal {

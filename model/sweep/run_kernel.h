@@ -29,8 +29,8 @@
 #include <stop_token>
 
 #include "model/core/arith.h"
-#include "model/sweep/commands.h"
 #include "model/core/state.h"
+#include "model/sweep/commands.h"
 
 namespace modal {
 

@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "model/sweep/commands.h"
 #include "model/core/state.h"
+#include "model/sweep/commands.h"
 
 namespace modal {
 

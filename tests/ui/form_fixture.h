@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "ui/main_window/form1.h"
 #include "ui/charts/result_chart.h"
+#include "ui/main_window/form1.h"
 
 namespace modal::test {
 

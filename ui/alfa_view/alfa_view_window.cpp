@@ -19,13 +19,14 @@
 #include <exception>
 #include <new>
 
-#include "model/sweep/commands.h"
 #include "model/core/log_format.h"
+#include "model/sweep/commands.h"
 #include "ui/alfa_view/alfa_view_parts.h"
+#include "ui/alfa_view/alfa_view_png.h"
 #include "ui/charts/chart_style.h"
 #include "ui/charts/design_check_chart.h"
-#include "ui/common/message_boxes.h"
 #include "ui/charts/result_chart.h"
+#include "ui/common/message_boxes.h"
 #include "ui/common/window_placement.h"
 
 namespace modal::ui {
@@ -81,7 +82,7 @@ AlfaViewWindow::AlfaViewWindow(
     m_follow.setInterval(300);
     connect(&m_follow, &QTimer::timeout, this, &AlfaViewWindow::FollowSweep);
     m_follow.start();
-    resize(1100, 760);
+    resize(kAlfaViewWidth, kAlfaViewHeight);
     KeepOnScreen(*this);
     Draw();
 }

@@ -28,9 +28,9 @@
 #include <new>
 
 #include "model/core/arith.h"
-#include "model/sweep/commands.h"
 #include "model/core/log_format.h"
 #include "model/core/study_limits.h"
+#include "model/sweep/commands.h"
 #include "ui/band/band_chart.h"
 #include "ui/band/band_family.h"
 #include "ui/band/band_table.h"
@@ -39,8 +39,8 @@
 #include "ui/common/message_boxes.h"
 #include "ui/common/sweep_progress_bar.h"
 #include "ui/common/window_host.h"
-#include "ui/language/window_language.h"
 #include "ui/common/window_placement.h"
+#include "ui/language/window_language.h"
 
 namespace modal::ui {
 

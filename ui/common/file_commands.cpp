@@ -18,12 +18,12 @@
 #include <string>
 #include <string_view>
 
-#include "model/settings/example_settings.h"
 #include "model/core/file_writer.h"
 #include "model/core/log_format.h"
+#include "model/settings/example_settings.h"
 #include "ui/charts/clipboard_pictures.h"
-#include "ui/common/message_boxes.h"
 #include "ui/charts/result_chart.h"
+#include "ui/common/message_boxes.h"
 
 namespace modal::ui {
 

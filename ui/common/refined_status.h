@@ -13,9 +13,9 @@
 #include <optional>
 
 #include "model/core/host.h"
+#include "model/core/state.h"
 #include "model/sweep/refine_ahead.h"
 #include "model/sweep/refined_optimum.h"
-#include "model/core/state.h"
 
 namespace modal::ui {
 

@@ -12,8 +12,8 @@
 
 #include "model/core/log_format.h"
 #include "model/core/number_text.h"
-#include "ui/design_check/design_check_window.h"
 #include "ui/charts/result_chart.h"
+#include "ui/design_check/design_check_window.h"
 
 namespace modal::ui {
 

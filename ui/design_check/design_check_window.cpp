@@ -20,16 +20,16 @@
 #include <sstream>
 
 #include "model/core/arith.h"
-#include "model/sweep/commands.h"
 #include "model/core/log_format.h"
 #include "model/core/number_text.h"
+#include "model/sweep/commands.h"
 #include "ui/charts/chart_style.h"
 #include "ui/charts/clipboard_pictures.h"
 #include "ui/charts/design_check_chart.h"
 #include "ui/common/file_commands.h"
-#include "ui/design_check/loop_plots.h"
 #include "ui/common/message_boxes.h"
 #include "ui/common/window_host.h"
+#include "ui/design_check/loop_plots.h"
 #include "ui/language/window_language.h"
 
 namespace modal::ui {

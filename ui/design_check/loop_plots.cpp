@@ -17,8 +17,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "model/loop/loop_margins.h"
 #include "model/core/study_limits.h"
+#include "model/loop/loop_margins.h"
 #include "ui/charts/chart_style.h"
 #include "ui/charts/design_check_chart.h"
 #include "ui/charts/result_chart.h"

@@ -26,8 +26,8 @@
 
 #include "model/core/host.h"
 #include "model/core/state.h"
-#include "ui/main_window/parameters_dialog.h"
 #include "ui/common/window_host.h"
+#include "ui/main_window/parameters_dialog.h"
 
 class QAction;
 class QChartView;

@@ -24,8 +24,8 @@
 #include "model/settings/settings_keys.h"
 #include "ui/common/file_commands.h"
 #include "ui/common/message_boxes.h"
-#include "ui/language/window_language.h"
 #include "ui/common/window_placement.h"
+#include "ui/language/window_language.h"
 
 namespace modal::ui {
 

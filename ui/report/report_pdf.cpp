@@ -19,8 +19,8 @@
 #include "ui/common/refined_status.h"
 #include "ui/language/window_language.h"
 #include "ui/report/report_chart.h"
-#include "ui/report/report_text.h"
 #include "ui/report/report_pages.h"
+#include "ui/report/report_text.h"
 
 namespace modal::ui {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <sstream>
 
-#include "tests/model/band/band_support.h"
 #include "model/band/band_study.h"
+#include "tests/model/band/band_support.h"
 #include "tests/test_support.h"
 
 namespace {

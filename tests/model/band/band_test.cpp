@@ -9,12 +9,12 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "tests/model/band/band_support.h"
 #include "model/band/band.h"
 #include "model/band/band_study.h"
+#include "model/settings/settings.h"
 #include "model/sweep/commands.h"
 #include "model/sweep/run_kernel.h"
-#include "model/settings/settings.h"
+#include "tests/model/band/band_support.h"
 #include "tests/test_support.h"
 
 namespace {

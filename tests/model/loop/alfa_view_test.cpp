@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "tests/loop_referee.h"
 #include "model/loop/alfa_view.h"
 #include "model/sweep/commands.h"
+#include "tests/loop_referee.h"
 #include "tests/test_support.h"
 
 namespace modal {

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <vector>
 
-#include "model/sweep/commands.h"
 #include "model/loop/ideal_response.h"
 #include "model/loop/response.h"
+#include "model/sweep/commands.h"
 #include "tests/test_support.h"
 
 namespace modal {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/loop_referee.h"
-#include "model/sweep/commands.h"
 #include "model/loop/loop_check.h"
 #include "model/loop/loop_margins.h"
 #include "model/loop/loop_model.h"
+#include "model/sweep/commands.h"
+#include "tests/loop_referee.h"
 #include "tests/test_support.h"
 
 namespace modal {

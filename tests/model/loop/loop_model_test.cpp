@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/loop_referee.h"
-#include "model/sweep/commands.h"
 #include "model/loop/loop_model.h"
 #include "model/loop/response.h"
+#include "model/sweep/commands.h"
 #include "model/sweep/run_kernel.h"
+#include "tests/loop_referee.h"
 #include "tests/test_support.h"
 
 namespace modal {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "model/core/arith.h"
-#include "model/sweep/commands.h"
 #include "model/loop/loop_check.h"
 #include "model/loop/response.h"
+#include "model/sweep/commands.h"
 #include "tests/test_support.h"
 
 namespace modal {

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "model/sweep/commands.h"
-#include "model/report/report_data.h"
 #include "model/core/sha256.h"
 #include "model/core/version.h"
+#include "model/report/report_data.h"
+#include "model/sweep/commands.h"
 #include "tests/test_support.h"
 
 namespace modal {

@@ -11,9 +11,9 @@
 #include <optional>
 
 #include "model/core/arith.h"
-#include "model/sweep/commands.h"
 #include "model/settings/profile_file.h"
 #include "model/settings/settings_keys.h"
+#include "model/sweep/commands.h"
 #include "tests/test_support.h"
 
 namespace modal {

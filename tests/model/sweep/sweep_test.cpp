@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "model/core/arith.h"
-#include "model/sweep/commands.h"
 #include "model/core/log_format.h"
+#include "model/sweep/commands.h"
 #include "tests/test_support.h"
 
 namespace modal {

@@ -37,9 +37,9 @@
 #include "ui/band/band_chart.h"
 #include "ui/band/band_family.h"
 #include "ui/band/band_window.h"
+#include "ui/language/window_language.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/main_menu.h"
-#include "ui/language/window_language.h"
 
 using modal::ui::BandFamilyChart;
 using modal::ui::BandWindow;

@@ -41,10 +41,10 @@
 #include "tests/ui/modal_answer.h"
 #include "tests/ui/settle.h"
 #include "ui/charts/design_check_chart.h"
-#include "ui/design_check/design_check_window.h"
-#include "ui/main_window/form1.h"
-#include "ui/design_check/response_png.h"
 #include "ui/charts/result_chart.h"
+#include "ui/design_check/design_check_window.h"
+#include "ui/design_check/response_png.h"
+#include "ui/main_window/form1.h"
 
 using modal::TModelState;
 using modal::ui::DesignCheckWindow;

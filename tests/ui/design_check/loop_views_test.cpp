@@ -32,10 +32,10 @@
 #include "ui/alfa_view/alfa_view_window.h"
 #include "ui/charts/clipboard_pictures.h"
 #include "ui/charts/design_check_chart.h"
+#include "ui/charts/result_chart.h"
+#include "ui/common/refined_status.h"
 #include "ui/design_check/design_check_window.h"
 #include "ui/design_check/loop_plots.h"
-#include "ui/common/refined_status.h"
-#include "ui/charts/result_chart.h"
 
 using modal::ui::AlfaViewWindow;
 using modal::ui::DesignCheckWindow;

@@ -33,13 +33,13 @@
 #include "tests/ui/modal_answer.h"
 #include "ui/alfa_view/alfa_view_window.h"
 #include "ui/band/band_window.h"
+#include "ui/charts/result_chart.h"
 #include "ui/design_check/design_check_window.h"
+#include "ui/language/window_language.h"
 #include "ui/main_window/findings_bar.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/parameters_dialog.h"
-#include "ui/charts/result_chart.h"
 #include "ui/main_window/settings_status.h"
-#include "ui/language/window_language.h"
 
 using modal::ui::ChooseLanguage;
 using modal::ui::LocaleVariables;

@@ -35,13 +35,13 @@
 #include "tests/ui/full_folder.h"
 #include "tests/ui/modal_answer.h"
 #include "tests/ui/picture_colors.h"
-#include "ui/main_window/form1.h"
-#include "ui/common/message_boxes.h"
 #include "ui/charts/optimum_marks.h"
 #include "ui/charts/result_chart.h"
-#include "ui/main_window/settings_status.h"
+#include "ui/common/message_boxes.h"
 #include "ui/common/sweep_progress_bar.h"
 #include "ui/common/window_placement.h"
+#include "ui/main_window/form1.h"
+#include "ui/main_window/settings_status.h"
 
 using modal::ui::ColoredSeries;
 using modal::ui::ResultChart;

@@ -17,14 +17,14 @@
 #include <QUrl>
 #include <QValidator>
 
-#include "tests/ui/box_catcher.h"
-#include "tests/ui/form_fixture.h"
-#include "tests/ui/modal_answer.h"
 #include "model/settings/profile_file.h"
 #include "model/settings/settings.h"
 #include "model/settings/settings_keys.h"
-#include "ui/design_check/design_check_window.h"
+#include "tests/ui/box_catcher.h"
+#include "tests/ui/form_fixture.h"
+#include "tests/ui/modal_answer.h"
 #include "ui/common/file_commands.h"
+#include "ui/design_check/design_check_window.h"
 #include "ui/main_window/findings_bar.h"
 #include "ui/main_window/parameters_dialog.h"
 

@@ -31,13 +31,13 @@
 #include "tests/ui/settle.h"
 #include "ui/alfa_view/alfa_view_window.h"
 #include "ui/band/band_window.h"
-#include "ui/design_check/design_check_window.h"
-#include "ui/main_window/form1.h"
 #include "ui/charts/optimum_marks.h"
-#include "ui/main_window/parameters_dialog.h"
 #include "ui/charts/result_chart.h"
 #include "ui/common/sweep_progress_bar.h"
+#include "ui/design_check/design_check_window.h"
 #include "ui/language/window_language.h"
+#include "ui/main_window/form1.h"
+#include "ui/main_window/parameters_dialog.h"
 
 using modal::ui::AlfaViewWindow;
 using modal::ui::BandWindow;
