@@ -10,6 +10,7 @@
 #include "model/sweep/commands.h"
 #include "model/sweep/refine_ahead.h"
 #include "model/sweep/refined_optimum.h"
+#include "tests/model/sweep/sweep_support.h"
 #include "tests/test_support.h"
 
 namespace modal {
@@ -17,37 +18,9 @@ namespace {
 
 using test::BundledParams;
 
-class Findings : public SweepProgress {
-public:
-    SweepFindings findings;
-    void SweepStarted(std::int64_t, std::int64_t) override { }
-    void RunDone(float, std::int64_t) override { }
-    void SweepEnded(const SweepFindings& f) override { findings = f; }
-};
-
-SweepFindings SweepOf(const std::string& settings, TModelParams& params, int jobs = 1, RefineAhead* ahead = nullptr)
-{
-    test::TempDir dir;
-    Findings progress;
-    ModelHost host;
-    host.settingsPath = dir.Write("modal-synth.txt", settings);
-    host.progress = &progress;
-    host.jobs = jobs;
-    host.refineAhead = ahead;
-    TModelState state;
-    BuildChart(state, host);
-    params = state.params;
-    return progress.findings;
-}
-
-float PeakOf(const TModelParams& p, float alfa)
-{
-    TModelState state;
-    state.params = p;
-    TRunResult run;
-    EXPECT_EQ(RunModel(state, alfa, run), RunOutcome::Completed);
-    return run.umax;
-}
+using test::Findings;
+using test::PeakOf;
+using test::SweepOf;
 
 // The bundled sweep passes u0 at alfa 3.7 (max(u) 20.261): the peak crosses
 // u0 near 3.684, where Ke = u0, and the next float passes it.

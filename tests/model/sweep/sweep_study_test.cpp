@@ -8,42 +8,15 @@
 #include "model/sweep/refine_ahead.h"
 #include "model/sweep/refined_optimum.h"
 #include "model/sweep/sweep_study.h"
+#include "tests/model/sweep/sweep_support.h"
 #include "tests/test_support.h"
 
 namespace modal {
 namespace {
 
-class Findings : public SweepProgress {
-public:
-    SweepFindings findings;
-    void SweepStarted(std::int64_t, std::int64_t) override { }
-    void RunDone(float, std::int64_t) override { }
-    void SweepEnded(const SweepFindings& f) override { findings = f; }
-};
-
-SweepFindings SweepOf(const std::string& settings, TModelParams& params, int jobs, RefineAhead* ahead)
-{
-    test::TempDir dir;
-    Findings progress;
-    ModelHost host;
-    host.settingsPath = dir.Write("modal-synth.txt", settings);
-    host.progress = &progress;
-    host.jobs = jobs;
-    host.refineAhead = ahead;
-    TModelState state;
-    BuildChart(state, host);
-    params = state.params;
-    return progress.findings;
-}
-
-float PeakOf(const TModelParams& p, float alfa)
-{
-    TModelState state;
-    state.params = p;
-    TRunResult run;
-    EXPECT_EQ(RunModel(state, alfa, run), RunOutcome::Completed);
-    return run.umax;
-}
+using test::Findings;
+using test::PeakOf;
+using test::SweepOf;
 
 // The number a note gives right after label, read back as a float.
 float NumberAfter(const std::vector<std::string>& notes, const std::string& label)
