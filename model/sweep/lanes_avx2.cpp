@@ -1,0 +1,25 @@
+// The vector run kernel in 4 lanes of AVX2; this file alone is compiled for
+// AVX2 (model/sweep/CMakeLists.txt).
+
+#include <immintrin.h>
+
+#include "model/sweep/lane_kernel.h"
+
+namespace modal {
+
+typedef double Lanes4 __attribute__((vector_size(32)));
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef long long Mask4 __attribute__((vector_size(32)));
+
+namespace {
+struct Fma4 {
+    static Lanes4 Of(Lanes4 a, Lanes4 b, Lanes4 c) { return _mm256_fmadd_pd(a, b, c); }
+};
+} // namespace
+
+LaneEvents AdvanceLanesAvx2(LaneBlock& b, unsigned active, std::int64_t maxSteps)
+{
+    return LaneKernel<Lanes4, Floats4, Mask4, 4, Fma4>::Advance(b, active, maxSteps);
+}
+
+} // namespace modal

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "model/core/arith.h"
+#include "model/sweep/commands.h"
+#include "model/sweep/lane_block.h"
+#include "model/sweep/run_kernel.h"
+#include "model/sweep/run_lanes.h"
+#include "tests/test_support.h"
+
+namespace modal {
+namespace {
+
+using test::Bits;
+
+// The run as the x87 kernel makes it, a fault included.
+LaneResult X87Reference(const LaneRun& run)
+{
+    LaneResult r;
+    try {
+        r.outcome = *RunWithCoefficients(run.params, run.coeffs, r.result, {});
+        r.end = LaneEnd::Ended;
+    } catch (const ArithmeticFault&) {
+        r.end = LaneEnd::Faulted;
+    }
+    return r;
+}
+
+void ExpectSameRuns(const std::vector<LaneRun>& runs, RunKernel kernel)
+{
+    std::vector<LaneResult> results(runs.size());
+    RunLanes(runs, results, {}, kernel);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const LaneResult want = X87Reference(runs[i]);
+        const LaneResult& got = results[i];
+        SCOPED_TRACE(::testing::Message() << "run " << i << " Ku=" << runs[i].params.Ku << " Ke="
+                                          << runs[i].coeffs.Ke);
+        ASSERT_EQ(static_cast<int>(got.end), static_cast<int>(want.end));
+        if (want.end != LaneEnd::Ended) continue;
+        ASSERT_EQ(static_cast<int>(got.outcome), static_cast<int>(want.outcome));
+        EXPECT_EQ(Bits(got.result.e), Bits(want.result.e));
+        EXPECT_EQ(Bits(got.result.umax), Bits(want.result.umax));
+        EXPECT_EQ(got.result.steps, want.result.steps);
+    }
+}
+
+std::vector<LaneRun> BundledRuns(int count, float step)
+{
+    std::vector<LaneRun> runs;
+    const TModelParams p = test::BundledParams();
+    float alfa = p.alfa1;
+    for (int i = 0; i < count; ++i) {
+        runs.push_back({p, CoefficientsAt(p, alfa)});
+        alfa = Store(X(alfa) + X(step));
+    }
+    return runs;
+}
+
+class EachKernel : public ::testing::TestWithParam<RunKernel> {
+protected:
+    void SetUp() override
+    {
+        if (SelectRunKernel(GetParam()) != GetParam()) GTEST_SKIP() << "this CPU lacks the kernel";
+    }
+    void TearDown() override { SelectRunKernel(BestRunKernel()); }
+};
+
+// Every kernel gives the x87 kernel's bits for the bundled sweep's 95 runs.
+TEST_P(EachKernel, BundledSweepBitForBit)
+{
+    ExpectSameRuns(BundledRuns(95, 0.1f), GetParam());
+}
+
+// Lanes that end at different steps, fault, or stall are each their own
+// run: diverging, overflowing, dividing by zero and stalling among ordinary
+// runs in one batch, more runs than lanes.
+TEST_P(EachKernel, EndsAndFaultsAsTheX87Kernel)
+{
+    std::vector<LaneRun> runs = BundledRuns(11, 0.9f);
+    const TModelParams p = test::BundledParams();
+    const auto with = [&](auto change) {
+        LaneRun run{p, CoefficientsAt(p, 3)};
+        change(run);
+        runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(runs.size() % 5), run);
+    };
+    with([](LaneRun& r) { r.coeffs.Ke *= -1; }); // unstable: E passes 10
+    with([](LaneRun& r) { r.coeffs.Ke = 1e30f; }); // a store overflows
+    with([](LaneRun& r) { r.params.a2 = 0; }); // division by zero
+    with([](LaneRun& r) { r.params.tay2 = 0; }); // invalid 0/0
+    with([](LaneRun& r) { r.params.tfinite = 1e6f; r.params.dt = 0.01f; }); // t stalls
+    with([](LaneRun& r) { r.params.x1 = 3e38f; }); // e overflows at the end
+    with([](LaneRun& r) { r.params.tfinite = 0; }); // no step
+    with([](LaneRun& r) { r.params.Ku = 1e-30f; r.params.tfinite = 0.01f; }); // tiny values
+    ExpectSameRuns(runs, GetParam());
+}
+
+// Random plants and controllers, the lanes' constants all different.
+TEST_P(EachKernel, RandomRunsBitForBit)
+{
+    std::mt19937 random(20261216);
+    std::uniform_real_distribution<float> unit(0, 1);
+    std::vector<LaneRun> runs;
+    for (int i = 0; i < 24; ++i) {
+        TModelParams p = test::BundledParams();
+        p.Ku = 0.05f + 2 * unit(random);
+        p.a1 = 0.1f + unit(random);
+        p.a2 = 0.05f + unit(random) / 2;
+        p.tfinite = 0.5f;
+        runs.push_back({p, CoefficientsAt(p, 0.5f + 8 * unit(random))});
+    }
+    ExpectSameRuns(runs, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, EachKernel,
+    ::testing::Values(RunKernel::X87, RunKernel::Avx2, RunKernel::Avx512),
+    [](const auto& info) { return std::string(RunKernelName(info.param)); });
+
+// q + q1*dt built a hair above the midpoint between 1 and the next float:
+// 1 + 2^-24 + 2^-60. Rounded to double first it is the midpoint itself and
+// goes to 1 (ties to even); the x87 kernel keeps the hair and rounds up. The
+// vector kernel must hand this step to the x87 kernel.
+TEST(VectorKernel, StepNearARoundingBoundaryGoesToTheX87Kernel)
+{
+    const float q1 = 1 + 0x1p-12f;
+    const float dt = (1 - 0x1p-12f + 0x1p-24f) * 0x1p-24f;
+    ASSERT_EQ(static_cast<long double>(q1) * dt, 0x1p-24L + 0x1p-60L);
+    ASSERT_EQ(static_cast<float>(1.0 + static_cast<double>(q1) * dt), 1.0f);
+    ASSERT_EQ(static_cast<float>(1.0L + static_cast<long double>(q1) * dt), 1 + 0x1p-23f);
+
+    for (const RunKernel kernel : {RunKernel::Avx2, RunKernel::Avx512}) {
+        if (SelectRunKernel(kernel) != kernel) continue;
+        SCOPED_TRACE(RunKernelName(kernel));
+        LaneBlock b{};
+        for (int i = 0; i < kMaxLanes; ++i) {
+            b.Ku[i] = b.a1[i] = b.invA2[i] = b.tay1[i] = b.tay2[i] = b.Ke[i] = 1;
+            b.dt[i] = 0.001;
+            b.dt2[i] = 0.001 * 0.001;
+            b.tfinite[i] = 1;
+        }
+        b.q[1] = 1;
+        b.q1[1] = q1;
+        b.dt[1] = dt;
+        b.dt2[1] = static_cast<double>(dt) * dt;
+        const LaneEvents events = kernel == RunKernel::Avx512 ? AdvanceLanesAvx512(b, 0xff, 1)
+                                                              : AdvanceLanesAvx2(b, 0xf, 1);
+        EXPECT_EQ(events.needX87, 2u);
+        EXPECT_EQ(b.q[1], 1.0); // the step was not taken
+        EXPECT_EQ(b.steps[0], 0.0);
+    }
+    SelectRunKernel(BestRunKernel());
+}
+
+// The same boundary inside a whole run: from q = 1 the first step lands on
+// it, and the run goes on as the x87 kernel's.
+TEST(VectorKernel, RunThroughARoundingBoundaryIsTheX87Kernels)
+{
+    const RunKernel kernel = BestRunKernel();
+    if (kernel == RunKernel::X87) GTEST_SKIP() << "no vector kernel on this CPU";
+    TModelParams p = test::BundledParams();
+    p.dt = (1 - 0x1p-12f + 0x1p-24f) * 0x1p-24f;
+    p.tfinite = 1000 * p.dt;
+    const TControllerCoeffs c = CoefficientsAt(p, 2);
+    std::vector<LaneRun> runs(3, LaneRun{p, c});
+    const std::int64_t before = X87StepsInLanes();
+    ExpectSameRuns(runs, kernel);
+    EXPECT_GT(X87StepsInLanes(), before);
+}
+
+} // namespace
+} // namespace modal
