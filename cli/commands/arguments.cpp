@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "model/sweep/run_lanes.h"
+
 namespace modal::cli {
 
 const CommandSpec& SpecOf(Command command)
@@ -124,6 +126,7 @@ struct Given {
     std::optional<std::string> size;
     std::vector<std::string> overrides;
     std::optional<int> jobs;
+    std::optional<std::string> kernel;
     std::optional<std::string> shard;
     bool strict = false;
     bool help = false;
@@ -146,6 +149,7 @@ void AddOptions(CLI::App& app, Given& given)
         if (name == "--set") app.add_option(spec.name, given.overrides)->allow_extra_args(false);
         if (name == "--strict") app.add_flag(spec.name, given.strict);
         if (name == "--jobs") app.add_option(spec.name, given.jobs);
+        if (name == "--kernel") app.add_option(spec.name, given.kernel);
         if (name == "--shard") app.add_option(spec.name, given.shard);
     }
 }
@@ -167,6 +171,7 @@ std::optional<std::string> Merge(Given& all, const Given& one)
     take(all.pdf, one.pdf, "--pdf");
     take(all.size, one.size, "--size");
     take(all.jobs, one.jobs, "--jobs");
+    take(all.kernel, one.kernel, "--kernel");
     take(all.shard, one.shard, "--shard");
     all.overrides.insert(all.overrides.end(), one.overrides.begin(), one.overrides.end());
     all.strict = all.strict || one.strict;
@@ -343,6 +348,10 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
     options.overrides = all.overrides;
     options.strict = all.strict;
     options.jobs = all.jobs.value_or(defaultJobs);
+    options.kernel = all.kernel;
+    if (options.kernel && *options.kernel != "auto" && !RunKernelNamed(*options.kernel)) {
+        return Wrong("--kernel \"" + *options.kernel + "\" is not auto, avx512, avx2 or x87");
+    }
     if (const auto wrong = TakeCommand(parser, options)) return Wrong(*wrong);
     if (const auto wrong = Inapplicable(options, all.size)) return Wrong(*wrong);
     if (all.shard) {

@@ -82,6 +82,7 @@ inline constexpr OptionSpec kOptions[] = {
     {"--json", "FILE", "also write the results as one JSON object to FILE"},
     {"--pdf", "FILE", "write the report to FILE as PDF (report only)"},
     {"--jobs", "N", "threads for the sweep (default: the number of cores)"},
+    {"--kernel", "NAME", "run kernel: auto, avx512, avx2 or x87 (default: auto,\nthe widest this CPU has; the results are the same)"},
     {"--shard", "K/N", "band: compute only the plants i with i mod N = K"},
 };
 
@@ -95,6 +96,7 @@ struct Options {
     std::vector<std::string> overrides; // SECTION.KEY=VALUE, as given
     bool strict = false;
     int jobs = 1;
+    std::optional<std::string> kernel; // as given: auto, or a kernel's name
     std::optional<std::pair<std::int64_t, std::int64_t>> shard; // band: K of N
     Command command = Command::Sweep;
     std::vector<std::string> words; // the words after the command, as its arity takes them

@@ -40,6 +40,7 @@
 #include "model/settings/settings_location.h"
 #include "model/sweep/commands.h"
 #include "model/sweep/refine_ahead.h"
+#include "model/sweep/run_lanes.h"
 #include "model/sweep/sweep_study.h"
 
 namespace {
@@ -380,6 +381,13 @@ int Run(int argc, char** argv)
         break;
     }
     const Options& options = parsed.options;
+    if (options.kernel) {
+        const auto asked = modal::RunKernelNamed(*options.kernel);
+        const modal::RunKernel kernel = modal::SelectRunKernel(asked.value_or(modal::BestRunKernel()));
+        const bool lacked = asked && *asked != kernel;
+        Say(std::string("note: run kernel ") + modal::RunKernelName(kernel) +
+            (lacked ? " (this CPU has no " + *options.kernel + ")" : ""));
+    }
     if (options.command == Command::Merge) return RunMergeCommand(options);
     if (options.command == Command::Example) return RunExampleCommand(options);
     // Before the host that points to it: its thread ends after every use.

@@ -16,6 +16,7 @@
 #include "model/loop/response.h"
 #include "model/sweep/commands.h"
 #include "model/sweep/run_kernel.h"
+#include "model/sweep/run_lanes.h"
 
 namespace modal {
 
@@ -71,6 +72,42 @@ public:
         return RunPlantUnlessStopped(m_nominal, alfa.coeffs, plant, result, stop);
     }
 
+    // Runs the tasks from first, up to count of them, together in the
+    // lanes of the run kernel; gives how many ran, 0 when stop was
+    // requested before they ended. A run that faults is run again alone,
+    // for its fault's message.
+    std::int64_t RunBatch(std::int64_t first, std::int64_t count, std::stop_token stop)
+    {
+        const std::int64_t end = std::min(first + count, m_total);
+        std::vector<LaneRun> runs;
+        std::vector<std::int64_t> ran;
+        for (std::int64_t t = first; t < end; ++t) {
+            const BandAlfa& alfa = m_study.alfas[static_cast<std::size_t>(t / m_plants)];
+            if (alfa.designFault) {
+                Run(t, stop);
+                continue;
+            }
+            runs.push_back({BandPlants::Apply(m_nominal, m_study.plants[static_cast<std::size_t>(t % m_plants)]),
+                alfa.coeffs});
+            ran.push_back(t);
+        }
+        std::vector<LaneResult> results(runs.size());
+        RunLanes(runs, results, stop);
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const std::int64_t t = ran[i];
+            if (results[i].end == LaneEnd::Stopped) return 0;
+            if (results[i].end == LaneEnd::Faulted) {
+                if (!Run(t, stop)) return 0;
+                continue;
+            }
+            PlantResult& r = m_study.alfas[static_cast<std::size_t>(t / m_plants)].results[static_cast<std::size_t>(
+                t % m_plants)];
+            TakeOutcome(results[i].outcome, results[i].result, r);
+            AddLoopFigures(runs[i].params, runs[i].coeffs, r);
+        }
+        return end - first;
+    }
+
     float AlfaOf(std::int64_t t) const { return m_study.alfas[static_cast<std::size_t>(t / m_plants)].alfa; }
 
     static bool RunPlantUnlessStopped(const TModelParams& nominal, const TControllerCoeffs& coeffs,
@@ -81,19 +118,7 @@ public:
             TRunResult run;
             const std::optional<RunOutcome> outcome = RunWithCoefficients(p, coeffs, run, stop);
             if (!outcome) return false;
-            switch (*outcome) {
-            case RunOutcome::Completed:
-                r.status = PlantStatus::Completed;
-                r.e = run.e;
-                r.umax = run.umax;
-                break;
-            case RunOutcome::Diverged:
-                r.status = PlantStatus::Diverged;
-                break;
-            case RunOutcome::TimeStalled:
-                r.status = PlantStatus::TimeStalled;
-                break;
-            }
+            TakeOutcome(*outcome, run, r);
         } catch (const ArithmeticFault& fault) {
             r.status = PlantStatus::Fault;
             r.fault = fault.what();
@@ -103,6 +128,23 @@ public:
     }
 
 private:
+    static void TakeOutcome(RunOutcome outcome, const TRunResult& run, PlantResult& r)
+    {
+        switch (outcome) {
+        case RunOutcome::Completed:
+            r.status = PlantStatus::Completed;
+            r.e = run.e;
+            r.umax = run.umax;
+            break;
+        case RunOutcome::Diverged:
+            r.status = PlantStatus::Diverged;
+            break;
+        case RunOutcome::TimeStalled:
+            r.status = PlantStatus::TimeStalled;
+            break;
+        }
+    }
+
     const TModelParams& m_nominal;
     BandStudy& m_study;
     std::int64_t m_plants = 0;
@@ -114,12 +156,21 @@ void Pump(const ModelHost& host)
     if (host.pump != nullptr) host.pump->PumpEvents();
 }
 
+// The runs a worker or the caller takes at once: the run kernel's lanes.
+std::int64_t BatchRuns()
+{
+    return RunKernelLanes(SelectedRunKernel());
+}
+
 void RunOnCaller(Tasks& tasks, const ModelHost& host)
 {
-    for (std::int64_t t = 0; t < tasks.Total(); ++t) {
-        tasks.Run(t, {});
-        if (host.progress != nullptr) host.progress->RunDone(tasks.AlfaOf(t), t + 1);
-        Pump(host);
+    const std::int64_t batch = BatchRuns();
+    for (std::int64_t first = 0; first < tasks.Total(); first += batch) {
+        const std::int64_t ran = tasks.RunBatch(first, batch, {});
+        for (std::int64_t t = first; t < first + ran; ++t) {
+            if (host.progress != nullptr) host.progress->RunDone(tasks.AlfaOf(t), t + 1);
+            Pump(host);
+        }
     }
 }
 
@@ -129,6 +180,7 @@ void RunOnCaller(Tasks& tasks, const ModelHost& host)
 void RunOnWorkers(Tasks& tasks, const ModelHost& host, int jobs)
 {
     std::atomic<std::int64_t> next{0};
+    const std::int64_t batch = BatchRuns();
     std::mutex mutex;
     std::condition_variable_any changed;
     std::int64_t done = 0;
@@ -138,17 +190,19 @@ void RunOnWorkers(Tasks& tasks, const ModelHost& host, int jobs)
         std::vector<std::jthread> workers;
         const auto work = [&](std::stop_token) {
             for (;;) {
-                const std::int64_t t = next.fetch_add(1);
-                if (t >= tasks.Total() || cancel.stop_requested()) return;
+                const std::int64_t first = next.fetch_add(batch);
+                if (first >= tasks.Total() || cancel.stop_requested()) return;
+                std::int64_t ran = 0;
                 try {
-                    if (!tasks.Run(t, cancel.get_token())) return;
+                    ran = tasks.RunBatch(first, batch, cancel.get_token());
+                    if (ran == 0) return;
                 } catch (...) {
                     const std::lock_guard lock(mutex);
                     if (!failure) failure = std::current_exception();
                     cancel.request_stop();
                 }
                 const std::lock_guard lock(mutex);
-                ++done;
+                done += ran;
                 changed.notify_all();
             }
         };

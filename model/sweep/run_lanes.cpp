@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "model/core/arith.h"
@@ -12,7 +13,9 @@ namespace modal {
 
 namespace {
 
-std::atomic<RunKernel> g_selected{BestRunKernel()};
+RunKernel KernelAtStart();
+
+std::atomic<RunKernel> g_selected{KernelAtStart()};
 std::atomic<std::int64_t> g_x87Steps{0};
 
 // Steps between two looks at the stop token.
@@ -214,6 +217,15 @@ private:
     std::size_t m_next = 0;
     std::stop_token m_stop;
 };
+
+// MODAL_SYNTH_KERNEL's kernel, when it names one this CPU has, else the
+// widest.
+RunKernel KernelAtStart()
+{
+    const char* name = std::getenv("MODAL_SYNTH_KERNEL");
+    const std::optional<RunKernel> asked = name != nullptr ? RunKernelNamed(name) : std::nullopt;
+    return asked && CpuHas(*asked) ? *asked : BestRunKernel();
+}
 
 } // namespace
 

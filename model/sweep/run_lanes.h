@@ -4,9 +4,10 @@
 // (model/sweep/lane_kernel.h), each with the outcome, e, peak |u|, step
 // count and fault the x87 kernel gives it (model/sweep/run_kernel.h).
 //
-// The kernel is chosen once for the process: by default the widest the CPU
-// has (AVX-512, 8 lanes; AVX2, 4 lanes; else the x87 kernel alone), or the
-// one asked for, never one the CPU lacks.
+// The kernel is chosen for the process: by default the one the environment
+// variable MODAL_SYNTH_KERNEL names (avx512, avx2 or x87), else the widest
+// the CPU has (AVX-512, 8 lanes; AVX2 with FMA, 4 lanes; else the x87 kernel
+// alone); SelectRunKernel changes it. Never one the CPU lacks.
 
 #include <cstdint>
 #include <optional>

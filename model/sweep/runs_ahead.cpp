@@ -1,14 +1,16 @@
 #include "model/sweep/runs_ahead.h"
 
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 
 #include "model/core/arith.h"
-#include "model/sweep/run_kernel.h"
+#include "model/sweep/run_lanes.h"
 
 namespace modal {
 
-RunsAhead::RunsAhead(int threads) : m_window(2 * static_cast<std::size_t>(threads))
+RunsAhead::RunsAhead(int threads, int lanes)
+    : m_lanes(lanes), m_window(static_cast<std::size_t>(std::max(2 * threads, 1) * lanes))
 {
     m_threads.reserve(static_cast<std::size_t>(threads));
     for (int i = 0; i < threads; ++i) {
@@ -74,6 +76,7 @@ std::optional<RunAhead> RunsAhead::Take(const TModelState& state)
 {
     std::unique_lock lock(m_mutex);
     if (!PlanMatches(state)) Restart(state);
+    if (m_threads.empty() && m_slots.front().state == SlotState::Waiting) Compute(lock, Claim());
     m_changed.wait(lock, [&] { return m_slots.front().state != SlotState::Running; });
     const Slot taken = m_slots.front();
     m_slots.pop_front();
@@ -84,52 +87,86 @@ std::optional<RunAhead> RunsAhead::Take(const TModelState& state)
     return std::nullopt;
 }
 
+std::vector<std::size_t> RunsAhead::Claim()
+{
+    std::vector<std::size_t> offsets;
+    for (std::size_t offset = 0; offset < m_slots.size() && offsets.size() < static_cast<std::size_t>(m_lanes);
+         ++offset) {
+        if (m_slots[offset].state != SlotState::Waiting) continue;
+        m_slots[offset].state = SlotState::Running;
+        offsets.push_back(offset);
+    }
+    return offsets;
+}
+
+void RunsAhead::Compute(std::unique_lock<std::mutex>& lock, const std::vector<std::size_t>& offsets)
+{
+    const std::uint64_t plan = m_plan;
+    const std::int64_t first = m_firstIndex;
+    const TModelParams params = m_params;
+    std::vector<float> alfas;
+    for (const std::size_t offset : offsets)
+        alfas.push_back(m_slots[offset].alfa);
+    const std::stop_token cancel = m_cancel.get_token();
+    lock.unlock();
+
+    // A design that faults leaves its slot failed: the sweep's own run of
+    // that alfa meets the fault where and as the sequential sweep would.
+    std::vector<LaneRun> runs;
+    std::vector<std::size_t> ran; // of alfas, the runs'
+    std::vector<bool> failed(alfas.size(), true);
+    std::vector<LaneResult> results;
+    try {
+        for (std::size_t i = 0; i < alfas.size(); ++i) {
+            try {
+                runs.push_back({params, CoefficientsAt(params, alfas[i])});
+                ran.push_back(i);
+                failed[i] = false;
+            } catch (const ArithmeticFault&) {
+            }
+        }
+        results.resize(runs.size());
+        RunLanes(runs, results, cancel);
+    } catch (...) {
+        // Whatever else it was, the sweep's own runs meet it again.
+        runs.clear();
+        failed.assign(alfas.size(), true);
+    }
+
+    lock.lock();
+    // A running slot stays until its result is in, unless the plan was
+    // replaced (or is being torn down, which stops its threads next).
+    if (plan != m_plan) return;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (results[r].end == LaneEnd::Stopped) return; // only when the plan ends
+        failed[ran[r]] = results[r].end == LaneEnd::Faulted;
+    }
+    for (std::size_t i = 0; i < alfas.size(); ++i) {
+        Slot& done = m_slots[static_cast<std::size_t>(first + static_cast<std::int64_t>(offsets[i]) - m_firstIndex)];
+        done.state = failed[i] ? SlotState::Failed : SlotState::Done;
+    }
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (failed[ran[r]]) continue;
+        const std::size_t offset = offsets[ran[r]];
+        Slot& done = m_slots[static_cast<std::size_t>(first + static_cast<std::int64_t>(offset) - m_firstIndex)];
+        done.run = {results[r].outcome, results[r].result};
+    }
+    m_changed.notify_all();
+}
+
 void RunsAhead::Work(std::stop_token stop)
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        std::size_t offset = 0;
+        std::vector<std::size_t> offsets;
         const bool found = m_changed.wait(lock, stop, [&] {
-            for (offset = 0; offset < m_slots.size(); ++offset) {
-                if (m_slots[offset].state == SlotState::Waiting) return true;
-            }
-            return false;
+            offsets = Claim();
+            return !offsets.empty();
         });
+        // Told to stop, the plan is being torn down: nobody waits for what
+        // the last look claimed.
         if (!found || stop.stop_requested()) return;
-
-        Slot& slot = m_slots[offset];
-        slot.state = SlotState::Running;
-        const std::uint64_t plan = m_plan;
-        const std::int64_t index = m_firstIndex + static_cast<std::int64_t>(offset);
-        const float alfa = slot.alfa;
-        TModelState copy;
-        copy.params = m_params;
-        const std::stop_token cancel = m_cancel.get_token();
-        lock.unlock();
-
-        RunAhead run{};
-        std::optional<RunOutcome> outcome;
-        bool failed = false;
-        try {
-            outcome = RunModelUnlessStopped(copy, alfa, run.result, cancel);
-        } catch (...) {
-            // Whatever it was, the sweep's own run of this alfa meets it
-            // again, where and as the sequential sweep would.
-            failed = true;
-        }
-
-        lock.lock();
-        // A running slot stays until its result is in, unless the plan was
-        // replaced (or is being torn down, which stops this thread next).
-        if (plan != m_plan || (!outcome && !failed)) continue;
-        Slot& done = m_slots[static_cast<std::size_t>(index - m_firstIndex)];
-        if (failed) {
-            done.state = SlotState::Failed;
-        } else {
-            done.state = SlotState::Done;
-            done.run = {*outcome, run.result};
-        }
-        m_changed.notify_all();
+        Compute(lock, offsets);
     }
 }
 

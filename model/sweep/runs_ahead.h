@@ -10,6 +10,11 @@
 // moment. When they are not (a command run from the event pump reloaded the
 // settings or moved alfaCur), the work in hand is cancelled and the plan
 // starts again from the state as it is.
+//
+// A run is computed in a lane of the vector kernel (model/sweep/run_lanes.h)
+// with the runs of the next alfas planned beside it, as many as it has
+// lanes; without threads, the caller's Take computes them so, a batch at a
+// time.
 
 #include <condition_variable>
 #include <cstdint>
@@ -32,8 +37,9 @@ struct RunAhead {
 
 class RunsAhead {
 public:
-    // threads: how many runs are computed at once.
-    explicit RunsAhead(int threads);
+    // threads: how many batches of runs are computed at once (none: the
+    // caller computes them); lanes: the runs of a batch.
+    RunsAhead(int threads, int lanes);
     // Cancels the work in hand and waits for the threads to end.
     ~RunsAhead();
     RunsAhead(const RunsAhead&) = delete;
@@ -54,6 +60,11 @@ private:
     };
 
     void Work(std::stop_token stop);
+    // Marks up to m_lanes waiting slots running and gives their offsets.
+    std::vector<std::size_t> Claim();
+    // Computes the claimed runs, unlocking meanwhile, and fills their slots
+    // unless the plan changed.
+    void Compute(std::unique_lock<std::mutex>& lock, const std::vector<std::size_t>& offsets);
     void Restart(const TModelState& state);
     void Fill();
     bool PlanMatches(const TModelState& state) const;
@@ -67,6 +78,7 @@ private:
     bool m_planEnded = true; // the step does not reach another alfa
     std::uint64_t m_plan = 0; // counts restarts
     std::stop_source m_cancel; // stops the runs of the current plan
+    int m_lanes;
     std::size_t m_window;
     std::vector<std::jthread> m_threads; // last: they end before the rest goes
 };

@@ -6,6 +6,7 @@
 #include "model/core/log_format.h"
 #include "model/sweep/commands.h"
 #include "model/sweep/refine_ahead.h"
+#include "model/sweep/run_lanes.h"
 #include "model/sweep/runs_ahead.h"
 
 namespace modal {
@@ -54,7 +55,7 @@ RunOutcome TakeRun(TModelState& state, RunsAhead* ahead, TRunResult& run)
 // What a completed run adds to the findings: a new least error, and the first
 // alfa where max(u) passes u0, which is also logged.
 void NoteCompletedRun(const TModelState& state, const ModelHost& host, SweepFindings& f, const TRunResult& run,
-    const std::optional<float>& previous, bool runsAhead)
+    const std::optional<float>& previous, bool threads)
 {
     const TModelParams& p = state.params;
     // Strictly less: of equal errors the earliest alfa stays.
@@ -70,7 +71,7 @@ void NoteCompletedRun(const TModelState& state, const ModelHost& host, SweepFind
         f.eU = run.e;
         f.exceeded = true;
         // Its runs then share the cores with the rest of the sweep's.
-        if (runsAhead && host.refineAhead != nullptr) host.refineAhead->Start(p, f);
+        if (threads && host.refineAhead != nullptr) host.refineAhead->Start(p, f);
         AddLogLine(host, "При alfa=%.3f max(u)=%.3f стал больше чем u0=%.3f", {state.alfaCur, run.umax, p.u0});
         AddLogLine(host, "Также при alfa=%.3f e=%.3f", {state.alfaCur, run.e});
     }
@@ -110,7 +111,10 @@ SweepFindings Sweep(TModelState& state, const ModelHost& host)
     SweepFindings f;
     std::unique_ptr<RunsAhead> ahead;
     const int jobs = std::min(host.jobs, kMaxJobs);
-    if (jobs > 1 && state.params.alfa1 < state.params.alfa2) ahead = std::make_unique<RunsAhead>(jobs);
+    const int lanes = RunKernelLanes(SelectedRunKernel());
+    if ((jobs > 1 || lanes > 1) && state.params.alfa1 < state.params.alfa2) {
+        ahead = std::make_unique<RunsAhead>(jobs > 1 ? jobs : 0, lanes);
+    }
 
     std::int64_t runsDone = 0;
     std::optional<float> previous; // the alfa of the last completed run
@@ -122,7 +126,7 @@ SweepFindings Sweep(TModelState& state, const ModelHost& host)
         ++runsDone;
         f.alfaEnded = state.alfaCur;
 
-        if (outcome == RunOutcome::Completed) NoteCompletedRun(state, host, f, run, previous, ahead != nullptr);
+        if (outcome == RunOutcome::Completed) NoteCompletedRun(state, host, f, run, previous, jobs > 1);
         TellRunTaken(state, host, outcome, run, runsDone);
         Pump(host);
         f.ending = EndingAfter(outcome, run);

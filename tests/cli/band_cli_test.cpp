@@ -23,6 +23,26 @@ const char* const kSettings =
     "[alfa]\nalfa1=1\nalfa2=6\nalfastep=1\n[Model]\nfactor=10\ntfinite=2\n"
     "[Band]\nKu=20\na1=10\na2=20\ntay2=20\nsamples=4\nseed=7\n";
 
+// The band's runs in the vector kernel's lanes (plants that diverge and
+// stall among them) give the x87 kernel's JSON byte for byte.
+TEST(BandCli, EveryKernelWritesTheSameJson)
+{
+    TempDir dir;
+    dir.Write("s.txt", kSettings);
+    std::string reference;
+    for (const char* kernel : {"x87", "avx2", "avx512"}) {
+        for (const char* jobs : {"1", "2"}) {
+            const CliResult r =
+                RunCli(dir, {"--settings", "s.txt", "--kernel", kernel, "--jobs", jobs, "band", "--json", "b.json"});
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(r.err.starts_with("modal-synth-cli: note: run kernel ")) << r.err;
+            const std::string json = ReadAll(dir.path() / "b.json");
+            if (reference.empty()) reference = json;
+            EXPECT_EQ(json, reference) << kernel << " --jobs " << jobs;
+        }
+    }
+}
+
 TEST(BandCli, ShardsMergedAreTheSingleProcessOutputByteForByte)
 {
     TempDir dir;

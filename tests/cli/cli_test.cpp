@@ -94,6 +94,36 @@ std::string WithEveryKey(const std::string& text)
     return result;
 }
 
+// Every run kernel the CPU has, and x87 as the reference: the same log, CSV
+// and JSON byte for byte, and a note naming the kernel used (one the CPU
+// lacks gives way to the widest it has).
+TEST(Cli, EveryKernelWritesTheSameBytes)
+{
+    TempDir dir;
+    dir.Write("s.txt", WithEveryKey("[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.3\n[Data]\nu0=20\nKu=0.5\n"));
+    const auto sweep = [&](const std::string& kernel, const std::string& jobs) {
+        const CliResult r = RunCli(dir, {"--settings", "s.txt", "--kernel", kernel, "--jobs", jobs, "--csv",
+                                            "p-" + kernel + jobs + ".csv", "--json", "r-" + kernel + jobs + ".json",
+                                            "sweep"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::size_t noteEnd = r.err.find('\n');
+        EXPECT_TRUE(r.err.starts_with("modal-synth-cli: note: run kernel ")) << r.err;
+        return std::make_pair(r.err.substr(0, noteEnd), r.out + r.err.substr(noteEnd) +
+                ReadAll(dir.path() / ("p-" + kernel + jobs + ".csv")) +
+                ReadAll(dir.path() / ("r-" + kernel + jobs + ".json")));
+    };
+    const auto [x87Note, reference] = sweep("x87", "1");
+    EXPECT_EQ(x87Note, "modal-synth-cli: note: run kernel x87");
+    for (const char* kernel : {"avx2", "avx512", "auto"}) {
+        for (const char* jobs : {"1", "2"}) {
+            const auto [note, bytes] = sweep(kernel, jobs);
+            const bool named = note == std::string("modal-synth-cli: note: run kernel ") + kernel;
+            EXPECT_TRUE(named || std::string_view(kernel) == "auto" || note.ends_with(std::string("(this CPU has no ") + kernel + ")")) << note;
+            EXPECT_EQ(bytes, reference) << kernel << " --jobs " << jobs;
+        }
+    }
+}
+
 TEST(Cli, SweepPrintsTheLogAndWritesThePoints)
 {
     TempDir dir;
@@ -215,6 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliUsage,
         UsageCase{"UnknownOptionAfterCommand", {"sweep", "--bogus"}, "--bogus"},
         UsageCase{"JobsZero", {"--jobs", "0", "sweep"}, "--jobs"},
         UsageCase{"JobsNotANumber", {"--jobs", "many", "sweep"}, "--jobs"},
+        UsageCase{"KernelUnknown", {"--kernel", "sse", "sweep"}, "--kernel \"sse\""},
         UsageCase{"SizeWiderThanTheLargest", {"--png", "c.png", "--size", "16385x337", "sweep"}, "16384 pixels a side"},
         UsageCase{
             "SizeTallerThanTheLargest", {"--png", "c.png", "--size", "742x16385", "sweep"}, "16384 pixels a side"},
