@@ -91,8 +91,9 @@
 namespace modal {
 namespace {
 
-// Fma::Of(a, b, c) is a*b + c rounded once: the exact error of a product.
-template <typename V, typename VF, typename M, int W, typename Fma> struct LaneKernel {
+// Isa::Fma(a, b, c) is a*b + c rounded once (the exact error of a product);
+// Isa::Bits(m) a bit per lane of a mask.
+template <typename V, typename VF, typename M, int W, typename Isa> struct LaneKernel {
     static constexpr double kBound = 0x1p-50; // 8u
     static constexpr double kExtSum = 0x1p-60; // above 3v
     static constexpr double kExtToDouble = 0x1p-51; // above u + v + uv
@@ -110,13 +111,7 @@ template <typename V, typename VF, typename M, int W, typename Fma> struct LaneK
     static void Save(double* p, V v) { __builtin_memcpy(p, &v, sizeof v); }
     static V Abs(V v) { return (V)((M)v & 0x7fffffffffffffffLL); }
     static V Select(M m, V a, V b) { return (V)(((M)a & m) | ((M)b & ~m)); }
-    static unsigned Bits(M m)
-    {
-        unsigned bits = 0;
-        for (int i = 0; i < W; ++i)
-            bits |= static_cast<unsigned>(m[i] != 0) << i;
-        return bits;
-    }
+    static unsigned Bits(M m) { return Isa::Bits(m); }
 
     static void TwoSum(V a, V b, V& s, V& e)
     {
@@ -171,24 +166,24 @@ template <typename V, typename VF, typename M, int W, typename Fma> struct LaneK
         V Ku, a1, invA2, dt, dt2, rTay1, rTay2, rDt, rDt2, aTay1, aTay2, aDt, aDt2, Ke, b1, b2, tfinite;
     };
 
-    // One step of every lane; ok keeps the lanes whose every assignment is
-    // proven, and only those lanes' results are used.
-    static State Step(const State& s, const Constants& k, M& ok)
+    // Sub-steps 1 to 3: the plant.
+    static void Plant(const State& s, const Constants& k, State& n, M& ok)
     {
-        State n;
-        const V zero = V{} * 0;
         n.q = AddScaled(s.q, s.q1, k.dt, ok);
         n.q1 = AddScaled(s.q1, s.q2, k.dt, ok);
-        {
-            V s1, e1, s2, e2;
-            TwoSum(k.Ku * s.u, -n.q1, s1, e1);
-            TwoSum(s1, -(k.a1 * s.q2), s2, e2);
-            const V P = (s2 * k.invA2) * k.dt;
-            const V D = s.q2 + P;
-            const V nd = Abs(e1) + Abs(e2);
-            const V ne = Select((M)(nd != 0), kExtSum * (Abs(s1) + Abs(s2)), zero);
-            n.q2 = Round(D, kBound * (Abs(D) + Abs(P)) + kMargin * Abs(k.invA2 * k.dt) * (nd + ne), ok);
-        }
+        V s1, e1, s2, e2;
+        TwoSum(k.Ku * s.u, -n.q1, s1, e1);
+        TwoSum(s1, -(k.a1 * s.q2), s2, e2);
+        const V P = (s2 * k.invA2) * k.dt;
+        const V D = s.q2 + P;
+        const V nd = Abs(e1) + Abs(e2);
+        const V ne = Select((M)(nd != 0), kExtSum * (Abs(s1) + Abs(s2)), V{} * 0);
+        n.q2 = Round(D, kBound * (Abs(D) + Abs(P)) + kMargin * Abs(k.invA2 * k.dt) * (nd + ne), ok);
+    }
+
+    // Sub-steps 4 and 5: the measuring chain.
+    static void Chain(const State& s, const Constants& k, State& n, M& ok)
+    {
         const V d0 = DiffOver(n.q, s.m0, k.rTay1, k.aTay1, ok);
         const V d1 = DiffOver(s.m0, s.m1, k.rTay1, k.aTay1, ok);
         const V d2 = DiffOver(s.m1, s.m2, k.rTay2, k.aTay2, ok);
@@ -199,7 +194,12 @@ template <typename V, typename VF, typename M, int W, typename Fma> struct LaneK
         n.m2 = AddScaled(s.m2, d2, k.dt, ok);
         n.m3 = AddScaled(s.m3, d3, k.dt, ok);
         n.m4 = AddScaled(s.m4, d4, k.dt, ok);
+    }
 
+    // Sub-steps 6 to 8: the differences and the control.
+    static void Control(const State& s, const Constants& k, State& n, M& ok)
+    {
+        const V zero = V{} * 0;
         const V dm = DiffOver(n.m4, s.mPrev1, k.rDt, k.aDt, ok);
         V d2m;
         {
@@ -213,30 +213,56 @@ template <typename V, typename VF, typename M, int W, typename Fma> struct LaneK
         }
         n.mPrev2 = s.mPrev1;
         n.mPrev1 = n.m4;
-        {
-            V s1, e1, s2, e2, s3, e3;
-            TwoSum(zero + 1, -n.m4, s1, e1);
-            TwoSum(s1, -(k.b1 * dm), s2, e2);
-            TwoSum(s2, -(k.b2 * d2m), s3, e3);
-            const V D = s3 * k.Ke;
-            const V nd = Abs(e1) + Abs(e2) + Abs(e3);
-            const V ne = Select((M)(nd != 0), kExtSum * (Abs(s1) + Abs(s2) + Abs(s3)), zero);
-            const M exact = (M)(nd == 0) & (M)(Fma::Of(s3, k.Ke, -D) == 0);
-            n.u = Round(D, UnlessExact(exact, kBound * Abs(D) + kMargin * Abs(k.Ke) * (nd + ne)), ok);
-        }
-        {
-            V s1, e1;
-            TwoSum(zero + 1, -n.q, s1, e1);
-            const V P = Abs(s1) * k.dt;
-            V D, e2;
-            TwoSum(s.E, P, D, e2);
-            const V nd = Abs(e1);
-            const V ne = Select((M)(nd != 0), kExtToDouble * Abs(s1), zero);
-            const M exact = (M)(nd == 0) & (M)(Fma::Of(Abs(s1), k.dt, -P) == 0) & (M)(e2 == 0);
-            n.E = Round(D, UnlessExact(exact, kBound * (Abs(D) + Abs(P)) + kMargin * k.aDt * (nd + ne)), ok);
-        }
+        V s1, e1, s2, e2, s3, e3;
+        TwoSum(zero + 1, -n.m4, s1, e1);
+        TwoSum(s1, -(k.b1 * dm), s2, e2);
+        TwoSum(s2, -(k.b2 * d2m), s3, e3);
+        const V D = s3 * k.Ke;
+        const V nd = Abs(e1) + Abs(e2) + Abs(e3);
+        const V ne = Select((M)(nd != 0), kExtSum * (Abs(s1) + Abs(s2) + Abs(s3)), zero);
+        const M exact = (M)(nd == 0) & (M)(Isa::Fma(s3, k.Ke, -D) == 0);
+        n.u = Round(D, UnlessExact(exact, kBound * Abs(D) + kMargin * Abs(k.Ke) * (nd + ne)), ok);
+    }
+
+    // Sub-step 9, the criterion, and the time after the step.
+    static void Criterion(const State& s, const Constants& k, State& n, M& ok)
+    {
+        const V zero = V{} * 0;
+        V s1, e1;
+        TwoSum(zero + 1, -n.q, s1, e1);
+        const V P = Abs(s1) * k.dt;
+        V D, e2;
+        TwoSum(s.E, P, D, e2);
+        const V nd = Abs(e1);
+        const V ne = Select((M)(nd != 0), kExtToDouble * Abs(s1), zero);
+        const M exact = (M)(nd == 0) & (M)(Isa::Fma(Abs(s1), k.dt, -P) == 0) & (M)(e2 == 0);
+        n.E = Round(D, UnlessExact(exact, kBound * (Abs(D) + Abs(P)) + kMargin * k.aDt * (nd + ne)), ok);
         n.t = AddScaled(s.t, k.dt, zero + 1, ok);
+    }
+
+    // One step of every lane; ok keeps the lanes whose every assignment is
+    // proven, and only those lanes' results are used.
+    static State Step(const State& s, const Constants& k, M& ok)
+    {
+        State n;
+        Plant(s, k, n, ok);
+        Chain(s, k, n, ok);
+        Control(s, k, n, ok);
+        Criterion(s, k, n, ok);
         return n;
+    }
+
+    static Constants ConstantsOf(const LaneBlock& b)
+    {
+        const Constants k = ConstantsOf(b);
+        return k;
+    }
+
+    static void SetOutcome(LaneBlock& b, M lanes, LaneOutcome outcome)
+    {
+        for (int i = 0; i < W; ++i) {
+            if (lanes[i] != 0) b.outcome[i] = outcome;
+        }
     }
 
 #define MODAL_LANE_FIELDS(F) F(q) F(q1) F(q2) F(m0) F(m1) F(m2) F(m3) F(m4) F(mPrev1) F(mPrev2) F(u) F(E)
@@ -276,9 +302,7 @@ template <typename V, typename VF, typename M, int W, typename Fma> struct LaneK
         for (std::int64_t n = 0; n < maxSteps; ++n) {
             const M done = live & ~(M)(s.t < k.tfinite);
             if (Bits(done) != 0) {
-                for (int i = 0; i < W; ++i) {
-                    if (done[i] != 0) b.outcome[i] = LaneOutcome::Completed;
-                }
+                SetOutcome(b, done, LaneOutcome::Completed);
                 events.ended = Bits(done);
                 break;
             }
@@ -299,10 +323,8 @@ template <typename V, typename VF, typename M, int W, typename Fma> struct LaneK
             const M stalled = live & ~diverged & (M)(next.t == s.t);
             s.t = Select(live & ~diverged & ~stalled, next.t, s.t);
             if (Bits(diverged | stalled) != 0) {
-                for (int i = 0; i < W; ++i) {
-                    if (diverged[i] != 0) b.outcome[i] = LaneOutcome::Diverged;
-                    if (stalled[i] != 0) b.outcome[i] = LaneOutcome::TimeStalled;
-                }
+                SetOutcome(b, diverged, LaneOutcome::Diverged);
+                SetOutcome(b, stalled, LaneOutcome::TimeStalled);
                 events.ended = Bits(diverged | stalled);
                 break;
             }
