@@ -4,7 +4,7 @@
 #   fuzz/run.sh [SECONDS [TARGET...]]
 #
 # SECONDS per target (default 20); TARGET among settings_fuzz, alfa_text_fuzz,
-# sweep_fuzz, set_override_fuzz, json_report_fuzz (default all). The committed seeds in fuzz/corpus/<target> and
+# sweep_fuzz, set_override_fuzz, json_report_fuzz, kernel_fuzz (default all). The committed seeds in fuzz/corpus/<target> and
 # any reproducers in fuzz/regressions/<target> are only read: what the run
 # learns goes to <build>/corpus/<target>, kept between runs, and a finding
 # (crash, sanitizer report, failed cross-check, hang, memory blow-up) to
@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(settings_fuzz alfa_text_fuzz sweep_fuzz set_override_fuzz json_report_fuzz)
+((${#targets[@]})) || targets=(settings_fuzz alfa_text_fuzz sweep_fuzz set_override_fuzz json_report_fuzz kernel_fuzz)
 build=${MODAL_FUZZ_BUILD:-build-fuzz}
 
 if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds == 0)); then
@@ -48,7 +48,7 @@ for target in "${targets[@]}"; do
     options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
         -artifact_prefix="$findings/")
     # The targets that read settings text start from its words.
-    [ "$target" = alfa_text_fuzz ] || options+=(-dict=fuzz/settings.dict)
+    [ "$target" = alfa_text_fuzz ] || [ "$target" = kernel_fuzz ] || options+=(-dict=fuzz/settings.dict)
     echo "== $target: ${seconds}s"
     status=0
     "$build/bin/$target" "${options[@]}" "$learned" "${seeds[@]}" >"$log" 2>&1 || status=$?

@@ -30,22 +30,26 @@ LaneResult X87Reference(const LaneRun& run)
     return r;
 }
 
-void ExpectSameRuns(const std::vector<LaneRun>& runs, RunKernel kernel)
+// Gives the steps the runs made in all.
+std::int64_t ExpectSameRuns(const std::vector<LaneRun>& runs, RunKernel kernel)
 {
     std::vector<LaneResult> results(runs.size());
     RunLanes(runs, results, {}, kernel);
+    std::int64_t steps = 0;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const LaneResult want = X87Reference(runs[i]);
         const LaneResult& got = results[i];
         SCOPED_TRACE(::testing::Message() << "run " << i << " Ku=" << runs[i].params.Ku << " Ke="
                                           << runs[i].coeffs.Ke);
-        ASSERT_EQ(static_cast<int>(got.end), static_cast<int>(want.end));
-        if (want.end != LaneEnd::Ended) continue;
-        ASSERT_EQ(static_cast<int>(got.outcome), static_cast<int>(want.outcome));
+        EXPECT_EQ(static_cast<int>(got.end), static_cast<int>(want.end));
+        EXPECT_EQ(static_cast<int>(got.outcome), static_cast<int>(want.outcome));
+        if (want.end != LaneEnd::Ended || got.end != LaneEnd::Ended) continue;
         EXPECT_EQ(Bits(got.result.e), Bits(want.result.e));
         EXPECT_EQ(Bits(got.result.umax), Bits(want.result.umax));
         EXPECT_EQ(got.result.steps, want.result.steps);
+        steps += want.result.steps;
     }
+    return steps;
 }
 
 std::vector<LaneRun> BundledRuns(int count, float step)
@@ -69,10 +73,18 @@ protected:
     void TearDown() override { SelectRunKernel(BestRunKernel()); }
 };
 
-// Every kernel gives the x87 kernel's bits for the bundled sweep's 95 runs.
+// Every kernel gives the x87 kernel's bits for the bundled sweep's 95 runs,
+// handing it only a few steps: a bound that has grown loose (or a proof
+// that fails on ordinary values) would hand it many more.
 TEST_P(EachKernel, BundledSweepBitForBit)
 {
-    ExpectSameRuns(BundledRuns(95, 0.1f), GetParam());
+    const std::int64_t before = X87StepsInLanes();
+    const std::int64_t steps = ExpectSameRuns(BundledRuns(95, 0.1f), GetParam());
+    const std::int64_t byX87 = X87StepsInLanes() - before;
+    RecordProperty("steps", std::to_string(steps));
+    RecordProperty("steps_by_x87", std::to_string(byX87));
+    EXPECT_EQ(steps, 95 * 99937);
+    EXPECT_LT(byX87, steps / 10000) << "of " << steps << " steps";
 }
 
 // Lanes that end at different steps, fault, or stall are each their own
