@@ -166,8 +166,9 @@ TEST(VectorKernel, StepNearARoundingBoundaryGoesToTheX87Kernel)
     SelectRunKernel(BestRunKernel());
 }
 
-// The same boundary inside a whole run: from q = 1 the first step lands on
-// it, and the run goes on as the x87 kernel's.
+// Whole runs with that dt, whose steps' products carry all 48 bits: the
+// kernel hands some of their steps to the x87 kernel, between its own, and
+// the runs end as the x87 kernel's.
 TEST(VectorKernel, RunThroughARoundingBoundaryIsTheX87Kernels)
 {
     const RunKernel kernel = BestRunKernel();
