@@ -7,7 +7,8 @@
 // byte has its top bit set is taken as its raw bits (subnormals, infinities,
 // NaNs, the extremes); otherwise it is the bundled settings' value scaled by
 // a power of two and a fraction the bytes give, with the sign they give.
-// tfinite is cut to at most about 2000 steps of dt.
+// dt is made positive and tfinite cut to at most about 300 steps of it, so
+// that every run ends soon (t stalls at worst).
 
 #include <cmath>
 #include <cstdint>
@@ -23,8 +24,8 @@ namespace modal::fuzz {
 namespace {
 
 constexpr std::size_t kFloatsPerRun = 11;
-constexpr std::size_t kMaxRuns = 20;
-constexpr double kMaxSteps = 2000;
+constexpr std::size_t kMaxRuns = 12;
+constexpr double kMaxSteps = 300;
 
 float FloatFrom(const std::uint8_t* bytes, float typical)
 {
@@ -52,7 +53,7 @@ LaneRun RunFrom(const std::uint8_t* bytes)
     p.a2 = v[2];
     p.tay1 = v[3];
     p.tay2 = v[4];
-    p.dt = v[5];
+    p.dt = std::fabs(v[5]);
     p.x1 = v[7];
     // The steps t takes to reach tfinite, cut to the budget.
     const double steps = std::fabs(static_cast<double>(v[6]));

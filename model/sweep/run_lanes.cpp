@@ -130,6 +130,16 @@ void RunX87(const LaneRun& run, LaneResult& r, std::stop_token stop)
     }
 }
 
+bool FiniteConstants(const LaneRun& run)
+{
+    const TModelParams& p = run.params;
+    const TControllerCoeffs& c = run.coeffs;
+    for (const float v : {p.Ku, p.a1, p.a2, p.tay1, p.tay2, p.dt, c.Ke, c.b1, c.b2}) {
+        if (!std::isfinite(v)) return false;
+    }
+    return true;
+}
+
 RunOutcome OutcomeOf(LaneOutcome o)
 {
     if (o == LaneOutcome::Diverged) return RunOutcome::Diverged;
@@ -167,7 +177,10 @@ public:
 
 private:
     // Puts the next run that the vector kernel can take into lane i, or
-    // leaves it idle; runs whose divisors may be zero go to the x87 kernel.
+    // leaves it idle. Runs whose divisors may be zero go to the x87 kernel,
+    // and so do runs with a constant that is not finite: only from those can
+    // a NaN enter the state, and which NaN an operation on two of them gives
+    // differs between the x87 unit and the vector units.
     void Refill(int i)
     {
         m_active &= ~(1u << i);
@@ -175,7 +188,7 @@ private:
             const std::size_t r = m_next++;
             const LaneRun& run = m_runs[r];
             const RunConstants k = RunConstants::From(run.params, run.coeffs);
-            if (!k.divisorsNonZero) {
+            if (!k.divisorsNonZero || !FiniteConstants(run)) {
                 RunX87(run, m_results[r], m_stop);
                 continue;
             }
