@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -107,6 +108,10 @@ TEST_P(EachKernel, EndsAndFaultsAsTheX87Kernel)
     with([](LaneRun& r) { r.params.x1 = 3e38f; }); // e overflows at the end
     with([](LaneRun& r) { r.params.tfinite = 0; }); // no step
     with([](LaneRun& r) { r.params.Ku = 1e-30f; r.params.tfinite = 0.01f; }); // tiny values
+    with([](LaneRun& r) { // NaNs of full payload: e is the NaN x87 picks
+        r.coeffs.Ke = r.params.x1 = std::bit_cast<float>(0xffffffffu);
+        r.params.tfinite = 0.01f;
+    });
     ExpectSameRuns(runs, GetParam());
 }
 
