@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <functional>
@@ -653,9 +654,12 @@ void Form1Test::stoppingEndsTheSweepsWithoutAReport()
     stopper.stop();
 
     QVERIFY(progressShown);
-    // The sweep reported its plan and its runs.
+    // The sweep reported its plan and its runs: a few hundred at most by the
+    // fifth pause (how many depends on the machine and the run kernel).
     const QString nested = depth > 1 ? QStringLiteral("Вложенный расчет %1: ").arg(depth) : QString();
-    QVERIFY2(estimate.startsWith(nested + QStringLiteral("alfa=0.500")), qPrintable(estimate));
+    QVERIFY2(estimate.startsWith(nested + QStringLiteral("alfa=0.5")) &&
+            QRegularExpression(QStringLiteral("^alfa=0\\.5\\d\\d, ")).match(estimate.mid(nested.size())).hasMatch(),
+        qPrintable(estimate));
     QVERIFY2(estimate.contains(QStringLiteral("прогонов ")), qPrintable(estimate));
     QVERIFY(m_form->isVisible());
     QVERIFY(!progress->isVisible());
