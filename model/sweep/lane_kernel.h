@@ -254,28 +254,6 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
 
     static Constants ConstantsOf(const LaneBlock& b)
     {
-        const Constants k = ConstantsOf(b);
-        return k;
-    }
-
-    static void SetOutcome(LaneBlock& b, M lanes, LaneOutcome outcome)
-    {
-        for (int i = 0; i < W; ++i) {
-            if (lanes[i] != 0) b.outcome[i] = outcome;
-        }
-    }
-
-#define MODAL_LANE_FIELDS(F) F(q) F(q1) F(q2) F(m0) F(m1) F(m2) F(m3) F(m4) F(mPrev1) F(mPrev2) F(u) F(E)
-
-    static LaneEvents Advance(LaneBlock& b, unsigned active, std::int64_t maxSteps)
-    {
-        State s;
-#define MODAL_LOAD(x) s.x = Load(b.x);
-        MODAL_LANE_FIELDS(MODAL_LOAD)
-#undef MODAL_LOAD
-        s.t = Load(b.t);
-        V umax = Load(b.umax);
-        V steps = Load(b.steps);
         Constants k;
         k.Ku = Load(b.Ku);
         k.a1 = Load(b.a1);
@@ -294,6 +272,42 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
         k.b1 = Load(b.b1);
         k.b2 = Load(b.b2);
         k.tfinite = Load(b.tfinite);
+        return k;
+    }
+
+    static void SetOutcome(LaneBlock& b, M lanes, LaneOutcome outcome)
+    {
+        for (int i = 0; i < W; ++i) {
+            if (lanes[i] != 0) b.outcome[i] = outcome;
+        }
+    }
+
+#define MODAL_LANE_FIELDS(F) F(q) F(q1) F(q2) F(m0) F(m1) F(m2) F(m3) F(m4) F(mPrev1) F(mPrev2) F(u) F(E) F(t)
+
+    static State StateOf(const LaneBlock& b)
+    {
+        State s;
+#define MODAL_LOAD(x) s.x = Load(b.x);
+        MODAL_LANE_FIELDS(MODAL_LOAD)
+#undef MODAL_LOAD
+        return s;
+    }
+
+    static void PutState(LaneBlock& b, const State& s)
+    {
+#define MODAL_SAVE(x) Save(b.x, s.x);
+        MODAL_LANE_FIELDS(MODAL_SAVE)
+#undef MODAL_SAVE
+    }
+
+    // Advances the live lanes; the time after the stop rules, as in the x87
+    // kernel.
+    static LaneEvents Advance(LaneBlock& b, unsigned active, std::int64_t maxSteps)
+    {
+        State s = StateOf(b);
+        V umax = Load(b.umax);
+        V steps = Load(b.steps);
+        const Constants k = ConstantsOf(b);
 
         M live;
         for (int i = 0; i < W; ++i)
@@ -313,6 +327,7 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
                 events.needX87 = Bits(bad);
                 break;
             }
+            const V t = s.t;
 #define MODAL_TAKE(x) s.x = Select(live, next.x, s.x);
             MODAL_LANE_FIELDS(MODAL_TAKE)
 #undef MODAL_TAKE
@@ -320,8 +335,8 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
             const V au = Abs(s.u);
             umax = Select(live & (M)(umax < au), au, umax);
             const M diverged = live & (M)(s.E > 10);
-            const M stalled = live & ~diverged & (M)(next.t == s.t);
-            s.t = Select(live & ~diverged & ~stalled, next.t, s.t);
+            const M stalled = live & ~diverged & (M)(next.t == t);
+            s.t = Select(live & ~diverged & ~stalled, next.t, t);
             if (Bits(diverged | stalled) != 0) {
                 SetOutcome(b, diverged, LaneOutcome::Diverged);
                 SetOutcome(b, stalled, LaneOutcome::TimeStalled);
@@ -329,10 +344,7 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
                 break;
             }
         }
-#define MODAL_SAVE(x) Save(b.x, s.x);
-        MODAL_LANE_FIELDS(MODAL_SAVE)
-#undef MODAL_SAVE
-        Save(b.t, s.t);
+        PutState(b, s);
         Save(b.umax, umax);
         Save(b.steps, steps);
         return events;
