@@ -66,9 +66,10 @@
 // arithmetic. Per assignment:
 //   - x + y*dt (q, q1, m0..m4, and t = t + dt): one rounding each way,
 //     delta = 2^-50 |D|.
-//   - the quotients d0..d4, dm, d2m: F = 1/divisor, P = D.
+//   - the quotients d0..d4, dm, d2m: F = 1/divisor, P = D, and one term
+//     2^-50 |D| suffices (two roundings in double, one in extended).
 //   - q2: F = I*dt (I rounded to double: one more rounding, counted above).
-//   - u: F = Ke, P = D.
+//   - u: F = Ke, P = D, one term 2^-50 |D| (one rounding each way).
 //   - E: the x87 kernel rounds 1 - q to extended, then to double; with
 //     Nd = 0 that is exact, else its error is at most 2^-51 |1 - q|, which
 //     stands in for Ne; F = dt.
