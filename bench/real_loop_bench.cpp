@@ -1,6 +1,7 @@
 // The real loop of one alfa on the bundled settings against the run of the
-// same alfa: the sweep's run alone (RunModel), the real loop's simulation
-// alone, and the whole study (simulation, figures, sensitivity curves).
+// same alfa: the sweep's run alone (RunModel) and the run as the design
+// check records it (ComputeResponse), the real loop's simulation alone, and
+// the whole study (simulation, figures, sensitivity curves).
 //
 //   build/bin/real_loop_bench
 //
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "model/loop/response.h"
 #include "model/real_loop/real_loop.h"
 #include "model/real_loop/real_loop_study.h"
 #include "model/settings/load_settings.h"
@@ -63,6 +65,18 @@ void OriginalRun(benchmark::State& bench)
     }
 }
 BENCHMARK(OriginalRun)->Unit(benchmark::kMillisecond);
+
+// The run as the design check records it, its trajectory kept: the real
+// loop keeps its trace too.
+void OriginalRecordedRun(benchmark::State& bench)
+{
+    const modal::TModelParams params = BundledParams();
+    for (auto _ : bench) {
+        modal::TResponse response = modal::ComputeResponse(params, kAlfa);
+        benchmark::DoNotOptimize(response);
+    }
+}
+BENCHMARK(OriginalRecordedRun)->Unit(benchmark::kMillisecond);
 
 void RealLoopSimulation(benchmark::State& bench)
 {

@@ -19,9 +19,9 @@ std::uint64_t SplitMix(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
-// The states: plant, chain, prefilter and the derivative filter.
-enum RealState { kQ, kQ1, kQ2, kM0, kM1, kM2, kM3, kM4, kP1, kP2, kP3, kW, kWd, kStates };
-using States = std::array<double, kStates>;
+// The states: plant and chain, then the prefilter's and the derivative
+// filter's when the loop has them.
+enum RealState { kQ, kQ1, kQ2, kM0, kM1, kM2, kM3, kM4, kPlantAndChain };
 
 // Where the actuator works: within its limits (0), or held at +u0 or -u0.
 int ModeOf(double u, double u0)
@@ -29,7 +29,14 @@ int ModeOf(double u, double u0)
     return u > u0 ? 1 : (u < -u0 ? -1 : 0);
 }
 
-struct Loop {
+// The loop with its parts known when compiled: the states of a step are
+// those it has, and a step of the bare loop does no work for absent ones.
+template <bool kPrefilter, bool kFilter> struct Loop {
+    static constexpr int kP1 = kPlantAndChain, kP2 = kP1 + 1, kP3 = kP1 + 2;
+    static constexpr int kW = kPrefilter ? kP3 + 1 : kPlantAndChain, kWd = kW + 1;
+    static constexpr int kStates = kPlantAndChain + (kPrefilter ? 3 : 0) + (kFilter ? 2 : 0);
+    using States = std::array<double, kStates>;
+
     double Ku, a1, a2, tay1, tay2, Ke, b1, b2, x1, u0;
     double Tp, Td;
     bool saturation;
@@ -38,10 +45,11 @@ struct Loop {
 
     double Control(const States& x, double noise) const
     {
-        const double r = Tp > 0 ? x[kP3] : x1;
+        double r = x1;
+        if constexpr (kPrefilter) r = x[kP3];
         const double y = x[kM4] + noise;
         double derivative;
-        if (Td > 0) {
+        if constexpr (kFilter) {
             const double wdd = (y - x[kW] - 2 * Td * x[kWd]) * invTdSquared;
             derivative = b1 * x[kWd] + b2 * wdd;
         } else {
@@ -55,7 +63,7 @@ struct Loop {
     // The rates with the actuator's mode held: linear inside a mode.
     States Rate(const States& x, double noise, double load, int mode) const
     {
-        States d{};
+        States d;
         const double u = mode == 0 ? Control(x, noise) : mode * u0;
         d[kQ] = x[kQ1];
         d[kQ1] = x[kQ2];
@@ -65,12 +73,12 @@ struct Loop {
         d[kM2] = (x[kM1] - x[kM2]) * invTay2;
         d[kM3] = (x[kM2] - x[kM3]) * invTay2;
         d[kM4] = (x[kM3] - x[kM4]) * invTay2;
-        if (Tp > 0) {
+        if constexpr (kPrefilter) {
             d[kP1] = (x1 - x[kP1]) * invTp;
             d[kP2] = (x[kP1] - x[kP2]) * invTp;
             d[kP3] = (x[kP2] - x[kP3]) * invTp;
         }
-        if (Td > 0) {
+        if constexpr (kFilter) {
             const double y = x[kM4] + noise;
             d[kW] = x[kWd];
             d[kWd] = (y - x[kW] - 2 * Td * x[kWd]) * invTdSquared;
@@ -151,10 +159,12 @@ struct Loop {
     static constexpr int kMaxSwitches = 8;
 };
 
-Loop LoopOf(const TModelParams& p, const TControllerCoeffs& c, const RealLoopSetup& setup, bool saturation)
+template <bool kPrefilter, bool kFilter>
+Loop<kPrefilter, kFilter> LoopOf(
+    const TModelParams& p, const TControllerCoeffs& c, const RealLoopSetup& setup, bool saturation)
 {
-    Loop loop{p.Ku, p.a1, p.a2, p.tay1, p.tay2, c.Ke, c.b1, c.b2, p.x1, p.u0, setup.prefilter, setup.derivativeFilter,
-        saturation};
+    Loop<kPrefilter, kFilter> loop{p.Ku, p.a1, p.a2, p.tay1, p.tay2, c.Ke, c.b1, c.b2, p.x1, p.u0, setup.prefilter,
+        setup.derivativeFilter, saturation};
     loop.invA2 = 1 / loop.a2;
     loop.invTay1 = 1 / loop.tay1;
     loop.invTay2 = 1 / loop.tay2;
@@ -210,10 +220,13 @@ int RealLoopSubsteps(const TModelParams& p, const RealLoopSetup& setup)
     return static_cast<int>(std::clamp(n, 1.0, 1e6));
 }
 
-RealLoopTrace SimulateRealLoop(const TModelParams& p, const TControllerCoeffs& c, const RealLoopSetup& setup,
+namespace {
+
+template <bool kPrefilter, bool kFilter>
+RealLoopTrace Simulate(const TModelParams& p, const TControllerCoeffs& c, const RealLoopSetup& setup,
     std::int64_t steps, const RealLoopRunOptions& options)
 {
-    const Loop loop = LoopOf(p, c, setup, setup.saturation && options.saturation);
+    const auto loop = LoopOf<kPrefilter, kFilter>(p, c, setup, setup.saturation && options.saturation);
     const double dt = p.dt;
     const int substeps = RealLoopSubsteps(p, setup) * std::max(1, options.substepsFactor);
     const bool noisy = options.noise && setup.noiseRms > 0;
@@ -222,21 +235,21 @@ RealLoopTrace SimulateRealLoop(const TModelParams& p, const TControllerCoeffs& c
 
     RealLoopTrace trace;
     const auto n = static_cast<std::size_t>(std::max<std::int64_t>(steps, 0)) + 1;
-    trace.t.reserve(n);
-    trace.q.reserve(n);
-    trace.u.reserve(n);
-    trace.uApplied.reserve(n);
+    trace.t.resize(n);
+    trace.q.resize(n);
+    trace.u.resize(n);
+    trace.uApplied.resize(n);
     const auto noiseOf = [&](std::int64_t i) { return noisy ? setup.noiseRms * NoiseSample(setup.noiseSeed, i) : 0; };
-    States x{};
+    typename Loop<kPrefilter, kFilter>::States x{};
     double noise = noiseOf(0);
     double u = loop.Control(x, noise); // the control at x, with the noise of the interval x starts
-    const auto record = [&](double t) {
-        trace.t.push_back(t);
-        trace.q.push_back(x[kQ]);
-        trace.u.push_back(u);
-        trace.uApplied.push_back(loop.Applied(u));
+    const auto record = [&](std::size_t i, double t) {
+        trace.t[i] = t;
+        trace.q[i] = x[kQ];
+        trace.u[i] = u;
+        trace.uApplied[i] = loop.Applied(u);
     };
-    record(0);
+    record(0, 0);
     for (std::int64_t i = 0; i < steps; ++i) {
         const double t0 = static_cast<double>(i) * dt;
         const double t1 = static_cast<double>(i + 1) * dt;
@@ -261,9 +274,22 @@ RealLoopTrace SimulateRealLoop(const TModelParams& p, const TControllerCoeffs& c
             noise = noiseOf(i + 1);
             u = loop.Control(x, noise);
         }
-        record(t1);
+        record(static_cast<std::size_t>(i + 1), t1);
     }
     return trace;
+}
+
+} // namespace
+
+RealLoopTrace SimulateRealLoop(const TModelParams& p, const TControllerCoeffs& c, const RealLoopSetup& setup,
+    std::int64_t steps, const RealLoopRunOptions& options)
+{
+    const bool prefilter = setup.prefilter > 0;
+    const bool filter = setup.derivativeFilter > 0;
+    if (prefilter && filter) return Simulate<true, true>(p, c, setup, steps, options);
+    if (prefilter) return Simulate<true, false>(p, c, setup, steps, options);
+    if (filter) return Simulate<false, true>(p, c, setup, steps, options);
+    return Simulate<false, false>(p, c, setup, steps, options);
 }
 
 namespace {
