@@ -160,6 +160,9 @@ TEST(RealLoopStudy, LoadOffsetIsTheEquilibriumWithoutSaturation)
 TEST(RealLoopSensitivity, PeaksAgainstTheMarginsAndScipy)
 {
     const TModelParams p = BundledParams();
+    std::vector<SensitivityCurves> curves;
+    std::ostringstream questions;
+    questions.precision(17);
     for (const float alfa : {1.0f, 3.7f, 8.0f}) {
         const TControllerCoeffs c = DesignAt(p, alfa);
         const LoopMargins margins = ContinuousMargins(p, c);
@@ -167,21 +170,23 @@ TEST(RealLoopSensitivity, PeaksAgainstTheMarginsAndScipy)
         ASSERT_TRUE(ideal.valid);
         EXPECT_NEAR(ideal.ms.value, margins.ms, 1e-10 * margins.ms) << alfa;
         for (const double td : {0.0, 5e-4, 5e-3}) {
-            const SensitivityCurves s = ComputeSensitivity(p, c, td, 400);
-            std::ostringstream q;
-            q.precision(17);
-            q << "peaks";
+            curves.push_back(ComputeSensitivity(p, c, td, 400));
+            questions << "peaks";
             for (const double v : {double(p.Ku), double(p.a1), double(p.a2), double(p.tay1), double(p.tay2),
-                     double(c.Ke), double(c.b1), double(c.b2), td, s.w.front(), s.w.back()})
-                q << ' ' << v;
-            const auto reference = AskReferee(q.str());
-            ASSERT_EQ(reference.size(), 1u);
-            ASSERT_EQ(reference[0].size(), 8u);
-            const SensitivityPeak peaks[] = {s.ms, s.mt, s.csPeak, s.psPeak};
-            for (int k = 0; k < 4; ++k) {
-                EXPECT_NEAR(peaks[k].value, reference[0][2 * k], 1e-8 * reference[0][2 * k])
-                    << "alfa " << alfa << " Td " << td << " peak " << k;
-            }
+                     double(c.Ke), double(c.b1), double(c.b2), td, curves.back().w.front(), curves.back().w.back()})
+                questions << ' ' << v;
+            questions << '\n';
+        }
+    }
+    const auto reference = AskReferee(questions.str());
+    ASSERT_EQ(reference.size(), curves.size());
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        ASSERT_EQ(reference[i].size(), 8u);
+        const SensitivityCurves& s = curves[i];
+        const SensitivityPeak peaks[] = {s.ms, s.mt, s.csPeak, s.psPeak};
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_NEAR(peaks[k].value, reference[i][2 * k], 1e-8 * reference[i][2 * k])
+                << "case " << i << " peak " << k;
         }
     }
 }
