@@ -27,6 +27,9 @@
 #include "model/loop/loop_margins.h"
 #include "model/loop/response.h"
 #include "model/sweep/refined_optimum.h"
+#include "model/verdict/recommendation.h"
+#include "model/verdict/requirements.h"
+#include "model/verdict/verdict.h"
 
 namespace modal {
 
@@ -106,6 +109,12 @@ struct ReportData {
     std::optional<AlfaView> alfaView;
 
     std::optional<ReportBand> band;
+    // Requirements: as the file gives them, the verdict at the chosen alfa
+    // (none without a design check), and the sweep's recommendation over
+    // its completed runs (none when it did not sweep).
+    TRequirements requirements;
+    std::optional<Verdict> verdict;
+    std::optional<Recommendation> recommendation;
     std::vector<ReportFault> faults;
 };
 
