@@ -243,7 +243,7 @@ void StudyBand(ReportData& data, const ModelHost& base)
     try {
         std::vector<BandPlant> all = ShardPlants(plants, 0, 1);
         if (data.alfaChosen) {
-            out.atAlfa = RunBandStudy(data.params, band, all, {data.alfa}, host).alfas.front();
+            out.atAlfa = RunBandStudy(data.params, band, all, {data.alfa}, host, data.requirements).alfas.front();
             if (!out.atAlfa->designFault) out.summary = out.atAlfa->summary;
         }
         const std::optional<BandRange> range = BandAlfas(data.params, kMaxAlfas);
@@ -252,9 +252,10 @@ void StudyBand(ReportData& data, const ModelHost& base)
             return;
         }
         out.stalled = range->stalled;
-        const BandStudy study = RunBandStudy(data.params, band, std::move(all), range->alfas, host);
+        const BandStudy study = RunBandStudy(data.params, band, std::move(all), range->alfas, host, data.requirements);
         out.curves = BandCurvesOf(study, true);
         out.robust = study.robust;
+        if (study.recommended) out.alfaRecommended = study.alfas[*study.recommended].alfa;
         if (study.optimum) out.robustCoeffs = study.alfas[*study.optimum].coeffs;
     } catch (const ArithmeticFault& fault) {
         RecordFault(data, "band", fault);

@@ -69,6 +69,8 @@ struct ReportBand {
     BandCurves curves;
     std::optional<SweepFindings> robust; // none when the range was not studied
     std::optional<TControllerCoeffs> robustCoeffs; // the controller of the robust optimum
+    // The least worst-case e among the alfas where every plant passes the requirements.
+    std::optional<float> alfaRecommended;
     bool stalled = false; // alfastep stopped advancing alfa
     bool rangeTooLong = false; // more alfas than a report studies: the range was left out
 };

@@ -194,5 +194,58 @@ TEST(VerdictCli, TheResponseWritesItsVerdictAfterItsLines)
     EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1).rfind("  umax: ", 0), 0u);
 }
 
+// The band: 233 plants under the frozen controller of alfa 1.709976,
+// whose worst plant keeps a phase margin of 13.5 degrees.
+TEST(VerdictCli, TheBandFailsExactlyThePlantsWhoseOwnMarginIsBelowTheRequirement)
+{
+    TempDir dir;
+    const std::string settings = dir.Write("s.txt",
+        "[Data]\nx1=1\nf0=0\nKu=2\nKf=0\nu0=5\n[L1P]\na2=2\na1=3\n[L2P]\ntay1=0.02\ntay2=0.05\n"
+        "[alfa]\nalfa1=0.5\nalfa2=5\nalfastep=0.05\n[Model]\nfactor=10\ntfinite=20\n"
+        "[Band]\nKu=30\na1=20\na2=20\ntay1=25\ntay2=25\nsamples=200\nseed=7\n[Requirements]\npm_min=30\n");
+    const test::CliResult run = RunCli(dir, {"--settings", settings, "band", "1.709976", "--json", "out.json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json out = json::parse(test::ReadAll(dir.path() / "out.json"));
+    const json& alfa = out["alfas"][0];
+    const TControllerCoeffs coeffs{alfa["Ke"].get<float>(), alfa["b2"].get<float>(), alfa["b1"].get<float>()};
+    std::vector<std::pair<TModelParams, TControllerCoeffs>> designs;
+    for (const json& plant : out["plants"]) {
+        TModelParams p;
+        p.Ku = plant["Ku"];
+        p.a1 = plant["a1"];
+        p.a2 = plant["a2"];
+        p.tay1 = plant["tay1"];
+        p.tay2 = plant["tay2"];
+        p.tfinite = 20;
+        designs.emplace_back(p, coeffs);
+    }
+    ASSERT_EQ(designs.size(), 233u);
+    const std::vector<RefereeFigures> referee = test::AskVerdictReferee(designs);
+    ASSERT_EQ(referee.size(), designs.size()) << "tests/verdict_reference.py failed";
+    std::vector<std::int64_t> failing, failed;
+    std::int64_t passed = 0;
+    std::optional<std::size_t> least;
+    for (std::size_t i = 0; i < designs.size(); ++i) {
+        const json& result = alfa["results"][i];
+        const RefereeFigures& r = referee[i];
+        ASSERT_TRUE(r["pm"] && r["peak"]);
+        const bool pass =
+            result["status"] == "completed" && Meets({"pm_min", 30}, r, 0, 5) && Meets({"umax", 0}, r, 0, 5);
+        if (!pass) failing.push_back(result["plant"]);
+        if (!result["pass"].get<bool>()) failed.push_back(result["plant"]);
+        passed += pass;
+        EXPECT_NEAR(result["checks"][0][0].get<double>(), *r["pm"], 1e-5);
+        EXPECT_EQ(result["keeps_u0_ideal"].get<bool>(), *r["peak"] <= 5);
+        if (!least || *r["pm"] < *referee[*least]["pm"]) least = i;
+    }
+    EXPECT_EQ(failed, failing);
+    EXPECT_FALSE(failing.empty());
+    EXPECT_EQ(alfa["summary"]["passed"], passed);
+    const json& worst = alfa["summary"]["worst_checks"][0];
+    EXPECT_EQ(worst["name"], "pm_min");
+    EXPECT_EQ(worst["plant"], alfa["results"][*least]["plant"]);
+    EXPECT_NEAR(worst["value"].get<double>(), 13.5, 0.05);
+}
+
 } // namespace
 } // namespace modal
