@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/commands/requirements_findings.h"
 #include "cli/json/band_json.h"
 #include "cli/json/json_report.h"
 #include "cli/output/exit_codes.h"
@@ -113,8 +114,7 @@ void Describe(const ModelHost& host, const BandStudy& study, const BandPlants& p
 {
     Log(host,
         "Band: " + Counted(plants.Varying(), "value varies", "values vary") + ", " +
-            Counted(plants.Count(), "plant", "plants") + " (" +
-            Counted(plants.Corners(), "corner", "corners") + ", " +
+            Counted(plants.Count(), "plant", "plants") + " (" + Counted(plants.Corners(), "corner", "corners") + ", " +
             std::to_string(plants.Samples()) + " inside), seed " + std::to_string(study.band.seed) + "; shard " +
             std::to_string(shard.index) + "/" + std::to_string(shard.count) + " computes " +
             std::to_string(study.plants.size()));
@@ -278,7 +278,8 @@ int RunBandCommand(const Options& options, ModelHost& host, SettingsRecord& reco
         }
         const TBand band = LoadBand(host);
         const BandPlants plants(state.params, band);
-        study = RunBandStudy(state.params, band, ShardPlants(plants, shard.index, shard.count), alfas, host);
+        study = RunBandStudy(
+            state.params, band, ShardPlants(plants, shard.index, shard.count), alfas, host, QuietRequirements(host));
         Describe(host, study, plants, shard, range);
         // With no alfa designed there is nothing studied: the command faults,
         // as the sweep and the band of one alfa do on the same settings.

@@ -69,6 +69,32 @@ void WriteSummaryMembers(JsonText& json, const BandSummary& s, bool whole)
     WriteWorst(json, s.pm);
     json.Key("least_gm");
     WriteWorst(json, s.gm);
+    json.Key("passed");
+    json.Integer(s.passed);
+    if (whole) {
+        json.Key("share_pass");
+        WriteShare(json, s.passed, s.plants);
+    }
+    json.Key("worst_checks");
+    json.BeginArray();
+    for (const BandSummary::WorstCheck& w : s.worstChecks) {
+        json.BeginObject();
+        json.Key("name");
+        json.String(w.name);
+        json.Key("plant");
+        if (w.plant >= 0)
+            json.Integer(w.plant);
+        else
+            json.Null();
+        json.Key("value");
+        OptionalDouble(json, w.value);
+        json.Key("pass");
+        json.Bool(w.pass);
+        json.Key("slack");
+        OptionalDouble(json, w.slack);
+        json.EndObject();
+    }
+    json.EndArray();
 }
 
 namespace {
@@ -102,6 +128,22 @@ void WriteResult(JsonText& json, std::int64_t plant, const PlantResult& r, float
     OptionalDouble(json, r.pm);
     json.Key("gm");
     OptionalDouble(json, r.gm);
+    json.Key("umax_ideal");
+    OptionalDouble(json, r.umaxIdeal);
+    json.Key("keeps_u0_ideal");
+    json.Bool(r.KeepsU0Ideal(u0));
+    json.Key("pass");
+    json.Bool(r.pass);
+    // Each check's value and pass, in the order of the band's requirements (umax last).
+    json.Key("checks");
+    json.BeginArray();
+    for (const PlantResult::Check& c : r.checks) {
+        json.BeginArray();
+        OptionalDouble(json, c.value);
+        json.Bool(c.pass);
+        json.EndArray();
+    }
+    json.EndArray();
     json.EndObject();
 }
 
@@ -128,6 +170,11 @@ void WriteRobust(JsonText& json, const BandStudy& study)
     value("Ke", found, found ? opt.Ke : 0);
     value("b2", found, found ? opt.b2 : 0);
     value("b1", found, found ? opt.b1 : 0);
+    // The least worst-case e among the alfas where every plant passes.
+    const bool recommended = study.recommended.has_value();
+    const BandAlfa& rec = study.alfas[study.recommended.value_or(0)];
+    value("alfa_recommended", recommended, rec.alfa);
+    value("worst_e_recommended", recommended, recommended && rec.summary.e ? rec.summary.e->value : 0);
     json.EndObject();
 }
 
@@ -150,6 +197,15 @@ void WriteBand(JsonText& json, const BandStudy& study)
     for (std::size_t i = 0; i < kBandKeys.size(); ++i) {
         json.Key(kBandKeys[i].key);
         json.String(OriginName(study.band.origin[i]));
+    }
+    json.EndObject();
+    // Every plant is judged against these (and its ideal peak against u0).
+    json.Key("requirements");
+    json.BeginObject();
+    for (std::size_t i = 0; i < kRequirementKeys.size(); ++i) {
+        if (!study.requirements.At(i)) continue;
+        json.Key(kRequirementKeys[i].key);
+        json.Double(*study.requirements.At(i));
     }
     json.EndObject();
     json.Key("plant_count");

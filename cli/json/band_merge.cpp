@@ -101,6 +101,10 @@ PlantResult ResultOf(const Json& r)
     }
     result.pm = OptionalDoubleOf(r.at("pm"));
     result.gm = OptionalDoubleOf(r.at("gm"));
+    result.umaxIdeal = OptionalDoubleOf(r.at("umax_ideal"));
+    result.pass = r.at("pass").get<bool>();
+    for (const Json& c : r.at("checks"))
+        result.checks.push_back({OptionalDoubleOf(c.at(0)), c.at(1).get<bool>()});
     return result;
 }
 
@@ -108,6 +112,11 @@ BandStudy StudyOf(const Json& object)
 {
     BandStudy study;
     study.nominal.u0 = FloatOf(object.at("parameters").at("Data.u0").at("value"));
+    for (const auto& [key, limit] : object.at("band").at("requirements").items()) {
+        const std::size_t i = SettingIndex(kRequirementKeys, key);
+        if (i == kRequirementKeys.size()) throw std::runtime_error("unknown requirement");
+        study.requirements.At(i) = limit.get<double>();
+    }
     for (const Json& p : object.at("plants")) {
         BandPlant plant;
         plant.index = p.at("index").get<std::int64_t>();

@@ -47,6 +47,18 @@ void AddLoopFigures(const TModelParams& p, const TControllerCoeffs& c, PlantResu
     }
 }
 
+// The verdict on the plant's loop; a plant whose run did not complete does not pass.
+void AddVerdict(const TModelParams& p, const TControllerCoeffs& c, const TRequirements& req, PlantResult& r)
+{
+    const bool done = r.Completed();
+    const Verdict v = JudgeDesign(p, c, req, done ? r.e : NAN, done ? r.umax : NAN);
+    r.pass = done && v.pass;
+    r.umaxIdeal = v.checks.back().value;
+    r.checks.clear();
+    for (const RequirementCheck& check : v.checks)
+        r.checks.push_back({check.value, check.pass});
+}
+
 // The task of place t: alfa t / plants, plant t % plants.
 class Tasks {
 public:
@@ -69,7 +81,7 @@ public:
             result.fault = *alfa.designFault;
             return true;
         }
-        return RunPlantUnlessStopped(m_nominal, alfa.coeffs, plant, result, stop);
+        return RunPlantUnlessStopped(m_nominal, alfa.coeffs, plant, m_study.requirements, result, stop);
     }
 
     // Runs the tasks from first, up to count of them, together in the
@@ -111,7 +123,7 @@ public:
     float AlfaOf(std::int64_t t) const { return m_study.alfas[static_cast<std::size_t>(t / m_plants)].alfa; }
 
     static bool RunPlantUnlessStopped(const TModelParams& nominal, const TControllerCoeffs& coeffs,
-        const BandPlant& plant, PlantResult& r, std::stop_token stop)
+        const BandPlant& plant, const TRequirements& req, PlantResult& r, std::stop_token stop)
     {
         const TModelParams p = BandPlants::Apply(nominal, plant);
         try {
@@ -124,6 +136,7 @@ public:
             r.fault = fault.what();
         }
         AddLoopFigures(p, coeffs, r);
+        AddVerdict(p, coeffs, req, r);
         return true;
     }
 
@@ -238,6 +251,38 @@ template <typename T> void TakeIfWorse(std::optional<Worst<T>>& worst, T value, 
     if (!worst || (larger ? value > worst->value : value < worst->value)) worst = Worst<T>{value, plant};
 }
 
+// Of each check, the plant of least slack; a failed check without a value is the worst of all.
+void WorstChecks(const std::vector<BandPlant>& plants, const std::vector<PlantResult>& results,
+    const TRequirements& req, float u0, BandSummary& s)
+{
+    const std::vector<std::string> names = CheckNames(req);
+    const auto slackOf = [](const PlantResult::Check& c, double limit, bool maximum) -> double {
+        if (!c.value) return c.pass ? INFINITY : -INFINITY;
+        return maximum ? limit - *c.value : *c.value - limit;
+    };
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        BandSummary::WorstCheck worst;
+        worst.name = names[k];
+        const double limit = CheckLimit(req, u0, names[k]);
+        const bool maximum = CheckIsMaximum(names[k]);
+        double worstSlack = INFINITY;
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            if (results[i].checks.size() != names.size()) continue;
+            const PlantResult::Check& c = results[i].checks[k];
+            const double slack = slackOf(c, limit, maximum);
+            const bool worse =
+                worst.plant < 0 || (worst.pass && !c.pass) || (worst.pass == c.pass && slack < worstSlack);
+            if (!worse) continue;
+            worst.plant = plants[i].index;
+            worst.value = c.value;
+            worst.pass = c.pass;
+            worstSlack = slack;
+        }
+        if (std::isfinite(worstSlack)) worst.slack = worstSlack;
+        s.worstChecks.push_back(worst);
+    }
+}
+
 BandSummary Summarize(const std::vector<BandPlant>& plants, const std::vector<PlantResult>& results, float u0)
 {
     BandSummary s;
@@ -258,6 +303,7 @@ BandSummary Summarize(const std::vector<BandPlant>& plants, const std::vector<Pl
         }
         if (r.pm) TakeIfWorse(s.pm, *r.pm, plant, false);
         if (r.gm) TakeIfWorse(s.gm, *r.gm, plant, false);
+        if (r.pass) ++s.passed;
     }
     return s;
 }
@@ -293,19 +339,21 @@ TResponse PlantResponse(const TModelParams& nominal, const BandAlfa& alfa, const
     return ComputeResponseWithCoefficients(BandPlants::Apply(nominal, plant), alfa.coeffs, alfa.alfa);
 }
 
-PlantResult RunPlant(const TModelParams& nominal, const TControllerCoeffs& coeffs, const BandPlant& plant)
+PlantResult RunPlant(const TModelParams& nominal, const TControllerCoeffs& coeffs, const BandPlant& plant,
+    const TRequirements& requirements)
 {
     PlantResult result;
-    Tasks::RunPlantUnlessStopped(nominal, coeffs, plant, result, {});
+    Tasks::RunPlantUnlessStopped(nominal, coeffs, plant, requirements, result, {});
     return result;
 }
 
 BandStudy RunBandStudy(const TModelParams& nominal, const TBand& band, std::vector<BandPlant> plants,
-    const std::vector<float>& alfas, const ModelHost& host)
+    const std::vector<float>& alfas, const ModelHost& host, const TRequirements& requirements)
 {
     BandStudy study;
     study.nominal = nominal;
     study.band = band;
+    study.requirements = requirements;
     study.plants = std::move(plants);
     for (const float alfa : alfas) {
         BandAlfa a;
@@ -341,8 +389,16 @@ void SummarizeBandStudy(BandStudy& study)
     std::vector<BandSummary> summaries;
     for (BandAlfa& a : study.alfas) {
         a.summary = Summarize(study.plants, a.results, study.nominal.u0);
+        WorstChecks(study.plants, a.results, study.requirements, study.nominal.u0, a.summary);
         alfas.push_back(a.alfa);
         summaries.push_back(a.summary);
+    }
+    // The recommendation: least worst-case e where every plant passes.
+    study.recommended.reset();
+    for (std::size_t i = 0; i < study.alfas.size(); ++i) {
+        const BandSummary& s = study.alfas[i].summary;
+        if (study.alfas[i].designFault || s.plants == 0 || s.passed != s.plants || !s.e) continue;
+        if (!study.recommended || s.e->value < study.alfas[*study.recommended].summary.e->value) study.recommended = i;
     }
     study.robust = RobustFindings(alfas, summaries, study.nominal.u0);
     study.optimum.reset();
@@ -372,6 +428,7 @@ std::optional<BandStudy> MergeShardStudies(const std::vector<BandStudy>& shards,
     BandStudy merged;
     merged.nominal = shards.front().nominal;
     merged.band = shards.front().band;
+    merged.requirements = shards.front().requirements;
     for (const auto& [number, where] : order)
         merged.plants.push_back(shards[where.first].plants[where.second]);
     merged.alfas = shards.front().alfas;

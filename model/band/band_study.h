@@ -31,6 +31,7 @@
 #include "model/core/host.h"
 #include "model/core/state.h"
 #include "model/loop/response.h"
+#include "model/verdict/verdict.h"
 
 namespace modal {
 
@@ -47,10 +48,23 @@ struct PlantResult {
     double damping = 0; // of the dominant pole, with hasModel
     std::optional<double> pm; // degrees, the continuous loop's phase margin
     std::optional<double> gm; // ratio, the continuous loop's gain margin (gain increase)
+    // The verdict on this plant's loop with the frozen controller: every
+    // requirement of the study, the peak judged on the plant's own ideal
+    // response (JudgeDesign); its checks' values and passes in the order of
+    // CheckNames(study requirements).
+    bool pass = false;
+    std::optional<double> umaxIdeal; // the ideal peak |u|, none without a model
+    struct Check {
+        std::optional<double> value;
+        bool pass = false;
+    };
+    std::vector<Check> checks;
 
     bool Completed() const { return status == PlantStatus::Completed; }
     // Completed with its peak control within u0.
     bool KeepsU0(float u0) const { return Completed() && umax <= u0; }
+    // The ideal peak control within u0, whatever the run's rounding adds.
+    bool KeepsU0Ideal(float u0) const { return umaxIdeal && *umaxIdeal <= u0; }
 };
 
 // A worst case and the plant that gives it (the first plant by number of equal ones).
@@ -68,6 +82,17 @@ struct BandSummary {
     std::optional<Worst<double>> damping; // the least damping
     std::optional<Worst<double>> pm; // the least phase margin
     std::optional<Worst<double>> gm; // the least gain margin
+    std::int64_t passed = 0; // plants whose verdict passes
+    // Of each check (in the order of CheckNames), the plant of least slack,
+    // a failed check without a value the worst of all; its value and pass.
+    struct WorstCheck {
+        std::string name;
+        std::int64_t plant = -1;
+        std::optional<double> value;
+        bool pass = false;
+        std::optional<double> slack;
+    };
+    std::vector<WorstCheck> worstChecks;
     bool AllCompleted() const { return plants > 0 && completed == plants; }
 };
 
@@ -92,6 +117,11 @@ struct BandStudy {
     // controller is the optimum's.
     SweepFindings robust;
     std::optional<std::size_t> optimum;
+    // The requirements every plant is judged against, and the place in
+    // alfas of the least worst-case e among the alfas where every plant
+    // passes (of equal ones the first); none when no alfa has them all pass.
+    TRequirements requirements;
+    std::optional<std::size_t> recommended;
 };
 
 // The alfas of the sweep's range as the sweep steps them (float
@@ -109,7 +139,8 @@ std::vector<BandPlant> ShardPlants(const BandPlants& plants, std::int64_t shard,
 
 // One plant under the frozen controller. Never throws for the run's faults:
 // they are its result.
-PlantResult RunPlant(const TModelParams& nominal, const TControllerCoeffs& coeffs, const BandPlant& plant);
+PlantResult RunPlant(const TModelParams& nominal, const TControllerCoeffs& coeffs, const BandPlant& plant,
+    const TRequirements& requirements = {});
 
 // The recorded response (q, u, m4 over t, and its figures) of one plant
 // under an alfa's frozen controller, for a view of the alfa's family of
@@ -118,9 +149,10 @@ PlantResult RunPlant(const TModelParams& nominal, const TControllerCoeffs& coeff
 TResponse PlantResponse(const TModelParams& nominal, const BandAlfa& alfa, const BandPlant& plant);
 
 // Designs the controller for each alfa on the nominal plant and runs every
-// plant under it. See the top of this file for threads, progress and stop.
+// plant under it, judging each against requirements. See the top of this
+// file for threads, progress and stop.
 BandStudy RunBandStudy(const TModelParams& nominal, const TBand& band, std::vector<BandPlant> plants,
-    const std::vector<float>& alfas, const ModelHost& host);
+    const std::vector<float>& alfas, const ModelHost& host, const TRequirements& requirements = {});
 
 // Fills each alfa's summary and the robust findings from the plants'
 // results; RunBandStudy and MergeShardStudies end with it.

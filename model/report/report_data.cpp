@@ -22,6 +22,7 @@
 #include "model/sweep/commands.h"
 #include "model/sweep/refine_ahead.h"
 #include "model/sweep/sweep_study.h"
+#include "model/verdict/design_verdict.h"
 
 namespace modal {
 
@@ -209,6 +210,18 @@ void CheckChosenAlfa(ReportData& data)
         return;
     }
     if (data.design->loopFault) RecordFault(data, "loop", *data.design->loopFault);
+    data.verdict = JudgeCheckedDesign(data.params, *data.design, data.requirements);
+}
+
+// The requirements, their findings joining the file's, and the sweep's
+// recommendation over its completed runs.
+void JudgeSweep(ReportData& data)
+{
+    if (!data.swept) return;
+    std::vector<SweepRunResult> runs;
+    for (const ReportPoint& point : data.points)
+        runs.push_back({point.alfa, point.e, point.umax, point.u0, true});
+    data.recommendation = RecommendAlfa(data.params, runs, data.requirements);
 }
 
 // The band study when [Band] sets a tolerance: the chosen alfa's controller
@@ -230,7 +243,7 @@ void StudyBand(ReportData& data, const ModelHost& base)
     try {
         std::vector<BandPlant> all = ShardPlants(plants, 0, 1);
         if (data.alfaChosen) {
-            out.atAlfa = RunBandStudy(data.params, band, all, {data.alfa}, host).alfas.front();
+            out.atAlfa = RunBandStudy(data.params, band, all, {data.alfa}, host, data.requirements).alfas.front();
             if (!out.atAlfa->designFault) out.summary = out.atAlfa->summary;
         }
         const std::optional<BandRange> range = BandAlfas(data.params, kMaxAlfas);
@@ -239,9 +252,10 @@ void StudyBand(ReportData& data, const ModelHost& base)
             return;
         }
         out.stalled = range->stalled;
-        const BandStudy study = RunBandStudy(data.params, band, std::move(all), range->alfas, host);
+        const BandStudy study = RunBandStudy(data.params, band, std::move(all), range->alfas, host, data.requirements);
         out.curves = BandCurvesOf(study, true);
         out.robust = study.robust;
+        if (study.recommended) out.alfaRecommended = study.alfas[*study.recommended].alfa;
         if (study.optimum) out.robustCoeffs = study.alfas[*study.optimum].coeffs;
     } catch (const ArithmeticFault& fault) {
         RecordFault(data, "band", fault);
@@ -304,7 +318,14 @@ ReportData GatherReport(const ReportRequest& request)
         }
         return data;
     }
+    {
+        FindingsOnly findings(data.findings);
+        ModelHost observed = host;
+        observed.settings = &findings;
+        data.requirements = LoadRequirements(observed);
+    }
     Sweep(data, host);
+    JudgeSweep(data);
 
     if (request.alfaText) {
         data.alfaText = request.alfaText;

@@ -27,6 +27,9 @@
 #include "model/loop/loop_margins.h"
 #include "model/loop/response.h"
 #include "model/sweep/refined_optimum.h"
+#include "model/verdict/recommendation.h"
+#include "model/verdict/requirements.h"
+#include "model/verdict/verdict.h"
 
 namespace modal {
 
@@ -66,6 +69,8 @@ struct ReportBand {
     BandCurves curves;
     std::optional<SweepFindings> robust; // none when the range was not studied
     std::optional<TControllerCoeffs> robustCoeffs; // the controller of the robust optimum
+    // The least worst-case e among the alfas where every plant passes the requirements.
+    std::optional<float> alfaRecommended;
     bool stalled = false; // alfastep stopped advancing alfa
     bool rangeTooLong = false; // more alfas than a report studies: the range was left out
 };
@@ -106,6 +111,12 @@ struct ReportData {
     std::optional<AlfaView> alfaView;
 
     std::optional<ReportBand> band;
+    // Requirements: as the file gives them, the verdict at the chosen alfa
+    // (none without a design check), and the sweep's recommendation over
+    // its completed runs (none when it did not sweep).
+    TRequirements requirements;
+    std::optional<Verdict> verdict;
+    std::optional<Recommendation> recommendation;
     std::vector<ReportFault> faults;
 };
 

@@ -81,6 +81,27 @@ std::optional<double> DominantDamping(const TModelParams& params, const TControl
 
 } // namespace
 
+std::vector<std::string> CheckNames(const TRequirements& req)
+{
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < kRequirementKeys.size(); ++i) {
+        if (req.At(i)) names.emplace_back(kRequirementKeys[i].key);
+    }
+    names.emplace_back("umax");
+    return names;
+}
+
+double CheckLimit(const TRequirements& req, float u0, const std::string& name)
+{
+    const std::size_t i = SettingIndex(kRequirementKeys, name);
+    return i < kRequirementKeys.size() ? req.At(i).value_or(NAN) : u0;
+}
+
+bool CheckIsMaximum(const std::string& name)
+{
+    return name == "umax" || name.ends_with("_max");
+}
+
 Verdict JudgeDesign(
     const TModelParams& params, const TControllerCoeffs& coeffs, const TRequirements& req, float e, float umaxSimulated)
 {

@@ -56,6 +56,13 @@ struct Verdict {
     std::vector<RequirementCheck> checks;
 };
 
+// The names of the checks JudgeDesign makes for req, in its order (umax last).
+std::vector<std::string> CheckNames(const TRequirements& req);
+// The limit of a check of that name (u0 for umax), and whether it bounds
+// the value from above; the slack of a value against it.
+double CheckLimit(const TRequirements& req, float u0, const std::string& name);
+bool CheckIsMaximum(const std::string& name);
+
 // The verdict on coeffs for the plant of params against req. e is the
 // run's error and umaxSimulated its peak |u| (NaN when the run did not
 // complete or was not made).

@@ -46,27 +46,33 @@ TEST(BandCli, EveryKernelWritesTheSameJson)
 TEST(BandCli, ShardsMergedAreTheSingleProcessOutputByteForByte)
 {
     TempDir dir;
-    dir.Write("s.txt", kSettings);
-    const CliResult one = RunCli(dir, {"--settings", "s.txt", "--jobs", "1", "band", "--json", "one.json"});
-    ASSERT_EQ(one.status, 0) << one.err;
-    EXPECT_EQ(one.err, "");
-    const std::string single = ReadAll(dir.path() / "one.json");
-    for (const char* jobs : {"2", "3"}) {
-        const CliResult r = RunCli(dir, {"--settings", "s.txt", "--jobs", jobs, "band", "--json", "j.json"});
-        ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(ReadAll(dir.path() / "j.json"), single) << "jobs " << jobs;
+    std::string single;
+    // With requirements each plant's verdict and the summaries' worst checks travel in the shards too.
+    for (const std::string& settings :
+        {std::string(kSettings), std::string(kSettings) + "[Requirements]\npm_min=60\ndamping_min=0.85\ne_max=1.5\n"}) {
+        SCOPED_TRACE(settings);
+        dir.Write("s.txt", settings);
+        const CliResult one = RunCli(dir, {"--settings", "s.txt", "--jobs", "1", "band", "--json", "one.json"});
+        ASSERT_EQ(one.status, 0) << one.err;
+        EXPECT_EQ(one.err, "");
+        single = ReadAll(dir.path() / "one.json");
+        for (const char* jobs : {"2", "3"}) {
+            const CliResult r = RunCli(dir, {"--settings", "s.txt", "--jobs", jobs, "band", "--json", "j.json"});
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(ReadAll(dir.path() / "j.json"), single) << "jobs " << jobs;
+        }
+        for (const char* k : {"0", "1", "2"}) {
+            const CliResult r = RunCli(dir,
+                {"--settings", "s.txt", "band", "--shard", std::string(k) + "/3", "--json",
+                    std::string("s") + k + ".json"});
+            ASSERT_EQ(r.status, 0) << r.err;
+        }
+        const CliResult merged = RunCli(dir, {"merge", "s2.json", "s0.json", "s1.json", "--json", "m.json"});
+        ASSERT_EQ(merged.status, 0) << merged.err;
+        EXPECT_EQ(ReadAll(dir.path() / "m.json"), single);
+        // Without --json the merge goes to stdout.
+        EXPECT_EQ(RunCli(dir, {"merge", "s0.json", "s1.json", "s2.json"}).out, single);
     }
-    for (const char* k : {"0", "1", "2"}) {
-        const CliResult r = RunCli(dir,
-            {"--settings", "s.txt", "band", "--shard", std::string(k) + "/3", "--json",
-                std::string("s") + k + ".json"});
-        ASSERT_EQ(r.status, 0) << r.err;
-    }
-    const CliResult merged = RunCli(dir, {"merge", "s2.json", "s0.json", "s1.json", "--json", "m.json"});
-    ASSERT_EQ(merged.status, 0) << merged.err;
-    EXPECT_EQ(ReadAll(dir.path() / "m.json"), single);
-    // Without --json the merge goes to stdout.
-    EXPECT_EQ(RunCli(dir, {"merge", "s0.json", "s1.json", "s2.json"}).out, single);
 
     const auto study = nlohmann::json::parse(single);
     EXPECT_EQ(study["band"]["plant_count"], 21);
@@ -101,8 +107,8 @@ TEST(BandCli, MergeKeepsTheSharedKeysAsTheFirstShardHasThem)
     };
     for (const char* k : {"0", "1"}) {
         const std::string name = std::string("s") + k + ".json";
-        ASSERT_EQ(RunCli(dir, {"--settings", "s.txt", "band", "3", "--shard", std::string(k) + "/2", "--json", name})
-                      .status,
+        ASSERT_EQ(
+            RunCli(dir, {"--settings", "s.txt", "band", "3", "--shard", std::string(k) + "/2", "--json", name}).status,
             0);
         dir.Write(name, edited(ReadAll(dir.path() / name)));
     }

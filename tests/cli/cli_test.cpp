@@ -378,6 +378,14 @@ TEST(Cli, ManPageListsTheSettingsOfTheTable)
     for (std::size_t i = 0; i < modal::kBandValues; ++i)
         band += std::string(i == 0 ? "" : i + 1 == modal::kBandValues ? " and " : ", ") + modal::kBandKeys[i].key;
     expected.push_back(band);
+    std::string requirements;
+    for (std::size_t i = 0; i < modal::kRequirementKeys.size(); ++i) {
+        requirements += std::string(i == 0                                ? ""
+                                : i + 1 == modal::kRequirementKeys.size() ? " and "
+                                                                          : ", ") +
+            modal::kRequirementKeys[i].key;
+    }
+    expected.push_back(requirements);
 
     // The sections are the font lines ".BR Data \" (\" x1 ..." ending in ')'.
     std::vector<std::string> listed;
@@ -1393,8 +1401,8 @@ TEST(Cli, ReportWithoutTheModuleFailsBeforeComputing)
     EXPECT_EQ(r.status, 73);
     EXPECT_EQ(r.out, "");
     // After the findings about the short settings file, the one line that says why.
-    EXPECT_TRUE(
-        r.err.ends_with("\nmodal-synth-cli: Cannot write r.pdf: the picture module modal-synth-png.so is not installed\n"))
+    EXPECT_TRUE(r.err.ends_with(
+        "\nmodal-synth-cli: Cannot write r.pdf: the picture module modal-synth-png.so is not installed\n"))
         << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "r.pdf"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "r.json"));

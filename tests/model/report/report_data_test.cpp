@@ -15,6 +15,7 @@
 #include "model/report/report_data.h"
 #include "model/sweep/commands.h"
 #include "tests/test_support.h"
+#include "tests/verdict_referee.h"
 
 namespace modal {
 namespace {
@@ -349,6 +350,52 @@ TEST(ReportDataTest, SectionsFollowWhatWasComputed)
     for (const ReportSection& s : ReportSections(Report(dir.Write("fault.txt", text))))
         ids.push_back(s.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"title", "settings", "faults", "sweep", "log", "alfa"}));
+}
+
+} // namespace
+} // namespace modal
+
+namespace modal {
+namespace {
+
+// The report's verdict at the chosen alfa and its recommendation, against
+// the referee's figures (tests/verdict_reference.py) of that alfa and of
+// every point of the sweep.
+TEST(ReportDataTest, JudgesTheChosenAlfaAndRecommendsAsTheRefereeDoes)
+{
+    TempDir dir;
+    const std::string path =
+        dir.Write("s.txt", std::string(kBundledExample) + "[Requirements]\npm_min=60\ndamping_min=0.7\n");
+    const ReportData data = Report(path, "3");
+    ASSERT_TRUE(data.verdict);
+    ASSERT_TRUE(data.recommendation);
+    std::vector<std::pair<TModelParams, TControllerCoeffs>> designs{{data.params, data.coeffs}};
+    TModelState state;
+    state.params = data.params;
+    for (const ReportPoint& point : data.points) {
+        ComputeCoefficients(state, point.alfa);
+        designs.emplace_back(data.params, state.coeffs);
+    }
+    const std::vector<test::RefereeFigures> referee = test::AskVerdictReferee(designs);
+    ASSERT_EQ(referee.size(), designs.size()) << "tests/verdict_reference.py failed";
+    const std::vector<RequirementCheck>& checks = data.verdict->checks;
+    ASSERT_EQ(checks.size(), 3u);
+    EXPECT_NEAR(*checks[0].value, *referee[0]["pm"], 1e-6);
+    EXPECT_NEAR(*checks[1].value, *referee[0]["damping"], 1e-7);
+    EXPECT_NEAR(*checks[2].value, *referee[0]["peak"], 1e-7 * *referee[0]["peak"]);
+    EXPECT_EQ(data.verdict->pass,
+        *referee[0]["pm"] >= 60 && *referee[0]["damping"] >= 0.7 && *referee[0]["peak"] <= data.params.u0);
+    std::optional<std::size_t> best;
+    for (std::size_t i = 0; i < data.points.size(); ++i) {
+        const test::RefereeFigures& r = referee[i + 1];
+        const bool pass = r.stable && *r["pm"] >= 60 && *r["damping"] >= 0.7 && *r["peak"] <= data.params.u0;
+        EXPECT_EQ(data.recommendation->pass[i], pass) << data.points[i].alfa;
+        if (pass && (!best || data.points[i].e < data.points[*best].e)) best = i;
+    }
+    ASSERT_TRUE(best);
+    ASSERT_TRUE(data.recommendation->index);
+    EXPECT_EQ(data.recommendation->alfa, data.points[*best].alfa);
+    EXPECT_EQ(data.recommendation->e, data.points[*best].e);
 }
 
 } // namespace

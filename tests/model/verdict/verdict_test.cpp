@@ -153,7 +153,9 @@ TEST(Verdict, EachCheckAgreesWithTheReferee)
                 if (i < 4 && !r.stable) pass = false;
                 EXPECT_EQ(c.pass, pass);
                 all = all && pass;
-                if (i < 4 && !r.stable) EXPECT_EQ(c.note, "unstable");
+                if (i < 4 && !r.stable) {
+                    EXPECT_EQ(c.note, "unstable");
+                }
             }
             EXPECT_EQ(v.checks.back().valueSimulated, std::optional<double>(umaxSimulated));
             EXPECT_EQ(v.pass, all);
@@ -236,7 +238,9 @@ TEST(Requirements, ReadByTheFilesRulesWithFindings)
         EXPECT_EQ(req.msMax, c.ms);
         EXPECT_EQ(req.dampingMin, c.damping);
         EXPECT_EQ(req.Any(), c.pm || c.ms || c.damping);
-        if (!c.overrides.empty()) EXPECT_EQ(req.origin[0], ValueOrigin::Override);
+        if (!c.overrides.empty()) {
+            EXPECT_EQ(req.origin[0], ValueOrigin::Override);
+        }
         // The ordinary load knows [Requirements] and its overrides: it says nothing of them.
         CollectedFindings loaded;
         host.host.settings = &loaded;
