@@ -989,6 +989,42 @@ Distributed under the MIT licence.</translation>
         <source>1/с</source>
         <translation>1/s</translation>
     </message>
+    <message>
+        <source>допуск на Ku объекта, в процентах его значения</source>
+        <translation>tolerance on the plant&apos;s Ku, in percent of its value</translation>
+    </message>
+    <message>
+        <source>допуск на a1 объекта, в процентах его значения</source>
+        <translation>tolerance on the plant&apos;s a1, in percent of its value</translation>
+    </message>
+    <message>
+        <source>допуск на a2 объекта, в процентах его значения</source>
+        <translation>tolerance on the plant&apos;s a2, in percent of its value</translation>
+    </message>
+    <message>
+        <source>допуск на tay1, в процентах его значения</source>
+        <translation>tolerance on tay1, in percent of its value</translation>
+    </message>
+    <message>
+        <source>допуск на tay2, в процентах его значения</source>
+        <translation>tolerance on tay2, in percent of its value</translation>
+    </message>
+    <message>
+        <source>число объектов, выбираемых внутри допусков</source>
+        <translation>number of plants drawn inside the tolerances</translation>
+    </message>
+    <message>
+        <source>начальное значение последовательности выбора объектов</source>
+        <translation>seed of the sequence the plants are drawn from</translation>
+    </message>
+    <message>
+        <source>нужно значение %1</source>
+        <translation>needs a value in %1</translation>
+    </message>
+    <message>
+        <source>пусто: %1</source>
+        <translation>empty: %1</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::PinFigures</name>
