@@ -1176,14 +1176,38 @@ Distributed under the MIT licence.</translation>
     </message>
 </context>
 <context>
-    <name>modal::ui::ReportSave</name>
+    <name>modal::ui::ReportDialog</name>
     <message>
-        <source>отчёт не удалось построить</source>
-        <translation>the report could not be made</translation>
+        <source>Отчёт</source>
+        <translation>Report</translation>
     </message>
     <message>
-        <source>недостаточно памяти</source>
-        <translation>out of memory</translation>
+        <source>пусто: строка для подписи</source>
+        <translation>empty: a line to sign on</translation>
+    </message>
+    <message>
+        <source>Обзор…</source>
+        <translation>Browse…</translation>
+    </message>
+    <message>
+        <source>Автор</source>
+        <translation>Author</translation>
+    </message>
+    <message>
+        <source>Проверил</source>
+        <translation>Reviewer</translation>
+    </message>
+    <message>
+        <source>Редакция</source>
+        <translation>Revision</translation>
+    </message>
+    <message>
+        <source>Файл PDF</source>
+        <translation>PDF file</translation>
+    </message>
+    <message>
+        <source>Файл %1 уже есть. Заменить его?</source>
+        <translation>The file %1 already exists. Replace it?</translation>
     </message>
     <message>
         <source>Сохранить отчёт</source>
@@ -1192,6 +1216,17 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>Документ PDF (*.pdf)</source>
         <translation>PDF document (*.pdf)</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::ReportSave</name>
+    <message>
+        <source>отчёт не удалось построить</source>
+        <translation>the report could not be made</translation>
+    </message>
+    <message>
+        <source>недостаточно памяти</source>
+        <translation>out of memory</translation>
     </message>
 </context>
 <context>
@@ -1627,6 +1662,94 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>Уточненный оптимум (здесь max|u| пересекает u0: при следующем числе, alfa=%7, max|u|=%8 уже превышает u0): alfa=%1  e=%2  max|u|=%3  Ke=%4  b2=%5  b1=%6</source>
         <translation>Refined optimum (max|u| crosses u0 here: at the next float, alfa=%7, max|u|=%8 is already above u0): alfa=%1  e=%2  max|u|=%3  Ke=%4  b2=%5  b1=%6</translation>
+    </message>
+    <message>
+        <source>Лист утверждения</source>
+        <translation>Sign-off sheet</translation>
+    </message>
+    <message>
+        <source>Автор</source>
+        <translation>Author</translation>
+    </message>
+    <message>
+        <source>Проверил</source>
+        <translation>Reviewer</translation>
+    </message>
+    <message>
+        <source>Редакция</source>
+        <translation>Revision</translation>
+    </message>
+    <message>
+        <source>Подпись, дата</source>
+        <translation>Signature, date</translation>
+    </message>
+    <message>
+        <source>Настройки прочитаны в локали %1, десятичный разделитель «%2»</source>
+        <translation>Settings read under the locale %1, decimal separator “%2”</translation>
+    </message>
+    <message>
+        <source>Полный путь файла настроек: %1</source>
+        <translation>Settings file, full path: %1</translation>
+    </message>
+    <message>
+        <source>Кандидаты alfa</source>
+        <translation>Candidate alfas</translation>
+    </message>
+    <message>
+        <source>Кандидат</source>
+        <translation>Candidate</translation>
+    </message>
+    <message>
+        <source>max|u| идеал.</source>
+        <translation>max|u| ideal</translation>
+    </message>
+    <message>
+        <source>max|u| расч.</source>
+        <translation>max|u| sim.</translation>
+    </message>
+    <message>
+        <source>PM, °</source>
+        <translation>PM, °</translation>
+    </message>
+    <message>
+        <source>GM, дБ</source>
+        <translation>GM, dB</translation>
+    </message>
+    <message>
+        <source>демпф.</source>
+        <translation>damping</translation>
+    </message>
+    <message>
+        <source>aопт (правило)</source>
+        <translation>aopt (rule)</translation>
+    </message>
+    <message>
+        <source>уточн. предел</source>
+        <translation>refined limit</translation>
+    </message>
+    <message>
+        <source>—</source>
+        <translation>—</translation>
+    </message>
+    <message>
+        <source>Перебор не дал ни одного кандидата.</source>
+        <translation>The sweep gave no candidate.</translation>
+    </message>
+    <message>
+        <source>Регулятор для реализации</source>
+        <translation>Controller to implement</translation>
+    </message>
+    <message>
+        <source>u = Ke·(1 − m4 − b1·m4′ − b2·m4″), при alfa = %1:</source>
+        <translation>u = Ke·(1 − m4 − b1·m4′ − b2·m4″), at alfa = %1:</translation>
+    </message>
+    <message>
+        <source>m4 — выход измерительной цепи, задание — единичный скачок; m4′ и m4″ — разности назад по шагу dt = %1 с.</source>
+        <translation>m4 is the measuring chain&apos;s output, the set point a unit step; m4′ and m4″ are backward differences over the step dt = %1 s.</translation>
+    </message>
+    <message>
+        <source>Степень устойчивости не выбрана: регулятора нет.</source>
+        <translation>No degree of stability was chosen: there is no controller.</translation>
     </message>
 </context>
 <context>

@@ -3,12 +3,14 @@
 // the window's report, which must be the same file.
 
 #include <QCryptographicHash>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -20,12 +22,17 @@
 #include <QTest>
 #include <QTimer>
 
+#include <clocale>
 #include <cmath>
+
+#include <locale.h>
 
 #include "ui/design_check/design_check_window.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/main_menu.h"
+#include "tests/ui/modal_answer.h"
 #include "ui/report/report_chart.h"
+#include "ui/report/report_dialog.h"
 #include "ui/report/report_save.h"
 
 namespace {
@@ -209,6 +216,9 @@ private slots:
     void loopChartsAsTheDesignCheckDrawsThem();
     void windowReportRunsAsASweep_data();
     void windowReportRunsAsASweep();
+    void signOffSheetIsTheFirstPage_data();
+    void signOffSheetIsTheFirstPage();
+    void windowReportDialogSignsTheSheet();
 };
 
 void ReportPdfTest::bundledReportHoldsTheKeyFigures()
@@ -434,7 +444,7 @@ void ReportPdfTest::windowWritesTheSameReport()
     host.settingsPath = MODAL_BUNDLED_SETTINGS;
     const QString fromWindow = Path(QStringLiteral("window.pdf"));
     QString error;
-    QVERIFY2(modal::ui::WriteReport(fromWindow, host, std::nullopt, error), qPrintable(error));
+    QVERIFY2(modal::ui::WriteReport(fromWindow, host, std::nullopt, {}, error), qPrintable(error));
     const QString fromCli = Path(QStringLiteral("cli.pdf"));
     QCOMPARE(Cli(QStringLiteral(MODAL_BUNDLED_SETTINGS), {QStringLiteral("report"), QStringLiteral("--pdf"), fromCli})
                  .status,
@@ -445,7 +455,7 @@ void ReportPdfTest::windowWritesTheSameReport()
     QVERIFY(a.readAll() == b.readAll());
 
     // A file that cannot be written is refused with the reason, and nothing is left.
-    QVERIFY(!modal::ui::WriteReport(QStringLiteral("/nonexistent-folder/r.pdf"), host, std::nullopt, error));
+    QVERIFY(!modal::ui::WriteReport(QStringLiteral("/nonexistent-folder/r.pdf"), host, std::nullopt, {}, error));
     QVERIFY(!error.isEmpty());
     qunsetenv("SOURCE_DATE_EPOCH");
 }
@@ -754,6 +764,126 @@ void ReportPdfTest::windowReportRunsAsASweep()
         QCOMPARE(message, QStringLiteral("Отчёт записан: %1").arg(QDir::toNativeSeparators(pdf)));
     }
     QVERIFY(!bar->isVisible());
+}
+
+// The first page's text alone, as pdftotext lays it out.
+QString FirstPage(const QString& pdf)
+{
+    const Run run = RunProgram(QStringLiteral("pdftotext"),
+        {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-raw"),
+            pdf, QStringLiteral("-")});
+    return QString::fromUtf8(run.out);
+}
+
+void ReportPdfTest::signOffSheetIsTheFirstPage_data()
+{
+    QTest::addColumn<QStringList>("names"); // author, reviewer, revision; empty: not given
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("separator"); // the locale's, which the settings file is written with
+    QTest::addRow("signed, C locale") << QStringList{QStringLiteral("Иванов И. И."), QStringLiteral("J. Smith"),
+        QStringLiteral("B-2")} << QStringLiteral("C") << QStringLiteral(".");
+    QTest::addRow("lines to sign, comma locale") << QStringList{QString(), QString(), QString()}
+                                                 << QStringLiteral("ru_RU.UTF-8") << QStringLiteral(",");
+}
+
+// The sheet an engineer signs: who signs (or lines to sign on), what the
+// settings were read with and the file's absolute path, the candidates, and
+// the controller with the numbers the log gives; the evidence from page 2.
+void ReportPdfTest::signOffSheetIsTheFirstPage()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, locale);
+    QFETCH(QString, separator);
+    const locale_t available = newlocale(LC_NUMERIC_MASK, locale.toLatin1().constData(), nullptr);
+    if (available == nullptr) QSKIP("the locale is not installed");
+    freelocale(available);
+    const QString settings = WriteSettings(QStringLiteral("sheet.txt"), QStringLiteral("."), separator);
+    const QString pdf = Path(QStringLiteral("sheet.pdf"));
+    QStringList arguments{QStringLiteral("report"), QStringLiteral("--pdf"), pdf};
+    const QStringList options{QStringLiteral("--author"), QStringLiteral("--reviewer"), QStringLiteral("--revision")};
+    for (int i = 0; i < 3; ++i) {
+        if (!names[i].isEmpty()) arguments << options[i] << names[i];
+    }
+    // Relative to the folder the program runs in: the sheet gives the absolute path.
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QString::fromLatin1(kEpoch));
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_dir.path());
+    process.start(QStringLiteral(MODAL_CLI_PATH), QStringList{QStringLiteral("--settings"), QStringLiteral("sheet.txt")} + arguments);
+    QVERIFY(process.waitForFinished(120000));
+    const QString log = QString::fromUtf8(process.readAllStandardOutput());
+    QCOMPARE(process.exitCode(), 0);
+
+    const QString page = FirstPage(pdf);
+    QVERIFY2(page.contains(QStringLiteral("Лист утверждения")), qPrintable(page));
+    const QStringList labels{QStringLiteral("Автор"), QStringLiteral("Проверил"), QStringLiteral("Редакция")};
+    for (int i = 0; i < 3; ++i) {
+        const QString expected = names[i].isEmpty() ? QStringLiteral("______") : names[i];
+        const QRegularExpression line(QStringLiteral("^%1 (.*)$").arg(labels[i]), QRegularExpression::MultilineOption);
+        const auto match = line.match(page);
+        QVERIFY2(match.hasMatch() && match.captured(1).contains(expected), qPrintable(page));
+    }
+    QVERIFY2(Squeezed(page).contains(Squeezed(QStringLiteral("Настройки прочитаны в локали %1, десятичный разделитель «%2»")
+                                                  .arg(locale, separator))),
+        qPrintable(page));
+    QVERIFY2(Squeezed(page).contains(Squeezed(QStringLiteral("Полный путь файла настроек: %1").arg(settings))),
+        qPrintable(page));
+    // The candidates: the log's optimum, then the refined limit.
+    QVERIFY2(page.contains(QStringLiteral("aопт (правило) 3.70000")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("уточн. предел 3.68")), qPrintable(page));
+    // The controller: the run's law with the coefficients the log printed for the optimum.
+    const QString optimumLine = log.split(QLatin1Char('\n')).filter(QStringLiteral("Для оптимальной")).value(0);
+    const auto logged = QRegularExpression(QStringLiteral("alfaопт=([0-9.]+) Ke=([0-9.]+) b2=([0-9.]+) b1=([0-9.]+)"))
+                            .match(QString(optimumLine).replace(QLatin1Char(','), QLatin1Char('.')));
+    QVERIFY2(logged.hasMatch(), qPrintable(log));
+    const auto law = QRegularExpression(QStringLiteral("u = ([0-9.]+)·\\(1 − m4 − ([0-9.]+)·m4′ − ([0-9.]+)·m4″\\)"))
+                         .match(page);
+    QVERIFY2(law.hasMatch(), qPrintable(page));
+    QVERIFY(std::abs(law.captured(1).toDouble() - logged.captured(2).toDouble()) <= 5e-6);
+    QVERIFY(std::abs(law.captured(2).toDouble() - logged.captured(4).toDouble()) <= 5e-6);
+    QVERIFY(std::abs(law.captured(3).toDouble() - logged.captured(3).toDouble()) <= 5e-6);
+    // The evidence starts on the next page.
+    QVERIFY(!page.contains(QStringLiteral("1. Параметры")));
+    QVERIFY(PdfText(pdf).contains(Squeezed(QStringLiteral("1. Параметры"))));
+}
+
+// The window's report dialog carries the same names to the sheet.
+void ReportPdfTest::windowReportDialogSignsTheSheet()
+{
+    QFile bundled(QStringLiteral(MODAL_BUNDLED_SETTINGS));
+    QVERIFY(bundled.open(QIODevice::ReadOnly));
+    const QString settings = Path(QStringLiteral("dialog.txt"));
+    QFile copy(settings);
+    QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(bundled.readAll()) > 0);
+    copy.close();
+    modal::ui::TForm1 form(settings.toStdString(), ".");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QString pdf = Path(QStringLiteral("signed"));
+    ModalAnswer<modal::ui::ReportDialog> answer([&pdf](modal::ui::ReportDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("ReportAuthor"))->setText(QStringLiteral("A. Author"));
+        d->findChild<QLineEdit*>(QStringLiteral("ReportReviewer"))->setText(QStringLiteral("R. Reviewer"));
+        d->findChild<QLineEdit*>(QStringLiteral("ReportRevision"))->setText(QStringLiteral("C"));
+        auto* path = d->findChild<QLineEdit*>(QStringLiteral("ReportPath"));
+        auto* ok = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        path->clear();
+        QVERIFY(!ok->isEnabled()); // no file, no report
+        path->setText(pdf);
+        QVERIFY(ok->isEnabled());
+        d->accept();
+    });
+    form.SaveReport(std::nullopt);
+    QCOMPARE(answer.answered(), 1);
+    const QString written = pdf + QStringLiteral(".pdf"); // the suffix added
+    QVERIFY(QFile::exists(written));
+    const QString page = FirstPage(written);
+    QVERIFY2(page.contains(QStringLiteral("Автор A. Author")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("Проверил R. Reviewer")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("Редакция C")), qPrintable(page));
 }
 
 QTEST_MAIN(ReportPdfTest)
