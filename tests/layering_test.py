@@ -13,7 +13,7 @@ import pathlib
 import re
 import sys
 
-MODEL = ['model/core', 'model/settings', 'model/sweep', 'model/loop', 'model/band', 'model/report']
+MODEL = ['model/core', 'model/settings', 'model/sweep', 'model/loop', 'model/verdict', 'model/band', 'model/report']
 
 
 def below(layer):
@@ -26,6 +26,7 @@ ALLOWED = {
     'model/settings': below('model/settings'),
     'model/sweep': below('model/sweep'),
     'model/loop': below('model/loop'),
+    'model/verdict': below('model/verdict'),
     'model/band': below('model/band'),
     'model/report': below('model/report'),
     'cli/json': MODEL + ['cli/json'],

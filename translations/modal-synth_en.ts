@@ -1022,6 +1022,50 @@ Distributed under the MIT licence.</translation>
         <translation>needs a value in %1</translation>
     </message>
     <message>
+        <source>наименьший допустимый запас по фазе</source>
+        <translation>the least phase margin allowed</translation>
+    </message>
+    <message>
+        <source>°</source>
+        <translation>°</translation>
+    </message>
+    <message>
+        <source>наименьший допустимый запас по усилению</source>
+        <translation>the least gain margin allowed</translation>
+    </message>
+    <message>
+        <source>дБ</source>
+        <translation>dB</translation>
+    </message>
+    <message>
+        <source>наименьший допустимый запас по запаздыванию</source>
+        <translation>the least delay margin allowed</translation>
+    </message>
+    <message>
+        <source>наибольший допустимый пик функции чувствительности Ms</source>
+        <translation>the largest peak sensitivity Ms allowed</translation>
+    </message>
+    <message>
+        <source>наименьшее допустимое демпфирование доминирующего полюса</source>
+        <translation>the least damping of the dominant pole allowed</translation>
+    </message>
+    <message>
+        <source>наибольшее допустимое перерегулирование</source>
+        <translation>the largest overshoot allowed</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>наибольшее допустимое время установления (±2 %)</source>
+        <translation>the longest settling time allowed (±2 %)</translation>
+    </message>
+    <message>
+        <source>наибольшая допустимая интегральная ошибка e</source>
+        <translation>the largest integral error e allowed</translation>
+    </message>
+    <message>
         <source>пусто: %1</source>
         <translation>empty: %1</translation>
     </message>

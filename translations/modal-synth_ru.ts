@@ -115,5 +115,21 @@
         <source>; the default %1 is used</source>
         <translation>; используется значение по умолчанию %1</translation>
     </message>
+    <message>
+        <source>; it is not required</source>
+        <translation>; не требуется</translation>
+    </message>
+    <message>
+        <source>is not a phase margin from 0 up to 180 degrees</source>
+        <translation>не запас по фазе от 0 до 180 градусов</translation>
+    </message>
+    <message>
+        <source>is below 1, which no loop&apos;s peak sensitivity is</source>
+        <translation>меньше 1, а пик чувствительности любого контура не меньше 1</translation>
+    </message>
+    <message>
+        <source>is not a damping from 0 up to 1</source>
+        <translation>не демпфирование от 0 до 1</translation>
+    </message>
 </context>
 </TS>

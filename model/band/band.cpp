@@ -1,12 +1,9 @@
 #include "model/band/band.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 
-#include "model/core/number_text.h"
-#include "model/settings/profile_file.h"
-#include "model/settings/settings.h"
+#include "model/settings/section_reader.h"
 #include "model/settings/settings_keys.h"
 
 namespace modal {
@@ -16,81 +13,6 @@ namespace {
 constexpr std::size_t kSamplesKey = SettingIndex(kBandKeys, "samples");
 constexpr std::size_t kSeedKey = SettingIndex(kBandKeys, "seed");
 static_assert(kSamplesKey < kBandKeys.size() && kSeedKey < kBandKeys.size());
-
-// A value as a finding names it: integers in full, reals in their shortest form.
-std::string NumberText(double value)
-{
-    if (std::trunc(value) == value && std::fabs(value) < 1e15) return std::to_string(static_cast<long long>(value));
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
-}
-
-class BandLoad {
-public:
-    // The file the command already read, when it gives one: one read per command.
-    explicit BandLoad(const ModelHost& host)
-        : m_host(host),
-          m_own(host.settingsFile != nullptr ? std::nullopt : std::make_optional<ProfileFile>(host.settingsPath)),
-          m_file(host.settingsFile != nullptr ? *host.settingsFile : *m_own)
-    {
-    }
-
-    // The text of key i and where it came from; a later override wins.
-    std::optional<std::string> Text(std::size_t i, ValueOrigin& origin) const
-    {
-        std::optional<std::string> text;
-        for (const SettingOverride& given : m_host.overrides) {
-            if (SameSettingName(given.section, kBandKeys[i].section) && SameSettingName(given.key, kBandKeys[i].key)) {
-                text = given.value;
-            }
-        }
-        if (text) {
-            origin = ValueOrigin::Override;
-            return text;
-        }
-        text = m_file.ReadString(kBandKeys[i].section, kBandKeys[i].key);
-        origin = text ? ValueOrigin::File : ValueOrigin::Default;
-        return text;
-    }
-
-    // The value of key i as a double, or nothing (with a finding) when its text does not read.
-    std::optional<double> Value(std::size_t i, ValueOrigin& origin) const
-    {
-        const std::optional<std::string> text = Text(i, origin);
-        if (!text) return std::nullopt;
-        const SettingKey& key = kBandKeys[i];
-        if (const auto problem = CheckValue(key, *text, m_host.decimalSeparator)) {
-            Report(MakeFinding(problem->kind, ValueFinding(Name(i), *problem, NumberText(key.defaultValue))));
-            origin = ValueOrigin::Default;
-            return std::nullopt;
-        }
-        if (key.integer) return static_cast<double>(*ParseInteger(*text));
-        return static_cast<double>(*ParseReal(*text, m_host.decimalSeparator, false));
-    }
-
-    // rule: a template marked for translation, after the value.
-    void OutOfRange(std::size_t i, double value, const char* rule, double used) const
-    {
-        Report(MakeFinding(FindingKind::OutOfRange,
-            ShownLine()
-                .Add("%1: %2 ", {Name(i), NumberText(value)})
-                .Add(rule)
-                .Add(QT_TRANSLATE_NOOP("modal::Model", "; %1 is used"), {NumberText(used)})));
-    }
-
-private:
-    static std::string Name(std::size_t i) { return std::string(kBandKeys[i].section) + "." + kBandKeys[i].key; }
-
-    void Report(const SettingsFinding& finding) const
-    {
-        if (m_host.settings != nullptr) m_host.settings->Finding(finding);
-    }
-
-    const ModelHost& m_host;
-    const std::optional<ProfileFile> m_own;
-    const ProfileFile& m_file;
-};
 
 // splitmix64: a counter-based generator, so the shift of a value is a
 // function of the seed and the value's place alone.
@@ -121,14 +43,13 @@ constexpr std::array<unsigned, kBandValues> kHaltonBase{2, 3, 5, 7, 11};
 
 TBand LoadBand(const ModelHost& host)
 {
-    const BandLoad load(host);
+    const SectionReader load(host, kBandKeys);
     TBand band;
     for (std::size_t i = 0; i < kBandValues; ++i) {
         const std::optional<double> value = load.Value(i, band.origin[i]);
         if (!value) continue;
         // At 100 % or more a value could reach zero or change its sign: no longer a tolerance.
-        const SettingKey& key = kBandKeys[i];
-        if (!(*value >= key.low && (key.highIncluded ? *value <= key.high : *value < key.high))) {
+        if (!load.InRange(i, *value)) {
             load.OutOfRange(i, *value,
                 QT_TRANSLATE_NOOP("modal::Model", "is not a tolerance in percent from 0 up to below 100"), 0);
             band.origin[i] = ValueOrigin::Default;

@@ -84,21 +84,36 @@ IdealResponse ComputeIdealResponse(const TModelParams& params, const TController
     return r;
 }
 
-double IdealPeakControl(const TModelParams& params, const TControllerCoeffs& coeffs)
+IdealPeakFigures IdealFiguresOnPeakGrid(const TModelParams& params, const TControllerCoeffs& coeffs)
 {
+    IdealPeakFigures figures;
     const LoopValues v = LoopValues::Of(params, coeffs);
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    if (!v.HasModel() || !(params.tfinite > 0)) return v.HasModel() ? std::fabs(v.Ke) : nan;
+    if (!v.HasModel()) return figures;
+    figures.valid = true;
+    figures.umax = std::fabs(v.Ke);
+    if (!(params.tfinite > 0)) return figures;
     const double shortest = std::min(std::fabs(v.tay1), std::fabs(v.tay2));
     const double count = std::clamp(std::ceil(params.tfinite * kPeakStepsPerLag / shortest), 1.0, kPeakMaxSteps);
-    ExactStep step(v, params.tfinite / count);
-    if (!step.Valid()) return nan;
-    double peak = std::fabs(v.Ke);
-    for (int i = 0; i < static_cast<int>(count); ++i) {
+    const double h = params.tfinite / count;
+    ExactStep step(v, h);
+    if (!step.Valid()) return IdealPeakFigures{};
+    const auto n = static_cast<std::size_t>(count);
+    std::vector<double> t(n), q(n);
+    for (std::size_t i = 0; i < n; ++i) {
         step.Advance();
-        peak = std::max(peak, std::fabs(step.U()));
+        t[i] = static_cast<double>(i + 1) * h;
+        q[i] = step.Q();
+        figures.umax = std::max(figures.umax, std::fabs(step.U()));
     }
-    return peak;
+    const StepFigures f = MeasureStep(t, q);
+    figures.overshootPct = f.overshootPct;
+    figures.settlingTime = f.settlingTime;
+    return figures;
+}
+
+double IdealPeakControl(const TModelParams& params, const TControllerCoeffs& coeffs)
+{
+    return IdealFiguresOnPeakGrid(params, coeffs).umax;
 }
 
 ControlNoise MeasureControlNoise(const TResponse& response, const IdealResponse& ideal)

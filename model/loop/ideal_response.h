@@ -13,6 +13,7 @@
 // rounding of m4 by b2 Ke / dt^2, a noise in u that grows as dt shrinks.
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,19 @@ IdealResponse ComputeIdealResponse(const TModelParams& params, const TController
 // and the sweep's points show beside the simulated peak. NaN when the model
 // does not exist.
 double IdealPeakControl(const TModelParams& params, const TControllerCoeffs& coeffs);
+
+// The ideal response on IdealPeakControl's grid with its step figures:
+// what the verdict judges the peak, the overshoot and the settling time on,
+// the same whichever front end asks. valid false (umax NaN) when the model
+// does not exist; with tfinite not above 0 the grid is empty, umax is |Ke|
+// and the response never settles.
+struct IdealPeakFigures {
+    bool valid = false;
+    double umax = std::numeric_limits<double>::quiet_NaN();
+    double overshootPct = 0; // 100 (max q - 1), 0 when q never passes 1
+    std::optional<double> settlingTime; // s, from when |1 - q| stays within 0.02
+};
+IdealPeakFigures IdealFiguresOnPeakGrid(const TModelParams& params, const TControllerCoeffs& coeffs);
 
 // The simulated control against the ideal one after the first kNoiseFrom
 // seconds, where the loop's own transient has faded from the difference.

@@ -63,7 +63,7 @@ public:
             const std::size_t index = IndexOf(given.section, given.key);
             if (index < kSettingKeys.size()) {
                 m_overrides[index] = given.value; // a later one wins
-            } else if (!IsBandKey(given.section, given.key)) {
+            } else if (!IsReadElsewhere(given.section, given.key)) {
                 Report(MakeFinding(FindingKind::UnknownKey,
                     ShownLine().Add(
                         QT_TRANSLATE_NOOP("modal::Model", "unknown setting \"%1\" given as an override; it is ignored"),
@@ -147,10 +147,10 @@ public:
     }
 
 private:
-    // The band study reads these itself.
-    static bool IsBandKey(std::string_view section, std::string_view key)
+    // [Band] and [Requirements]: the band study and the verdict read these themselves.
+    static bool IsReadElsewhere(std::string_view section, std::string_view key)
     {
-        return std::any_of(kBandKeys.begin(), kBandKeys.end(),
+        return std::any_of(kKnownSettingKeys.begin() + kSettingKeys.size(), kKnownSettingKeys.end(),
             [&](const SettingKey& k) { return SameSettingName(k.section, section) && SameSettingName(k.key, key); });
     }
 

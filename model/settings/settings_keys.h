@@ -123,6 +123,40 @@ inline constexpr std::array<SettingKey, 7> kBandKeys{{
         QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "начальное значение последовательности выбора объектов")},
 }};
 
+// What the engineer requires of a design, each key optional: an absent key
+// is not required and never a finding. A row has no default (NaN); the
+// minimum margins and damping, the maximum peak sensitivity, overshoot,
+// settling time and error. The verdict (model/verdict/verdict.h) judges a
+// design against them; the peak control |u| <= u0 is always required.
+inline constexpr double kNotRequired = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+inline constexpr std::array<SettingKey, 8> kRequirementKeys{{
+    {"Requirements", "pm_min", false, kNotRequired, nullptr, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "наименьший допустимый запас по фазе"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "°"), 0, 180, true},
+    {"Requirements", "gm_min_db", false, kNotRequired, nullptr, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "наименьший допустимый запас по усилению"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "дБ"), 0, kUnbounded, true},
+    {"Requirements", "dm_min", false, kNotRequired, nullptr, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "наименьший допустимый запас по запаздыванию"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с"), 0, kUnbounded, true},
+    {"Requirements", "ms_max", false, kNotRequired, nullptr, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "наибольший допустимый пик функции чувствительности Ms"), "",
+        1, kUnbounded, true},
+    {"Requirements", "damping_min", false, kNotRequired, nullptr, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "наименьшее допустимое демпфирование доминирующего полюса"),
+        "", 0, 1, true},
+    {"Requirements", "overshoot_max", false, kNotRequired, nullptr, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "наибольшее допустимое перерегулирование"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "%"), 0, kUnbounded, true},
+    {"Requirements", "settling_max", false, kNotRequired, nullptr, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "наибольшее допустимое время установления (±2 %)"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с"), 0, kUnbounded, true},
+    {"Requirements", "e_max", false, kNotRequired, nullptr, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "наибольшая допустимая интегральная ошибка e"), "", 0,
+        kUnbounded, true},
+}};
+
 // The row of a table whose key is `key`: its index, or the table's size when none is.
 template <std::size_t N>
 constexpr std::size_t SettingIndex(const std::array<SettingKey, N>& table, std::string_view key)
@@ -137,14 +171,17 @@ inline constexpr std::size_t kBandValues = static_cast<std::size_t>(
 static_assert(std::all_of(
     kBandKeys.begin(), kBandKeys.begin() + kBandValues, [](const SettingKey& k) { return k.real != nullptr; }));
 
-// Every key the settings file may hold: a file with [Band] reads without
-// findings about it whichever command reads it.
-inline constexpr std::array<SettingKey, kSettingKeys.size() + kBandKeys.size()> kKnownSettingKeys = [] {
-    std::array<SettingKey, kSettingKeys.size() + kBandKeys.size()> all{};
+// Every key the settings file may hold: a file with [Band] or
+// [Requirements] reads without findings about them whichever command reads it.
+inline constexpr std::size_t kKnownSettingCount = kSettingKeys.size() + kBandKeys.size() + kRequirementKeys.size();
+inline constexpr std::array<SettingKey, kKnownSettingCount> kKnownSettingKeys = [] {
+    std::array<SettingKey, kKnownSettingCount> all{};
     std::size_t n = 0;
     for (const SettingKey& k : kSettingKeys)
         all[n++] = k;
     for (const SettingKey& k : kBandKeys)
+        all[n++] = k;
+    for (const SettingKey& k : kRequirementKeys)
         all[n++] = k;
     return all;
 }();

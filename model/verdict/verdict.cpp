@@ -1,0 +1,121 @@
+#include "model/verdict/verdict.h"
+
+#include <cmath>
+
+#include "model/loop/ideal_response.h"
+#include "model/loop/loop_margins.h"
+#include "model/loop/loop_model.h"
+#include "model/loop/response.h"
+
+namespace modal {
+
+namespace {
+
+enum class Bound { Minimum, Maximum };
+
+// A finite double, or none.
+std::optional<double> Finite(double x)
+{
+    return std::isfinite(x) ? std::optional<double>(x) : std::nullopt;
+}
+
+RequirementCheck Check(const char* name, double limit, std::optional<double> value, Bound bound)
+{
+    RequirementCheck check;
+    check.name = name;
+    check.limit = limit;
+    check.value = value;
+    if (value) {
+        check.slack = bound == Bound::Minimum ? *value - limit : limit - *value;
+        check.pass = *check.slack >= 0;
+    }
+    return check;
+}
+
+// The gain margin in dB: the smaller of the increase's and the reduction's;
+// none when the phase never crosses -180 degrees.
+std::optional<double> GainMarginDb(const LoopMargins& m)
+{
+    std::optional<double> db;
+    if (m.gm) db = 20 * std::log10(*m.gm);
+    if (m.gmReduction) {
+        const double reduction = -20 * std::log10(*m.gmReduction);
+        db = db ? std::min(*db, reduction) : reduction;
+    }
+    return db;
+}
+
+// The margin checks of a loop: a loop that is not stable fails them all.
+void AddMarginChecks(const TRequirements& req, const LoopMargins& m, std::vector<RequirementCheck>& checks)
+{
+    const std::size_t first = checks.size();
+    if (req.pmMin) checks.push_back(Check("pm_min", *req.pmMin, m.valid ? m.pm : std::nullopt, Bound::Minimum));
+    if (req.gmMinDb) {
+        RequirementCheck check = Check("gm_min_db", *req.gmMinDb, GainMarginDb(m), Bound::Minimum);
+        if (m.valid && !check.value) {
+            check.pass = true;
+            check.note = "infinite";
+        }
+        checks.push_back(check);
+    }
+    if (req.dmMin) checks.push_back(Check("dm_min", *req.dmMin, m.valid ? m.dm : std::nullopt, Bound::Minimum));
+    if (req.msMax) {
+        checks.push_back(Check("ms_max", *req.msMax, m.valid ? Finite(m.ms) : std::nullopt, Bound::Maximum));
+    }
+    for (std::size_t i = first; i < checks.size(); ++i) {
+        if (!m.valid) {
+            checks[i].pass = false;
+            checks[i].note = "no_model";
+        } else if (!m.closedLoopStable) {
+            checks[i].pass = false;
+            checks[i].note = "unstable";
+        }
+    }
+}
+
+std::optional<double> DominantDamping(const TModelParams& params, const TControllerCoeffs& coeffs)
+{
+    const std::optional<DominantPole> dominant = DominantOf(ClosedLoopPoles(LoopValues::Of(params, coeffs)));
+    return dominant ? Finite(dominant->damping) : std::nullopt;
+}
+
+} // namespace
+
+Verdict JudgeDesign(
+    const TModelParams& params, const TControllerCoeffs& coeffs, const TRequirements& req, float e, float umaxSimulated)
+{
+    Verdict verdict;
+    std::vector<RequirementCheck>& checks = verdict.checks;
+    if (req.pmMin || req.gmMinDb || req.dmMin || req.msMax) {
+        AddMarginChecks(req, ContinuousMargins(params, coeffs), checks);
+    }
+    if (req.dampingMin) {
+        checks.push_back(Check("damping_min", *req.dampingMin, DominantDamping(params, coeffs), Bound::Minimum));
+    }
+    const IdealPeakFigures ideal = IdealFiguresOnPeakGrid(params, coeffs);
+    if (req.overshootMax) {
+        RequirementCheck check = Check("overshoot_max", *req.overshootMax,
+            ideal.valid ? Finite(ideal.overshootPct) : std::nullopt, Bound::Maximum);
+        if (!ideal.valid) check.note = "no_model";
+        checks.push_back(check);
+    }
+    if (req.settlingMax) {
+        RequirementCheck check = Check("settling_max", *req.settlingMax, ideal.settlingTime, Bound::Maximum);
+        if (!ideal.valid)
+            check.note = "no_model";
+        else if (!ideal.settlingTime)
+            check.note = "not_settled";
+        checks.push_back(check);
+    }
+    if (req.eMax) checks.push_back(Check("e_max", *req.eMax, Finite(e), Bound::Maximum));
+    RequirementCheck umax = Check("umax", params.u0, Finite(ideal.umax), Bound::Maximum);
+    umax.valueSimulated = Finite(umaxSimulated);
+    if (!ideal.valid) umax.note = "no_model";
+    checks.push_back(umax);
+    verdict.pass = true;
+    for (const RequirementCheck& check : checks)
+        verdict.pass = verdict.pass && check.pass;
+    return verdict;
+}
+
+} // namespace modal
