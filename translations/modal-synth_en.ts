@@ -622,6 +622,22 @@
         <source>Закрепленные процессы за пределами осей текущего обрезаны: %1</source>
         <translation>Pinned responses beyond the current one&apos;s axes are clipped: %1</translation>
     </message>
+    <message>
+        <source>Требования: все выполнены ✓</source>
+        <translation>Requirements: all met ✓</translation>
+    </message>
+    <message>
+        <source>Требования: не выполнены ✗</source>
+        <translation>Requirements: not met ✗</translation>
+    </message>
+    <message>
+        <source>%1 %2: %3 %4 %5, запас %6</source>
+        <translation>%1 %2: %3 %4 %5, slack %6</translation>
+    </message>
+    <message>
+        <source> (расчет %1)</source>
+        <translation> (simulated %1)</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::FileCommands</name>
@@ -1068,6 +1084,10 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>пусто: %1</source>
         <translation>empty: %1</translation>
+    </message>
+    <message>
+        <source>пусто: не требуется</source>
+        <translation>empty: not required</translation>
     </message>
 </context>
 <context>
@@ -1794,6 +1814,58 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>Степень устойчивости не выбрана: регулятора нет.</source>
         <translation>No degree of stability was chosen: there is no controller.</translation>
+    </message>
+    <message>
+        <source>заданное alfa</source>
+        <translation>given alfa</translation>
+    </message>
+    <message>
+        <source>итог</source>
+        <translation>verdict</translation>
+    </message>
+    <message>
+        <source>Требования и итог при alfa = %1</source>
+        <translation>Requirements and verdict at alfa = %1</translation>
+    </message>
+    <message>
+        <source>Требования не заданы ([Requirements]); пик управления |u| ≤ u0 проверяется всегда.</source>
+        <translation>No requirements given ([Requirements]); the peak control |u| ≤ u0 is always checked.</translation>
+    </message>
+    <message>
+        <source>Требование</source>
+        <translation>Requirement</translation>
+    </message>
+    <message>
+        <source>предел</source>
+        <translation>limit</translation>
+    </message>
+    <message>
+        <source>значение</source>
+        <translation>value</translation>
+    </message>
+    <message>
+        <source>запас</source>
+        <translation>slack</translation>
+    </message>
+    <message>
+        <source>umax: идеальный max|u| ≤ u0</source>
+        <translation>umax: ideal max|u| ≤ u0</translation>
+    </message>
+    <message>
+        <source>Итог: при alfa = %1 все требования выполнены.</source>
+        <translation>Verdict: at alfa = %1 every requirement is met.</translation>
+    </message>
+    <message>
+        <source>Итог: при alfa = %1 не выполнены: %2.</source>
+        <translation>Verdict: at alfa = %1 not met: %2.</translation>
+    </message>
+    <message>
+        <source>Отчёт рекомендует кандидата «%1» (alfa = %2): из кандидатов, выполняющих все требования, у него наименьшая ошибка e.</source>
+        <translation>The report recommends the candidate “%1” (alfa = %2): of the candidates that meet every requirement, it has the least error e.</translation>
+    </message>
+    <message>
+        <source>Отчёт не рекомендует ни одного кандидата: ни один не выполняет всех требований; регулятор ниже утверждать нельзя.</source>
+        <translation>The report recommends no candidate: none meets every requirement; the controller below must not be signed off.</translation>
     </message>
 </context>
 <context>

@@ -22,6 +22,7 @@
 #include "model/sweep/commands.h"
 #include "model/sweep/refine_ahead.h"
 #include "model/sweep/sweep_study.h"
+#include "model/verdict/requirements.h"
 
 namespace modal {
 
@@ -321,6 +322,11 @@ ReportData GatherReport(const ReportRequest& request)
         RecordFault(data, "alfa_view", fault);
     }
     StudyBand(data, host);
+    // [Requirements]' findings join the file's too.
+    FindingsOnly requirementFindings(data.findings);
+    ModelHost observed = host;
+    observed.settings = &requirementFindings;
+    data.requirements = LoadRequirements(observed);
     data.candidates = GatherCandidates(data);
     return data;
 }

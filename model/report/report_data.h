@@ -86,6 +86,7 @@ struct ReportData {
     std::string locale; // the numeric locale of the environment (NumericLocaleName)
     std::string decimalSeparator; // the one the settings were read with
     std::vector<ReportCandidate> candidates; // GatherCandidates
+    TRequirements requirements; // [Requirements]
 
     // Settings.
     std::vector<ReportParameter> parameters; // the fourteen, in the order they are read

@@ -14,7 +14,8 @@
 
 namespace modal {
 
-ReportCandidate MeasureCandidate(const TModelParams& params, const std::string& id, float alfa)
+ReportCandidate MeasureCandidate(
+    const TModelParams& params, const TRequirements& requirements, const std::string& id, float alfa)
 {
     ReportCandidate candidate;
     candidate.id = id;
@@ -30,12 +31,16 @@ ReportCandidate MeasureCandidate(const TModelParams& params, const std::string& 
         if (!r.poles.empty()) candidate.damping = r.damping;
         if (design.check) {
             const LoopCheck& check = *design.check;
-            if (check.ideal.valid) candidate.umaxIdeal = check.ideal.umax;
             if (check.margins.valid) {
                 candidate.pm = check.margins.pm;
                 if (check.margins.gm) candidate.gmDb = 20 * std::log10(*check.margins.gm);
             }
         }
+        const float nan = std::nanf("");
+        candidate.verdict = JudgeDesign(params, r.coeffs, requirements, r.completed ? r.e : nan,
+            r.completed ? r.umax : nan);
+        // The ideal peak as the verdict judges it.
+        candidate.umaxIdeal = candidate.verdict.checks.back().value;
     } catch (const ArithmeticFault& fault) {
         candidate.fault = fault.what();
     }
@@ -45,11 +50,24 @@ ReportCandidate MeasureCandidate(const TModelParams& params, const std::string& 
 std::vector<ReportCandidate> GatherCandidates(const ReportData& data)
 {
     std::vector<ReportCandidate> candidates;
+    const TRequirements& req = data.requirements;
     if (data.sweepFindings && data.sweepFindings->improved) {
-        candidates.push_back(MeasureCandidate(data.params, "optimum", data.sweepFindings->AlfaOpt()));
+        candidates.push_back(MeasureCandidate(data.params, req, "optimum", data.sweepFindings->AlfaOpt()));
     }
-    if (data.refined) candidates.push_back(MeasureCandidate(data.params, "refined", data.refined->alfa));
+    if (data.refined) candidates.push_back(MeasureCandidate(data.params, req, "refined", data.refined->alfa));
+    if (data.alfaText && data.alfaChosen) candidates.push_back(MeasureCandidate(data.params, req, "chosen", data.alfa));
     return candidates;
+}
+
+std::optional<std::size_t> RecommendedCandidate(const std::vector<ReportCandidate>& candidates)
+{
+    std::optional<std::size_t> best;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const ReportCandidate& c = candidates[i];
+        if (!c.verdict.pass || !c.e) continue;
+        if (!best || *c.e < *candidates[*best].e) best = i;
+    }
+    return best;
 }
 
 std::string AbsoluteSettingsPath(const std::string& path)

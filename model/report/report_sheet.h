@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/core/state.h"
+#include "model/verdict/verdict.h"
 
 namespace modal {
 
@@ -26,7 +27,7 @@ struct ReportSignOff {
 // a candidate lacks (a run that did not complete, a loop without a margin)
 // are none.
 struct ReportCandidate {
-    std::string id; // "optimum" (the log's aопт), "refined"
+    std::string id; // "optimum" (the log's aопт), "refined", "chosen" (the alfa of TEXT)
     float alfa = 0;
     TControllerCoeffs coeffs;
     std::optional<float> e; // the run's e
@@ -36,14 +37,20 @@ struct ReportCandidate {
     std::optional<double> gmDb; // dB, continuous; none when the phase never crosses -180 degrees
     std::optional<double> damping; // of the dominant closed-loop pole
     std::optional<std::string> fault; // the run's fault, when it had one
+    Verdict verdict; // against the report's requirements; fails when the run faulted
 };
 
-// The candidates of a gathered report: the original rule's optimum and the
-// refined limit, in that order, each once it exists.
+// The candidates of a gathered report: the original rule's optimum, the
+// refined limit and the alfa of TEXT, in that order, each once it exists.
 std::vector<ReportCandidate> GatherCandidates(const ReportData& data);
 
-// The figures of one alfa for the sheet.
-ReportCandidate MeasureCandidate(const TModelParams& params, const std::string& id, float alfa);
+// The figures and the verdict of one alfa for the sheet.
+ReportCandidate MeasureCandidate(
+    const TModelParams& params, const TRequirements& requirements, const std::string& id, float alfa);
+
+// The candidate the sheet recommends: of those that pass every requirement,
+// the one of least e (the first of equals); none when none passes.
+std::optional<std::size_t> RecommendedCandidate(const std::vector<ReportCandidate>& candidates);
 
 // The path made absolute against the working folder, as the user would
 // find the file again; the path as given when it cannot be.

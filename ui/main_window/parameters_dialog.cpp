@@ -54,6 +54,7 @@ const char* const kNotANumber =
 const char* const kSeparatorHint = QT_TRANSLATE_NOOP(
     "modal::ui::ParametersDialog", "не число в формате системы: десятичный разделитель «%1», то есть %2");
 const char* const kOutside = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "нужно значение %1");
+const char* const kEmptyNotRequired = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "пусто: не требуется");
 const char* const kEmptyDefault = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "пусто: %1");
 const char* const kNotWhole = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "нужно целое число");
 const char* const kOutOfRange = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "число вне 32-битного диапазона");
@@ -72,6 +73,7 @@ const char* const kCannotWrite = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog"
 const ParametersTable kParametersTables[] = {
     {kSettingKeys, false, nullptr},
     {kBandKeys, true, nullptr},
+    {kRequirementKeys, true, kEmptyNotRequired},
 };
 
 // A text of the dialog in the window's language.

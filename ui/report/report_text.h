@@ -179,6 +179,25 @@ inline constexpr char kColumnGm[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "
 inline constexpr char kColumnDamping[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "демпф.");
 inline constexpr char kCandidateOptimum[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "aопт (правило)");
 inline constexpr char kCandidateRefined[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "уточн. предел");
+inline constexpr char kCandidateChosen[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "заданное alfa");
+inline constexpr char kColumnVerdict[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "итог");
+inline constexpr char kRequirementsHeading[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Требования и итог при alfa = %1");
+inline constexpr char kRequirementsNone[] = QT_TRANSLATE_NOOP(
+    "modal::ui::ReportText", "Требования не заданы ([Requirements]); пик управления |u| ≤ u0 проверяется всегда.");
+inline constexpr char kColumnRequirement[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Требование");
+inline constexpr char kColumnLimit[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "предел");
+inline constexpr char kColumnActual[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "значение");
+inline constexpr char kColumnSlack[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "запас");
+inline constexpr char kUmaxRequirement[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "umax: идеальный max|u| ≤ u0");
+inline constexpr char kVerdictPass[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Итог: при alfa = %1 все требования выполнены.");
+inline constexpr char kVerdictFail[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Итог: при alfa = %1 не выполнены: %2.");
+inline constexpr char kRecommend[] = QT_TRANSLATE_NOOP("modal::ui::ReportText",
+    "Отчёт рекомендует кандидата «%1» (alfa = %2): из кандидатов, выполняющих все требования, у него наименьшая ошибка e.");
+inline constexpr char kRecommendNone[] = QT_TRANSLATE_NOOP("modal::ui::ReportText",
+    "Отчёт не рекомендует ни одного кандидата: ни один не выполняет всех требований; регулятор ниже утверждать нельзя.");
 inline constexpr char kNoValue[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "—");
 inline constexpr char kNoCandidates[] =
     QT_TRANSLATE_NOOP("modal::ui::ReportText", "Перебор не дал ни одного кандидата.");

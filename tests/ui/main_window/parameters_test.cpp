@@ -237,7 +237,7 @@ void ParametersTest::okAfterTheFileVanishedWritesWhatTheDialogShowed()
 
 void ParametersTest::optionalSectionsEditTheFileAndAnEmptyFieldTakesTheValueOut()
 {
-    const QByteArray band = "[Band]\r\nKu=5\r\nseed=3\r\n";
+    const QByteArray band = "[Band]\r\nKu=5\r\nseed=3\r\n[Requirements]\r\npm_min=45\r\n";
     OpenForm(kFile + band);
     const int answered = WithDialog([this](ParametersDialog* d) {
         QCOMPARE(Field(d, "Band.Ku")->text(), QStringLiteral("5"));
@@ -247,6 +247,8 @@ void ParametersTest::optionalSectionsEditTheFileAndAnEmptyFieldTakesTheValueOut(
         QCOMPARE(Field(d, "Band.samples")->placeholderText(), QStringLiteral("64"));
         for (const auto& key : modal::kBandKeys)
             QCOMPARE(FindingOf(d, (std::string("Band.") + key.key).c_str()), QString());
+        for (const auto& key : modal::kRequirementKeys)
+            QCOMPARE(FindingOf(d, (std::string("Requirements.") + key.key).c_str()), QString());
         // The table's range holds as typed: a tolerance is below 100 %.
         Field(d, "Band.a1")->setText(QStringLiteral("100"));
         QVERIFY(!FindingOf(d, "Band.a1").isEmpty());
@@ -254,11 +256,20 @@ void ParametersTest::optionalSectionsEditTheFileAndAnEmptyFieldTakesTheValueOut(
         Field(d, "Band.a1")->setText(QStringLiteral("20"));
         QCOMPARE(FindingOf(d, "Band.a1"), QString());
         Field(d, "Band.Ku")->clear();
+        // A requirement left empty is not required; one cleared is taken out.
+        QCOMPARE(Field(d, "Requirements.pm_min")->text(), QStringLiteral("45"));
+        QCOMPARE(Field(d, "Requirements.gm_min_db")->text(), QString());
+        QCOMPARE(Field(d, "Requirements.gm_min_db")->placeholderText(), QStringLiteral("пусто: не требуется"));
+        Field(d, "Requirements.damping_min")->setText(QStringLiteral("1.5"));
+        QVERIFY(!FindingOf(d, "Requirements.damping_min").isEmpty()); // a damping is at most 1
+        QVERIFY(!OkEnabled(d));
+        Field(d, "Requirements.damping_min")->setText(QStringLiteral("0.7"));
+        Field(d, "Requirements.pm_min")->clear();
         QVERIFY(OkEnabled(d));
         d->accept();
     });
     QCOMPARE(answered, 1);
-    QCOMPARE(FileBytes(SettingsPath()), kFile + "[Band]\r\nseed=3\r\na1=20\r\n");
+    QCOMPARE(FileBytes(SettingsPath()), kFile + "[Band]\r\nseed=3\r\na1=20\r\n[Requirements]\r\ndamping_min=0.7\r\n");
     // Undo gives back the line taken out.
     QApplication::setActiveWindow(m_form.get());
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));

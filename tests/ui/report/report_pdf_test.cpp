@@ -780,10 +780,14 @@ void ReportPdfTest::signOffSheetIsTheFirstPage_data()
     QTest::addColumn<QStringList>("names"); // author, reviewer, revision; empty: not given
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("separator"); // the locale's, which the settings file is written with
-    QTest::addRow("signed, C locale") << QStringList{QStringLiteral("Иванов И. И."), QStringLiteral("J. Smith"),
-        QStringLiteral("B-2")} << QStringLiteral("C") << QStringLiteral(".");
-    QTest::addRow("lines to sign, comma locale") << QStringList{QString(), QString(), QString()}
-                                                 << QStringLiteral("ru_RU.UTF-8") << QStringLiteral(",");
+    QTest::addColumn<QString>("requirements"); // appended to the settings
+    QTest::addRow("signed, C locale, requirements")
+        << QStringList{QStringLiteral("Иванов И. И."), QStringLiteral("J. Smith"), QStringLiteral("B-2")}
+        << QStringLiteral("C") << QStringLiteral(".")
+        << QStringLiteral("[Requirements]\npm_min=60\ngm_min_db=12\ndamping_min=0.7\n");
+    QTest::addRow("lines to sign, comma locale, no requirements")
+        << QStringList{QString(), QString(), QString()} << QStringLiteral("ru_RU.UTF-8") << QStringLiteral(",")
+        << QString();
 }
 
 // The sheet an engineer signs: who signs (or lines to sign on), what the
@@ -794,10 +798,16 @@ void ReportPdfTest::signOffSheetIsTheFirstPage()
     QFETCH(QStringList, names);
     QFETCH(QString, locale);
     QFETCH(QString, separator);
+    QFETCH(QString, requirements);
     const locale_t available = newlocale(LC_NUMERIC_MASK, locale.toLatin1().constData(), nullptr);
     if (available == nullptr) QSKIP("the locale is not installed");
     freelocale(available);
     const QString settings = WriteSettings(QStringLiteral("sheet.txt"), QStringLiteral("."), separator);
+    {
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(requirements.toUtf8());
+    }
     const QString pdf = Path(QStringLiteral("sheet.pdf"));
     QStringList arguments{QStringLiteral("report"), QStringLiteral("--pdf"), pdf};
     const QStringList options{QStringLiteral("--author"), QStringLiteral("--reviewer"), QStringLiteral("--revision")};
@@ -815,7 +825,6 @@ void ReportPdfTest::signOffSheetIsTheFirstPage()
     process.setWorkingDirectory(m_dir.path());
     process.start(QStringLiteral(MODAL_CLI_PATH), QStringList{QStringLiteral("--settings"), QStringLiteral("sheet.txt")} + arguments);
     QVERIFY(process.waitForFinished(120000));
-    const QString log = QString::fromUtf8(process.readAllStandardOutput());
     QCOMPARE(process.exitCode(), 0);
 
     const QString page = FirstPage(pdf);
@@ -832,20 +841,46 @@ void ReportPdfTest::signOffSheetIsTheFirstPage()
         qPrintable(page));
     QVERIFY2(Squeezed(page).contains(Squeezed(QStringLiteral("Полный путь файла настроек: %1").arg(settings))),
         qPrintable(page));
+    // The requirements at the chosen alfa, the optimum, each with its mark; the peak control always.
+    const QStringList rows = page.split(QLatin1Char('\n'));
+    const auto row = [&rows](const QString& start) { return rows.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(start))).value(0); };
+    QVERIFY2(page.contains(QStringLiteral("Требования и итог при alfa = 3.70000")), qPrintable(page));
+    QStringList failed;
+    for (const QString& name : {QStringLiteral("pm_min"), QStringLiteral("gm_min_db"), QStringLiteral("damping_min"),
+             QStringLiteral("umax")}) {
+        const QString line = row(name);
+        QCOMPARE(!line.isEmpty(), name == QStringLiteral("umax") || !requirements.isEmpty());
+        if (line.endsWith(QStringLiteral("✗"))) failed << name;
+        QVERIFY2(line.isEmpty() || line.endsWith(QStringLiteral("✓")) || line.endsWith(QStringLiteral("✗")),
+            qPrintable(line));
+    }
+    QVERIFY2(failed.contains(QStringLiteral("umax")), qPrintable(page)); // the optimum's ideal peak passes u0
+    QVERIFY2(page.contains(QStringLiteral("Итог: при alfa = 3.70000 не выполнены: %1.").arg(failed.join(QStringLiteral(", ")))),
+        qPrintable(page));
+    QCOMPARE(page.contains(QStringLiteral("Требования не заданы")), requirements.isEmpty());
+    QVERIFY2(page.contains(QStringLiteral("Отчёт рекомендует")) || page.contains(QStringLiteral("Отчёт не рекомендует")),
+        qPrintable(page));
     // The candidates: the log's optimum, then the refined limit.
     QVERIFY2(page.contains(QStringLiteral("aопт (правило) 3.70000")), qPrintable(page));
     QVERIFY2(page.contains(QStringLiteral("уточн. предел 3.68")), qPrintable(page));
-    // The controller: the run's law with the coefficients the log printed for the optimum.
-    const QString optimumLine = log.split(QLatin1Char('\n')).filter(QStringLiteral("Для оптимальной")).value(0);
-    const auto logged = QRegularExpression(QStringLiteral("alfaопт=([0-9.]+) Ke=([0-9.]+) b2=([0-9.]+) b1=([0-9.]+)"))
-                            .match(QString(optimumLine).replace(QLatin1Char(','), QLatin1Char('.')));
-    QVERIFY2(logged.hasMatch(), qPrintable(log));
-    const auto law = QRegularExpression(QStringLiteral("u = ([0-9.]+)·\\(1 − m4 − ([0-9.]+)·m4′ − ([0-9.]+)·m4″\\)"))
-                         .match(page);
+    // The controller: the run's law with the coefficients the alfa command prints for the
+    // recommended candidate's alfa (the optimum's when none is recommended).
+    const auto law = QRegularExpression(QStringLiteral(
+        "при alfa = ([0-9.]+):\\s*u = ([0-9.]+)·\\(1 − m4 − ([0-9.]+)·m4′ − ([0-9.]+)·m4″\\)")).match(page);
     QVERIFY2(law.hasMatch(), qPrintable(page));
-    QVERIFY(std::abs(law.captured(1).toDouble() - logged.captured(2).toDouble()) <= 5e-6);
-    QVERIFY(std::abs(law.captured(2).toDouble() - logged.captured(4).toDouble()) <= 5e-6);
-    QVERIFY(std::abs(law.captured(3).toDouble() - logged.captured(3).toDouble()) <= 5e-6);
+    const auto recommended =
+        QRegularExpression(QStringLiteral("Отчёт рекомендует кандидата «.*» \\(alfa = ([0-9.]+)\\)")).match(page);
+    QCOMPARE(law.captured(1), recommended.hasMatch() ? recommended.captured(1) : QStringLiteral("3.70000"));
+    const Run alfa = Cli(settings, {QStringLiteral("alfa"), QString(law.captured(1)).replace(QLatin1Char('.'), separator)},
+        QString::fromLatin1(kEpoch), {QStringLiteral("LC_ALL=") + locale});
+    const auto logged = QRegularExpression(QStringLiteral("alfa=[0-9.]+ Ke=([0-9.]+) b2=([0-9.]+) b1=([0-9.]+)"))
+                            .match(QString::fromUtf8(alfa.out).replace(QLatin1Char(','), QLatin1Char('.')));
+    QVERIFY2(logged.hasMatch(), alfa.out.constData());
+    // The sheet's alfa is rounded to five places: the coefficients agree to within what that moves them.
+    const auto near = [](double a, double b) { return std::abs(a - b) <= 1e-5 * std::abs(b) + 5e-6; };
+    QVERIFY(near(law.captured(2).toDouble(), logged.captured(1).toDouble()));
+    QVERIFY(near(law.captured(3).toDouble(), logged.captured(3).toDouble()));
+    QVERIFY(near(law.captured(4).toDouble(), logged.captured(2).toDouble()));
     // The evidence starts on the next page.
     QVERIFY(!page.contains(QStringLiteral("1. Параметры")));
     QVERIFY(PdfText(pdf).contains(Squeezed(QStringLiteral("1. Параметры"))));
