@@ -46,7 +46,7 @@ def answer(Ku, a1, a2, tay1, tay2, Ke, b1, b2, tfinite):
     dominant = poles[np.argmax(poles.real)]
     damping = -dominant.real / abs(dominant) if abs(dominant) > 0 else 0.0
 
-    w = np.logspace(-6, 8, 200001)
+    w = np.logspace(-6, 8, 28001)
     L = loop(w)
     gms, pms, dms = [], [], []
     im = L.imag

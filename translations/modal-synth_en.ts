@@ -199,6 +199,50 @@
         <source>%1 на %2 рад/с</source>
         <translation>%1 at %2 rad/s</translation>
     </message>
+    <message>
+        <source>предел %1, идеальный пик %2 (пик прогона %3)</source>
+        <translation>limit %1, ideal peak %2 (peak of the run %3)</translation>
+    </message>
+    <message>
+        <source>предел %1, значение бесконечно (фаза не пересекает -180°)</source>
+        <translation>limit %1, value infinite (the phase never crosses -180°)</translation>
+    </message>
+    <message>
+        <source>предел %1, значение %2</source>
+        <translation>limit %1, value %2</translation>
+    </message>
+    <message>
+        <source>, выполнено</source>
+        <translation>, met</translation>
+    </message>
+    <message>
+        <source>, не выполнено</source>
+        <translation>, not met</translation>
+    </message>
+    <message>
+        <source>, запас %1</source>
+        <translation>, slack %1</translation>
+    </message>
+    <message>
+        <source> (замкнутый контур неустойчив)</source>
+        <translation> (the closed loop is unstable)</translation>
+    </message>
+    <message>
+        <source> (не установился за tfinite)</source>
+        <translation> (not settled within tfinite)</translation>
+    </message>
+    <message>
+        <source> (модель не определена: a2, tay1 или tay2 равны нулю)</source>
+        <translation> (no model: a2, tay1 or tay2 is zero)</translation>
+    </message>
+    <message>
+        <source>Вердикт по требованиям: выполнены</source>
+        <translation>Verdict on the requirements: met</translation>
+    </message>
+    <message>
+        <source>Вердикт по требованиям: не выполнены</source>
+        <translation>Verdict on the requirements: not met</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::AlfaViewWindow</name>
@@ -637,6 +681,18 @@
     <message>
         <source> (расчет %1)</source>
         <translation> (simulated %1)</translation>
+    </message>
+    <message>
+        <source>Требования</source>
+        <translation>Requirements</translation>
+    </message>
+    <message>
+        <source>Требования ✓</source>
+        <translation>Requirements ✓</translation>
+    </message>
+    <message>
+        <source>Требования ✗</source>
+        <translation>Requirements ✗</translation>
     </message>
 </context>
 <context>
@@ -1866,6 +1922,14 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>Отчёт не рекомендует ни одного кандидата: ни один не выполняет всех требований; регулятор ниже утверждать нельзя.</source>
         <translation>The report recommends no candidate: none meets every requirement; the controller below must not be signed off.</translation>
+    </message>
+    <message>
+        <source>Ни одно alfa перебора не выполняет всех требований; вместе не выполнимы: %1.</source>
+        <translation>No alfa of the sweep meets every requirement; not met together: %1.</translation>
+    </message>
+    <message>
+        <source>рекомендуемое</source>
+        <translation>recommended</translation>
     </message>
 </context>
 <context>

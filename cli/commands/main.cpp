@@ -23,9 +23,11 @@
 #include "cli/commands/example_command.h"
 #include "cli/commands/loop_report.h"
 #include "cli/commands/report_command.h"
+#include "cli/commands/requirements_findings.h"
 #include "cli/json/json_report.h"
 #include "cli/json/settings_record.h"
 #include "cli/json/sweep_table.h"
+#include "cli/json/verdict_json.h"
 #include "cli/output/exit_codes.h"
 #include "cli/output/output.h"
 #include "cli/output/png_module.h"
@@ -36,11 +38,14 @@
 #include "model/core/version.h"
 #include "model/loop/design_check.h"
 #include "model/loop/response.h"
+#include "model/settings/profile_file.h"
 #include "model/settings/settings.h"
 #include "model/settings/settings_location.h"
 #include "model/sweep/commands.h"
 #include "model/sweep/refine_ahead.h"
 #include "model/sweep/sweep_study.h"
+#include "model/verdict/design_verdict.h"
+#include "model/verdict/recommendation.h"
 
 namespace {
 
@@ -154,6 +159,8 @@ struct CommandResult {
     SweepTable table; // the sweep's completed runs
     std::optional<modal::SweepFindings> findings; // of a sweep that wrote its report
     std::optional<modal::DesignCheck> design;
+    modal::TRequirements requirements;
+    std::optional<modal::Verdict> verdict; // of the design checked
     std::optional<modal::AlfaView> view;
     bool coefficientsLogged = false; // alfa and response reached their coefficients line
     int status = 0;
@@ -192,12 +199,16 @@ void RunCommandSteps(
         if (result.design->loopFault) throw *result.design->loopFault;
         for (const modal::ShownLine& line : result.design->checkLines)
             host.log->AppendLine(line.Text());
+        result.verdict = modal::JudgeCheckedDesign(state.params, *result.design, result.requirements);
+        for (const std::string& line : modal::DescribeVerdict(*result.verdict))
+            host.log->AppendLine(line);
         return;
     case Command::Band:
     case Command::Merge:
     case Command::Report:
     case Command::Example:
-        return; // commands of their own, run apart (cli/commands/band_command.h, cli/commands/report_command.h, cli/commands/example_command.h)
+        return; // commands of their own, run apart (cli/commands/band_command.h, cli/commands/report_command.h,
+                // cli/commands/example_command.h)
     }
 }
 
@@ -257,7 +268,8 @@ std::string CsvOf(const CommandResult& result)
 }
 
 std::string JsonOf(const Options& options, const modal::ModelHost& host, const SettingsRecord& record,
-    const CommandResult& result, const std::optional<modal::RefinedLimit>& refined)
+    const CommandResult& result, const std::optional<modal::RefinedLimit>& refined,
+    const modal::Recommendation& recommendation)
 {
     const modal::TModelState& state = result.state;
     JsonText json;
@@ -267,7 +279,7 @@ std::string JsonOf(const Options& options, const modal::ModelHost& host, const S
         // A sweep that was neither faulted nor stopped said how it ended.
         WriteSweepResult(json, result.table.rows(), state, result.findings,
             result.end.value_or(result.findings ? EndOf(result.findings->ending) : SweepEnd::RangeDone),
-            SweepRefinementWriter(state.params, refined));
+            WithRecommendation(SweepRefinementWriter(state.params, refined), recommendation, result.table.rows()));
         break;
     case Command::Alfa:
         WriteAlfaResult(json, state, result.status == 0);
@@ -279,6 +291,11 @@ std::string JsonOf(const Options& options, const modal::ModelHost& host, const S
         const modal::DesignCheck* design = result.design ? &*result.design : nullptr;
         WriteResponseResult(json, design ? &design->response : nullptr, state, result.coefficientsLogged);
         WriteLoopCheckResult(json, design && design->check ? &*design->check : nullptr);
+        json.Key("verdict");
+        if (result.verdict)
+            WriteVerdict(json, *result.verdict);
+        else
+            json.Null();
         break;
     }
     case Command::Band:
@@ -306,6 +323,14 @@ int WriteOutputs(
         refined = study.refined;
         for (const std::string& note : study.notes)
             Say("note: " + note);
+    }
+    // The recommendation beside aопт, which it never changes.
+    modal::Recommendation recommendation;
+    if (options.command == Command::Sweep && (options.json || result.requirements.Any())) {
+        recommendation = modal::RecommendAlfa(result.state.params, result.table.rows(), result.requirements);
+        if (result.findings && !result.end && result.requirements.Any()) {
+            Say("note: " + modal::RecommendationNote(recommendation, result.table.rows(), result.findings));
+        }
     }
     int status = result.status;
     const auto done = [&status](int written) {
@@ -338,7 +363,8 @@ int WriteOutputs(
         }));
     }
     if (options.json) {
-        done(PutOutput(*options.json, [&](std::string&) { return JsonOf(options, host, record, result, refined); }));
+        done(PutOutput(*options.json,
+            [&](std::string&) { return JsonOf(options, host, record, result, refined, recommendation); }));
     }
     return status;
 }
@@ -387,6 +413,9 @@ int Run(int argc, char** argv)
     modal::ModelHost host;
     host.refineAhead = &refineAhead;
     if (const auto mistake = PrepareHost(options, host)) return UsageError(*mistake);
+    // One read of the file for the values and the requirements alike.
+    const modal::ProfileFile file(host.settingsPath);
+    host.settingsFile = &file;
 
     // The findings come on stderr before the log; under --strict they stop
     // the command before it prints anything.
@@ -398,6 +427,11 @@ int Run(int argc, char** argv)
     for (const modal::SettingsFinding& finding : read.findings)
         Say((options.strict ? "error: " : "warning: ") + finding.text);
     if (options.strict && !read.findings.empty()) return kExitFindings;
+    if (options.command != Command::Alfa && options.command != Command::Locus) {
+        const auto requirements = ReadRequirements(options, host);
+        if (!requirements) return kExitFindings;
+        result.requirements = *requirements;
+    }
 
     // Threads beyond the cores wait their turn: the sweep goes no faster.
     ProgressLine progress(isatty(STDERR_FILENO) == 1, std::min(options.jobs, AvailableCores()));

@@ -8,6 +8,7 @@
 #include "cli/json/band_json.h"
 #include "cli/json/json_report.h"
 #include "cli/json/json_text.h"
+#include "cli/json/verdict_json.h"
 #include "cli/output/exit_codes.h"
 #include "cli/output/output.h"
 #include "cli/output/png_module.h"
@@ -159,6 +160,20 @@ std::string ReportJson(const ReportData& data, const std::vector<ReportFigurePla
     json.Key("pdf");
     json.String(*options.pdf);
     ChosenValuesJson(json, data);
+    // The verdict at the chosen alfa, as the response command writes it, and the sweep's recommendation.
+    json.Key("requirements");
+    if (data.verdict)
+        WriteVerdict(json, *data.verdict);
+    else
+        json.Null();
+    json.Key("recommended");
+    if (data.recommendation) {
+        json.BeginObject();
+        WriteRecommendation(json, *data.recommendation);
+        json.EndObject();
+    } else {
+        json.Null();
+    }
     SectionsJson(json, data, places);
     if (data.band) BandJson(json, *data.band);
     FaultsJson(json, data.faults);

@@ -22,6 +22,7 @@
 #include "model/sweep/commands.h"
 #include "model/sweep/refine_ahead.h"
 #include "model/sweep/sweep_study.h"
+#include "model/verdict/design_verdict.h"
 #include "model/verdict/requirements.h"
 
 namespace modal {
@@ -210,6 +211,18 @@ void CheckChosenAlfa(ReportData& data)
         return;
     }
     if (data.design->loopFault) RecordFault(data, "loop", *data.design->loopFault);
+    data.verdict = JudgeCheckedDesign(data.params, *data.design, data.requirements);
+}
+
+// The requirements, their findings joining the file's, and the sweep's
+// recommendation over its completed runs.
+void JudgeSweep(ReportData& data)
+{
+    if (!data.swept) return;
+    std::vector<SweepRunResult> runs;
+    for (const ReportPoint& point : data.points)
+        runs.push_back({point.alfa, point.e, point.umax, point.u0, true});
+    data.recommendation = RecommendAlfa(data.params, runs, data.requirements);
 }
 
 // The band study when [Band] sets a tolerance: the chosen alfa's controller
@@ -309,7 +322,14 @@ ReportData GatherReport(const ReportRequest& request)
         }
         return data;
     }
+    {
+        FindingsOnly findings(data.findings);
+        ModelHost observed = host;
+        observed.settings = &findings;
+        data.requirements = LoadRequirements(observed);
+    }
     Sweep(data, host);
+    JudgeSweep(data);
 
     if (request.alfaText) {
         data.alfaText = request.alfaText;
@@ -322,11 +342,6 @@ ReportData GatherReport(const ReportRequest& request)
         RecordFault(data, "alfa_view", fault);
     }
     StudyBand(data, host);
-    // [Requirements]' findings join the file's too.
-    FindingsOnly requirementFindings(data.findings);
-    ModelHost observed = host;
-    observed.settings = &requirementFindings;
-    data.requirements = LoadRequirements(observed);
     data.candidates = GatherCandidates(data);
     return data;
 }

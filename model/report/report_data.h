@@ -28,6 +28,9 @@
 #include "model/loop/response.h"
 #include "model/report/report_sheet.h"
 #include "model/sweep/refined_optimum.h"
+#include "model/verdict/recommendation.h"
+#include "model/verdict/requirements.h"
+#include "model/verdict/verdict.h"
 
 namespace modal {
 
@@ -86,7 +89,6 @@ struct ReportData {
     std::string locale; // the numeric locale of the environment (NumericLocaleName)
     std::string decimalSeparator; // the one the settings were read with
     std::vector<ReportCandidate> candidates; // GatherCandidates
-    TRequirements requirements; // [Requirements]
 
     // Settings.
     std::vector<ReportParameter> parameters; // the fourteen, in the order they are read
@@ -115,6 +117,12 @@ struct ReportData {
     std::optional<AlfaView> alfaView;
 
     std::optional<ReportBand> band;
+    // Requirements: as the file gives them, the verdict at the chosen alfa
+    // (none without a design check), and the sweep's recommendation over
+    // its completed runs (none when it did not sweep).
+    TRequirements requirements;
+    std::optional<Verdict> verdict;
+    std::optional<Recommendation> recommendation;
     std::vector<ReportFault> faults;
 };
 

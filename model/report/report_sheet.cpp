@@ -55,6 +55,9 @@ std::vector<ReportCandidate> GatherCandidates(const ReportData& data)
         candidates.push_back(MeasureCandidate(data.params, req, "optimum", data.sweepFindings->AlfaOpt()));
     }
     if (data.refined) candidates.push_back(MeasureCandidate(data.params, req, "refined", data.refined->alfa));
+    if (data.recommendation && data.recommendation->index) {
+        candidates.push_back(MeasureCandidate(data.params, req, "recommended", data.recommendation->alfa));
+    }
     if (data.alfaText && data.alfaChosen) candidates.push_back(MeasureCandidate(data.params, req, "chosen", data.alfa));
     return candidates;
 }

@@ -27,7 +27,8 @@ struct ReportSignOff {
 // a candidate lacks (a run that did not complete, a loop without a margin)
 // are none.
 struct ReportCandidate {
-    std::string id; // "optimum" (the log's aопт), "refined", "chosen" (the alfa of TEXT)
+    // "optimum" (the log's aопт), "refined", "recommended" (the sweep's), "chosen" (the alfa of TEXT)
+    std::string id;
     float alfa = 0;
     TControllerCoeffs coeffs;
     std::optional<float> e; // the run's e
@@ -41,7 +42,8 @@ struct ReportCandidate {
 };
 
 // The candidates of a gathered report: the original rule's optimum, the
-// refined limit and the alfa of TEXT, in that order, each once it exists.
+// refined limit, the sweep's recommendation and the alfa of TEXT, in that
+// order, each once it exists.
 std::vector<ReportCandidate> GatherCandidates(const ReportData& data);
 
 // The figures and the verdict of one alfa for the sheet.

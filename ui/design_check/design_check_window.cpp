@@ -163,11 +163,6 @@ QWidget* DesignCheckWindow::ResponseTab()
     m_clippedNote->hide();
     responseLayout->addWidget(m_clippedNote);
     responseLayout->addWidget(m_idealLines);
-    m_verdictLines->setObjectName(QStringLiteral("verdictLines"));
-    m_verdictLines->setTextFormat(Qt::RichText);
-    m_verdictLines->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_verdictLines->setWordWrap(true);
-    responseLayout->addWidget(m_verdictLines);
     // Only while something is pinned: the window without pins stays as it was.
     m_pinFigures->hide();
     responseLayout->addWidget(m_pinFigures);
@@ -181,6 +176,13 @@ QWidget* DesignCheckWindow::Panels()
     m_figures->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_figures->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_figures->setWordWrap(true);
+    // The verdict in a tab of its own, its mark in the tab's title, so that
+    // it takes no room from the charts.
+    m_verdictLines->setObjectName(QStringLiteral("verdictLines"));
+    m_verdictLines->setTextFormat(Qt::RichText);
+    m_verdictLines->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_verdictLines->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_verdictLines->setWordWrap(true);
     auto* lower = new QHBoxLayout;
     lower->addWidget(m_figures, 3);
     QChartView* allView = MakeChartView(m_allPoles, LineSmoothing::On, this);
@@ -193,6 +195,7 @@ QWidget* DesignCheckWindow::Panels()
     m_tabs->setObjectName(QStringLiteral("checkTabs"));
     m_tabs->addTab(ResponseTab(), tr("Переходный процесс"));
     m_tabs->addTab(m_loopPlots, tr("Запасы устойчивости: ЛАХ, ЛФХ, годограф"));
+    m_tabs->addTab(m_verdictLines, tr("Требования"));
 
     // The charts keep a readable height; on a screen too low for them the
     // panels below the alfa field scroll rather than squeeze the response
@@ -373,6 +376,10 @@ void DesignCheckWindow::Show()
     m_chart->ShowIdeal(check != nullptr ? &check->ideal : nullptr, std::max(1, m_chartView->width()));
     m_idealLines->setText(check != nullptr ? IdealText(*response, *check) : QString());
     m_verdictLines->setText(m_verdict ? VerdictText(*m_verdict) : QString());
+    const int verdictTab = m_tabs->indexOf(m_verdictLines);
+    m_tabs->setTabText(verdictTab, !m_verdict ? tr("Требования")
+            : m_verdict->pass               ? tr("Требования ✓")
+                                            : tr("Требования ✗"));
     m_loopPlots->Show(m_design ? &*m_design : nullptr);
 
     QStringList clipped;

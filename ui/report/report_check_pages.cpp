@@ -6,6 +6,7 @@
 #include <cmath>
 #include <complex>
 
+#include "model/verdict/design_verdict.h"
 #include "ui/language/window_language.h"
 
 namespace modal::ui::report_layout {
@@ -180,6 +181,11 @@ void DesignCheckSection(Pages& pages, const ReportData& data)
         pages.Line(Translated(line.shown));
     for (const ShownLine& line : design.checkLines)
         pages.Line(Translated(line));
+    // The verdict, as the response command prints it after these lines.
+    if (data.verdict) {
+        for (const ShownLine& line : DescribeVerdictLines(*data.verdict))
+            pages.Line(Translated(line));
+    }
 
     double slow = std::abs(static_cast<double>(data.alfa));
     if (!r.poles.empty()) slow = std::max({slow, std::abs(r.dominant.real()), std::abs(r.dominant.imag())});

@@ -36,6 +36,7 @@ QString CandidateName(const std::string& id)
 {
     if (id == "refined") return T(text::kCandidateRefined);
     if (id == "chosen") return T(text::kCandidateChosen);
+    if (id == "recommended") return T(text::kCandidateRecommended);
     return T(text::kCandidateOptimum);
 }
 

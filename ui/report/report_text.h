@@ -179,6 +179,9 @@ inline constexpr char kColumnGm[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "
 inline constexpr char kColumnDamping[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "демпф.");
 inline constexpr char kCandidateOptimum[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "aопт (правило)");
 inline constexpr char kCandidateRefined[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "уточн. предел");
+inline constexpr char kCandidateRecommended[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "рекомендуемое");
+inline constexpr char kConflicts[] = QT_TRANSLATE_NOOP(
+    "modal::ui::ReportText", "Ни одно alfa перебора не выполняет всех требований; вместе не выполнимы: %1.");
 inline constexpr char kCandidateChosen[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "заданное alfa");
 inline constexpr char kColumnVerdict[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "итог");
 inline constexpr char kRequirementsHeading[] =

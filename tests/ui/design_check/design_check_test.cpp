@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QValueAxis>
@@ -560,6 +561,9 @@ void DesignCheckTest::requirementsShownCheckByCheck()
     CheckAlfa().setText(QStringLiteral("3.7"));
     QTest::keyClick(&CheckAlfa(), Qt::Key_Return);
     QVERIFY(Check()->verdict().has_value());
+    auto* tabs = Check()->findChild<QTabWidget*>(QStringLiteral("checkTabs"));
+    QCOMPARE(tabs->tabText(tabs->indexOf(Check()->findChild<QLabel*>(QStringLiteral("verdictLines")))),
+        QStringLiteral("Требования ✗"));
     const QStringList lines =
         Check()->findChild<QLabel*>(QStringLiteral("verdictLines"))->text().split(QStringLiteral("<br>"));
     QCOMPARE(lines.size(), 4);

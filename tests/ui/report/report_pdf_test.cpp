@@ -863,6 +863,19 @@ void ReportPdfTest::signOffSheetIsTheFirstPage()
     // The candidates: the log's optimum, then the refined limit.
     QVERIFY2(page.contains(QStringLiteral("aопт (правило) 3.70000")), qPrintable(page));
     QVERIFY2(page.contains(QStringLiteral("уточн. предел 3.68")), qPrintable(page));
+    // The sweep's recommendation, as the sweep command gives it, among them.
+    const QString json = Path(QStringLiteral("sheet-sweep.json"));
+    QCOMPARE(Cli(settings, {QStringLiteral("sweep"), QStringLiteral("--json"), json}, QString::fromLatin1(kEpoch),
+                 {QStringLiteral("LC_ALL=") + locale})
+                 .status,
+        0);
+    QFile sweep(json);
+    QVERIFY(sweep.open(QIODevice::ReadOnly));
+    const QJsonValue recommendedAlfa = QJsonDocument::fromJson(sweep.readAll()).object()[QStringLiteral("report")]
+                                           .toObject()[QStringLiteral("alfa_recommended")];
+    QVERIFY(recommendedAlfa.isDouble());
+    QVERIFY2(page.contains(QStringLiteral("рекомендуемое %1").arg(recommendedAlfa.toDouble(), 0, 'f', 5)),
+        qPrintable(page));
     // The controller: the run's law with the coefficients the alfa command prints for the
     // recommended candidate's alfa (the optimum's when none is recommended).
     const auto law = QRegularExpression(QStringLiteral(
