@@ -37,7 +37,7 @@ ALLOWED = {
     'ui/language': below('model/core') + ['ui/language'],
     'ui/charts': below('model/loop') + ['ui/charts'],
     'ui/common': below('model/loop') + ['ui/charts', 'ui/common'],
-    'ui/design_check': below('model/loop') + ['ui/language', 'ui/charts', 'ui/common', 'ui/design_check'],
+    'ui/design_check': below('model/verdict') + ['ui/language', 'ui/charts', 'ui/common', 'ui/design_check'],
     'ui/alfa_view': below('model/loop') + ['ui/charts', 'ui/common', 'ui/alfa_view'],
     'ui/band': below('model/band') + ['ui/language', 'ui/charts', 'ui/common', 'ui/band'],
     'ui/report': MODEL + ['ui/language', 'ui/charts', 'ui/common', 'ui/report'],

@@ -666,6 +666,34 @@
         <source>Закрепленные процессы за пределами осей текущего обрезаны: %1</source>
         <translation>Pinned responses beyond the current one&apos;s axes are clipped: %1</translation>
     </message>
+    <message>
+        <source>Требования: все выполнены ✓</source>
+        <translation>Requirements: all met ✓</translation>
+    </message>
+    <message>
+        <source>Требования: не выполнены ✗</source>
+        <translation>Requirements: not met ✗</translation>
+    </message>
+    <message>
+        <source>%1 %2: %3 %4 %5, запас %6</source>
+        <translation>%1 %2: %3 %4 %5, slack %6</translation>
+    </message>
+    <message>
+        <source> (расчет %1)</source>
+        <translation> (simulated %1)</translation>
+    </message>
+    <message>
+        <source>Требования</source>
+        <translation>Requirements</translation>
+    </message>
+    <message>
+        <source>Требования ✓</source>
+        <translation>Requirements ✓</translation>
+    </message>
+    <message>
+        <source>Требования ✗</source>
+        <translation>Requirements ✗</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::FileCommands</name>
@@ -1034,6 +1062,38 @@ Distributed under the MIT licence.</translation>
         <translation>1/s</translation>
     </message>
     <message>
+        <source>допуск на Ku объекта, в процентах его значения</source>
+        <translation>tolerance on the plant&apos;s Ku, in percent of its value</translation>
+    </message>
+    <message>
+        <source>допуск на a1 объекта, в процентах его значения</source>
+        <translation>tolerance on the plant&apos;s a1, in percent of its value</translation>
+    </message>
+    <message>
+        <source>допуск на a2 объекта, в процентах его значения</source>
+        <translation>tolerance on the plant&apos;s a2, in percent of its value</translation>
+    </message>
+    <message>
+        <source>допуск на tay1, в процентах его значения</source>
+        <translation>tolerance on tay1, in percent of its value</translation>
+    </message>
+    <message>
+        <source>допуск на tay2, в процентах его значения</source>
+        <translation>tolerance on tay2, in percent of its value</translation>
+    </message>
+    <message>
+        <source>число объектов, выбираемых внутри допусков</source>
+        <translation>number of plants drawn inside the tolerances</translation>
+    </message>
+    <message>
+        <source>начальное значение последовательности выбора объектов</source>
+        <translation>seed of the sequence the plants are drawn from</translation>
+    </message>
+    <message>
+        <source>нужно значение %1</source>
+        <translation>needs a value in %1</translation>
+    </message>
+    <message>
         <source>наименьший допустимый запас по фазе</source>
         <translation>the least phase margin allowed</translation>
     </message>
@@ -1076,6 +1136,14 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>наибольшая допустимая интегральная ошибка e</source>
         <translation>the largest integral error e allowed</translation>
+    </message>
+    <message>
+        <source>пусто: %1</source>
+        <translation>empty: %1</translation>
+    </message>
+    <message>
+        <source>пусто: не требуется</source>
+        <translation>empty: not required</translation>
     </message>
 </context>
 <context>
@@ -1228,14 +1296,38 @@ Distributed under the MIT licence.</translation>
     </message>
 </context>
 <context>
-    <name>modal::ui::ReportSave</name>
+    <name>modal::ui::ReportDialog</name>
     <message>
-        <source>отчёт не удалось построить</source>
-        <translation>the report could not be made</translation>
+        <source>Отчёт</source>
+        <translation>Report</translation>
     </message>
     <message>
-        <source>недостаточно памяти</source>
-        <translation>out of memory</translation>
+        <source>пусто: строка для подписи</source>
+        <translation>empty: a line to sign on</translation>
+    </message>
+    <message>
+        <source>Обзор…</source>
+        <translation>Browse…</translation>
+    </message>
+    <message>
+        <source>Автор</source>
+        <translation>Author</translation>
+    </message>
+    <message>
+        <source>Проверил</source>
+        <translation>Reviewer</translation>
+    </message>
+    <message>
+        <source>Редакция</source>
+        <translation>Revision</translation>
+    </message>
+    <message>
+        <source>Файл PDF</source>
+        <translation>PDF file</translation>
+    </message>
+    <message>
+        <source>Файл %1 уже есть. Заменить его?</source>
+        <translation>The file %1 already exists. Replace it?</translation>
     </message>
     <message>
         <source>Сохранить отчёт</source>
@@ -1244,6 +1336,17 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>Документ PDF (*.pdf)</source>
         <translation>PDF document (*.pdf)</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::ReportSave</name>
+    <message>
+        <source>отчёт не удалось построить</source>
+        <translation>the report could not be made</translation>
+    </message>
+    <message>
+        <source>недостаточно памяти</source>
+        <translation>out of memory</translation>
     </message>
 </context>
 <context>
@@ -1679,6 +1782,154 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>Уточненный оптимум (здесь max|u| пересекает u0: при следующем числе, alfa=%7, max|u|=%8 уже превышает u0): alfa=%1  e=%2  max|u|=%3  Ke=%4  b2=%5  b1=%6</source>
         <translation>Refined optimum (max|u| crosses u0 here: at the next float, alfa=%7, max|u|=%8 is already above u0): alfa=%1  e=%2  max|u|=%3  Ke=%4  b2=%5  b1=%6</translation>
+    </message>
+    <message>
+        <source>Лист утверждения</source>
+        <translation>Sign-off sheet</translation>
+    </message>
+    <message>
+        <source>Автор</source>
+        <translation>Author</translation>
+    </message>
+    <message>
+        <source>Проверил</source>
+        <translation>Reviewer</translation>
+    </message>
+    <message>
+        <source>Редакция</source>
+        <translation>Revision</translation>
+    </message>
+    <message>
+        <source>Подпись, дата</source>
+        <translation>Signature, date</translation>
+    </message>
+    <message>
+        <source>Настройки прочитаны в локали %1, десятичный разделитель «%2»</source>
+        <translation>Settings read under the locale %1, decimal separator “%2”</translation>
+    </message>
+    <message>
+        <source>Полный путь файла настроек: %1</source>
+        <translation>Settings file, full path: %1</translation>
+    </message>
+    <message>
+        <source>Кандидаты alfa</source>
+        <translation>Candidate alfas</translation>
+    </message>
+    <message>
+        <source>Кандидат</source>
+        <translation>Candidate</translation>
+    </message>
+    <message>
+        <source>max|u| идеал.</source>
+        <translation>max|u| ideal</translation>
+    </message>
+    <message>
+        <source>max|u| расч.</source>
+        <translation>max|u| sim.</translation>
+    </message>
+    <message>
+        <source>PM, °</source>
+        <translation>PM, °</translation>
+    </message>
+    <message>
+        <source>GM, дБ</source>
+        <translation>GM, dB</translation>
+    </message>
+    <message>
+        <source>демпф.</source>
+        <translation>damping</translation>
+    </message>
+    <message>
+        <source>aопт (правило)</source>
+        <translation>aopt (rule)</translation>
+    </message>
+    <message>
+        <source>уточн. предел</source>
+        <translation>refined limit</translation>
+    </message>
+    <message>
+        <source>—</source>
+        <translation>—</translation>
+    </message>
+    <message>
+        <source>Перебор не дал ни одного кандидата.</source>
+        <translation>The sweep gave no candidate.</translation>
+    </message>
+    <message>
+        <source>Регулятор для реализации</source>
+        <translation>Controller to implement</translation>
+    </message>
+    <message>
+        <source>u = Ke·(1 − m4 − b1·m4′ − b2·m4″), при alfa = %1:</source>
+        <translation>u = Ke·(1 − m4 − b1·m4′ − b2·m4″), at alfa = %1:</translation>
+    </message>
+    <message>
+        <source>m4 — выход измерительной цепи, задание — единичный скачок; m4′ и m4″ — разности назад по шагу dt = %1 с.</source>
+        <translation>m4 is the measuring chain&apos;s output, the set point a unit step; m4′ and m4″ are backward differences over the step dt = %1 s.</translation>
+    </message>
+    <message>
+        <source>Степень устойчивости не выбрана: регулятора нет.</source>
+        <translation>No degree of stability was chosen: there is no controller.</translation>
+    </message>
+    <message>
+        <source>заданное alfa</source>
+        <translation>given alfa</translation>
+    </message>
+    <message>
+        <source>итог</source>
+        <translation>verdict</translation>
+    </message>
+    <message>
+        <source>Требования и итог при alfa = %1</source>
+        <translation>Requirements and verdict at alfa = %1</translation>
+    </message>
+    <message>
+        <source>Требования не заданы ([Requirements]); пик управления |u| ≤ u0 проверяется всегда.</source>
+        <translation>No requirements given ([Requirements]); the peak control |u| ≤ u0 is always checked.</translation>
+    </message>
+    <message>
+        <source>Требование</source>
+        <translation>Requirement</translation>
+    </message>
+    <message>
+        <source>предел</source>
+        <translation>limit</translation>
+    </message>
+    <message>
+        <source>значение</source>
+        <translation>value</translation>
+    </message>
+    <message>
+        <source>запас</source>
+        <translation>slack</translation>
+    </message>
+    <message>
+        <source>umax: идеальный max|u| ≤ u0</source>
+        <translation>umax: ideal max|u| ≤ u0</translation>
+    </message>
+    <message>
+        <source>Итог: при alfa = %1 все требования выполнены.</source>
+        <translation>Verdict: at alfa = %1 every requirement is met.</translation>
+    </message>
+    <message>
+        <source>Итог: при alfa = %1 не выполнены: %2.</source>
+        <translation>Verdict: at alfa = %1 not met: %2.</translation>
+    </message>
+    <message>
+        <source>Отчёт рекомендует кандидата «%1» (alfa = %2): из кандидатов, выполняющих все требования, у него наименьшая ошибка e.</source>
+        <translation>The report recommends the candidate “%1” (alfa = %2): of the candidates that meet every requirement, it has the least error e.</translation>
+    </message>
+    <message>
+        <source>Отчёт не рекомендует ни одного кандидата: ни один не выполняет всех требований; регулятор ниже утверждать нельзя.</source>
+        <translation>The report recommends no candidate: none meets every requirement; the controller below must not be signed off.</translation>
+    </message>
+    <message>
+        <source>Ни одно alfa перебора не выполняет всех требований; вместе не выполнимы: %1.</source>
+        <translation>No alfa of the sweep meets every requirement; not met together: %1.</translation>
+    </message>
+    <message>
+        <source>рекомендуемое</source>
+        <translation>recommended</translation>
     </message>
 </context>
 <context>

@@ -123,6 +123,9 @@ struct Given {
     std::optional<std::string> png;
     std::optional<std::string> json;
     std::optional<std::string> pdf;
+    std::optional<std::string> author;
+    std::optional<std::string> reviewer;
+    std::optional<std::string> revision;
     std::optional<std::string> size;
     std::vector<std::string> overrides;
     std::optional<int> jobs;
@@ -145,6 +148,9 @@ void AddOptions(CLI::App& app, Given& given)
         if (name == "--png") app.add_option(spec.name, given.png);
         if (name == "--json") app.add_option(spec.name, given.json);
         if (name == "--pdf") app.add_option(spec.name, given.pdf);
+        if (name == "--author") app.add_option(spec.name, given.author);
+        if (name == "--reviewer") app.add_option(spec.name, given.reviewer);
+        if (name == "--revision") app.add_option(spec.name, given.revision);
         if (name == "--size") app.add_option(spec.name, given.size);
         if (name == "--set") app.add_option(spec.name, given.overrides)->allow_extra_args(false);
         if (name == "--strict") app.add_flag(spec.name, given.strict);
@@ -169,6 +175,9 @@ std::optional<std::string> Merge(Given& all, const Given& one)
     take(all.png, one.png, "--png");
     take(all.json, one.json, "--json");
     take(all.pdf, one.pdf, "--pdf");
+    take(all.author, one.author, "--author");
+    take(all.reviewer, one.reviewer, "--reviewer");
+    take(all.revision, one.revision, "--revision");
     take(all.size, one.size, "--size");
     take(all.jobs, one.jobs, "--jobs");
     take(all.kernel, one.kernel, "--kernel");
@@ -238,6 +247,10 @@ std::optional<std::string> Inapplicable(const Options& options, const std::optio
     if (options.jobs < 1) return "--jobs must be at least 1";
     if (options.command == Command::Report && !options.pdf) return "report needs --pdf FILE";
     if (options.command != Command::Report && options.pdf) return "--pdf applies to report only";
+    for (const auto& [given, name] : {std::pair{&options.author, "--author"}, std::pair{&options.reviewer, "--reviewer"},
+             std::pair{&options.revision, "--revision"}}) {
+        if (options.command != Command::Report && *given) return std::string(name) + " applies to report only";
+    }
     if ((options.command == Command::Merge || options.command == Command::Example) &&
         (!options.overrides.empty() || options.settings)) {
         return std::string(spec.name) + " reads no settings";
@@ -345,6 +358,9 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
     options.png = all.png;
     options.json = all.json;
     options.pdf = all.pdf;
+    options.author = all.author;
+    options.reviewer = all.reviewer;
+    options.revision = all.revision;
     options.overrides = all.overrides;
     options.strict = all.strict;
     options.jobs = all.jobs.value_or(defaultJobs);

@@ -81,6 +81,9 @@ inline constexpr OptionSpec kOptions[] = {
     {"--size", "WxH", "size of that picture in pixels (default: 742x337),\nat most 16384 a side"},
     {"--json", "FILE", "also write the results as one JSON object to FILE"},
     {"--pdf", "FILE", "write the report to FILE as PDF (report only)"},
+    {"--author", "NAME", "report: the author on the sign-off sheet"},
+    {"--reviewer", "NAME", "report: the reviewer on the sign-off sheet"},
+    {"--revision", "TEXT", "report: the design's revision on the sign-off sheet"},
     {"--jobs", "N", "threads for the sweep (default: the number of cores)"},
     {"--kernel", "NAME", "run kernel: auto, avx512, avx2 or x87 (default: auto,\nthe widest this CPU has; the results are the same)"},
     {"--shard", "K/N", "band: compute only the plants i with i mod N = K"},
@@ -92,6 +95,10 @@ struct Options {
     std::optional<std::string> png;
     std::optional<std::string> json;
     std::optional<std::string> pdf; // the report command's PDF
+    // The report's sign-off sheet: its author, reviewer and revision.
+    std::optional<std::string> author;
+    std::optional<std::string> reviewer;
+    std::optional<std::string> revision;
     std::optional<ImageSize> pngSize;
     std::vector<std::string> overrides; // SECTION.KEY=VALUE, as given
     bool strict = false;

@@ -230,6 +230,7 @@ int RunReportCommand(const Options& options, const ModelHost& host, const Settin
     request.host = host;
     if (!options.Text().empty()) request.alfaText = options.Text();
     request.madeAt = ReportTime();
+    request.signOff = {options.author.value_or(""), options.reviewer.value_or(""), options.revision.value_or("")};
     if (const auto note = ReportTimeNote()) Say("note: " + *note);
     ReportData data;
     try {

@@ -23,6 +23,7 @@
 #include "model/sweep/refine_ahead.h"
 #include "model/sweep/sweep_study.h"
 #include "model/verdict/design_verdict.h"
+#include "model/verdict/requirements.h"
 
 namespace modal {
 
@@ -292,6 +293,10 @@ ReportData GatherReport(const ReportRequest& request)
     data.hostName = HostName();
     data.madeAt = request.madeAt;
     data.settingsPath = request.host.settingsPath;
+    data.signOff = request.signOff;
+    data.settingsAbsolutePath = AbsoluteSettingsPath(request.host.settingsPath);
+    data.locale = NumericLocaleName();
+    data.decimalSeparator = request.host.decimalSeparator;
 
     // Every part reads the same contents of the file, whatever happens to it meanwhile.
     ModelHost host = request.host;
@@ -338,6 +343,7 @@ ReportData GatherReport(const ReportRequest& request)
         RecordFault(data, "alfa_view", fault);
     }
     StudyBand(data, host);
+    data.candidates = GatherCandidates(data);
     return data;
 }
 
@@ -395,6 +401,7 @@ std::vector<ReportSection> ReportSections(const ReportData& data)
 {
     std::vector<ReportSection> sections;
     sections.push_back({"title", {}});
+    sections.push_back({"sign_off", {}});
     sections.push_back({"settings", {}});
     if (!data.faults.empty()) sections.push_back({"faults", {}});
     sections.push_back(

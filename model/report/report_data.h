@@ -26,6 +26,7 @@
 #include "model/loop/loop_check.h"
 #include "model/loop/loop_margins.h"
 #include "model/loop/response.h"
+#include "model/report/report_sheet.h"
 #include "model/sweep/refined_optimum.h"
 #include "model/verdict/recommendation.h"
 #include "model/verdict/requirements.h"
@@ -84,6 +85,13 @@ struct ReportData {
     std::string hostName;
     std::int64_t madeAt = 0; // seconds since the epoch, UTC
 
+    // The sign-off sheet.
+    ReportSignOff signOff;
+    std::string settingsAbsolutePath;
+    std::string locale; // the numeric locale of the environment (NumericLocaleName)
+    std::string decimalSeparator; // the one the settings were read with
+    std::vector<ReportCandidate> candidates; // GatherCandidates
+
     // Settings.
     std::vector<ReportParameter> parameters; // the fourteen, in the order they are read
     std::vector<SettingsFinding> findings;
@@ -124,11 +132,13 @@ struct ReportData {
 // already read), the decimal separator and the overrides; its progress hears
 // the sweep and the band study, and its pump is called between their runs
 // (and may throw to abandon the report); its other sinks are not used.
-// madeAt is the time the date line shows.
+// madeAt is the time the date line shows; signOff the names the sheet
+// carries.
 struct ReportRequest {
     ModelHost host;
     std::optional<std::string> alfaText;
     std::int64_t madeAt = 0;
+    ReportSignOff signOff;
 };
 
 ReportData GatherReport(const ReportRequest& request);

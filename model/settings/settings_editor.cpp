@@ -151,6 +151,24 @@ std::string Edited(std::string_view text, const SettingEdit& edit)
     return result;
 }
 
+// The text without the line that holds a key's value, its line end included.
+std::string Removed(std::string_view text, const SettingEdit& removal)
+{
+    std::string result(text);
+    for (Place place = Locate(result, removal.section, removal.key); place.valueFound;
+         place = Locate(result, removal.section, removal.key)) {
+        const std::size_t lineEnd = result.find_first_of("\r\n", place.value.end);
+        const std::size_t begin =
+            place.value.begin == 0 ? std::string::npos : result.find_last_of("\r\n", place.value.begin - 1);
+        const std::size_t first = begin == std::string::npos ? 0 : begin + 1;
+        const std::size_t start = result.starts_with(kByteOrderMark) && first == 0 ? kByteOrderMark.size() : first;
+        std::size_t end = result.size();
+        if (lineEnd != std::string::npos) end = lineEnd + (result.compare(lineEnd, 2, "\r\n") == 0 ? 2 : 1);
+        result.erase(start, end - start);
+    }
+    return result;
+}
+
 std::string Reason(int error)
 {
     return std::strerror(error);
@@ -163,6 +181,14 @@ std::string EditSettingsText(std::string_view text, std::span<const SettingEdit>
     std::string result(text);
     for (const SettingEdit& edit : edits)
         result = Edited(result, edit);
+    return result;
+}
+
+std::string RemoveSettingsText(std::string_view text, std::span<const SettingEdit> removals)
+{
+    std::string result(text);
+    for (const SettingEdit& removal : removals)
+        result = Removed(result, removal);
     return result;
 }
 
@@ -224,14 +250,14 @@ std::optional<SettingsFileBefore> ReadSettingsFile(const std::string& path, std:
     return file;
 }
 
-std::optional<SettingsFileChange> EditSettingsFile(
-    const std::string& path, std::span<const SettingEdit> edits, std::string_view textWhenMissing, std::string& error)
+std::optional<SettingsFileChange> EditSettingsFile(const std::string& path, std::span<const SettingEdit> edits,
+    std::string_view textWhenMissing, std::string& error, std::span<const SettingEdit> removals)
 {
     auto before = ReadSettingsFile(path, error);
     if (!before) return std::nullopt;
     const std::string_view old = before->existed ? std::string_view(before->bytes) : textWhenMissing;
-    SettingsFileChange change{*before, EditSettingsText(old, edits), {}, {}};
-    if (before->existed) {
+    SettingsFileChange change{*before, RemoveSettingsText(EditSettingsText(old, edits), removals), {}, {}};
+    if (before->existed && removals.empty()) {
         for (const SettingEdit& edit : edits) {
             const auto was = SettingTextIn(old, edit.section, edit.key);
             if (!was) {

@@ -29,6 +29,11 @@ struct SettingEdit {
 // has none).
 std::string EditSettingsText(std::string_view text, std::span<const SettingEdit> edits);
 
+// The text without the line of each key named (section and key; the value is
+// not read), found as EditSettingsText finds it, so that the reader finds the
+// key absent; every other byte stays. A key the text lacks changes nothing.
+std::string RemoveSettingsText(std::string_view text, std::span<const SettingEdit> removals);
+
 // The value of a key as the reader would read it from the text, or nothing
 // when the key (or its section) is absent.
 std::optional<std::string> SettingTextIn(std::string_view text, std::string_view section, std::string_view key);
@@ -60,11 +65,13 @@ struct SettingsFileChange {
 };
 
 // Applies the edits to the file as it is now (to textWhenMissing when there
-// is none) and writes it whole through the program's file writer. Returns the
-// change, for Undo; nothing (and why in error) when nothing was written. With
-// no change to make nothing is written and the file is left as it is.
-std::optional<SettingsFileChange> EditSettingsFile(
-    const std::string& path, std::span<const SettingEdit> edits, std::string_view textWhenMissing, std::string& error);
+// is none), takes out the keys of removals, and writes it whole through the
+// program's file writer. Returns the change, for Undo; nothing (and why in
+// error) when nothing was written. With no change to make nothing is written
+// and the file is left as it is. A change that removed a key keeps no values:
+// Undo takes it back only as a whole.
+std::optional<SettingsFileChange> EditSettingsFile(const std::string& path, std::span<const SettingEdit> edits,
+    std::string_view textWhenMissing, std::string& error, std::span<const SettingEdit> removals = {});
 
 // Puts the file back as it was: its old bytes written whole, or removed when
 // it did not exist.

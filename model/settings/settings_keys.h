@@ -32,7 +32,7 @@ struct SettingKey {
     float TModelParams::*real = nullptr;
     std::int32_t TModelParams::*whole = nullptr;
     // What the parameters dialog says of it, and its unit ("" when none),
-    // both marked for translation; nullptr for a key the dialog does not show.
+    // both marked for translation; nullptr for a key shown with its default alone.
     const char* meaning = nullptr;
     const char* unit = "";
     // The values the row accepts: from low up to high, high itself only
@@ -101,13 +101,26 @@ static_assert(std::all_of(kSettingKeys.begin(), kSettingKeys.end(), [](const Set
 // is never a finding. The tolerances come first; each names the plant value
 // it widens.
 inline constexpr std::array<SettingKey, 7> kBandKeys{{
-    {"Band", "Ku", false, 0, &TModelParams::Ku, nullptr, nullptr, "", 0, 100, false},
-    {"Band", "a1", false, 0, &TModelParams::a1, nullptr, nullptr, "", 0, 100, false},
-    {"Band", "a2", false, 0, &TModelParams::a2, nullptr, nullptr, "", 0, 100, false},
-    {"Band", "tay1", false, 0, &TModelParams::tay1, nullptr, nullptr, "", 0, 100, false},
-    {"Band", "tay2", false, 0, &TModelParams::tay2, nullptr, nullptr, "", 0, 100, false},
-    {"Band", "samples", true, 64, nullptr, nullptr, nullptr, "", 0, kMaxBandSamples, true},
-    {"Band", "seed", true, 1},
+    {"Band", "Ku", false, 0, &TModelParams::Ku, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "допуск на Ku объекта, в процентах его значения"), "%", 0,
+        100, false},
+    {"Band", "a1", false, 0, &TModelParams::a1, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "допуск на a1 объекта, в процентах его значения"), "%", 0,
+        100, false},
+    {"Band", "a2", false, 0, &TModelParams::a2, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "допуск на a2 объекта, в процентах его значения"), "%", 0,
+        100, false},
+    {"Band", "tay1", false, 0, &TModelParams::tay1, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "допуск на tay1, в процентах его значения"), "%", 0, 100,
+        false},
+    {"Band", "tay2", false, 0, &TModelParams::tay2, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "допуск на tay2, в процентах его значения"), "%", 0, 100,
+        false},
+    {"Band", "samples", true, 64, nullptr, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "число объектов, выбираемых внутри допусков"), "", 0,
+        kMaxBandSamples, true},
+    {"Band", "seed", true, 1, nullptr, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "начальное значение последовательности выбора объектов")},
 }};
 
 // What the engineer requires of a design, each key optional: an absent key

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <new>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "model/core/log_format.h"
 #include "model/core/number_text.h"
 #include "model/sweep/commands.h"
+#include "model/verdict/requirements.h"
 #include "ui/charts/chart_style.h"
 #include "ui/charts/clipboard_pictures.h"
 #include "ui/charts/design_check_chart.h"
@@ -63,6 +65,33 @@ QString IdealText(const TResponse& response, const LoopCheck& check)
     return lines.join(QStringLiteral("<br>"));
 }
 
+// A value of a check as a requirement is written: four significant digits.
+QString Significant(std::optional<double> value)
+{
+    return value ? QString::fromStdString(SignificantText(*value, 4)) : QStringLiteral("—");
+}
+
+// The verdict, the whole and each check with its mark, value, limit and
+// slack; failures in red.
+QString VerdictText(const Verdict& verdict)
+{
+    QStringList lines{verdict.pass ? DesignCheckWindow::tr("Требования: все выполнены ✓")
+                                   : DesignCheckWindow::tr("Требования: не выполнены ✗")};
+    for (const RequirementCheck& check : verdict.checks) {
+        const bool maximum = check.name == "umax" || check.name.ends_with("_max");
+        QString line = DesignCheckWindow::tr("%1 %2: %3 %4 %5, запас %6")
+                           .arg(check.pass ? QStringLiteral("✓") : QStringLiteral("✗"), QString::fromStdString(check.name),
+                               Significant(check.value), maximum ? QStringLiteral("≤") : QStringLiteral("≥"),
+                               Significant(check.limit), Significant(check.slack));
+        if (check.valueSimulated) line += DesignCheckWindow::tr(" (расчет %1)").arg(Significant(check.valueSimulated));
+        line = line.toHtmlEscaped();
+        if (!check.pass) line = QStringLiteral("<span style=\"color:#ff0000\">%1</span>").arg(line);
+        lines << line;
+    }
+    lines.front() = QStringLiteral("<b>%1</b>").arg(lines.front().toHtmlEscaped());
+    return lines.join(QStringLiteral("<br>"));
+}
+
 // Heights (pixels) below which the charts would no longer read; the figures
 // take up to ten lines and the verdict.
 constexpr int kMinResponseHeight = 200;
@@ -77,7 +106,7 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
     : QWidget(parent, Qt::Window), m_settingsPath(std::move(settingsPath)),
       m_decimalSeparator(std::move(decimalSeparator)), m_alfaEdit(new QLineEdit(this)), m_chart(new ResponseChart),
       m_chartView(MakeChartView(m_chart, LineSmoothing::On, this)), m_figures(new QLabel(this)),
-      m_idealLines(new QLabel(this)), m_clippedNote(new QLabel(this)), m_loopPlots(new LoopPlots(this)),
+      m_verdictLines(new QLabel(this)), m_idealLines(new QLabel(this)), m_clippedNote(new QLabel(this)), m_loopPlots(new LoopPlots(this)),
       m_tabs(new QTabWidget(this)), m_allPoles(new PoleMapChart(PoleMapChart::Range::All)),
       m_slowPoles(new PoleMapChart(PoleMapChart::Range::Slow)), m_menu(new QMenu(this)),
       m_pinButton(new QPushButton(this)), m_unpinAllButton(new QPushButton(this)), m_pinFigures(new PinFigures(this)),
@@ -147,6 +176,13 @@ QWidget* DesignCheckWindow::Panels()
     m_figures->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_figures->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_figures->setWordWrap(true);
+    // The verdict in a tab of its own, its mark in the tab's title, so that
+    // it takes no room from the charts.
+    m_verdictLines->setObjectName(QStringLiteral("verdictLines"));
+    m_verdictLines->setTextFormat(Qt::RichText);
+    m_verdictLines->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_verdictLines->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_verdictLines->setWordWrap(true);
     auto* lower = new QHBoxLayout;
     lower->addWidget(m_figures, 3);
     QChartView* allView = MakeChartView(m_allPoles, LineSmoothing::On, this);
@@ -159,6 +195,7 @@ QWidget* DesignCheckWindow::Panels()
     m_tabs->setObjectName(QStringLiteral("checkTabs"));
     m_tabs->addTab(ResponseTab(), tr("Переходный процесс"));
     m_tabs->addTab(m_loopPlots, tr("Запасы устойчивости: ЛАХ, ЛФХ, годограф"));
+    m_tabs->addTab(m_verdictLines, tr("Требования"));
 
     // The charts keep a readable height; on a screen too low for them the
     // panels below the alfa field scroll rather than squeeze the response
@@ -277,6 +314,7 @@ void DesignCheckWindow::ShowAlfa(const QString& alfaText)
 void DesignCheckWindow::Recompute()
 {
     m_design.reset();
+    m_verdict.reset();
     const QString text = m_alfaEdit->text();
     if (text.isEmpty()) {
         Show();
@@ -297,6 +335,10 @@ void DesignCheckWindow::Recompute()
         host.decimalSeparator = m_decimalSeparator;
         LoadSettings(state, host);
         m_design = CheckDesign(state.params, Store(*alfa));
+        const TResponse& r = m_design->response;
+        const float nan = std::nanf("");
+        m_verdict = JudgeDesign(state.params, r.coeffs, LoadRequirements(host), r.completed ? r.e : nan,
+            r.completed ? r.umax : nan);
         m_computedPath = m_settingsPath;
         if (m_design->loopFault) throw *m_design->loopFault;
     } catch (const std::bad_alloc&) {
@@ -333,6 +375,11 @@ void DesignCheckWindow::Show()
     const LoopCheck* check = m_design && m_design->check ? &*m_design->check : nullptr;
     m_chart->ShowIdeal(check != nullptr ? &check->ideal : nullptr, std::max(1, m_chartView->width()));
     m_idealLines->setText(check != nullptr ? IdealText(*response, *check) : QString());
+    m_verdictLines->setText(m_verdict ? VerdictText(*m_verdict) : QString());
+    const int verdictTab = m_tabs->indexOf(m_verdictLines);
+    m_tabs->setTabText(verdictTab, !m_verdict ? tr("Требования")
+            : m_verdict->pass               ? tr("Требования ✓")
+                                            : tr("Требования ✗"));
     m_loopPlots->Show(m_design ? &*m_design : nullptr);
 
     QStringList clipped;

@@ -23,6 +23,7 @@
 #include "model/loop/design_check.h"
 #include "model/loop/loop_check.h"
 #include "model/loop/response.h"
+#include "model/verdict/verdict.h"
 #include "ui/design_check/response_pins.h"
 
 class QBoxLayout;
@@ -66,6 +67,8 @@ public:
     // The loop beside it: margins both ways, ideal response, noise; null
     // when there is no check or its loop analysis faulted.
     const LoopCheck* loopCheck() const { return m_design && m_design->check ? &*m_design->check : nullptr; }
+    // The verdict on it against the settings' [Requirements]; none without a check.
+    const std::optional<Verdict>& verdict() const { return m_verdict; }
 
     // Pins the response shown, as "Закрепить" does; false, and nothing
     // pinned, when there is none or four are pinned already.
@@ -90,6 +93,7 @@ private:
     std::string m_settingsPath;
     std::string m_decimalSeparator;
     std::optional<DesignCheck> m_design;
+    std::optional<Verdict> m_verdict;
     // The settings file the current response was computed from.
     std::string m_computedPath;
     std::vector<ResponsePin> m_pins;
@@ -98,6 +102,7 @@ private:
     ResponseChart* m_chart;
     QChartView* m_chartView;
     QLabel* m_figures;
+    QLabel* m_verdictLines;
     QLabel* m_idealLines;
     QLabel* m_clippedNote;
     LoopPlots* m_loopPlots;

@@ -39,6 +39,7 @@
 #include "ui/main_window/findings_bar.h"
 #include "ui/main_window/main_menu.h"
 #include "ui/main_window/settings_status.h"
+#include "ui/report/report_dialog.h"
 #include "ui/report/report_save.h"
 
 namespace modal::ui {
@@ -268,11 +269,12 @@ void TForm1::SaveReport(const std::optional<std::string>& alfaText)
         statusBar()->showMessage(tr("Отчёт уже строится"), kReportMessageTime);
         return;
     }
-    const QString path = AskReportPath(this);
-    if (!path.isEmpty()) WriteReportTo(path, alfaText);
+    ReportDialog dialog(this);
+    if (dialog.exec() == QDialog::Accepted) WriteReportTo(dialog.path(), alfaText, dialog.signOff());
 }
 
-bool TForm1::WriteReportTo(const QString& path, const std::optional<std::string>& alfaText)
+bool TForm1::WriteReportTo(
+    const QString& path, const std::optional<std::string>& alfaText, const ReportSignOff& signOff)
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (m_stopRequested || m_closed) return false;
@@ -290,7 +292,7 @@ bool TForm1::WriteReportTo(const QString& path, const std::optional<std::string>
     bool written = false;
     bool stopped = false;
     try {
-        written = WriteReport(path, host, alfaText, error);
+        written = WriteReport(path, host, alfaText, signOff, error);
     } catch (const CommandAbandoned&) {
         stopped = true;
     } catch (const std::exception& fault) {

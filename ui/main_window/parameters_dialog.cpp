@@ -16,9 +16,12 @@
 #include <QValidator>
 
 #include <charconv>
+#include <cmath>
+#include <span>
 #include <string_view>
 
 #include "model/core/file_writer.h"
+#include "model/core/number_text.h"
 #include "model/settings/profile_file.h"
 #include "model/settings/settings.h"
 #include "model/settings/settings_keys.h"
@@ -28,6 +31,15 @@
 #include "ui/language/window_language.h"
 
 namespace modal::ui {
+
+// A settings table the dialog shows. The values of an optional table may be
+// left out of the file: an empty field is an absent value, which means the
+// default (whenEmpty nullptr) or what whenEmpty says.
+struct ParametersTable {
+    std::span<const SettingKey> keys;
+    bool optional;
+    const char* whenEmpty;
+};
 
 namespace {
 
@@ -41,6 +53,9 @@ const char* const kNotANumber =
     QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "не число в формате системы (десятичный разделитель «%1»)");
 const char* const kSeparatorHint = QT_TRANSLATE_NOOP(
     "modal::ui::ParametersDialog", "не число в формате системы: десятичный разделитель «%1», то есть %2");
+const char* const kOutside = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "нужно значение %1");
+const char* const kEmptyNotRequired = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "пусто: не требуется");
+const char* const kEmptyDefault = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "пусто: %1");
 const char* const kNotWhole = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "нужно целое число");
 const char* const kOutOfRange = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "число вне 32-битного диапазона");
 const char* const kFile = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Файл: %1");
@@ -54,6 +69,12 @@ const char* const kSaveAsTitle = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog"
 const char* const kFilter = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Файлы настроек (*.txt);;Все файлы (*)");
 const char* const kCannotRead = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Не удалось прочитать %1: %2");
 const char* const kCannotWrite = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Не удалось сохранить %1: %2");
+
+const ParametersTable kParametersTables[] = {
+    {kSettingKeys, false, nullptr},
+    {kBandKeys, true, nullptr},
+    {kRequirementKeys, true, kEmptyNotRequired},
+};
 
 // A text of the dialog in the window's language.
 QString Text(const char* text)
@@ -85,7 +106,7 @@ std::string DefaultText(const SettingKey& key, const std::string& decimalSeparat
 // What the dialog says of a value: its meaning and unit, as the settings
 // table gives them, and its default. A key without a meaning is shown with
 // its default alone.
-QString About(const SettingKey& key, const std::string& decimalSeparator)
+QString About(const SettingKey& key, const ParametersTable& table, const std::string& decimalSeparator)
 {
     QString about;
     if (key.meaning != nullptr) {
@@ -93,33 +114,64 @@ QString About(const SettingKey& key, const std::string& decimalSeparator)
         if (*key.unit != '\0') about += Text(kUnit).arg(Text(key.unit));
         about += QStringLiteral("; ");
     }
-    return about + Text(kDefault).arg(QString::fromStdString(DefaultText(key, decimalSeparator)));
+    const QString byDefault = Text(kDefault).arg(QString::fromStdString(DefaultText(key, decimalSeparator)));
+    if (!table.optional) return about + byDefault;
+    return about + (table.whenEmpty != nullptr ? Text(table.whenEmpty) : Text(kEmptyDefault).arg(byDefault));
 }
 
-// Acceptable when the program's reader takes the text as it is; anything
-// else may still be on its way to a number.
+// The range a row keeps, as a reader of mathematics writes it: [0; 100).
+QString RangeText(const SettingKey& key, const std::string& decimalSeparator)
+{
+    const auto bound = [&](double value) {
+        SettingKey shown = key;
+        shown.defaultValue = value;
+        return QString::fromStdString(std::isinf(value) ? (value < 0 ? "−∞" : "∞") : DefaultText(shown, decimalSeparator));
+    };
+    return QStringLiteral("[%1; %2%3")
+        .arg(bound(key.low), bound(key.high), key.highIncluded ? QStringLiteral("]") : QStringLiteral(")"));
+}
+
+// Whether a value that reads keeps the row's range.
+bool InRange(const SettingKey& key, const std::string& text, const std::string& decimalSeparator)
+{
+    const auto integer = key.integer ? ParseInteger(text) : std::nullopt;
+    const auto real = key.integer ? std::nullopt : ParseReal(text, decimalSeparator, false);
+    const long double value = integer ? static_cast<long double>(*integer) : real.value_or(0);
+    if (value < key.low) return false;
+    return key.highIncluded ? value <= key.high : value < key.high;
+}
+
+// Acceptable when the program's reader takes the text as it is (or, where
+// the value may be left out, when it is empty); anything else may still be
+// on its way to a number.
 class SettingValidator : public QValidator {
 public:
-    SettingValidator(const SettingKey& key, std::string decimalSeparator, QObject* parent)
-        : QValidator(parent), m_key(key), m_decimalSeparator(std::move(decimalSeparator))
+    SettingValidator(const SettingKey& key, bool optional, std::string decimalSeparator, QObject* parent)
+        : QValidator(parent), m_key(key), m_optional(optional), m_decimalSeparator(std::move(decimalSeparator))
     {
     }
     State validate(QString& input, int&) const override
     {
         if (input.contains(QLatin1Char('\n')) || input.contains(QLatin1Char('\r'))) return Invalid;
+        if (m_optional && input.isEmpty()) return Acceptable;
         return CheckValue(m_key, input.toStdString(), m_decimalSeparator) ? Intermediate : Acceptable;
     }
 
 private:
     const SettingKey& m_key;
+    bool m_optional;
     std::string m_decimalSeparator;
 };
 
 // What is wrong with a value, in the dialog's words; empty when nothing is.
-QString ProblemText(const SettingKey& key, const std::string& text, const std::string& decimalSeparator)
+QString ProblemText(const SettingKey& key, bool optional, const std::string& text, const std::string& decimalSeparator)
 {
+    if (optional && text.empty()) return {};
     const auto problem = CheckValue(key, text, decimalSeparator);
-    if (!problem) return {};
+    if (!problem) {
+        if (InRange(key, text, decimalSeparator)) return {};
+        return Text(kOutside).arg(RangeText(key, decimalSeparator));
+    }
     const QString separator = QString::fromStdString(decimalSeparator);
     if (problem->kind == FindingKind::IntegerNotWhole) return Text(kNotWhole);
     if (key.integer)
@@ -190,32 +242,43 @@ QWidget* ParametersDialog::MakeFields()
     auto* sections = new QVBoxLayout(body);
     QFormLayout* form = nullptr;
     QString section;
-    for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
-        const SettingKey& key = kSettingKeys[i];
-        if (form == nullptr || section != QLatin1String(key.section)) {
-            section = QLatin1String(key.section);
-            auto* group = new QGroupBox(QStringLiteral("[%1]").arg(section), body);
-            form = new QFormLayout(group);
-            sections->addWidget(group);
-        }
-        auto* edit = new QLineEdit(body);
-        edit->setObjectName(QStringLiteral("%1.%2").arg(section, QLatin1String(key.key)));
-        edit->setValidator(new SettingValidator(key, m_decimalSeparator, edit));
-        auto* finding = new QLabel(body);
-        finding->setObjectName(edit->objectName() + QStringLiteral(".finding"));
-        finding->setStyleSheet(QStringLiteral("color:#c00000"));
-        finding->setWordWrap(true);
-        auto* aboutLabel = new QLabel(About(key, m_decimalSeparator), body);
-        aboutLabel->setWordWrap(true);
-        auto* column = new QVBoxLayout;
-        column->addWidget(edit);
-        column->addWidget(aboutLabel);
-        column->addWidget(finding);
-        form->addRow(QLatin1String(key.key), column);
-        m_fields.push_back({edit, finding, std::nullopt});
-        connect(edit, &QLineEdit::textChanged, this, &ParametersDialog::CheckFields);
+    for (const ParametersTable& table : kParametersTables) {
+        for (const SettingKey& key : table.keys)
+            AddField(key, table, body, sections, form, section);
     }
     return body;
+}
+
+void ParametersDialog::AddField(const SettingKey& key, const ParametersTable& table, QWidget* body,
+    QVBoxLayout* sections, QFormLayout*& form, QString& section)
+{
+    if (form == nullptr || section != QLatin1String(key.section)) {
+        section = QLatin1String(key.section);
+        auto* group = new QGroupBox(QStringLiteral("[%1]").arg(section), body);
+        form = new QFormLayout(group);
+        sections->addWidget(group);
+    }
+    auto* edit = new QLineEdit(body);
+    edit->setObjectName(QStringLiteral("%1.%2").arg(section, QLatin1String(key.key)));
+    edit->setValidator(new SettingValidator(key, table.optional, m_decimalSeparator, edit));
+    if (table.optional) {
+        edit->setPlaceholderText(table.whenEmpty != nullptr
+                ? Text(table.whenEmpty)
+                : QString::fromStdString(DefaultText(key, m_decimalSeparator)));
+    }
+    auto* finding = new QLabel(body);
+    finding->setObjectName(edit->objectName() + QStringLiteral(".finding"));
+    finding->setStyleSheet(QStringLiteral("color:#c00000"));
+    finding->setWordWrap(true);
+    auto* aboutLabel = new QLabel(About(key, table, m_decimalSeparator), body);
+    aboutLabel->setWordWrap(true);
+    auto* column = new QVBoxLayout;
+    column->addWidget(edit);
+    column->addWidget(aboutLabel);
+    column->addWidget(finding);
+    form->addRow(QLatin1String(key.key), column);
+    m_fields.push_back({&key, table.optional, edit, finding, std::nullopt});
+    connect(edit, &QLineEdit::textChanged, this, &ParametersDialog::CheckFields);
 }
 
 void ParametersDialog::Load(const std::string& path)
@@ -240,12 +303,12 @@ void ParametersDialog::Load(const std::string& path)
     m_fileFindings->setText(
         findings.isEmpty() ? QString() : Text(kOtherFindings).arg(findings.join(QLatin1Char('\n'))));
     m_fileFindings->setVisible(!findings.isEmpty());
-    for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
-        Field& field = m_fields[i];
-        field.inFile = exists ? SettingTextIn(text, kSettingKeys[i].section, kSettingKeys[i].key) : std::nullopt;
-        const std::optional<std::string> shown =
-            exists ? field.inFile : SettingTextIn(text, kSettingKeys[i].section, kSettingKeys[i].key);
-        field.edit->setText(QString::fromStdString(shown.value_or(DefaultText(kSettingKeys[i], m_decimalSeparator))));
+    for (Field& field : m_fields) {
+        const SettingKey& key = *field.key;
+        field.inFile = exists ? SettingTextIn(text, key.section, key.key) : std::nullopt;
+        const std::optional<std::string> shown = exists ? field.inFile : SettingTextIn(text, key.section, key.key);
+        const std::string absent = field.optional ? std::string() : DefaultText(key, m_decimalSeparator);
+        field.edit->setText(QString::fromStdString(shown.value_or(absent)));
     }
     CheckFields();
 }
@@ -253,11 +316,10 @@ void ParametersDialog::Load(const std::string& path)
 void ParametersDialog::CheckFields()
 {
     bool allRead = true;
-    for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
-        const Field& field = m_fields[i];
-        QString problem = ProblemText(kSettingKeys[i], field.edit->text().toStdString(), m_decimalSeparator);
+    for (const Field& field : m_fields) {
+        QString problem = ProblemText(*field.key, field.optional, field.edit->text().toStdString(), m_decimalSeparator);
         allRead = allRead && problem.isEmpty();
-        if (problem.isEmpty() && !field.inFile && m_exists) problem = Text(kAbsent);
+        if (problem.isEmpty() && !field.inFile && m_exists && !field.optional) problem = Text(kAbsent);
         field.finding->setText(problem);
     }
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(allRead);
@@ -266,18 +328,31 @@ void ParametersDialog::CheckFields()
 std::vector<SettingEdit> ParametersDialog::Edits() const
 {
     std::vector<SettingEdit> edits;
-    for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
-        const std::string text = m_fields[i].edit->text().toStdString();
-        if (m_fields[i].inFile != text) edits.push_back({kSettingKeys[i].section, kSettingKeys[i].key, text});
+    for (const Field& field : m_fields) {
+        const std::string text = field.edit->text().toStdString();
+        if (field.optional && text.empty()) continue;
+        if (field.inFile != text) edits.push_back({field.key->section, field.key->key, text});
     }
     return edits;
+}
+
+std::vector<SettingEdit> ParametersDialog::Removals() const
+{
+    std::vector<SettingEdit> removals;
+    for (const Field& field : m_fields) {
+        if (field.optional && field.inFile && field.edit->text().isEmpty())
+            removals.push_back({field.key->section, field.key->key, {}});
+    }
+    return removals;
 }
 
 std::vector<SettingEdit> ParametersDialog::Values() const
 {
     std::vector<SettingEdit> values;
-    for (std::size_t i = 0; i < kSettingKeys.size(); ++i)
-        values.push_back({kSettingKeys[i].section, kSettingKeys[i].key, m_fields[i].edit->text().toStdString()});
+    for (const Field& field : m_fields) {
+        const std::string text = field.edit->text().toStdString();
+        if (!field.optional || !text.empty()) values.push_back({field.key->section, field.key->key, text});
+    }
     return values;
 }
 
@@ -297,7 +372,9 @@ bool ParametersDialog::Write(const std::string& path, bool replace)
         const auto source = ReadSettingsFile(m_path, error);
         const auto before = source ? ReadSettingsFile(path, error) : std::nullopt;
         if (before) {
-            const std::string text = source->existed ? EditSettingsText(source->bytes, Edits()) : TextWhenMissing();
+            const std::string text = source->existed
+                ? RemoveSettingsText(EditSettingsText(source->bytes, Edits()), Removals())
+                : TextWhenMissing();
             if (const auto failure = WriteFileWhole(path, text)) {
                 error = failure->reason;
             } else {
@@ -305,7 +382,7 @@ bool ParametersDialog::Write(const std::string& path, bool replace)
             }
         }
     } else {
-        change = EditSettingsFile(path, Edits(), TextWhenMissing(), error);
+        change = EditSettingsFile(path, Edits(), TextWhenMissing(), error, Removals());
     }
     if (!change) {
         ShowErrorBox(this, Text(kCannotWrite).arg(Shown(path), QString::fromLocal8Bit(error.c_str())).toStdString());
@@ -324,7 +401,7 @@ void ParametersDialog::accept()
     std::string error;
     const auto now = ReadSettingsFile(m_path, error);
     const bool gone = m_exists && now && !now->existed;
-    if ((Edits().empty() && !gone) || Write(m_path, false)) QDialog::accept();
+    if ((Edits().empty() && Removals().empty() && !gone) || Write(m_path, false)) QDialog::accept();
 }
 
 bool ParametersDialog::SaveAs(const std::string& path)

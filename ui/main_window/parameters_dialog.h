@@ -5,7 +5,9 @@
 // checked as they are typed, with the file's findings beside the values they
 // concern. OK changes in the file only the values that changed (see
 // model/settings/settings_editor.h); the file as it was is kept for Undo. Open... and
-// Save as... switch the dialog to another design file.
+// Save as... switch the dialog to another design file. The sections whose
+// values may be left out ([Band], [Requirements]) show an absent value as an
+// empty field, and a field emptied takes the value out of the file.
 
 #include <QDialog>
 #include <QString>
@@ -16,12 +18,20 @@
 
 #include "model/settings/settings_editor.h"
 
+namespace modal {
+struct SettingKey;
+}
+
+class QFormLayout;
 class QLabel;
+class QVBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QDialogButtonBox;
 
 namespace modal::ui {
+
+struct ParametersTable;
 
 // One change of a settings file that Undo can take back, and the file the
 // dialog showed before it (another one for Save as...).
@@ -39,8 +49,11 @@ public:
 
     // The file the dialog shows; Open... and Save as... change it.
     const std::string& path() const { return m_path; }
-    // The values that differ from the file's (a key the file lacks always does).
+    // The values that differ from the file's (a key the file lacks always
+    // does, unless its field may be left empty and is).
     std::vector<SettingEdit> Edits() const;
+    // The values the file holds whose fields were emptied: taken out on OK.
+    std::vector<SettingEdit> Removals() const;
     // Every value the dialog shows.
     std::vector<SettingEdit> Values() const;
     // The changes the dialog made to files, oldest first.
@@ -54,6 +67,8 @@ public:
 
 private:
     struct Field {
+        const SettingKey* key;
+        bool optional; // empty means absent from the file
         QLineEdit* edit;
         QLabel* finding;
         std::optional<std::string> inFile; // the file's text, nothing when absent
@@ -61,6 +76,10 @@ private:
 
     // A field for each value of the settings table, in groups by section.
     QWidget* MakeFields();
+    // The field of one row, in the group of its section (a new group when
+    // the section differs from the last row's).
+    void AddField(const SettingKey& key, const ParametersTable& table, QWidget* body, QVBoxLayout* sections,
+        QFormLayout*& form, QString& section);
     void LayOut(QWidget* body);
     void CheckFields();
     bool Write(const std::string& path, bool replace);
@@ -73,7 +92,7 @@ private:
     std::string m_path;
     std::string m_decimalSeparator;
     bool m_exists = false;
-    std::vector<Field> m_fields; // in the order of kSettingKeys
+    std::vector<Field> m_fields; // in the order of the settings tables
     QLabel* m_fileName;
     QLabel* m_fileFindings;
     QDialogButtonBox* m_buttons;

@@ -87,6 +87,10 @@ private:
     QFont m_body, m_mono, m_small, m_heading;
 };
 
+// The sign-off sheet: who signs, what the settings were read with, the
+// candidates and the controller to implement (ui/report/report_sheet_page.cpp).
+void SignOffSheet(Pages& pages, const ReportData& data);
+
 // The design check of the chosen alfa, and the alfa view.
 void DesignCheckSection(Pages& pages, const ReportData& data);
 void AlfaViewSection(Pages& pages, const ReportData& data);

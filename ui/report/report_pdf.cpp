@@ -270,6 +270,8 @@ int Lay(QPdfWriter& writer, const ReportData& data, int totalPages, std::vector<
     painter.setRenderHint(QPainter::Antialiasing);
     Pages pages(writer, painter, totalPages, T(text::kFooter).arg(Q(data.settingsPath)), places);
     TitleBlock(pages, data);
+    SignOffSheet(pages, data);
+    pages.NewPage(); // the evidence follows the sheet
     SettingsSection(pages, data);
     FaultsSection(pages, data);
     SweepSection(pages, data);

@@ -1,9 +1,6 @@
 #include "ui/report/report_save.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 
 #include <new>
 
@@ -22,7 +19,8 @@ struct ReportSave {
 
 } // namespace
 
-bool WriteReport(const QString& path, const ModelHost& host, const std::optional<std::string>& alfaText, QString& error)
+bool WriteReport(const QString& path, const ModelHost& host, const std::optional<std::string>& alfaText,
+    const ReportSignOff& signOff, QString& error)
 {
     try {
         ReportRequest request;
@@ -30,6 +28,7 @@ bool WriteReport(const QString& path, const ModelHost& host, const std::optional
         request.host.settingsFile = nullptr; // read afresh, as every command does
         request.alfaText = alfaText;
         request.madeAt = ReportTime();
+        request.signOff = signOff;
         const std::string pdf = RenderReportPdf(GatherReport(request));
         if (pdf.empty()) {
             error = ReportSave::tr("отчёт не удалось построить");
@@ -44,15 +43,6 @@ bool WriteReport(const QString& path, const ModelHost& host, const std::optional
         error = ReportSave::tr("недостаточно памяти");
         return false;
     }
-}
-
-QString AskReportPath(QWidget* parent)
-{
-    QString path = QFileDialog::getSaveFileName(parent, ReportSave::tr("Сохранить отчёт"),
-        QDir::home().filePath(QStringLiteral("modal-synth-report.pdf")), ReportSave::tr("Документ PDF (*.pdf)"),
-        nullptr, QFileDialog::DontUseNativeDialog);
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
-    return path;
 }
 
 } // namespace modal::ui

@@ -13,21 +13,17 @@
 #include <string>
 
 #include "model/core/host.h"
-
-class QWidget;
+#include "model/report/report_sheet.h"
 
 namespace modal::ui {
 
 // Makes the report of the settings of host (its file, decimal separator and
-// overrides) for alfaText, or for the optimum when there is none, and writes
+// overrides) for alfaText, or for the optimum when there is none, signed by
+// signOff's names, and writes
 // it to path whole or not at all. host.progress hears its runs and host.pump
 // is called between them; what the pump throws passes through, with nothing
 // written. On failure the file is as it was and error says why.
-bool WriteReport(
-    const QString& path, const ModelHost& host, const std::optional<std::string>& alfaText, QString& error);
-
-// Asks where to write the report: a path ending in .pdf, or empty when the
-// user cancelled.
-QString AskReportPath(QWidget* parent);
+bool WriteReport(const QString& path, const ModelHost& host, const std::optional<std::string>& alfaText,
+    const ReportSignOff& signOff, QString& error);
 
 } // namespace modal::ui

@@ -161,6 +161,57 @@ inline constexpr char kAxisW[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "w, 
 inline constexpr char kAxisRe[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Re");
 inline constexpr char kAxisIm[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Im");
 
+// The sign-off sheet, the first page.
+inline constexpr char kSheetHeading[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Лист утверждения");
+inline constexpr char kAuthor[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Автор");
+inline constexpr char kReviewer[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Проверил");
+inline constexpr char kRevision[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Редакция");
+inline constexpr char kSignature[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Подпись, дата");
+inline constexpr char kReadWith[] = QT_TRANSLATE_NOOP(
+    "modal::ui::ReportText", "Настройки прочитаны в локали %1, десятичный разделитель «%2»");
+inline constexpr char kAbsolutePath[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Полный путь файла настроек: %1");
+inline constexpr char kCandidatesHeading[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Кандидаты alfa");
+inline constexpr char kColumnCandidate[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Кандидат");
+inline constexpr char kColumnUIdeal[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "max|u| идеал.");
+inline constexpr char kColumnUSimulated[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "max|u| расч.");
+inline constexpr char kColumnPm[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "PM, °");
+inline constexpr char kColumnGm[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "GM, дБ");
+inline constexpr char kColumnDamping[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "демпф.");
+inline constexpr char kCandidateOptimum[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "aопт (правило)");
+inline constexpr char kCandidateRefined[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "уточн. предел");
+inline constexpr char kCandidateRecommended[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "рекомендуемое");
+inline constexpr char kConflicts[] = QT_TRANSLATE_NOOP(
+    "modal::ui::ReportText", "Ни одно alfa перебора не выполняет всех требований; вместе не выполнимы: %1.");
+inline constexpr char kCandidateChosen[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "заданное alfa");
+inline constexpr char kColumnVerdict[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "итог");
+inline constexpr char kRequirementsHeading[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Требования и итог при alfa = %1");
+inline constexpr char kRequirementsNone[] = QT_TRANSLATE_NOOP(
+    "modal::ui::ReportText", "Требования не заданы ([Requirements]); пик управления |u| ≤ u0 проверяется всегда.");
+inline constexpr char kColumnRequirement[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Требование");
+inline constexpr char kColumnLimit[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "предел");
+inline constexpr char kColumnActual[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "значение");
+inline constexpr char kColumnSlack[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "запас");
+inline constexpr char kUmaxRequirement[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "umax: идеальный max|u| ≤ u0");
+inline constexpr char kVerdictPass[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Итог: при alfa = %1 все требования выполнены.");
+inline constexpr char kVerdictFail[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Итог: при alfa = %1 не выполнены: %2.");
+inline constexpr char kRecommend[] = QT_TRANSLATE_NOOP("modal::ui::ReportText",
+    "Отчёт рекомендует кандидата «%1» (alfa = %2): из кандидатов, выполняющих все требования, у него наименьшая ошибка e.");
+inline constexpr char kRecommendNone[] = QT_TRANSLATE_NOOP("modal::ui::ReportText",
+    "Отчёт не рекомендует ни одного кандидата: ни один не выполняет всех требований; регулятор ниже утверждать нельзя.");
+inline constexpr char kNoValue[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "—");
+inline constexpr char kNoCandidates[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Перебор не дал ни одного кандидата.");
+inline constexpr char kControllerHeading[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Регулятор для реализации");
+inline constexpr char kControllerLaw[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "u = Ke·(1 − m4 − b1·m4′ − b2·m4″), при alfa = %1:");
+inline constexpr char kControllerTerms[] = QT_TRANSLATE_NOOP("modal::ui::ReportText",
+    "m4 — выход измерительной цепи, задание — единичный скачок; m4′ и m4″ — разности назад по шагу dt = %1 с.");
+inline constexpr char kNoController[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Степень устойчивости не выбрана: регулятора нет.");
+
 inline constexpr char kFooter[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Отчёт по файлу настроек %1");
 inline constexpr char kPage[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Стр. %1 из %2");
 

@@ -342,14 +342,14 @@ TEST(ReportDataTest, SectionsFollowWhatWasComputed)
     for (const ReportSection& s : ReportSections(Report(good)))
         ids.push_back(s.id);
     EXPECT_EQ(
-        ids, (std::vector<std::string>{"title", "settings", "sweep", "log", "alfa", "design_check", "alfa_view"}));
+        ids, (std::vector<std::string>{"title", "sign_off", "settings", "sweep", "log", "alfa", "design_check", "alfa_view"}));
 
     std::string text = kBundledExample;
     text.replace(text.find("factor=10"), 9, "factor=0");
     ids.clear();
     for (const ReportSection& s : ReportSections(Report(dir.Write("fault.txt", text))))
         ids.push_back(s.id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"title", "settings", "faults", "sweep", "log", "alfa"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"title", "sign_off", "settings", "faults", "sweep", "log", "alfa"}));
 }
 
 } // namespace

@@ -86,6 +86,49 @@ const EditCase kEditCases[] = {
 INSTANTIATE_TEST_SUITE_P(Files, SettingsEditorCases, testing::ValuesIn(kEditCases),
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
+struct RemoveCase {
+    const char* name;
+    std::string before;
+    std::vector<SettingEdit> removals;
+    std::string after;
+};
+
+// A key taken out: its line goes, the reader finds it absent, Undo gives the bytes back.
+class SettingsRemoveCases : public testing::TestWithParam<RemoveCase> { };
+
+TEST_P(SettingsRemoveCases, TakesOutTheLineAndTheReaderFindsNoValue)
+{
+    const RemoveCase& c = GetParam();
+    const test::TempDir dir;
+    const std::string path = dir.Write("modal-synth.txt", c.before);
+    std::string error;
+    const std::vector<SettingEdit> edits{{"Data", "x1", "2"}};
+    const auto change = EditSettingsFile(path, edits, "", error, c.removals);
+    ASSERT_TRUE(change) << error;
+    EXPECT_EQ(FileText(path), c.after);
+    EXPECT_TRUE(change->set.empty()); // only the whole bytes can bring a removed line back
+    const ProfileFile reread(path);
+    EXPECT_EQ(reread.ReadString("Data", "x1"), "2");
+    for (const SettingEdit& removal : c.removals)
+        EXPECT_FALSE(SettingTextIn(FileText(path), removal.section, removal.key)) << removal.key;
+    ASSERT_EQ(UndoSettingsFileChange(path, *change, error), SettingsUndo::Restored) << error;
+    EXPECT_EQ(FileText(path), c.before);
+}
+
+const RemoveCase kRemoveCases[] = {
+    {"MiddleLineCrLf", "[Data]\r\nx1=1\r\n[Requirements]\r\npm_min = 60 ; deg\r\ngm_min_db=12\r\n",
+        {{"Requirements", "pm_min", ""}}, "[Data]\r\nx1=2\r\n[Requirements]\r\ngm_min_db=12\r\n"},
+    {"UnendedLastLine", "[Data]\nx1=1\n[Band]\nKu=5", {{"Band", "Ku", ""}}, "[Data]\nx1=2\n[Band]\n"},
+    {"EmptyValueAndRepeatedKey", "[Data]\nx1=1\n[Band]\nseed=\nseed=4\nsamples=9\n", {{"Band", "seed", ""}},
+        "[Data]\nx1=2\n[Band]\nsamples=9\n"},
+    {"OnlyTheFirstSection", "[Data]\nx1=1\n[Band]\na1=3\n[Band]\na1=4\n", {{"Band", "a1", ""}},
+        "[Data]\nx1=2\n[Band]\n[Band]\na1=4\n"},
+    {"AbsentKeyChangesNothing", "[Data]\nx1=1\n; a1=3\n", {{"Band", "a1", ""}}, "[Data]\nx1=2\n; a1=3\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsRemoveCases, testing::ValuesIn(kRemoveCases),
+    [](const testing::TestParamInfo<RemoveCase>& info) { return std::string(info.param.name); });
+
 TEST(SettingsEditor, AnUnchangedValueLeavesTheFileUntouched)
 {
     const test::TempDir dir;

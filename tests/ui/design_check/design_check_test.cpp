@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QValueAxis>
@@ -40,6 +41,7 @@
 #include "tests/ui/full_folder.h"
 #include "tests/ui/modal_answer.h"
 #include "tests/ui/settle.h"
+#include "tests/verdict_referee.h"
 #include "ui/charts/design_check_chart.h"
 #include "ui/charts/result_chart.h"
 #include "ui/design_check/design_check_window.h"
@@ -194,6 +196,7 @@ private slots:
     void alfaFieldUsesTheCommaSeparator();
     void alarmsInRed_data();
     void alarmsInRed();
+    void requirementsShownCheckByCheck();
     void controlAxisCoversTheLimits_data();
     void controlAxisCoversTheLimits();
     void pinsKeepWhatWasPinnedThroughRecomputation();
@@ -546,6 +549,44 @@ void DesignCheckTest::alarmsInRed()
     }
     QCOMPARE(shown, red);
     QCOMPARE(text.split(QStringLiteral("<br>")).size(), 10);
+}
+
+// Each requirement of the file with its mark, value, limit and slack, the
+// failures in red; the peak control always checked last.
+void DesignCheckTest::requirementsShownCheckByCheck()
+{
+    OpenForm(kBundled + "[Requirements]\npm_min=60\ndamping_min=0.99\n");
+    QTest::mouseDClick(ChartView().viewport(), Qt::LeftButton, {}, QPoint(300, 150));
+    QVERIFY(Check() != nullptr);
+    CheckAlfa().setText(QStringLiteral("3.7"));
+    QTest::keyClick(&CheckAlfa(), Qt::Key_Return);
+    QVERIFY(Check()->verdict().has_value());
+    auto* tabs = Check()->findChild<QTabWidget*>(QStringLiteral("checkTabs"));
+    QCOMPARE(tabs->tabText(tabs->indexOf(Check()->findChild<QLabel*>(QStringLiteral("verdictLines")))),
+        QStringLiteral("Требования ✗"));
+    const QStringList lines =
+        Check()->findChild<QLabel*>(QStringLiteral("verdictLines"))->text().split(QStringLiteral("<br>"));
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines[0].contains(QStringLiteral("не выполнены ✗")), qPrintable(lines[0]));
+    // The figures as an independent computation gives them: the margin
+    // passes, the damping of the dominant pole and the ideal peak (above u0) do not.
+    const auto referee = modal::test::AskVerdictReferee({{modal::test::BundledParams(), Check()->response()->coeffs}});
+    QCOMPARE(referee.size(), std::size_t{1});
+    const auto shown = [](double value) { return QString::fromStdString(modal::SignificantText(value, 4)); };
+    const double pm = *referee[0]["pm"];
+    const double damping = *referee[0]["damping"];
+    const double peak = *referee[0]["peak"];
+    QVERIFY(pm > 60 && damping < 0.99 && peak > 20);
+    QVERIFY2(lines[1].startsWith(QStringLiteral("✓ pm_min: %1 ≥ 60, запас %2").arg(shown(pm), shown(pm - 60))),
+        qPrintable(lines[1]));
+    const QString red = QStringLiteral("<span style=\"color:#ff0000\">");
+    QVERIFY2(lines[2].startsWith(red + QStringLiteral("✗ damping_min: %1 ≥ 0.99").arg(shown(damping))),
+        qPrintable(lines[2]));
+    QVERIFY2(lines[3].startsWith(red + QStringLiteral("✗ umax: %1 ≤ 20, запас %2").arg(shown(peak), shown(20 - peak))),
+        qPrintable(lines[3]));
+    QVERIFY2(lines[3].contains(
+                 QStringLiteral("(расчет %1)").arg(shown(Check()->response()->umax))),
+        qPrintable(lines[3]));
 }
 
 void DesignCheckTest::controlAxisCoversTheLimits_data()

@@ -97,6 +97,7 @@ private slots:
     void undoKeepsWhatAnotherProgramWroteSince();
     void okAfterTheFileVanishedWritesWhatTheDialogShowed_data();
     void okAfterTheFileVanishedWritesWhatTheDialogShowed();
+    void optionalSectionsEditTheFileAndAnEmptyFieldTakesTheValueOut();
     void fieldsShowFindingsAndCheckAsTyped();
     void fieldsStayInPlaceAsHintsComeAndGo();
     void missingFileIsCreatedFromTheExampleInTheSystemsFormat();
@@ -232,6 +233,49 @@ void ParametersTest::okAfterTheFileVanishedWritesWhatTheDialogShowed()
     QVERIFY(Component<QPlainTextEdit>("Memo1")->toPlainText().contains(
         changeKu ? QStringLiteral("x1=5.000 f0=0.000 Ku=0.750") : QStringLiteral("x1=5.000 f0=0.000 Ku=0.500")));
     QVERIFY(Component<QPlainTextEdit>("Memo1")->toPlainText().contains(QStringLiteral("u0=30.000")));
+}
+
+void ParametersTest::optionalSectionsEditTheFileAndAnEmptyFieldTakesTheValueOut()
+{
+    const QByteArray band = "[Band]\r\nKu=5\r\nseed=3\r\n[Requirements]\r\npm_min=45\r\n";
+    OpenForm(kFile + band);
+    const int answered = WithDialog([this](ParametersDialog* d) {
+        QCOMPARE(Field(d, "Band.Ku")->text(), QStringLiteral("5"));
+        QCOMPARE(Field(d, "Band.seed")->text(), QStringLiteral("3"));
+        // An absent value is an empty field naming its default, and no finding.
+        QCOMPARE(Field(d, "Band.samples")->text(), QString());
+        QCOMPARE(Field(d, "Band.samples")->placeholderText(), QStringLiteral("64"));
+        for (const auto& key : modal::kBandKeys)
+            QCOMPARE(FindingOf(d, (std::string("Band.") + key.key).c_str()), QString());
+        for (const auto& key : modal::kRequirementKeys)
+            QCOMPARE(FindingOf(d, (std::string("Requirements.") + key.key).c_str()), QString());
+        // The table's range holds as typed: a tolerance is below 100 %.
+        Field(d, "Band.a1")->setText(QStringLiteral("100"));
+        QVERIFY(!FindingOf(d, "Band.a1").isEmpty());
+        QVERIFY(!OkEnabled(d));
+        Field(d, "Band.a1")->setText(QStringLiteral("20"));
+        QCOMPARE(FindingOf(d, "Band.a1"), QString());
+        Field(d, "Band.Ku")->clear();
+        // A requirement left empty is not required; one cleared is taken out.
+        QCOMPARE(Field(d, "Requirements.pm_min")->text(), QStringLiteral("45"));
+        QCOMPARE(Field(d, "Requirements.gm_min_db")->text(), QString());
+        QCOMPARE(Field(d, "Requirements.gm_min_db")->placeholderText(), QStringLiteral("пусто: не требуется"));
+        Field(d, "Requirements.damping_min")->setText(QStringLiteral("1.5"));
+        QVERIFY(!FindingOf(d, "Requirements.damping_min").isEmpty()); // a damping is at most 1
+        QVERIFY(!OkEnabled(d));
+        Field(d, "Requirements.damping_min")->setText(QStringLiteral("0.7"));
+        Field(d, "Requirements.pm_min")->clear();
+        QVERIFY(OkEnabled(d));
+        d->accept();
+    });
+    QCOMPARE(answered, 1);
+    QCOMPARE(FileBytes(SettingsPath()), kFile + "[Band]\r\nseed=3\r\na1=20\r\n[Requirements]\r\ndamping_min=0.7\r\n");
+    // Undo gives back the line taken out.
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    Component<QPushButton>("Button1")->setFocus();
+    QTest::keyClick(Component<QPushButton>("Button1"), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(FileBytes(SettingsPath()), kFile + band);
 }
 
 void ParametersTest::fieldsShowFindingsAndCheckAsTyped()

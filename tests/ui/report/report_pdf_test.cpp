@@ -3,12 +3,14 @@
 // the window's report, which must be the same file.
 
 #include <QCryptographicHash>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -20,12 +22,17 @@
 #include <QTest>
 #include <QTimer>
 
+#include <clocale>
 #include <cmath>
+
+#include <locale.h>
 
 #include "ui/design_check/design_check_window.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/main_menu.h"
+#include "tests/ui/modal_answer.h"
 #include "ui/report/report_chart.h"
+#include "ui/report/report_dialog.h"
 #include "ui/report/report_save.h"
 
 namespace {
@@ -209,6 +216,9 @@ private slots:
     void loopChartsAsTheDesignCheckDrawsThem();
     void windowReportRunsAsASweep_data();
     void windowReportRunsAsASweep();
+    void signOffSheetIsTheFirstPage_data();
+    void signOffSheetIsTheFirstPage();
+    void windowReportDialogSignsTheSheet();
 };
 
 void ReportPdfTest::bundledReportHoldsTheKeyFigures()
@@ -434,7 +444,7 @@ void ReportPdfTest::windowWritesTheSameReport()
     host.settingsPath = MODAL_BUNDLED_SETTINGS;
     const QString fromWindow = Path(QStringLiteral("window.pdf"));
     QString error;
-    QVERIFY2(modal::ui::WriteReport(fromWindow, host, std::nullopt, error), qPrintable(error));
+    QVERIFY2(modal::ui::WriteReport(fromWindow, host, std::nullopt, {}, error), qPrintable(error));
     const QString fromCli = Path(QStringLiteral("cli.pdf"));
     QCOMPARE(Cli(QStringLiteral(MODAL_BUNDLED_SETTINGS), {QStringLiteral("report"), QStringLiteral("--pdf"), fromCli})
                  .status,
@@ -445,7 +455,7 @@ void ReportPdfTest::windowWritesTheSameReport()
     QVERIFY(a.readAll() == b.readAll());
 
     // A file that cannot be written is refused with the reason, and nothing is left.
-    QVERIFY(!modal::ui::WriteReport(QStringLiteral("/nonexistent-folder/r.pdf"), host, std::nullopt, error));
+    QVERIFY(!modal::ui::WriteReport(QStringLiteral("/nonexistent-folder/r.pdf"), host, std::nullopt, {}, error));
     QVERIFY(!error.isEmpty());
     qunsetenv("SOURCE_DATE_EPOCH");
 }
@@ -754,6 +764,174 @@ void ReportPdfTest::windowReportRunsAsASweep()
         QCOMPARE(message, QStringLiteral("Отчёт записан: %1").arg(QDir::toNativeSeparators(pdf)));
     }
     QVERIFY(!bar->isVisible());
+}
+
+// The first page's text alone, as pdftotext lays it out.
+QString FirstPage(const QString& pdf)
+{
+    const Run run = RunProgram(QStringLiteral("pdftotext"),
+        {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-raw"),
+            pdf, QStringLiteral("-")});
+    return QString::fromUtf8(run.out);
+}
+
+void ReportPdfTest::signOffSheetIsTheFirstPage_data()
+{
+    QTest::addColumn<QStringList>("names"); // author, reviewer, revision; empty: not given
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("separator"); // the locale's, which the settings file is written with
+    QTest::addColumn<QString>("requirements"); // appended to the settings
+    QTest::addRow("signed, C locale, requirements")
+        << QStringList{QStringLiteral("Иванов И. И."), QStringLiteral("J. Smith"), QStringLiteral("B-2")}
+        << QStringLiteral("C") << QStringLiteral(".")
+        << QStringLiteral("[Requirements]\npm_min=60\ngm_min_db=12\ndamping_min=0.7\n");
+    QTest::addRow("lines to sign, comma locale, no requirements")
+        << QStringList{QString(), QString(), QString()} << QStringLiteral("ru_RU.UTF-8") << QStringLiteral(",")
+        << QString();
+}
+
+// The sheet an engineer signs: who signs (or lines to sign on), what the
+// settings were read with and the file's absolute path, the candidates, and
+// the controller with the numbers the log gives; the evidence from page 2.
+void ReportPdfTest::signOffSheetIsTheFirstPage()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, locale);
+    QFETCH(QString, separator);
+    QFETCH(QString, requirements);
+    const locale_t available = newlocale(LC_NUMERIC_MASK, locale.toLatin1().constData(), nullptr);
+    if (available == nullptr) QSKIP("the locale is not installed");
+    freelocale(available);
+    const QString settings = WriteSettings(QStringLiteral("sheet.txt"), QStringLiteral("."), separator);
+    {
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(requirements.toUtf8());
+    }
+    const QString pdf = Path(QStringLiteral("sheet.pdf"));
+    QStringList arguments{QStringLiteral("report"), QStringLiteral("--pdf"), pdf};
+    const QStringList options{QStringLiteral("--author"), QStringLiteral("--reviewer"), QStringLiteral("--revision")};
+    for (int i = 0; i < 3; ++i) {
+        if (!names[i].isEmpty()) arguments << options[i] << names[i];
+    }
+    // Relative to the folder the program runs in: the sheet gives the absolute path.
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QString::fromLatin1(kEpoch));
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_dir.path());
+    process.start(QStringLiteral(MODAL_CLI_PATH), QStringList{QStringLiteral("--settings"), QStringLiteral("sheet.txt")} + arguments);
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitCode(), 0);
+
+    const QString page = FirstPage(pdf);
+    QVERIFY2(page.contains(QStringLiteral("Лист утверждения")), qPrintable(page));
+    const QStringList labels{QStringLiteral("Автор"), QStringLiteral("Проверил"), QStringLiteral("Редакция")};
+    for (int i = 0; i < 3; ++i) {
+        const QString expected = names[i].isEmpty() ? QStringLiteral("______") : names[i];
+        const QRegularExpression line(QStringLiteral("^%1 (.*)$").arg(labels[i]), QRegularExpression::MultilineOption);
+        const auto match = line.match(page);
+        QVERIFY2(match.hasMatch() && match.captured(1).contains(expected), qPrintable(page));
+    }
+    QVERIFY2(Squeezed(page).contains(Squeezed(QStringLiteral("Настройки прочитаны в локали %1, десятичный разделитель «%2»")
+                                                  .arg(locale, separator))),
+        qPrintable(page));
+    QVERIFY2(Squeezed(page).contains(Squeezed(QStringLiteral("Полный путь файла настроек: %1").arg(settings))),
+        qPrintable(page));
+    // The requirements at the chosen alfa, the optimum, each with its mark; the peak control always.
+    const QStringList rows = page.split(QLatin1Char('\n'));
+    const auto row = [&rows](const QString& start) { return rows.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(start))).value(0); };
+    QVERIFY2(page.contains(QStringLiteral("Требования и итог при alfa = 3.70000")), qPrintable(page));
+    QStringList failed;
+    for (const QString& name : {QStringLiteral("pm_min"), QStringLiteral("gm_min_db"), QStringLiteral("damping_min"),
+             QStringLiteral("umax")}) {
+        const QString line = row(name);
+        QCOMPARE(!line.isEmpty(), name == QStringLiteral("umax") || !requirements.isEmpty());
+        if (line.endsWith(QStringLiteral("✗"))) failed << name;
+        QVERIFY2(line.isEmpty() || line.endsWith(QStringLiteral("✓")) || line.endsWith(QStringLiteral("✗")),
+            qPrintable(line));
+    }
+    QVERIFY2(failed.contains(QStringLiteral("umax")), qPrintable(page)); // the optimum's ideal peak passes u0
+    QVERIFY2(page.contains(QStringLiteral("Итог: при alfa = 3.70000 не выполнены: %1.").arg(failed.join(QStringLiteral(", ")))),
+        qPrintable(page));
+    QCOMPARE(page.contains(QStringLiteral("Требования не заданы")), requirements.isEmpty());
+    QVERIFY2(page.contains(QStringLiteral("Отчёт рекомендует")) || page.contains(QStringLiteral("Отчёт не рекомендует")),
+        qPrintable(page));
+    // The candidates: the log's optimum, then the refined limit.
+    QVERIFY2(page.contains(QStringLiteral("aопт (правило) 3.70000")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("уточн. предел 3.68")), qPrintable(page));
+    // The sweep's recommendation, as the sweep command gives it, among them.
+    const QString json = Path(QStringLiteral("sheet-sweep.json"));
+    QCOMPARE(Cli(settings, {QStringLiteral("sweep"), QStringLiteral("--json"), json}, QString::fromLatin1(kEpoch),
+                 {QStringLiteral("LC_ALL=") + locale})
+                 .status,
+        0);
+    QFile sweep(json);
+    QVERIFY(sweep.open(QIODevice::ReadOnly));
+    const QJsonValue recommendedAlfa = QJsonDocument::fromJson(sweep.readAll()).object()[QStringLiteral("report")]
+                                           .toObject()[QStringLiteral("alfa_recommended")];
+    QVERIFY(recommendedAlfa.isDouble());
+    QVERIFY2(page.contains(QStringLiteral("рекомендуемое %1").arg(recommendedAlfa.toDouble(), 0, 'f', 5)),
+        qPrintable(page));
+    // The controller: the run's law with the coefficients the alfa command prints for the
+    // recommended candidate's alfa (the optimum's when none is recommended).
+    const auto law = QRegularExpression(QStringLiteral(
+        "при alfa = ([0-9.]+):\\s*u = ([0-9.]+)·\\(1 − m4 − ([0-9.]+)·m4′ − ([0-9.]+)·m4″\\)")).match(page);
+    QVERIFY2(law.hasMatch(), qPrintable(page));
+    const auto recommended =
+        QRegularExpression(QStringLiteral("Отчёт рекомендует кандидата «.*» \\(alfa = ([0-9.]+)\\)")).match(page);
+    QCOMPARE(law.captured(1), recommended.hasMatch() ? recommended.captured(1) : QStringLiteral("3.70000"));
+    const Run alfa = Cli(settings, {QStringLiteral("alfa"), QString(law.captured(1)).replace(QLatin1Char('.'), separator)},
+        QString::fromLatin1(kEpoch), {QStringLiteral("LC_ALL=") + locale});
+    const auto logged = QRegularExpression(QStringLiteral("alfa=[0-9.]+ Ke=([0-9.]+) b2=([0-9.]+) b1=([0-9.]+)"))
+                            .match(QString::fromUtf8(alfa.out).replace(QLatin1Char(','), QLatin1Char('.')));
+    QVERIFY2(logged.hasMatch(), alfa.out.constData());
+    // The sheet's alfa is rounded to five places: the coefficients agree to within what that moves them.
+    const auto near = [](double a, double b) { return std::abs(a - b) <= 1e-5 * std::abs(b) + 5e-6; };
+    QVERIFY(near(law.captured(2).toDouble(), logged.captured(1).toDouble()));
+    QVERIFY(near(law.captured(3).toDouble(), logged.captured(3).toDouble()));
+    QVERIFY(near(law.captured(4).toDouble(), logged.captured(2).toDouble()));
+    // The evidence starts on the next page.
+    QVERIFY(!page.contains(QStringLiteral("1. Параметры")));
+    QVERIFY(PdfText(pdf).contains(Squeezed(QStringLiteral("1. Параметры"))));
+}
+
+// The window's report dialog carries the same names to the sheet.
+void ReportPdfTest::windowReportDialogSignsTheSheet()
+{
+    QFile bundled(QStringLiteral(MODAL_BUNDLED_SETTINGS));
+    QVERIFY(bundled.open(QIODevice::ReadOnly));
+    const QString settings = Path(QStringLiteral("dialog.txt"));
+    QFile copy(settings);
+    QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(bundled.readAll()) > 0);
+    copy.close();
+    modal::ui::TForm1 form(settings.toStdString(), ".");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QString pdf = Path(QStringLiteral("signed"));
+    ModalAnswer<modal::ui::ReportDialog> answer([&pdf](modal::ui::ReportDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("ReportAuthor"))->setText(QStringLiteral("A. Author"));
+        d->findChild<QLineEdit*>(QStringLiteral("ReportReviewer"))->setText(QStringLiteral("R. Reviewer"));
+        d->findChild<QLineEdit*>(QStringLiteral("ReportRevision"))->setText(QStringLiteral("C"));
+        auto* path = d->findChild<QLineEdit*>(QStringLiteral("ReportPath"));
+        auto* ok = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        path->clear();
+        QVERIFY(!ok->isEnabled()); // no file, no report
+        path->setText(pdf);
+        QVERIFY(ok->isEnabled());
+        d->accept();
+    });
+    form.SaveReport(std::nullopt);
+    QCOMPARE(answer.answered(), 1);
+    const QString written = pdf + QStringLiteral(".pdf"); // the suffix added
+    QVERIFY(QFile::exists(written));
+    const QString page = FirstPage(written);
+    QVERIFY2(page.contains(QStringLiteral("Автор A. Author")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("Проверил R. Reviewer")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("Редакция C")), qPrintable(page));
 }
 
 QTEST_MAIN(ReportPdfTest)
