@@ -115,5 +115,13 @@
         <source>; the default %1 is used</source>
         <translation>; используется значение по умолчанию %1</translation>
     </message>
+    <message>
+        <source>is not a probability above 0 and below 1</source>
+        <translation>не вероятность больше 0 и меньше 1</translation>
+    </message>
+    <message>
+        <source>%1 is not one of %2</source>
+        <translation>%1 — не одно из слов %2</translation>
+    </message>
 </context>
 </TS>

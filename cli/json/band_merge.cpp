@@ -108,6 +108,7 @@ BandStudy StudyOf(const Json& object)
 {
     BandStudy study;
     study.nominal.u0 = FloatOf(object.at("parameters").at("Data.u0").at("value"));
+    study.band.maxFailure = object.at("band").at("max_failure").get<double>();
     for (const Json& p : object.at("plants")) {
         BandPlant plant;
         plant.index = p.at("index").get<std::int64_t>();

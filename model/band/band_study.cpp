@@ -285,11 +285,15 @@ void SummarizeBandStudy(BandStudy& study)
 {
     std::vector<float> alfas;
     std::vector<BandSummary> summaries;
+    std::vector<BandFailures> failures;
     for (BandAlfa& a : study.alfas) {
         a.summary = Summarize(study.plants, a.results, study.nominal.u0);
+        a.summary.failures = CountFailures(study.plants, a.results, study.nominal.u0);
         alfas.push_back(a.alfa);
         summaries.push_back(a.summary);
+        failures.push_back(a.designFault ? BandFailures{} : a.summary.failures);
     }
+    study.withinMaxFailure = LeastMeanEWithin(failures, study.band.maxFailure);
     study.robust = RobustFindings(alfas, summaries, study.nominal.u0);
     study.optimum.reset();
     if (!study.robust.improved) return;

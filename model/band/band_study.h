@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "model/band/band.h"
+#include "model/band/band_failure.h"
 #include "model/core/host.h"
 #include "model/core/state.h"
 #include "model/loop/response.h"
@@ -68,6 +69,7 @@ struct BandSummary {
     std::optional<Worst<double>> damping; // the least damping
     std::optional<Worst<double>> pm; // the least phase margin
     std::optional<Worst<double>> gm; // the least gain margin
+    BandFailures failures; // of the drawn plants: counts, probabilities and their intervals
     bool AllCompleted() const { return plants > 0 && completed == plants; }
 };
 
@@ -92,6 +94,9 @@ struct BandStudy {
     // controller is the optimum's.
     SweepFindings robust;
     std::optional<std::size_t> optimum;
+    // The place in alfas of the alfa of least mean e whose estimated
+    // probability of failing any check is below band.maxFailure.
+    std::optional<std::size_t> withinMaxFailure;
 };
 
 // The alfas of the sweep's range as the sweep steps them (float

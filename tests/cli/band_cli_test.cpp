@@ -23,10 +23,13 @@ const char* const kSettings =
     "[alfa]\nalfa1=1\nalfa2=6\nalfastep=1\n[Model]\nfactor=10\ntfinite=2\n"
     "[Band]\nKu=20\na1=10\na2=20\ntay2=20\nsamples=4\nseed=7\n";
 
-TEST(BandCli, ShardsMergedAreTheSingleProcessOutputByteForByte)
+// With the samples drawn (uniform, normal) as with the Halton points.
+class BandCliMerge : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(BandCliMerge, ShardsMergedAreTheSingleProcessOutputByteForByte)
 {
     TempDir dir;
-    dir.Write("s.txt", kSettings);
+    dir.Write("s.txt", std::string(kSettings) + GetParam());
     const CliResult one = RunCli(dir, {"--settings", "s.txt", "--jobs", "1", "band", "--json", "one.json"});
     ASSERT_EQ(one.status, 0) << one.err;
     EXPECT_EQ(one.err, "");
@@ -56,7 +59,11 @@ TEST(BandCli, ShardsMergedAreTheSingleProcessOutputByteForByte)
     EXPECT_EQ(study["shard"], (nlohmann::json{{"index", 0}, {"count", 1}}));
     EXPECT_TRUE(study["robust"]["found"].get<bool>());
     EXPECT_TRUE(study["findings"].empty());
+    EXPECT_EQ(study["alfas"][0]["summary"]["drawn"], 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Distributions, BandCliMerge,
+    ::testing::Values("", "distribution=uniform\n", "distribution=Normal\n"));
 
 // A merge writes the keys its shards share as they stand in the first one,
 // in its order, whatever they hold; only the plants' results are its own.
