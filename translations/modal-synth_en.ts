@@ -532,6 +532,18 @@
         <source>Каждый объект своей линией, а не полосой, которую проходит семейство</source>
         <translation>Each plant as a line of its own, not the band the family sweeps through</translation>
     </message>
+    <message>
+        <source>; вероятность отказа %1 (95 % интервал Уилсона %2–%3; отказали: %4, случайных объектов: %5)</source>
+        <translation>; probability of failure %1 (95 % Wilson interval %2–%3; failed: %4, random plants: %5)</translation>
+    </message>
+    <message>
+        <source>Нет alfa с вероятностью отказа ниже %1.</source>
+        <translation>No alfa has a probability of failure below %1.</translation>
+    </message>
+    <message>
+        <source>Наименьшее среднее e=%1 при вероятности отказа ниже %2: alfa=%3.</source>
+        <translation>Least mean e=%1 with a probability of failure below %2: alfa=%3.</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::DesignCheckLauncher</name>
@@ -1591,6 +1603,18 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>Уточненный оптимум (здесь max|u| пересекает u0: при следующем числе, alfa=%7, max|u|=%8 уже превышает u0): alfa=%1  e=%2  max|u|=%3  Ke=%4  b2=%5  b1=%6</source>
         <translation>Refined optimum (max|u| crosses u0 here: at the next float, alfa=%7, max|u|=%8 is already above u0): alfa=%1  e=%2  max|u|=%3  Ke=%4  b2=%5  b1=%6</translation>
+    </message>
+    <message>
+        <source>Вероятность отказа %1 (95 % интервал Уилсона %2–%3); отказали: %4, случайных объектов: %5</source>
+        <translation>Probability of failure %1 (95 % Wilson interval %2–%3); failed: %4, random plants: %5</translation>
+    </message>
+    <message>
+        <source>Наименьшее среднее e=%1 при вероятности отказа ниже %2: alfa=%3</source>
+        <translation>Least mean e=%1 with a probability of failure below %2: alfa=%3</translation>
+    </message>
+    <message>
+        <source>Нет alfa с вероятностью отказа ниже %1.</source>
+        <translation>No alfa has a probability of failure below %1.</translation>
     </message>
 </context>
 <context>

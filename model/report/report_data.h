@@ -66,6 +66,10 @@ struct ReportBand {
     BandCurves curves;
     std::optional<SweepFindings> robust; // none when the range was not studied
     std::optional<TControllerCoeffs> robustCoeffs; // the controller of the robust optimum
+    std::optional<BandFailures> robustFailures; // the drawn plants' failures at the robust optimum
+    // The alfa of least mean e whose probability of failing is below band.maxFailure, and that mean e.
+    std::optional<float> alfaMaxFailure;
+    std::optional<double> meanEMaxFailure;
     bool stalled = false; // alfastep stopped advancing alfa
     bool rangeTooLong = false; // more alfas than a report studies: the range was left out
 };
