@@ -18,6 +18,7 @@ packages=(
     lintian  # checks the Debian package in the install test
     poppler-utils  # the report tests read the PDF back (pdfinfo, pdftotext, pdftoppm)
     python3-numpy python3-scipy python3-mpmath  # the independent computations some tests compare with
+    slurm-wlm munge  # the band study's job array runs on a one-node cluster the test starts
 )
 
 missing=()

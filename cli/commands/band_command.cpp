@@ -52,6 +52,23 @@ template <typename T> std::string WorstText(const char* name, const std::optiona
 }
 
 // One line per alfa: shares and worst cases with the plants that give them.
+// The drawn plants' failures: by check the count, the probability and its
+// 95 % Wilson interval, then the mean e.
+std::string FailuresText(const BandFailures& f)
+{
+    if (!f.any) return {};
+    std::string text = "; failing of " + std::to_string(f.drawn) + " drawn (95% Wilson):";
+    const auto estimate = [&text](std::string_view name, const FailureEstimate& e, bool first) {
+        text += std::string(first ? " " : ", ") + std::string(name) + " " + std::to_string(e.failures) +
+            Format(" p=%.4g [%.4g, %.4g]", e.probability, e.low, e.high);
+    };
+    for (std::size_t c = 0; c < kBandChecks.size(); ++c)
+        estimate(kBandChecks[c].name, *f.checks[c], c == 0);
+    estimate("any", *f.any, false);
+    if (f.meanE) text += Format("; mean e=%.5f", *f.meanE);
+    return text;
+}
+
 std::string AlfaLine(const BandAlfa& a)
 {
     const BandSummary& s = a.summary;
@@ -65,7 +82,7 @@ std::string AlfaLine(const BandAlfa& a)
     line += WorstText("least damping", s.damping, "=%.4f (plant %lld)");
     line += WorstText("least PM", s.pm, "=%.2f deg (plant %lld)");
     line += WorstText("least GM", s.gm, "=%.3f (plant %lld)");
-    return line;
+    return line + FailuresText(s.failures);
 }
 
 // One plant of a single alfa: its values and what its run and loop gave.
@@ -128,6 +145,16 @@ void Describe(const ModelHost& host, const BandStudy& study, const BandPlants& p
     if (shard.count > 1) {
         Log(host, "Robust optimum: merge the shards for it");
         return;
+    }
+    if (study.alfas.front().summary.failures.any) {
+        const double p = study.band.maxFailure;
+        const std::optional<std::size_t> within = study.withinMaxFailure;
+        Log(host,
+            within ? Format("Least mean e=%.5f with P(fail)=%.4g below %.4g at alfa=%.5f",
+                         *study.alfas[*within].summary.failures.meanE,
+                         study.alfas[*within].summary.failures.any->probability, p,
+                         static_cast<double>(study.alfas[*within].alfa))
+                   : Format("No alfa with P(fail) below %.4g", p));
     }
     const SweepFindings& f = study.robust;
     if (!f.improved) {

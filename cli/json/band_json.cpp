@@ -37,6 +37,48 @@ const char* PlantStatusName(PlantStatus status)
     return "fault";
 }
 
+namespace {
+
+void WriteEstimate(JsonText& json, const std::optional<FailureEstimate>& estimate)
+{
+    if (!estimate) return json.Null();
+    json.BeginObject();
+    json.Key("count");
+    json.Integer(estimate->failures);
+    json.Key("probability");
+    json.Double(estimate->probability);
+    json.Key("low");
+    json.Double(estimate->low);
+    json.Key("high");
+    json.Double(estimate->high);
+    json.EndObject();
+}
+
+} // namespace
+
+void WriteFailureMembers(JsonText& json, const BandFailures& f)
+{
+    json.Key("drawn");
+    json.Integer(f.drawn);
+    json.Key("mean_e");
+    if (f.meanE) {
+        json.Double(*f.meanE);
+    } else {
+        json.Null();
+    }
+    json.Key("failures");
+    json.BeginObject();
+    json.Key("interval");
+    json.String("wilson 95%");
+    for (std::size_t c = 0; c < kBandChecks.size(); ++c) {
+        json.Key(kBandChecks[c].name);
+        WriteEstimate(json, f.checks[c]);
+    }
+    json.Key("any");
+    WriteEstimate(json, f.any);
+    json.EndObject();
+}
+
 void WriteSummaryMembers(JsonText& json, const BandSummary& s, bool whole)
 {
     if (whole) {
@@ -95,6 +137,7 @@ void WriteSummaryMembers(JsonText& json, const BandSummary& s, bool whole)
         json.EndObject();
     }
     json.EndArray();
+    WriteFailureMembers(json, s.failures);
 }
 
 namespace {
@@ -175,6 +218,16 @@ void WriteRobust(JsonText& json, const BandStudy& study)
     const BandAlfa& rec = study.alfas[study.recommended.value_or(0)];
     value("alfa_recommended", recommended, rec.alfa);
     value("worst_e_recommended", recommended, recommended && rec.summary.e ? rec.summary.e->value : 0);
+    const std::optional<std::size_t> within = study.withinMaxFailure;
+    json.Key("max_failure");
+    json.Double(study.band.maxFailure);
+    value("alfa_max_failure", within.has_value(), within ? study.alfas[*within].alfa : 0);
+    json.Key("mean_e_max_failure");
+    if (within) {
+        json.Double(*study.alfas[*within].summary.failures.meanE);
+    } else {
+        json.Null();
+    }
     json.EndObject();
 }
 
@@ -192,6 +245,10 @@ void WriteBand(JsonText& json, const BandStudy& study)
     json.Integer(study.band.samples);
     json.Key("seed");
     json.Integer(study.band.seed);
+    json.Key("distribution");
+    json.String(std::string(BandDistributionName(study.band.distribution)));
+    json.Key("max_failure");
+    json.Double(study.band.maxFailure);
     json.Key("origins");
     json.BeginObject();
     for (std::size_t i = 0; i < kBandKeys.size(); ++i) {

@@ -45,6 +45,11 @@ template <typename T> void WriteWorst(JsonText& json, const std::optional<Worst<
 // JSON has them; the report's summary is without.
 void WriteSummaryMembers(JsonText& json, const BandSummary& summary, bool whole);
 
+// The drawn plants' failures of a summary, after its worst cases: "drawn",
+// "mean_e" and "failures" (by check and "any": count, probability and the
+// 95 % Wilson interval low and high; null without a drawn plant).
+void WriteFailureMembers(JsonText& json, const BandFailures& failures);
+
 // A plant's status as the JSON and the CSV name it.
 const char* PlantStatusName(PlantStatus status);
 

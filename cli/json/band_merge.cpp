@@ -117,6 +117,7 @@ BandStudy StudyOf(const Json& object)
         if (i == kRequirementKeys.size()) throw std::runtime_error("unknown requirement");
         study.requirements.At(i) = limit.get<double>();
     }
+    study.band.maxFailure = object.at("band").at("max_failure").get<double>();
     for (const Json& p : object.at("plants")) {
         BandPlant plant;
         plant.index = p.at("index").get<std::int64_t>();

@@ -1,6 +1,8 @@
 #include "model/band/band.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 #include "model/settings/section_reader.h"
@@ -12,7 +14,10 @@ namespace {
 
 constexpr std::size_t kSamplesKey = SettingIndex(kBandKeys, "samples");
 constexpr std::size_t kSeedKey = SettingIndex(kBandKeys, "seed");
-static_assert(kSamplesKey < kBandKeys.size() && kSeedKey < kBandKeys.size());
+constexpr std::size_t kDistributionKey = SettingIndex(kBandKeys, "distribution");
+constexpr std::size_t kMaxFailureKey = SettingIndex(kBandKeys, "max_failure");
+static_assert(kSamplesKey < kBandKeys.size() && kSeedKey < kBandKeys.size() &&
+    kDistributionKey < kBandKeys.size() && kMaxFailureKey < kBandKeys.size());
 
 // splitmix64: a counter-based generator, so the shift of a value is a
 // function of the seed and the value's place alone.
@@ -38,6 +43,32 @@ double RadicalInverse(std::uint64_t n, unsigned base)
 }
 
 constexpr std::array<unsigned, kBandValues> kHaltonBase{2, 3, 5, 7, 11};
+
+// A uniform draw in (0, 1] from the 53 high bits of a 64-bit word.
+double UnitDraw(std::uint64_t bits)
+{
+    return static_cast<double>((bits >> 11) + 1) * 0x1p-53;
+}
+
+// -1 .. 1 across each value's band for a drawn sample: uniform, or a normal
+// of sigma 1/3 clipped at 1. Draw d of value j of plant n is splitmix64 of
+// the key, n and 2 j + d, so it depends on nothing else.
+std::array<double, kBandValues> DrawnUnit(std::uint64_t key, std::uint64_t n, BandDistribution distribution)
+{
+    const std::uint64_t plant = SplitMix(key ^ SplitMix(n));
+    std::array<double, kBandValues> unit{};
+    for (std::size_t j = 0; j < kBandValues; ++j) {
+        const double u1 = UnitDraw(SplitMix(plant + 2 * j));
+        if (distribution == BandDistribution::Uniform) {
+            unit[j] = 2 * u1 - 1;
+            continue;
+        }
+        const double u2 = UnitDraw(SplitMix(plant + 2 * j + 1));
+        const double z = std::sqrt(-2 * std::log(u1)) * std::cos(2 * std::numbers::pi * u2);
+        unit[j] = std::clamp(z, -3.0, 3.0) / 3;
+    }
+    return unit;
+}
 
 } // namespace
 
@@ -71,6 +102,18 @@ TBand LoadBand(const ModelHost& host)
         }
     }
     if (const auto seed = load.Value(kSeedKey, band.origin[kSeedKey])) band.seed = static_cast<std::int32_t>(*seed);
+    if (const auto distribution = load.Value(kDistributionKey, band.origin[kDistributionKey])) {
+        band.distribution = static_cast<BandDistribution>(static_cast<int>(*distribution));
+    }
+    if (const auto p = load.Value(kMaxFailureKey, band.origin[kMaxFailureKey])) {
+        if (*p > 0 && *p < 1) {
+            band.maxFailure = *p;
+        } else {
+            load.OutOfRange(kMaxFailureKey, *p, QT_TRANSLATE_NOOP("modal::Model", "is not a probability above 0 and below 1"),
+                band.maxFailure);
+            band.origin[kMaxFailureKey] = ValueOrigin::Default;
+        }
+    }
     return band;
 }
 
@@ -84,6 +127,8 @@ BandPlants::BandPlants(const TModelParams& nominal, const TBand& band)
         if (band.tolerance[j] > 0) m_varyingIndex[static_cast<std::size_t>(m_varying++)] = static_cast<int>(j);
     }
     m_samples = m_varying > 0 ? band.samples : 0;
+    m_distribution = band.distribution;
+    m_drawKey = SplitMix(SplitMix(seed) ^ 0x6472617773ULL); // apart from the Halton shifts' keys
 }
 
 std::int64_t BandPlants::Count() const
@@ -107,7 +152,8 @@ BandPlant BandPlants::At(std::int64_t i) const
     } else {
         plant.kind = PlantKind::Sample;
         const auto n = static_cast<std::uint64_t>(i - corners); // the sample's place m plus 1
-        for (std::size_t j = 0; j < kBandValues; ++j) {
+        if (m_distribution != BandDistribution::Corners) unit = DrawnUnit(m_drawKey, n, m_distribution);
+        for (std::size_t j = 0; m_distribution == BandDistribution::Corners && j < kBandValues; ++j) {
             double h = RadicalInverse(n, kHaltonBase[j]) + m_shift[j];
             if (h >= 1) h -= 1;
             unit[j] = 2 * h - 1;
@@ -126,6 +172,11 @@ TModelParams BandPlants::Apply(const TModelParams& nominal, const BandPlant& pla
     for (std::size_t j = 0; j < kBandValues; ++j)
         p.*kBandKeys[j].real = plant.values[j];
     return p;
+}
+
+std::string_view BandDistributionName(BandDistribution distribution)
+{
+    return SettingWord(kBandKeys[kDistributionKey], static_cast<std::size_t>(distribution));
 }
 
 const char* PlantKindName(PlantKind kind)

@@ -387,11 +387,14 @@ void SummarizeBandStudy(BandStudy& study)
 {
     std::vector<float> alfas;
     std::vector<BandSummary> summaries;
+    std::vector<BandFailures> failures;
     for (BandAlfa& a : study.alfas) {
         a.summary = Summarize(study.plants, a.results, study.nominal.u0);
         WorstChecks(study.plants, a.results, study.requirements, study.nominal.u0, a.summary);
+        a.summary.failures = CountFailures(study.plants, a.results, study.nominal.u0);
         alfas.push_back(a.alfa);
         summaries.push_back(a.summary);
+        failures.push_back(a.designFault ? BandFailures{} : a.summary.failures);
     }
     // The recommendation: least worst-case e where every plant passes.
     study.recommended.reset();
@@ -400,6 +403,7 @@ void SummarizeBandStudy(BandStudy& study)
         if (study.alfas[i].designFault || s.plants == 0 || s.passed != s.plants || !s.e) continue;
         if (!study.recommended || s.e->value < study.alfas[*study.recommended].summary.e->value) study.recommended = i;
     }
+    study.withinMaxFailure = LeastMeanEWithin(failures, study.band.maxFailure);
     study.robust = RobustFindings(alfas, summaries, study.nominal.u0);
     study.optimum.reset();
     if (!study.robust.improved) return;

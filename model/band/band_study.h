@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "model/band/band.h"
+#include "model/band/band_failure.h"
 #include "model/core/host.h"
 #include "model/core/state.h"
 #include "model/loop/response.h"
@@ -93,6 +94,7 @@ struct BandSummary {
         std::optional<double> slack;
     };
     std::vector<WorstCheck> worstChecks;
+    BandFailures failures; // of the drawn plants: counts, probabilities and their intervals
     bool AllCompleted() const { return plants > 0 && completed == plants; }
 };
 
@@ -122,6 +124,9 @@ struct BandStudy {
     // passes (of equal ones the first); none when no alfa has them all pass.
     TRequirements requirements;
     std::optional<std::size_t> recommended;
+    // The place in alfas of the alfa of least mean e whose estimated
+    // probability of failing any check is below band.maxFailure.
+    std::optional<std::size_t> withinMaxFailure;
 };
 
 // The alfas of the sweep's range as the sweep steps them (float

@@ -257,7 +257,14 @@ void StudyBand(ReportData& data, const ModelHost& base)
         out.curves = BandCurvesOf(study, true);
         out.robust = study.robust;
         if (study.recommended) out.alfaRecommended = study.alfas[*study.recommended].alfa;
-        if (study.optimum) out.robustCoeffs = study.alfas[*study.optimum].coeffs;
+        if (study.optimum) {
+            out.robustCoeffs = study.alfas[*study.optimum].coeffs;
+            out.robustFailures = study.alfas[*study.optimum].summary.failures;
+        }
+        if (study.withinMaxFailure) {
+            out.alfaMaxFailure = study.alfas[*study.withinMaxFailure].alfa;
+            out.meanEMaxFailure = study.alfas[*study.withinMaxFailure].summary.failures.meanE;
+        }
     } catch (const ArithmeticFault& fault) {
         RecordFault(data, "band", fault);
     }

@@ -72,6 +72,10 @@ struct ReportBand {
     std::optional<TControllerCoeffs> robustCoeffs; // the controller of the robust optimum
     // The least worst-case e among the alfas where every plant passes the requirements.
     std::optional<float> alfaRecommended;
+    std::optional<BandFailures> robustFailures; // the drawn plants' failures at the robust optimum
+    // The alfa of least mean e whose probability of failing is below band.maxFailure, and that mean e.
+    std::optional<float> alfaMaxFailure;
+    std::optional<double> meanEMaxFailure;
     bool stalled = false; // alfastep stopped advancing alfa
     bool rangeTooLong = false; // more alfas than a report studies: the range was left out
 };

@@ -53,11 +53,15 @@ std::optional<double> SectionReader::Value(std::size_t i, ValueOrigin& origin) c
             if (!problem->hint.empty()) line.Add("; ").Add(problem->shownHint);
             Report(MakeFinding(problem->kind, line));
         } else {
-            Report(MakeFinding(problem->kind, ValueFinding(Name(i), *problem, SettingNumberText(key.defaultValue))));
+            const std::string used = key.words != nullptr
+                ? std::string(SettingWord(key, static_cast<std::size_t>(key.defaultValue)))
+                : SettingNumberText(key.defaultValue);
+            Report(MakeFinding(problem->kind, ValueFinding(Name(i), *problem, used)));
         }
         origin = ValueOrigin::Default;
         return std::nullopt;
     }
+    if (key.words != nullptr) return static_cast<double>(*SettingWordIndex(key, *text));
     if (key.integer) return static_cast<double>(*ParseInteger(*text));
     return static_cast<double>(*ParseReal(*text, m_host.decimalSeparator, false));
 }

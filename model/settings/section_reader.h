@@ -27,7 +27,8 @@ public:
 
     // The text of row i and where it came from; a later override wins.
     std::optional<std::string> Text(std::size_t i, ValueOrigin& origin) const;
-    // The value of row i, or nothing (with a finding, origin Default) when
+    // The value of row i (a word's place among its row's words), or nothing
+    // (with a finding, origin Default) when
     // its text does not read. The finding names the row's default as used,
     // or, for a row without one (NaN), says the key is not required.
     std::optional<double> Value(std::size_t i, ValueOrigin& origin) const;

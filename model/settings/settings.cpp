@@ -56,6 +56,16 @@ std::optional<ValueProblem> CheckValue(const SettingKey& key, std::string_view t
     constexpr std::size_t kShownLength = 64;
     const std::string shown = Quoted(ShownText(text.substr(0, kShownLength), text.size() > kShownLength));
     const std::string_view other = decimalSeparator == "," ? "." : ",";
+    if (key.words != nullptr) {
+        if (SettingWordIndex(key, text)) return std::nullopt;
+        std::string words;
+        for (std::string_view rest = key.words; !rest.empty();) {
+            const std::size_t end = std::min(rest.find(' '), rest.size());
+            words += (words.empty() ? "" : ", ") + std::string(rest.substr(0, end));
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+        }
+        return Problem(FindingKind::OutOfRange, QT_TRANSLATE_NOOP("modal::Model", "%1 is not one of %2"), {shown, words});
+    }
     if (key.integer) {
         if (ParseInteger(text)) return std::nullopt;
         if (IsDecimalInteger(text))

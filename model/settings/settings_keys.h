@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "model/core/shown_text.h"
@@ -40,6 +41,10 @@ struct SettingKey {
     double low = -std::numeric_limits<double>::infinity();
     double high = std::numeric_limits<double>::infinity();
     bool highIncluded = true;
+    // A row that takes a word: the words it accepts, separated by blanks (in
+    // any letter case). Its value is the word's place in the list, and
+    // defaultValue is the default word's place. nullptr for a number.
+    const char* words = nullptr;
 };
 
 // The values of the model, in the order they are read, with the dialog's
@@ -97,10 +102,12 @@ static_assert(std::all_of(kSettingKeys.begin(), kSettingKeys.end(), [](const Set
 
 // The tolerance band: relative tolerances in percent of the plant's values
 // (0 keeps a value exact), the number of plants drawn inside the box and the
-// seed of their sequence. Only the band study reads them, and their absence
-// is never a finding. The tolerances come first; each names the plant value
-// it widens.
-inline constexpr std::array<SettingKey, 7> kBandKeys{{
+// seed of their sequence, how the samples spread over the box (the Halton
+// points of today's corners study, or drawn uniform or normal, the tolerance
+// 3 sigma) and the probability of failing the robust choice tolerates (above
+// 0, below 1). Only the band study reads them, and their absence is never a
+// finding. The tolerances come first; each names the plant value it widens.
+inline constexpr std::array<SettingKey, 9> kBandKeys{{
     {"Band", "Ku", false, 0, &TModelParams::Ku, nullptr,
         QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "допуск на Ku объекта, в процентах его значения"), "%", 0,
         100, false},
@@ -121,6 +128,12 @@ inline constexpr std::array<SettingKey, 7> kBandKeys{{
         kMaxBandSamples, true},
     {"Band", "seed", true, 1, nullptr, nullptr,
         QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "начальное значение последовательности выбора объектов")},
+    {"Band", "distribution", false, 0, nullptr, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "как выбираются объекты внутри допусков: corners, uniform или normal"),
+        "", 0, 2, true, "corners uniform normal"},
+    {"Band", "max_failure", false, 0.01, nullptr, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "допустимая вероятность отказа при выборе alfa"), "", 0, 1,
+        false},
 }};
 
 // What the engineer requires of a design, each key optional: an absent key
@@ -156,6 +169,34 @@ inline constexpr std::array<SettingKey, 8> kRequirementKeys{{
         QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "наибольшая допустимая интегральная ошибка e"), "", 0,
         kUnbounded, true},
 }};
+
+// The place of `word` among the words of a word-valued row, in any letter case.
+constexpr std::optional<std::size_t> SettingWordIndex(const SettingKey& key, std::string_view word)
+{
+    if (key.words == nullptr || word.empty()) return std::nullopt;
+    const std::string_view words = key.words;
+    std::size_t place = 0;
+    for (std::size_t start = 0; start < words.size(); ++place) {
+        std::size_t end = words.find(' ', start);
+        if (end == std::string_view::npos) end = words.size();
+        const std::string_view candidate = words.substr(start, end - start);
+        if (candidate.size() == word.size() && std::equal(candidate.begin(), candidate.end(), word.begin(),
+                [](char a, char b) { return a == ((b >= 'A' && b <= 'Z') ? static_cast<char>(b - 'A' + 'a') : b); })) {
+            return place;
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+// The word at `place` of a word-valued row.
+constexpr std::string_view SettingWord(const SettingKey& key, std::size_t place)
+{
+    std::string_view words = key.words;
+    for (; place > 0; --place)
+        words.remove_prefix(words.find(' ') + 1);
+    return words.substr(0, words.find(' '));
+}
 
 // The row of a table whose key is `key`: its index, or the table's size when none is.
 template <std::size_t N>

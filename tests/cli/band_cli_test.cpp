@@ -43,13 +43,16 @@ TEST(BandCli, EveryKernelWritesTheSameJson)
     }
 }
 
-TEST(BandCli, ShardsMergedAreTheSingleProcessOutputByteForByte)
+// With the samples drawn (uniform, normal) as with the Halton points.
+class BandCliMerge : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(BandCliMerge, ShardsMergedAreTheSingleProcessOutputByteForByte)
 {
     TempDir dir;
     std::string single;
+    const std::string band = std::string(kSettings) + GetParam();
     // With requirements each plant's verdict and the summaries' worst checks travel in the shards too.
-    for (const std::string& settings :
-        {std::string(kSettings), std::string(kSettings) + "[Requirements]\npm_min=60\ndamping_min=0.85\ne_max=1.5\n"}) {
+    for (const std::string& settings : {band, band + "[Requirements]\npm_min=60\ndamping_min=0.85\ne_max=1.5\n"}) {
         SCOPED_TRACE(settings);
         dir.Write("s.txt", settings);
         const CliResult one = RunCli(dir, {"--settings", "s.txt", "--jobs", "1", "band", "--json", "one.json"});
@@ -82,7 +85,11 @@ TEST(BandCli, ShardsMergedAreTheSingleProcessOutputByteForByte)
     EXPECT_EQ(study["shard"], (nlohmann::json{{"index", 0}, {"count", 1}}));
     EXPECT_TRUE(study["robust"]["found"].get<bool>());
     EXPECT_TRUE(study["findings"].empty());
+    EXPECT_EQ(study["alfas"][0]["summary"]["drawn"], 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Distributions, BandCliMerge,
+    ::testing::Values("", "distribution=uniform\n", "distribution=Normal\n"));
 
 // A merge writes the keys its shards share as they stand in the first one,
 // in its order, whatever they hold; only the plants' results are its own.
@@ -408,6 +415,48 @@ TEST(BandCli, BandFindingsAndOptions)
         EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "modal-synth-cli: " + c.error);
     }
     EXPECT_EQ(RunCli(dir, {"--settings", "s.txt", "band", "abc"}).status, 2);
+}
+
+// The word-valued distribution and the probability max_failure: read in any
+// letter case, a word not among them or a probability outside (0, 1) a
+// warning naming what is used (an error under --strict), and --set refuses
+// a word it does not know.
+TEST(BandCli, DistributionAndMaxFailureFindings)
+{
+    TempDir dir;
+    const std::string plant = "[Data]\nx1=1\nf0=0\nKu=0.5\nKf=0\nu0=20\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\n"
+                              "tay2=0.002\n[Model]\nfactor=10\ntfinite=1\n[alfa]\nalfa1=1\nalfa2=3\nalfastep=1\n";
+    dir.Write("bad.txt", plant + "[Band]\nKu=20\nsamples=2\ndistribution=gauss\nmax_failure=1\n");
+    dir.Write("good.txt", plant + "[Band]\nKu=20\nsamples=2\ndistribution=UNIFORM\nmax_failure=0.25\n");
+
+    const CliResult warned = RunCli(dir, {"--settings", "bad.txt", "band", "--json", "b.json"});
+    EXPECT_EQ(warned.status, 0) << warned.err;
+    EXPECT_EQ(warned.err,
+        "modal-synth-cli: warning: Band.distribution: \"gauss\" is not one of corners, uniform, normal; the default "
+        "corners is used\n"
+        "modal-synth-cli: warning: Band.max_failure: 1 is not a probability above 0 and below 1; 0.01 is used\n");
+    const auto b = nlohmann::json::parse(ReadAll(dir.path() / "b.json"));
+    EXPECT_EQ(b["band"]["distribution"], "corners");
+    EXPECT_EQ(b["band"]["max_failure"], 0.01);
+    EXPECT_EQ(b["band"]["origins"]["distribution"], "default");
+    EXPECT_EQ(RunCli(dir, {"--settings", "bad.txt", "--strict", "band"}).status, 65);
+
+    const CliResult good = RunCli(dir, {"--settings", "good.txt", "band", "--json", "g.json"});
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_EQ(good.err, "");
+    const auto g = nlohmann::json::parse(ReadAll(dir.path() / "g.json"));
+    EXPECT_EQ(g["band"]["distribution"], "uniform");
+    EXPECT_EQ(g["band"]["max_failure"], 0.25);
+    EXPECT_EQ(g["band"]["origins"]["max_failure"], "file");
+
+    const CliResult set = RunCli(dir, {"--settings", "good.txt", "--set", "Band.distribution=poisson", "band"});
+    EXPECT_EQ(set.status, 64);
+    EXPECT_EQ(set.err.substr(0, set.err.find('\n')),
+        "modal-synth-cli: --set Band.distribution: \"poisson\" is not one of corners, uniform, normal");
+    const CliResult normal =
+        RunCli(dir, {"--settings", "good.txt", "--set", "band.Distribution=normal", "band", "--json", "n.json"});
+    EXPECT_EQ(normal.status, 0) << normal.err;
+    EXPECT_EQ(nlohmann::json::parse(ReadAll(dir.path() / "n.json"))["band"]["distribution"], "normal");
 }
 
 } // namespace

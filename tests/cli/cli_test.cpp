@@ -28,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/core/log_format.h"
 #include "cli/json/json_text.h"
 #include "model/settings/settings_keys.h"
 #include "tests/test_support.h"
@@ -414,8 +415,11 @@ TEST(Cli, ManPageListsTheSettingsOfTheTable)
         const std::size_t at = page.find(std::string(k.key) + " (");
         ASSERT_NE(at, std::string::npos) << k.key;
         const std::size_t close = page.find(')', at);
-        EXPECT_NE(page.substr(at, close - at).find("default " + std::to_string(static_cast<int>(k.defaultValue))),
-            std::string::npos)
+        const std::string defaultText = k.words != nullptr
+            ? std::string(modal::SettingWord(k, static_cast<std::size_t>(k.defaultValue)))
+            : k.integer ? std::to_string(static_cast<int>(k.defaultValue))
+                        : modal::ShortestText(k.defaultValue);
+        EXPECT_NE(page.substr(at, close - at).find("default " + defaultText), std::string::npos)
             << page.substr(at, close - at);
     }
 }

@@ -68,6 +68,16 @@ QString CsvNumber(const std::optional<float>& value)
     return value && std::isfinite(*value) ? QString::fromStdString(ShortestText(*value)) : QString();
 }
 
+// The drawn plants' probability of failing any check, with its interval.
+QString FailureText(const BandFailures& f)
+{
+    if (!f.any) return {};
+    return BandWindow::tr("; вероятность отказа %1 (95 % интервал Уилсона %2–%3; отказали: %4, случайных объектов: %5)")
+        .arg(QString::asprintf("%.4g", f.any->probability), QString::asprintf("%.4g", f.any->low), QString::asprintf("%.4g", f.any->high))
+        .arg(f.any->failures)
+        .arg(f.drawn);
+}
+
 // The robust optimum as a line of text, from the study of a range.
 QString RobustText(const BandStudy& study)
 {
@@ -80,8 +90,20 @@ QString RobustText(const BandStudy& study)
         const TControllerCoeffs& c = study.alfas[*study.optimum].coeffs;
         text += QStringLiteral(": Ke=%1 b2=%2 b1=%3")
                     .arg(LogNumber("%.5f", c.Ke), LogNumber("%.10f", c.b2), LogNumber("%.10f", c.b1));
+        text += FailureText(study.alfas[*study.optimum].summary.failures);
     }
     return text;
+}
+
+// The alfa of least mean e within max_failure, when samples were drawn.
+QString MaxFailureText(const BandStudy& study)
+{
+    if (study.alfas.empty() || !study.alfas.front().summary.failures.any) return {};
+    const QString p = QString::asprintf("%.4g", study.band.maxFailure);
+    if (!study.withinMaxFailure) return BandWindow::tr("Нет alfa с вероятностью отказа ниже %1.").arg(p);
+    const BandAlfa& a = study.alfas[*study.withinMaxFailure];
+    return BandWindow::tr("Наименьшее среднее e=%1 при вероятности отказа ниже %2: alfa=%3.")
+        .arg(LogNumber("%.5f", *a.summary.failures.meanE), p, LogNumber("%.5f", a.alfa));
 }
 
 } // namespace
@@ -225,6 +247,7 @@ void BandWindow::Run()
             notes << tr("Шаг alfastep перестал менять alfa; перебор закончен там, как и в основном расчете.");
         if (!heard.texts.isEmpty()) notes << tr("Замечания к [Band]: ") + heard.texts.join(QStringLiteral("; "));
         ShowStudy();
+        if (const QString within = MaxFailureText(*m_study); !within.isEmpty()) notes << within;
         m_summary->setText(RobustText(*m_study) + QStringLiteral("\n") + notes.join(QLatin1Char(' ')));
     } catch (const CommandAbandoned&) {
         m_summary->setText(tr("Расчет остановлен"));

@@ -205,6 +205,29 @@ ChartSpec BandChart(const BandCurves& curves)
     return chart;
 }
 
+// The drawn plants' probability of failing any check, with its interval.
+void FailureLine(Pages& pages, const BandFailures& f)
+{
+    if (!f.any) return;
+    pages.Line(T(text::kBandFailure)
+                   .arg(QString::asprintf("%.4g", f.any->probability), QString::asprintf("%.4g", f.any->low), QString::asprintf("%.4g", f.any->high))
+                   .arg(f.any->failures)
+                   .arg(f.drawn));
+}
+
+// The alfa of least mean e within [Band] max_failure, when samples were drawn.
+void MaxFailureLine(Pages& pages, const ReportBand& band)
+{
+    if (!band.robust || band.band.samples == 0) return;
+    if (band.alfaMaxFailure && band.meanEMaxFailure) {
+        pages.Line(T(text::kBandMaxFailure)
+                       .arg(F("%.5f", *band.meanEMaxFailure), QString::asprintf("%.4g", band.band.maxFailure),
+                           F("%.5f", *band.alfaMaxFailure)));
+    } else {
+        pages.Line(T(text::kBandNoMaxFailure).arg(QString::asprintf("%.4g", band.band.maxFailure)));
+    }
+}
+
 // The tolerance band study, when [Band] set a tolerance.
 void BandSection(Pages& pages, const ReportData& data)
 {
@@ -234,6 +257,7 @@ void BandSection(Pages& pages, const ReportData& data)
             const BandSummary& s = *band.summary;
             pages.Line(T(text::kBandShares).arg(s.completed).arg(s.plants).arg(s.stable).arg(s.keptU0));
             if (s.e) pages.Line(T(text::kBandWorstE).arg(F("%.5f", s.e->value), Plant(s.e->plant)));
+            FailureLine(pages, s.failures);
             if (s.umax) pages.Line(T(text::kBandWorstU).arg(F("%.3f", s.umax->value), Plant(s.umax->plant)));
             if (!s.e && !s.umax) pages.Line(T(text::kBandNoneCompleted));
             if (s.poleRe) pages.Line(T(text::kBandWorstPole).arg(F("%.5f", s.poleRe->value), Plant(s.poleRe->plant)));
@@ -260,6 +284,8 @@ void BandSection(Pages& pages, const ReportData& data)
     } else {
         pages.Line(T(text::kBandRobustNoCoeffs).arg(F("%.5f", f.AlfaOpt()), F("%.5f", f.EOpt())));
     }
+    if (band.robustFailures) FailureLine(pages, *band.robustFailures);
+    MaxFailureLine(pages, band);
 }
 
 // Lays the whole report out on the writer; returns the pages it took.

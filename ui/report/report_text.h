@@ -106,6 +106,12 @@ inline constexpr char kBandDesignFault[] =
 inline constexpr char kBandShares[] = QT_TRANSLATE_NOOP(
     "modal::ui::ReportText", "Завершились: %1 из %2; устойчивы: %3 из %2; max|u| не превышает u0: %4 из %2.");
 inline constexpr char kBandWorstE[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Наибольшая ошибка e=%1 (объект %2)");
+inline constexpr char kBandFailure[] = QT_TRANSLATE_NOOP("modal::ui::ReportText",
+    "Вероятность отказа %1 (95 % интервал Уилсона %2–%3); отказали: %4, случайных объектов: %5");
+inline constexpr char kBandMaxFailure[] = QT_TRANSLATE_NOOP(
+    "modal::ui::ReportText", "Наименьшее среднее e=%1 при вероятности отказа ниже %2: alfa=%3");
+inline constexpr char kBandNoMaxFailure[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Нет alfa с вероятностью отказа ниже %1.");
 inline constexpr char kBandWorstU[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Наибольший max|u|=%1 (объект %2)");
 inline constexpr char kBandWorstPole[] =
     QT_TRANSLATE_NOOP("modal::ui::ReportText", "Самый правый доминирующий полюс Re=%1 (объект %2)");

@@ -80,6 +80,25 @@ private:
         QVERIFY(!Band()->running());
     }
 
+    // The summary line gives the shown alfa's probability of failing any
+    // check with its interval, and the alfa within [Band] max_failure.
+    void ExpectFailureSummary(const modal::BandStudy& study) const
+    {
+        const modal::BandFailures& failures = study.alfas[*Band()->shownAlfa()].summary.failures;
+        QVERIFY(failures.any.has_value());
+        QCOMPARE(failures.drawn, 4);
+        const auto g = [](double value) { return QString::asprintf("%.4g", value); };
+        const QString summary = Component<QLabel>("bandSummary")->text();
+        QVERIFY2(summary.contains(
+                     QStringLiteral("; вероятность отказа %1 (95 % интервал Уилсона %2–%3; отказали: %4, случайных объектов: 4)")
+                         .arg(g(failures.any->probability), g(failures.any->low), g(failures.any->high))
+                         .arg(failures.any->failures)),
+            qPrintable(summary));
+        QVERIFY2(summary.contains(study.withinMaxFailure ? QStringLiteral("при вероятности отказа ниже 0.01: alfa=")
+                                                         : QStringLiteral("Нет alfa с вероятностью отказа ниже 0.01.")),
+            qPrintable(summary));
+    }
+
     QAction& MenuBarItem() const { return *Component<QAction>("Band"); }
 
     // The point of the band chart's view over alfa, halfway up the plot.
@@ -175,6 +194,9 @@ void BandWindowTest::opensWithTheNominalCurvesInsideTheEnvelopes()
         std::any_of(study.alfas.begin(), study.alfas.end(), [&](const auto& a) { return a.alfa == *curves.alfaOpt; }));
     QVERIFY(Component<QLabel>("bandSummary")->text().startsWith(QStringLiteral("Робастный оптимум alfa=")));
     QVERIFY(Component<QLabel>("bandSummary")->text().contains(QStringLiteral("Ke=")));
+    // Beside the optimum's worst case, its samples' probability of failing with the interval, and the
+    // alfa within [Band] max_failure.
+    ExpectFailureSummary(study);
     // The keys the file leaves out are the main window's findings, not the band's.
     QVERIFY(!Component<QLabel>("bandSummary")->text().contains(QStringLiteral("Замечания")));
     // The optimum's alfa is the one shown first.

@@ -460,6 +460,32 @@ void ReportPdfTest::windowWritesTheSameReport()
     qunsetenv("SOURCE_DATE_EPOCH");
 }
 
+// The report's probability of failing any check at the chosen alfa, with its
+// Wilson interval, and its alfa within [Band] max_failure over the range, as
+// the band command gives them (atText for the alfa, rangeText for the range).
+void ExpectFailureLines(const QString& text, const QString& atText, const QString& rangeText)
+{
+    // The samples' probability of failing any check, with its Wilson interval, as the band command gives it.
+    const auto any = QRegularExpression(QStringLiteral(
+        "of (\\d+) drawn \\(95% Wilson\\):.* any (\\d+) p=([0-9.e+-]+) \\[([0-9.e+-]+), ([0-9.e+-]+)\\]"))
+                         .match(atText);
+    QVERIFY2(any.hasMatch(), qPrintable(atText));
+    const QString failure =
+        QStringLiteral("Вероятность отказа %1 (95 % интервал Уилсона %2–%3); отказали: %4, случайных объектов: %5")
+            .arg(any.captured(3), any.captured(4), any.captured(5), any.captured(2), any.captured(1));
+    QVERIFY2(text.contains(Squeezed(failure)), qPrintable(failure));
+    const auto within =
+        QRegularExpression(QStringLiteral("Least mean e=([0-9.]+) with P\\(fail\\)=[0-9.e+-]+ below 0.01 at alfa=([0-9.]+)"))
+            .match(rangeText);
+    const QString withinLine = within.hasMatch()
+        ? QStringLiteral("Наименьшее среднее e=%1 при вероятности отказа ниже 0.01: alfa=%2")
+              .arg(within.captured(1), within.captured(2))
+        : QStringLiteral("Нет alfa с вероятностью отказа ниже 0.01.");
+    QVERIFY2(within.hasMatch() || rangeText.contains(QStringLiteral("No alfa with P(fail) below 0.01")),
+        qPrintable(rangeText));
+    QVERIFY2(text.contains(Squeezed(withinLine)), qPrintable(withinLine));
+}
+
 // A small band (two values vary, three samples inside, a short run): the
 // report's band section gives the figures the band command gives for the
 // same alfa and range, and draws its chart.
@@ -512,6 +538,7 @@ void ReportPdfTest::bandStudyInTheReport()
     }
     const Run range = Cli(settings, {QStringLiteral("band")});
     QCOMPARE(range.status, 0);
+    ExpectFailureLines(text, atText, QString::fromUtf8(range.out));
     const auto robust = QRegularExpression(
         QStringLiteral("Robust optimum alfa=([0-9.]+) worst e=([0-9.]+) Ke=([0-9.]+) b2=([0-9.]+) b1=([0-9.]+)"))
                             .match(QString::fromUtf8(range.out));
