@@ -99,8 +99,8 @@ public:
                 Run(t, stop);
                 continue;
             }
-            runs.push_back({BandPlants::Apply(m_nominal, m_study.plants[static_cast<std::size_t>(t % m_plants)]),
-                alfa.coeffs});
+            runs.push_back(
+                {BandPlants::Apply(m_nominal, m_study.plants[static_cast<std::size_t>(t % m_plants)]), alfa.coeffs});
             ran.push_back(t);
         }
         std::vector<LaneResult> results(runs.size());
@@ -112,10 +112,11 @@ public:
                 if (!Run(t, stop)) return 0;
                 continue;
             }
-            PlantResult& r = m_study.alfas[static_cast<std::size_t>(t / m_plants)].results[static_cast<std::size_t>(
-                t % m_plants)];
+            PlantResult& r =
+                m_study.alfas[static_cast<std::size_t>(t / m_plants)].results[static_cast<std::size_t>(t % m_plants)];
             TakeOutcome(results[i].outcome, results[i].result, r);
             AddLoopFigures(runs[i].params, runs[i].coeffs, r);
+            AddVerdict(runs[i].params, runs[i].coeffs, m_study.requirements, r);
         }
         return end - first;
     }
@@ -385,13 +386,14 @@ BandStudy RunBandStudy(const TModelParams& nominal, const TBand& band, std::vect
 
 void SummarizeBandStudy(BandStudy& study)
 {
+    const std::vector<std::string> names = CheckNames(study.requirements);
     std::vector<float> alfas;
     std::vector<BandSummary> summaries;
     std::vector<BandFailures> failures;
     for (BandAlfa& a : study.alfas) {
         a.summary = Summarize(study.plants, a.results, study.nominal.u0);
         WorstChecks(study.plants, a.results, study.requirements, study.nominal.u0, a.summary);
-        a.summary.failures = CountFailures(study.plants, a.results, study.nominal.u0);
+        a.summary.failures = CountFailures(study.plants, a.results, study.nominal.u0, names);
         alfas.push_back(a.alfa);
         summaries.push_back(a.summary);
         failures.push_back(a.designFault ? BandFailures{} : a.summary.failures);
