@@ -576,6 +576,18 @@
         <source>Каждый объект своей линией, а не полосой, которую проходит семейство</source>
         <translation>Each plant as a line of its own, not the band the family sweeps through</translation>
     </message>
+    <message>
+        <source>; вероятность отказа %1 (95 % интервал Уилсона %2–%3; отказали: %4, случайных объектов: %5)</source>
+        <translation>; probability of failure %1 (95 % Wilson interval %2–%3; failed: %4, random plants: %5)</translation>
+    </message>
+    <message>
+        <source>Нет alfa с вероятностью отказа ниже %1.</source>
+        <translation>No alfa has a probability of failure below %1.</translation>
+    </message>
+    <message>
+        <source>Наименьшее среднее e=%1 при вероятности отказа ниже %2: alfa=%3.</source>
+        <translation>Least mean e=%1 with a probability of failure below %2: alfa=%3.</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::DesignCheckLauncher</name>
@@ -1144,6 +1156,14 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>пусто: не требуется</source>
         <translation>empty: not required</translation>
+    </message>
+    <message>
+        <source>как выбираются объекты внутри допусков: corners, uniform или normal</source>
+        <translation>how the plants are chosen inside the tolerances: corners, uniform or normal</translation>
+    </message>
+    <message>
+        <source>допустимая вероятность отказа при выборе alfa</source>
+        <translation>the probability of failure the choice of alfa tolerates</translation>
     </message>
 </context>
 <context>
@@ -1930,6 +1950,18 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>рекомендуемое</source>
         <translation>recommended</translation>
+    </message>
+    <message>
+        <source>Вероятность отказа %1 (95 % интервал Уилсона %2–%3); отказали: %4, случайных объектов: %5</source>
+        <translation>Probability of failure %1 (95 % Wilson interval %2–%3); failed: %4, random plants: %5</translation>
+    </message>
+    <message>
+        <source>Наименьшее среднее e=%1 при вероятности отказа ниже %2: alfa=%3</source>
+        <translation>Least mean e=%1 with a probability of failure below %2: alfa=%3</translation>
+    </message>
+    <message>
+        <source>Нет alfa с вероятностью отказа ниже %1.</source>
+        <translation>No alfa has a probability of failure below %1.</translation>
     </message>
 </context>
 <context>

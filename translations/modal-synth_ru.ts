@@ -131,5 +131,13 @@
         <source>is not a damping from 0 up to 1</source>
         <translation>не демпфирование от 0 до 1</translation>
     </message>
+    <message>
+        <source>is not a probability above 0 and below 1</source>
+        <translation>не вероятность больше 0 и меньше 1</translation>
+    </message>
+    <message>
+        <source>%1 is not one of %2</source>
+        <translation>%1 — не одно из слов %2</translation>
+    </message>
 </context>
 </TS>

@@ -76,6 +76,13 @@ void WriteFailureMembers(JsonText& json, const BandFailures& f)
     }
     json.Key("any");
     WriteEstimate(json, f.any);
+    json.Key("each_requirement");
+    json.BeginObject();
+    for (const BandFailures::Requirement& r : f.requirements) {
+        json.Key(r.name);
+        WriteEstimate(json, r.estimate);
+    }
+    json.EndObject();
     json.EndObject();
 }
 

@@ -6,11 +6,12 @@
 
 namespace modal {
 
-const std::array<BandCheck, 3> kBandChecks{{
+const std::array<BandCheck, 4> kBandChecks{{
     {"completes", [](const PlantResult& r, float) { return r.Completed(); }},
     // Without a continuous model the plant's stability is not known: it does not pass.
     {"stable", [](const PlantResult& r, float) { return r.hasModel && r.stable; }},
-    {"keeps_u0", [](const PlantResult& r, float u0) { return r.KeepsU0(u0); }},
+    {"keeps_u0_ideal", [](const PlantResult& r, float u0) { return r.KeepsU0Ideal(u0); }},
+    {"requirements", [](const PlantResult& r, float) { return r.pass; }},
 }};
 
 FailureEstimate EstimateFailure(std::int64_t failures, std::int64_t trials)
@@ -30,10 +31,12 @@ FailureEstimate EstimateFailure(std::int64_t failures, std::int64_t trials)
     return estimate;
 }
 
-BandFailures CountFailures(const std::vector<BandPlant>& plants, const std::vector<PlantResult>& results, float u0)
+BandFailures CountFailures(const std::vector<BandPlant>& plants, const std::vector<PlantResult>& results, float u0,
+    const std::vector<std::string>& checkNames)
 {
     BandFailures f;
     std::array<std::int64_t, kBandChecks.size()> failed{};
+    std::vector<std::int64_t> failedRequirement(checkNames.size(), 0);
     std::int64_t failedAny = 0, completed = 0;
     double sumE = 0;
     for (std::size_t i = 0; i < results.size(); ++i) {
@@ -47,6 +50,10 @@ BandFailures CountFailures(const std::vector<BandPlant>& plants, const std::vect
             }
         }
         failedAny += any ? 1 : 0;
+        for (std::size_t c = 0; c < checkNames.size(); ++c) {
+            // A result without its checks (a run that faulted before them) fails each.
+            if (c >= results[i].checks.size() || !results[i].checks[c].pass) ++failedRequirement[c];
+        }
         if (results[i].Completed()) {
             ++completed;
             sumE += static_cast<double>(results[i].e);
@@ -56,6 +63,10 @@ BandFailures CountFailures(const std::vector<BandPlant>& plants, const std::vect
     for (std::size_t c = 0; c < kBandChecks.size(); ++c)
         f.checks[c] = EstimateFailure(failed[c], f.drawn);
     f.any = EstimateFailure(failedAny, f.drawn);
+    for (std::size_t c = 0; c < checkNames.size(); ++c) {
+        if (checkNames[c] == "umax") continue; // keeps_u0_ideal
+        f.requirements.push_back({checkNames[c], EstimateFailure(failedRequirement[c], f.drawn)});
+    }
     if (completed > 0) f.meanE = sumE / static_cast<double>(completed);
     return f;
 }

@@ -7,11 +7,16 @@
 // whose estimated probability of failing any check is below [Band]
 // max_failure.
 //
-// A check is one entry of kBandChecks: a further check joins by adding an entry.
+// A check is one entry of kBandChecks: a further check joins by adding an
+// entry. The peak control is judged on the plant's ideal response (the
+// simulated peak adds the run's rounding noise, which is no property of the
+// plant), and "requirements" is the plant's verdict: every requirement of
+// [Requirements] and the peak. Each requirement is also counted on its own.
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "model/band/band.h"
@@ -25,7 +30,7 @@ struct BandCheck {
     const char* name; // the JSON key and the text's word
     bool (*passes)(const PlantResult& result, float u0);
 };
-extern const std::array<BandCheck, 3> kBandChecks; // completes, stable, keeps_u0
+extern const std::array<BandCheck, 4> kBandChecks; // completes, stable, keeps_u0_ideal, requirements
 
 // A share of trials and its 95 % Wilson score interval.
 struct FailureEstimate {
@@ -45,9 +50,19 @@ struct BandFailures {
     // By check, in the order of kBandChecks, then any check; none without a drawn plant.
     std::array<std::optional<FailureEstimate>, kBandChecks.size()> checks;
     std::optional<FailureEstimate> any;
+    // Each requirement given on its own, by the names of the plants' checks
+    // (the verdict's, but the peak, which is keeps_u0_ideal); none without a drawn plant.
+    struct Requirement {
+        std::string name;
+        FailureEstimate estimate;
+    };
+    std::vector<Requirement> requirements;
     std::optional<double> meanE; // of the drawn plants that completed
 };
-BandFailures CountFailures(const std::vector<BandPlant>& plants, const std::vector<PlantResult>& results, float u0);
+// checkNames: the names of each result's checks, in their order (CheckNames
+// of the study's requirements).
+BandFailures CountFailures(const std::vector<BandPlant>& plants, const std::vector<PlantResult>& results, float u0,
+    const std::vector<std::string>& checkNames = {});
 
 // The place among `failures` (one per alfa, in order) of the alfa of least
 // mean e whose estimated probability of failing any check is below

@@ -58,7 +58,9 @@ TEST(WilsonInterval, AgainstScipy)
     }
 }
 
-PlantResult Result(PlantStatus status, bool hasModel, bool stable, float umax, float e)
+// checks: each requirement check's pass, in the order of kCheckNames.
+PlantResult Result(PlantStatus status, bool hasModel, bool stable, float umax, float e,
+    std::optional<double> umaxIdeal = std::nullopt, std::vector<bool> checks = {})
 {
     PlantResult r;
     r.status = status;
@@ -66,8 +68,16 @@ PlantResult Result(PlantStatus status, bool hasModel, bool stable, float umax, f
     r.stable = stable;
     r.umax = umax;
     r.e = e;
+    r.umaxIdeal = umaxIdeal;
+    r.pass = !checks.empty();
+    for (const bool pass : checks) {
+        r.checks.push_back({std::nullopt, pass});
+        r.pass = r.pass && pass;
+    }
     return r;
 }
+
+const std::vector<std::string> kCheckNames = {"pm_min", "e_max", "umax"};
 
 // A table of results of every kind, counted by the referee from the same
 // rows: only the samples count, each check on its own and any of them, and
@@ -81,32 +91,37 @@ TEST(BandFailures, CountsAndIntervalsAgainstAnIndependentCount)
     };
     const std::vector<Row> table = {
         {PlantKind::Nominal, Result(PlantStatus::Diverged, true, false, 0, 0)}, // not drawn: not counted
-        {PlantKind::Corner, Result(PlantStatus::Completed, true, false, 30, 9)}, // nor this
-        {PlantKind::Sample, Result(PlantStatus::Completed, true, true, 10, 0.5f)},
-        {PlantKind::Sample, Result(PlantStatus::Completed, true, true, 20, 0.75f)}, // u0 itself is kept
-        {PlantKind::Sample, Result(PlantStatus::Completed, true, true, 20.5f, 1.25f)},
-        {PlantKind::Sample, Result(PlantStatus::Diverged, true, false, 0, 0)},
-        {PlantKind::Sample, Result(PlantStatus::TimeStalled, true, true, 0, 0)},
+        {PlantKind::Corner, Result(PlantStatus::Completed, true, false, 30, 9, 25, {false, true, false})}, // nor this
+        {PlantKind::Sample, Result(PlantStatus::Completed, true, true, 10, 0.5f, 9.5, {true, true, true})},
+        // u0 itself is kept; the simulated peak above it is the run's noise
+        {PlantKind::Sample, Result(PlantStatus::Completed, true, true, 20.5f, 0.75f, 20, {true, true, true})},
+        {PlantKind::Sample, Result(PlantStatus::Completed, true, true, 20.5f, 1.25f, 20.25, {true, false, false})},
+        {PlantKind::Sample, Result(PlantStatus::Diverged, true, false, 0, 0, 12, {false, false, true})},
+        {PlantKind::Sample, Result(PlantStatus::TimeStalled, true, true, 0, 0, 12)}, // no checks: fails each
         {PlantKind::Sample, Result(PlantStatus::Fault, false, false, 0, 0)},
-        {PlantKind::Sample, Result(PlantStatus::Completed, true, false, 5, 2)}, // completes, unstable
+        {PlantKind::Sample, Result(PlantStatus::Completed, true, false, 5, 2, 5, {false, true, true})}, // unstable
         {PlantKind::Sample, Result(PlantStatus::Completed, false, false, 5, 3)}, // no model: not known stable
-        {PlantKind::Sample, Result(PlantStatus::Completed, true, true, 1, 0.125f)},
+        {PlantKind::Sample, Result(PlantStatus::Completed, true, true, 1, 0.125f, 1, {true, true, true})},
     };
     std::vector<BandPlant> plants;
     std::vector<PlantResult> results;
     std::ostringstream question;
-    question << "failures " << u0;
+    question << "failures " << u0 << " pm_min,e_max,umax";
     for (std::size_t i = 0; i < table.size(); ++i) {
         plants.push_back(BandPlant{static_cast<std::int64_t>(i), table[i].kind, {}});
         results.push_back(table[i].result);
         const PlantResult& r = table[i].result;
         question << ' ' << PlantKindName(table[i].kind) << ',' << (r.Completed() ? "completed" : "other") << ','
-                 << r.hasModel << ',' << r.stable << ',' << r.umax << ',' << r.e;
+                 << r.hasModel << ',' << r.stable << ',' << r.umax << ',' << r.e << ','
+                 << (r.umaxIdeal ? std::to_string(*r.umaxIdeal) : std::string("none")) << ',' << r.pass;
+        for (const PlantResult::Check& c : r.checks)
+            question << ',' << c.pass;
     }
     const std::vector<double> expected = Ask(question.str());
-    ASSERT_EQ(expected.size(), 4 * (kBandChecks.size() + 1) + 1) << "no answer from the referee";
+    // Each check, any, the two requirements but the peak, and the mean e.
+    ASSERT_EQ(expected.size(), 4 * (kBandChecks.size() + 1 + 2) + 1) << "no answer from the referee";
 
-    const BandFailures f = CountFailures(plants, results, u0);
+    const BandFailures f = CountFailures(plants, results, u0, kCheckNames);
     EXPECT_EQ(f.drawn, 9);
     for (std::size_t c = 0; c <= kBandChecks.size(); ++c) {
         const std::optional<FailureEstimate>& e = c < kBandChecks.size() ? f.checks[c] : f.any;
@@ -116,6 +131,16 @@ TEST(BandFailures, CountsAndIntervalsAgainstAnIndependentCount)
         EXPECT_DOUBLE_EQ(e->probability, expected[4 * c + 1]) << name;
         EXPECT_NEAR(e->low, expected[4 * c + 2], 1e-13) << name;
         EXPECT_NEAR(e->high, expected[4 * c + 3], 1e-13) << name;
+    }
+    ASSERT_EQ(f.requirements.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const std::size_t c = kBandChecks.size() + 1 + k;
+        const BandFailures::Requirement& r = f.requirements[k];
+        EXPECT_EQ(r.name, kCheckNames[k]);
+        EXPECT_EQ(r.estimate.failures, static_cast<std::int64_t>(expected[4 * c])) << r.name;
+        EXPECT_DOUBLE_EQ(r.estimate.probability, expected[4 * c + 1]) << r.name;
+        EXPECT_NEAR(r.estimate.low, expected[4 * c + 2], 1e-13) << r.name;
+        EXPECT_NEAR(r.estimate.high, expected[4 * c + 3], 1e-13) << r.name;
     }
     ASSERT_TRUE(f.meanE);
     EXPECT_DOUBLE_EQ(*f.meanE, expected.back());
