@@ -588,6 +588,22 @@
         <source>Наименьшее среднее e=%1 при вероятности отказа ниже %2: alfa=%3.</source>
         <translation>Least mean e=%1 with a probability of failure below %2: alfa=%3.</translation>
     </message>
+    <message>
+        <source>требования</source>
+        <translation>requirements</translation>
+    </message>
+    <message>
+        <source>Требования выполняют при alfa=%1: %2/%3 объектов (%4 %).</source>
+        <translation>Plants meeting the requirements at alfa=%1: %2/%3 (%4 %).</translation>
+    </message>
+    <message>
+        <source>Рекомендуемое по требованиям alfa=%1: при нем все объекты выполняют требования, худшее e=%2.</source>
+        <translation>Alfa recommended by the requirements: %1, where every plant meets them; worst e=%2.</translation>
+    </message>
+    <message>
+        <source>Нет alfa, при котором все объекты выполняют требования.</source>
+        <translation>No alfa at which every plant meets the requirements.</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::DesignCheckLauncher</name>

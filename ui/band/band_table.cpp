@@ -20,7 +20,8 @@ QStringList Columns()
             << QStringLiteral("a2") << QStringLiteral("tay1") << QStringLiteral("tay2") << BandWindow::tr("итог")
             << QStringLiteral("e") << QStringLiteral("max|u|") << BandWindow::tr("устойчив")
             << BandWindow::tr("доминирующий полюс") << BandWindow::tr("демпфирование")
-            << BandWindow::tr("запас по фазе, °") << BandWindow::tr("запас по усилению");
+            << BandWindow::tr("запас по фазе, °") << BandWindow::tr("запас по усилению")
+            << BandWindow::tr("требования");
     return columns;
 }
 
@@ -86,7 +87,35 @@ QStringList PlantRow(const BandPlant& p, const PlantResult& r)
     cells << (r.hasModel ? LogNumber("%.4f", r.damping) : QString());
     cells << (r.pm ? LogNumber("%.2f", *r.pm) : QString());
     cells << (r.gm ? LogNumber("%.3f", *r.gm) : QString());
+    cells << (r.pass ? QStringLiteral("✓") : QStringLiteral("✗"));
     return cells;
+}
+
+QString VerdictSummaryText(const BandStudy& study)
+{
+    QStringList parts;
+    if (study.optimum) {
+        const BandAlfa& a = study.alfas[*study.optimum];
+        const BandSummary& s = a.summary;
+        if (s.plants > 0) {
+            parts << BandWindow::tr("Требования выполняют при alfa=%1: %2/%3 объектов (%4 %).")
+                         .arg(LogNumber("%.5f", a.alfa), QString::number(s.passed), QString::number(s.plants),
+                             QString::asprintf(
+                                 "%.1f", 100.0 * static_cast<double>(s.passed) / static_cast<double>(s.plants)));
+        }
+    }
+    if (study.alfas.size() > 1) {
+        if (study.recommended) {
+            const BandAlfa& r = study.alfas[*study.recommended];
+            parts << BandWindow::tr("Рекомендуемое по требованиям alfa=%1: при нем все объекты выполняют требования, "
+                                    "худшее e=%2.")
+                         .arg(LogNumber("%.5f", r.alfa),
+                             r.summary.e ? LogNumber("%.5f", r.summary.e->value) : QString());
+        } else {
+            parts << BandWindow::tr("Нет alfa, при котором все объекты выполняют требования.");
+        }
+    }
+    return parts.join(QLatin1Char(' '));
 }
 
 } // namespace modal::ui

@@ -31,6 +31,7 @@
 #include "model/core/log_format.h"
 #include "model/core/study_limits.h"
 #include "model/sweep/commands.h"
+#include "model/verdict/requirements.h"
 #include "ui/band/band_chart.h"
 #include "ui/band/band_family.h"
 #include "ui/band/band_table.h"
@@ -45,6 +46,7 @@
 namespace modal::ui {
 
 const QColor BandWindow::kWorstRow{0xFF, 0xD0, 0xD0};
+const QColor BandWindow::kFailingText{0xC0, 0x00, 0x00};
 
 namespace {
 
@@ -73,7 +75,8 @@ QString FailureText(const BandFailures& f)
 {
     if (!f.any) return {};
     return BandWindow::tr("; вероятность отказа %1 (95 % интервал Уилсона %2–%3; отказали: %4, случайных объектов: %5)")
-        .arg(QString::asprintf("%.4g", f.any->probability), QString::asprintf("%.4g", f.any->low), QString::asprintf("%.4g", f.any->high))
+        .arg(QString::asprintf("%.4g", f.any->probability), QString::asprintf("%.4g", f.any->low),
+            QString::asprintf("%.4g", f.any->high))
         .arg(f.any->failures)
         .arg(f.drawn);
 }
@@ -223,6 +226,7 @@ void BandWindow::Run()
         LoadSettings(state, host);
         host.settings = &heard;
         const TBand band = LoadBand(host);
+        const TRequirements requirements = LoadRequirements(host);
         host.settings = nullptr;
         const std::optional<BandRange> range = BandAlfas(state.params, kMaxAlfas);
         if (!range) {
@@ -233,21 +237,22 @@ void BandWindow::Run()
         host.pump = &pump;
         host.progress = m_progress;
         host.jobs = std::max(1, QThread::idealThreadCount());
-        m_study = RunBandStudy(state.params, band, ShardPlants(plants, 0, 1), range->alfas, host);
+        m_study = RunBandStudy(state.params, band, ShardPlants(plants, 0, 1), range->alfas, host, requirements);
         // Each count with its own plural form (the Russian forms come with
         // the window's Russian translation of its counts).
-        QStringList notes{tr("%1 (%2, %3, внутри %4), %5.")
-                              .arg(tr("%n объектов", nullptr, static_cast<int>(plants.Count())),
-                                  tr("изменяются %n параметров", nullptr, plants.Varying()),
-                                  tr("%n углов", nullptr, static_cast<int>(plants.Corners())),
-                                  QString::number(plants.Samples()),
-                                  tr("%n значений alfa", nullptr, static_cast<int>(range->alfas.size())))};
+        QStringList notes{
+            tr("%1 (%2, %3, внутри %4), %5.")
+                .arg(tr("%n объектов", nullptr, static_cast<int>(plants.Count())),
+                    tr("изменяются %n параметров", nullptr, plants.Varying()),
+                    tr("%n углов", nullptr, static_cast<int>(plants.Corners())), QString::number(plants.Samples()),
+                    tr("%n значений alfa", nullptr, static_cast<int>(range->alfas.size())))};
         if (plants.Varying() == 0) notes << tr("В разделе [Band] нет допусков: все объекты совпадают с номинальным.");
         if (range->stalled)
             notes << tr("Шаг alfastep перестал менять alfa; перебор закончен там, как и в основном расчете.");
         if (!heard.texts.isEmpty()) notes << tr("Замечания к [Band]: ") + heard.texts.join(QStringLiteral("; "));
         ShowStudy();
         if (const QString within = MaxFailureText(*m_study); !within.isEmpty()) notes << within;
+        if (const QString verdict = VerdictSummaryText(*m_study); !verdict.isEmpty()) notes << verdict;
         m_summary->setText(RobustText(*m_study) + QStringLiteral("\n") + notes.join(QLatin1Char(' ')));
     } catch (const CommandAbandoned&) {
         m_summary->setText(tr("Расчет остановлен"));
@@ -361,8 +366,10 @@ void BandWindow::FillTable(const BandAlfa& alfa)
     for (int row = 0; row < static_cast<int>(places.size()); ++row) {
         const QStringList cells = PlantRow(study.plants[places[row]], alfa.results[places[row]]);
         const bool isWorst = worst == places[row];
+        const bool fails = !alfa.results[places[row]].pass;
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
+            if (fails) item->setForeground(kFailingText);
             if (isWorst) {
                 item->setBackground(kWorstRow);
                 QFont font = item->font();

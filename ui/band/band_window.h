@@ -77,8 +77,9 @@ public:
     bool SavePoints(const QString& path);
     QImage Picture();
 
-    // The background of the worst plant's row.
+    // The background of the worst plant's row, and the text of a plant that fails its verdict.
     static const QColor kWorstRow;
+    static const QColor kFailingText;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

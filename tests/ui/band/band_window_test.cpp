@@ -36,6 +36,7 @@
 #include "tests/ui/settle.h"
 #include "ui/band/band_chart.h"
 #include "ui/band/band_family.h"
+#include "ui/band/band_table.h"
 #include "ui/band/band_window.h"
 #include "ui/language/window_language.h"
 #include "ui/main_window/form1.h"
@@ -89,10 +90,10 @@ private:
         QCOMPARE(failures.drawn, 4);
         const auto g = [](double value) { return QString::asprintf("%.4g", value); };
         const QString summary = Component<QLabel>("bandSummary")->text();
-        QVERIFY2(summary.contains(
-                     QStringLiteral("; вероятность отказа %1 (95 % интервал Уилсона %2–%3; отказали: %4, случайных объектов: 4)")
-                         .arg(g(failures.any->probability), g(failures.any->low), g(failures.any->high))
-                         .arg(failures.any->failures)),
+        QVERIFY2(summary.contains(QStringLiteral(
+                     "; вероятность отказа %1 (95 % интервал Уилсона %2–%3; отказали: %4, случайных объектов: 4)")
+                                      .arg(g(failures.any->probability), g(failures.any->low), g(failures.any->high))
+                                      .arg(failures.any->failures)),
             qPrintable(summary));
         QVERIFY2(summary.contains(study.withinMaxFailure ? QStringLiteral("при вероятности отказа ниже 0.01: alfa=")
                                                          : QStringLiteral("Нет alfa с вероятностью отказа ниже 0.01.")),
@@ -130,6 +131,7 @@ private slots:
     void summaryCountsTakeTheirPluralForms();
     void plantValuesReadAsTheyWereMeant();
     void familyIsABandUnderTheNominalCurves();
+    void failingPlantsAreMarkedAndTheSharePassingShown();
 };
 
 void BandWindowTest::opensWithTheNominalCurvesInsideTheEnvelopes_data()
@@ -559,6 +561,49 @@ void BandWindowTest::familyIsABandUnderTheNominalCurves()
     // Another alfa keeps the choice.
     Band()->ShowAlfa(0);
     QVERIFY(family.qSeriesOf(1)->isVisible());
+}
+
+// With requirements, a plant that fails its verdict is marked in the table
+// (its mark and red text), and the summary gives the share that passes at
+// the robust optimum and the alfa the requirements recommend. At alfa 4
+// (u0 = 30, so the peak passes) the plants' phase margins lie on both sides
+// of 75 degrees; at 2 and 3 every plant passes, 3 with the least worst e.
+void BandWindowTest::failingPlantsAreMarkedAndTheSharePassingShown()
+{
+    QByteArray settings = kSettings;
+    settings.replace("u0=20", "u0=30");
+    OpenForm(settings + "[Requirements]\npm_min=75\n");
+    OpenThrough(MenuBarItem());
+    const modal::BandStudy& study = *Band()->study();
+    QVERIFY(study.optimum.has_value());
+    QCOMPARE(Band()->shownAlfa(), study.optimum);
+    const modal::BandAlfa& shown = study.alfas[*study.optimum];
+    QCOMPARE(shown.alfa, 4.0f);
+    QTableWidget& table = Band()->table();
+    const int verdictColumn = table.columnCount() - 1;
+    QCOMPARE(table.horizontalHeaderItem(verdictColumn)->text(), QStringLiteral("требования"));
+    int failing = 0;
+    for (int row = 0; row < kPlants; ++row) {
+        const modal::PlantResult& r = shown.results[std::size_t(row)];
+        // The plant's own margin against the limit, as the verdict's check gives it.
+        QVERIFY(r.pm.has_value());
+        const bool pass = *r.pm >= 75 && r.umaxIdeal && *r.umaxIdeal <= 30;
+        QCOMPARE(r.pass, pass);
+        QCOMPARE(table.item(row, verdictColumn)->text(), pass ? QStringLiteral("✓") : QStringLiteral("✗"));
+        for (int column = 0; column < table.columnCount(); ++column) {
+            QCOMPARE(table.item(row, column)->foreground().color() == BandWindow::kFailingText, !pass);
+        }
+        failing += pass ? 0 : 1;
+    }
+    QVERIFY(failing > 0 && failing < kPlants);
+    const QString summary = Component<QLabel>("bandSummary")->text();
+    QVERIFY2(summary.contains(QStringLiteral("Требования выполняют при alfa=4.00000: %1/13 объектов (%2 %).")
+                                  .arg(kPlants - failing)
+                                  .arg(QString::asprintf("%.1f", 100.0 * (kPlants - failing) / kPlants))),
+        qPrintable(summary));
+    QVERIFY(study.recommended.has_value());
+    QCOMPARE(study.alfas[*study.recommended].alfa, 3.0f);
+    QVERIFY2(summary.contains(QStringLiteral("Рекомендуемое по требованиям alfa=3.00000")), qPrintable(summary));
 }
 
 QTEST_MAIN(BandWindowTest)
