@@ -38,7 +38,7 @@ ALLOWED = {
     'ui/charts': below('model/loop') + ['ui/charts'],
     'ui/common': below('model/loop') + ['ui/charts', 'ui/common'],
     'ui/design_check': below('model/verdict') + ['ui/language', 'ui/charts', 'ui/common', 'ui/design_check'],
-    'ui/alfa_view': below('model/loop') + ['ui/charts', 'ui/common', 'ui/alfa_view'],
+    'ui/alfa_view': below('model/verdict') + ['ui/charts', 'ui/common', 'ui/alfa_view'],
     'ui/band': below('model/band') + ['ui/language', 'ui/charts', 'ui/common', 'ui/band'],
     'ui/report': MODEL + ['ui/language', 'ui/charts', 'ui/common', 'ui/report'],
     'ui/main_window': MODEL + ['ui/language', 'ui/charts', 'ui/common', 'ui/design_check', 'ui/alfa_view',

@@ -353,6 +353,18 @@
         <source>с</source>
         <translation>s</translation>
     </message>
+    <message>
+        <source>Требования не выполнены ни при одном alfa вида</source>
+        <translation>The requirements are met at no alfa of the view</translation>
+    </message>
+    <message>
+        <source>Требования выполнены при alfa: %1</source>
+        <translation>The requirements are met at alfa: %1</translation>
+    </message>
+    <message>
+        <source> (кроме e_max: e дает только расчет)</source>
+        <translation> (all but e_max: only a run gives e)</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::Application</name>

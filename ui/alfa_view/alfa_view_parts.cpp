@@ -10,6 +10,9 @@
 #include <cmath>
 #include <vector>
 
+#include "model/core/log_format.h"
+#include "model/verdict/alfa_view_verdict.h"
+#include "ui/alfa_view/alfa_view_window.h"
 #include "ui/charts/chart_style.h"
 
 namespace modal::ui {
@@ -71,6 +74,19 @@ double Median(const QList<QPointF>& points)
     if (ys.empty()) return 1;
     std::nth_element(ys.begin(), ys.begin() + ys.size() / 2, ys.end());
     return ys[ys.size() / 2];
+}
+
+QString PassingText(const AlfaViewVerdict& verdict)
+{
+    const auto number = [](float alfa) { return QString::fromStdString(ShortestText(alfa)); };
+    QStringList spans;
+    for (const AlfaSpan& span : verdict.spans)
+        spans << (span.from == span.to ? number(span.from) : number(span.from) + QStringLiteral("–") + number(span.to));
+    QString text = spans.isEmpty()
+        ? AlfaViewWindow::tr("Требования не выполнены ни при одном alfa вида")
+        : AlfaViewWindow::tr("Требования выполнены при alfa: %1").arg(spans.join(QStringLiteral(", ")));
+    if (verdict.withoutE) text += AlfaViewWindow::tr(" (кроме e_max: e дает только расчет)");
+    return text;
 }
 
 } // namespace modal::ui

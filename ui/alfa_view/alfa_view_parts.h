@@ -14,7 +14,14 @@ class QLineSeries;
 class QLogValueAxis;
 class QValueAxis;
 
+namespace modal {
+struct AlfaViewVerdict;
+}
+
 namespace modal::ui {
+
+// The alfas of the view at which the design meets the requirements, as a line.
+QString PassingText(const AlfaViewVerdict& verdict);
 
 // A chart of the alfa view in the charts' style, its legend below.
 QChart* NewViewChart(const QString& title);

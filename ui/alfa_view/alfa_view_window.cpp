@@ -125,18 +125,20 @@ void AlfaViewWindow::BuildOverAlfa()
             overAlfa[i]->addAxis(m_rightAxes[i], Qt::AlignRight);
         }
     }
-    AddSeries(*m_gainPhase, *(NamedLine(NewLine(tr("по усилению, дБ"), kBlue, 1.5, Qt::SolidLine), "gmDb")), *m_alfaAxes[0],
-        *m_gainAxis);
+    AddSeries(*m_gainPhase, *(NamedLine(NewLine(tr("по усилению, дБ"), kBlue, 1.5, Qt::SolidLine), "gmDb")),
+        *m_alfaAxes[0], *m_gainAxis);
     AddSeries(*m_gainPhase, *(NamedLine(NewLine(tr("по фазе, °"), kGreen, 1.5, Qt::SolidLine), "pm")), *m_alfaAxes[0],
         *m_rightAxes[0]);
-    AddSeries(*m_delayMs, *(NamedLine(NewLine(tr("по запаздыванию, с"), kBlue, 1.5, Qt::SolidLine), "dm")), *m_alfaAxes[1],
-        *m_delayAxis);
-    AddSeries(*m_delayMs, *(NamedLine(NewLine(rightTitles[1], kGreen, 1.5, Qt::SolidLine), "ms")), *m_alfaAxes[1], *m_rightAxes[1]);
+    AddSeries(*m_delayMs, *(NamedLine(NewLine(tr("по запаздыванию, с"), kBlue, 1.5, Qt::SolidLine), "dm")),
+        *m_alfaAxes[1], *m_delayAxis);
+    AddSeries(*m_delayMs, *(NamedLine(NewLine(rightTitles[1], kGreen, 1.5, Qt::SolidLine), "ms")), *m_alfaAxes[1],
+        *m_rightAxes[1]);
     AddSeries(*m_peak, *(NamedLine(NewLine(tr("расчет"), kGreen, 1.5, Qt::SolidLine), "umaxSimulated")), *m_alfaAxes[2],
         *m_peakAxis);
-    AddSeries(*m_peak, *(NamedLine(NewLine(tr("идеальный"), kIdealColor, 1.5, Qt::SolidLine), "umaxIdeal")), *m_alfaAxes[2],
-        *m_peakAxis);
-    AddSeries(*m_peak, *(NamedLine(NewLine(QStringLiteral("u0"), kRed, 1, Qt::DashLine), "u0")), *m_alfaAxes[2], *m_peakAxis);
+    AddSeries(*m_peak, *(NamedLine(NewLine(tr("идеальный"), kIdealColor, 1.5, Qt::SolidLine), "umaxIdeal")),
+        *m_alfaAxes[2], *m_peakAxis);
+    AddSeries(
+        *m_peak, *(NamedLine(NewLine(QStringLiteral("u0"), kRed, 1, Qt::DashLine), "u0")), *m_alfaAxes[2], *m_peakAxis);
     AddSeries(*m_peak, *(NamedLine(NewLine(tr("уточненный оптимум"), kRefinedColor, 2, Qt::SolidLine), "refined")),
         *m_alfaAxes[2], *m_peakAxis);
 }
@@ -148,8 +150,8 @@ void AlfaViewWindow::AddBoundaries()
     QAbstractAxis* leftAxes[3] = {m_gainAxis, m_delayAxis, m_peakAxis};
     for (int i = 0; i < 3; ++i) {
         const bool named = i == 0;
-        QLineSeries* boundary =
-            NamedLine(NewLine(named ? tr("граница") : QString(), Qt::black, 1.5, Qt::DashLine), i == 0 ? "boundary" : "");
+        QLineSeries* boundary = NamedLine(
+            NewLine(named ? tr("граница") : QString(), Qt::black, 1.5, Qt::DashLine), i == 0 ? "boundary" : "");
         QLineSeries* boundarySim =
             NamedLine(NewLine(named ? tr("граница расчета") : QString(), kSimulatedBoundaryColor, 1.5, Qt::DashLine),
                 i == 0 ? "boundarySim" : "");
@@ -219,10 +221,12 @@ void AlfaViewWindow::Recompute()
     m_u0 = state.params.u0;
     m_error.clear();
     const TModelParams params = state.params;
-    m_pending = std::async(std::launch::async, [params] {
+    const TRequirements requirements = LoadRequirements(host);
+    m_pending = std::async(std::launch::async, [params, requirements] {
         Result result;
         try {
             result.view = ComputeAlfaView(params);
+            if (requirements.Any()) result.verdict = JudgeAlfaView(params, *result.view, requirements);
         } catch (const std::bad_alloc&) {
             result.error = OutOfMemoryText().toStdString();
         } catch (const std::exception& fault) {
@@ -239,6 +243,8 @@ void AlfaViewWindow::Poll()
     if (!m_pending.valid() || m_pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     m_poll.stop();
     Result result = m_pending.get();
+    m_verdict.reset();
+    if (result.view && !result.verdict.passes.empty()) m_verdict = std::move(result.verdict);
     m_view = std::move(result.view);
     m_error = std::move(result.error);
     Draw();
@@ -434,6 +440,7 @@ void AlfaViewWindow::Summarize()
                          .arg(Number(m_view->points.front().alfa), Number(m_view->points.back().alfa));
         }
     }
+    if (m_view && m_verdict) lines << PassingText(*m_verdict);
     if (m_refined) {
         lines << tr("Уточненный оптимум: alfa=%1 (max|u|=%2 ≤ u0, Ke=%3, b2=%4, b1=%5)")
                      .arg(Number(m_refined->alfa), Number(m_refined->umax), Number(m_refined->coeffs.Ke),

@@ -18,6 +18,7 @@
 
 #include "model/loop/alfa_view.h"
 #include "model/sweep/refined_optimum.h"
+#include "model/verdict/alfa_view_verdict.h"
 
 class QChart;
 class QLabel;
@@ -47,6 +48,8 @@ public:
     void ShowView(AlfaView view, float u0);
 
     const std::optional<AlfaView>& view() const { return m_view; }
+    // The points that meet [Requirements]; none when it gives no key.
+    const std::optional<AlfaViewVerdict>& verdict() const { return m_verdict; }
     // A series by object name, for the tests: "boundary", "boundarySim",
     // "refined", "designed", "umaxIdeal", "umaxSimulated", "gmDb", "pm",
     // "dm", "ms".
@@ -58,6 +61,7 @@ signals:
 private:
     struct Result {
         std::optional<AlfaView> view;
+        AlfaViewVerdict verdict; // against [Requirements], when it gives a key
         std::string error;
     };
     void BuildLocus();
@@ -78,6 +82,7 @@ private:
     const ResultChart& m_resultChart;
     std::future<Result> m_pending;
     std::optional<AlfaView> m_view;
+    std::optional<AlfaViewVerdict> m_verdict;
     std::optional<RefinedLimit> m_refined;
     std::string m_error;
     float m_u0 = 0;

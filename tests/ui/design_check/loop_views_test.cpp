@@ -76,6 +76,7 @@ private slots:
     void designCheckDrawsTheMarginsOfTheModel();
     void designCheckDrawsTheIdealResponseThin();
     void alfaViewMarksBothBoundaries();
+    void alfaViewShowsWhereTheRequirementsPass();
     void statusBarAndAlfaViewShowTheRefinedOptimumAfterTheSweep();
     void statusBarSaysWhenTheSweepEndedEarly();
 };
@@ -321,6 +322,44 @@ void LoopViewsTest::statusBarSaysWhenTheSweepEndedEarly()
                                                        "до этого alfa")),
         qPrintable(status->toolTip()));
     QVERIFY(status->text().startsWith(QStringLiteral("Уточненный оптимум: alfa=")));
+}
+
+// With pm_min=60, gm_min_db=12 and damping_min=0.7 the sweep recommends
+// 3.6, the grid alfa the referee finds, and aопт 3.7 fails the peak (its
+// ideal peak 20.26 is above u0 = 20): the view's passing stretch holds the
+// first and not the second, and its summary lists the stretches.
+void LoopViewsTest::alfaViewShowsWhereTheRequirementsPass()
+{
+    WriteSettings(
+        QByteArray(modal::test::kBundledExample) + "[Requirements]\npm_min=60\ngm_min_db=12\ndamping_min=0.7\n");
+    modal::ui::ResultChart chart;
+    AlfaViewWindow view(SettingsPath().toStdString(), ".", chart);
+    QSignalSpy computed(&view, &AlfaViewWindow::computed);
+    view.Recompute();
+    QVERIFY(computed.wait(60000));
+    QVERIFY(view.view().has_value() && view.verdict().has_value());
+    const modal::AlfaViewVerdict& verdict = *view.verdict();
+    QCOMPARE(verdict.passes.size(), view.view()->points.size());
+    QVERIFY(!verdict.spans.empty());
+    QVERIFY(!verdict.withoutE);
+    const auto inside = [&](float alfa) {
+        return std::any_of(verdict.spans.begin(), verdict.spans.end(),
+            [alfa](const modal::AlfaSpan& s) { return s.from <= alfa && alfa <= s.to; });
+    };
+    QVERIFY(inside(3.5999987f));
+    QVERIFY(!inside(3.6999986f));
+    // Every point inside a stretch passes, every other fails.
+    for (std::size_t i = 0; i < verdict.passes.size(); ++i)
+        QCOMPARE(bool(verdict.passes[i]), inside(view.view()->points[i].alfa));
+    const QString summary = view.findChild<QLabel*>(QStringLiteral("summary"))->text();
+    QVERIFY2(summary.contains(QStringLiteral("Требования выполнены при alfa: ")), qPrintable(summary));
+
+    // Without requirements the view has no verdict and says nothing of them.
+    WriteSettings(modal::test::kBundledExample);
+    view.Recompute();
+    QVERIFY(computed.wait(60000));
+    QVERIFY(!view.verdict().has_value());
+    QVERIFY(!view.findChild<QLabel*>(QStringLiteral("summary"))->text().contains(QStringLiteral("Требования")));
 }
 
 QTEST_MAIN(LoopViewsTest)
