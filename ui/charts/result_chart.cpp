@@ -11,6 +11,7 @@
 
 #include "ui/charts/column_runs.h"
 #include "ui/charts/optimum_marks.h"
+#include "ui/charts/passing_shade.h"
 
 namespace modal::ui {
 
@@ -170,6 +171,7 @@ ResultChart::ResultChart()
         new ColoredSeries(QStringLiteral("Series4"), kBlue, *this, *m_bottomAxis, *m_leftAxis),
     };
     m_marks = new OptimumMarks(*this, *m_bottomAxis, *m_leftAxis);
+    m_shade = new PassingShade(*this, *m_bottomAxis, *m_leftAxis);
     m_steady.start();
     m_clock = [this] { return m_steady.elapsed(); };
     m_fitTimer.setSingleShot(true);
@@ -180,6 +182,7 @@ ResultChart::ResultChart()
             PointsChanged();
         }
         m_marks->Place();
+        m_shade->Place();
     });
     FitAxes();
 }
@@ -201,6 +204,7 @@ void ResultChart::SweepBegun()
 {
     m_runs.clear();
     m_marks->Clear();
+    m_shade->Clear();
     ClearPoints(SeriesId::Series1);
     ClearPoints(SeriesId::Series2);
     ClearPoints(SeriesId::Series3);
@@ -218,6 +222,13 @@ void ResultChart::RunTaken(const SweepRunResult& run)
 void ResultChart::ShowOptimum(const SweepFindings& findings)
 {
     m_marks->Show(findings);
+}
+
+void ResultChart::ShowPassing(const std::vector<bool>& pass)
+{
+    std::vector<float> alfas;
+    for (const SweepRunResult& run : m_runs) alfas.push_back(run.alfa);
+    m_shade->Show(alfas, pass);
 }
 
 void ResultChart::ClearPoints(SeriesId series)
@@ -288,6 +299,7 @@ void ResultChart::FitAxes()
     // picture taken before that would show the new range with the old ticks.
     if (QGraphicsLayout* chartLayout = layout()) chartLayout->activate();
     m_marks->Place();
+    m_shade->Place();
     m_fitEnd = m_clock();
     m_fitPause = std::max<qint64>(kFitInterval, (kFitShare - 1) * (m_fitEnd - start));
 }

@@ -122,6 +122,7 @@ private:
 };
 
 class OptimumMarks;
+class PassingShade;
 
 class ResultChart : public QChart, public SweepResultSink {
     Q_OBJECT
@@ -139,6 +140,11 @@ public:
     // the next sweep takes the marks away as it begins.
     void ShowOptimum(const SweepFindings& findings);
     const OptimumMarks& optimumMarks() const { return *m_marks; }
+    // Shades the alfas whose design passes every requirement
+    // (ui/charts/passing_shade.h): pass[i] is the verdict of runs()[i]. Only
+    // a sweep with requirements calls it; the next sweep takes the shade away.
+    void ShowPassing(const std::vector<bool>& pass);
+    const PassingShade& passingShade() const { return *m_shade; }
 
     // The completed runs of the sweep shown, in the order taken.
     const std::vector<SweepRunResult>& runs() const { return m_runs; }
@@ -186,6 +192,7 @@ private:
     std::vector<ColoredSeries*> m_series;
     std::vector<SweepRunResult> m_runs;
     OptimumMarks* m_marks;
+    PassingShade* m_shade;
     QTimer m_fitTimer;
     QElapsedTimer m_steady;
     FitClock m_clock;

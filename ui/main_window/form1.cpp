@@ -24,6 +24,8 @@
 #include <utility>
 
 #include "model/sweep/commands.h"
+#include "model/verdict/recommendation.h"
+#include "model/verdict/requirements.h"
 #include "ui/alfa_view/alfa_view_window.h"
 #include "ui/band/band_window.h"
 #include "ui/charts/chart_style.h"
@@ -176,6 +178,15 @@ void TForm1::AddViews(const std::string& decimalSeparator)
         if (m_alfaView) m_alfaView->ShowRefined(refined);
     });
     connect(m_refinedStatus, &RefinedStatus::sweepEnded, m_chart, &ResultChart::ShowOptimum);
+    connect(m_refinedStatus, &RefinedStatus::sweepEnded, this, [this] {
+        // The sweep's verdicts, judged once by the model as the command
+        // line's JSON gives them. The findings of [Requirements] are the
+        // design check's to show, so they are not reported again here.
+        ModelHost quiet = m_host;
+        quiet.settings = nullptr;
+        const TRequirements req = LoadRequirements(quiet);
+        if (req.Any()) m_chart->ShowPassing(RecommendAlfa(m_state.params, m_chart->runs(), req).pass);
+    });
     // So does the band view, with its item in the menu bar too.
     new BandLauncher(*m_menu, *m_chartMenu, m_host.settingsPath, decimalSeparator, *this);
 }
