@@ -1991,6 +1991,10 @@ Distributed under the MIT licence.</translation>
         <source>Нет alfa с вероятностью отказа ниже %1.</source>
         <translation>No alfa has a probability of failure below %1.</translation>
     </message>
+    <message>
+        <source>по допускам</source>
+        <translation>band</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::ResponseChart</name>

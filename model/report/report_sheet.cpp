@@ -37,8 +37,8 @@ ReportCandidate MeasureCandidate(
             }
         }
         const float nan = std::nanf("");
-        candidate.verdict = JudgeDesign(params, r.coeffs, requirements, r.completed ? r.e : nan,
-            r.completed ? r.umax : nan);
+        candidate.verdict =
+            JudgeDesign(params, r.coeffs, requirements, r.completed ? r.e : nan, r.completed ? r.umax : nan);
         // The ideal peak as the verdict judges it.
         candidate.umaxIdeal = candidate.verdict.checks.back().value;
     } catch (const ArithmeticFault& fault) {
@@ -57,6 +57,10 @@ std::vector<ReportCandidate> GatherCandidates(const ReportData& data)
     if (data.refined) candidates.push_back(MeasureCandidate(data.params, req, "refined", data.refined->alfa));
     if (data.recommendation && data.recommendation->index) {
         candidates.push_back(MeasureCandidate(data.params, req, "recommended", data.recommendation->alfa));
+    }
+    // The band's: the least worst-case e among the alfas at which every plant passes.
+    if (data.band && data.band->alfaRecommended) {
+        candidates.push_back(MeasureCandidate(data.params, req, "band", *data.band->alfaRecommended));
     }
     if (data.alfaText && data.alfaChosen) candidates.push_back(MeasureCandidate(data.params, req, "chosen", data.alfa));
     return candidates;

@@ -27,7 +27,8 @@ struct ReportSignOff {
 // a candidate lacks (a run that did not complete, a loop without a margin)
 // are none.
 struct ReportCandidate {
-    // "optimum" (the log's aопт), "refined", "recommended" (the sweep's), "chosen" (the alfa of TEXT)
+    // "optimum" (the log's aопт), "refined", "recommended" (the sweep's),
+    // "band" (the band study's recommended alfa), "chosen" (the alfa of TEXT)
     std::string id;
     float alfa = 0;
     TControllerCoeffs coeffs;
@@ -42,8 +43,10 @@ struct ReportCandidate {
 };
 
 // The candidates of a gathered report: the original rule's optimum, the
-// refined limit, the sweep's recommendation and the alfa of TEXT, in that
-// order, each once it exists.
+// refined limit, the sweep's recommendation, the band's recommendation (the
+// least worst-case e among the alfas at which every plant of [Band] passes)
+// and the alfa of TEXT, in that order, each once it exists. Each candidate's
+// figures are the nominal plant's.
 std::vector<ReportCandidate> GatherCandidates(const ReportData& data);
 
 // The figures and the verdict of one alfa for the sheet.

@@ -19,15 +19,13 @@ QString OrLine(const std::string& value)
 void SignOffTable(Pages& pages, const ReportSignOff& s)
 {
     const QString sign = QStringLiteral("____________________");
-    pages.Table({{QString(), QString(), T(text::kSignature)},
-                    {T(text::kAuthor), OrLine(s.author), sign},
-                    {T(text::kReviewer), OrLine(s.reviewer), sign},
-                    {T(text::kRevision), OrLine(s.revision), QString()}},
+    pages.Table(
+        {{QString(), QString(), T(text::kSignature)}, {T(text::kAuthor), OrLine(s.author), sign},
+            {T(text::kReviewer), OrLine(s.reviewer), sign}, {T(text::kRevision), OrLine(s.revision), QString()}},
         {30, 90, 60});
 }
 
-template <typename V>
-QString Maybe(const std::optional<V>& value, const char* format)
+template <typename V> QString Maybe(const std::optional<V>& value, const char* format)
 {
     return value ? F(format, static_cast<double>(*value)) : T(text::kNoValue);
 }
@@ -37,6 +35,7 @@ QString CandidateName(const std::string& id)
     if (id == "refined") return T(text::kCandidateRefined);
     if (id == "chosen") return T(text::kCandidateChosen);
     if (id == "recommended") return T(text::kCandidateRecommended);
+    if (id == "band") return T(text::kCandidateBand);
     return T(text::kCandidateOptimum);
 }
 
@@ -130,7 +129,8 @@ void Controller(Pages& pages, const ReportData& data)
     const float alfa = recommended ? data.candidates[*recommended].alfa : data.alfa;
     const TControllerCoeffs& c = recommended ? data.candidates[*recommended].coeffs : data.coeffs;
     pages.Line(T(text::kControllerLaw).arg(F("%.5f", alfa)));
-    pages.Line(QStringLiteral("u = %1·(1 − m4 − %2·m4′ − %3·m4″)").arg(F("%.5f", c.Ke), F("%.10f", c.b1), F("%.10f", c.b2)));
+    pages.Line(
+        QStringLiteral("u = %1·(1 − m4 − %2·m4′ − %3·m4″)").arg(F("%.5f", c.Ke), F("%.10f", c.b1), F("%.10f", c.b2)));
     pages.Line(T(text::kControllerTerms).arg(Q(ShortestText(data.params.dt))));
 }
 

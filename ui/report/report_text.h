@@ -186,6 +186,7 @@ inline constexpr char kColumnDamping[] = QT_TRANSLATE_NOOP("modal::ui::ReportTex
 inline constexpr char kCandidateOptimum[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "aопт (правило)");
 inline constexpr char kCandidateRefined[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "уточн. предел");
 inline constexpr char kCandidateRecommended[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "рекомендуемое");
+inline constexpr char kCandidateBand[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "по допускам");
 inline constexpr char kConflicts[] = QT_TRANSLATE_NOOP(
     "modal::ui::ReportText", "Ни одно alfa перебора не выполняет всех требований; вместе не выполнимы: %1.");
 inline constexpr char kCandidateChosen[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "заданное alfa");

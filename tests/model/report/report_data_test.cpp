@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -13,6 +14,7 @@
 #include "model/core/sha256.h"
 #include "model/core/version.h"
 #include "model/report/report_data.h"
+#include "model/report/report_sheet.h"
 #include "model/sweep/commands.h"
 #include "tests/test_support.h"
 #include "tests/verdict_referee.h"
@@ -341,8 +343,9 @@ TEST(ReportDataTest, SectionsFollowWhatWasComputed)
     std::vector<std::string> ids;
     for (const ReportSection& s : ReportSections(Report(good)))
         ids.push_back(s.id);
-    EXPECT_EQ(
-        ids, (std::vector<std::string>{"title", "sign_off", "settings", "sweep", "log", "alfa", "design_check", "alfa_view"}));
+    EXPECT_EQ(ids,
+        (std::vector<std::string>{
+            "title", "sign_off", "settings", "sweep", "log", "alfa", "design_check", "alfa_view"}));
 
     std::string text = kBundledExample;
     text.replace(text.find("factor=10"), 9, "factor=0");
@@ -396,6 +399,29 @@ TEST(ReportDataTest, JudgesTheChosenAlfaAndRecommendsAsTheRefereeDoes)
     ASSERT_TRUE(data.recommendation->index);
     EXPECT_EQ(data.recommendation->alfa, data.points[*best].alfa);
     EXPECT_EQ(data.recommendation->e, data.points[*best].e);
+}
+
+// With [Band] and [Requirements] the band's recommended alfa is a candidate
+// of the sheet: the bundled plant with Ku, a1 and tay1 known to 20 %, u0 30
+// and pm_min 75. At alfa 4 five plants' own phase margins lie below 75
+// degrees (71 to 74), at 2 and 3 every plant's is above; 3 has the lesser
+// worst e.
+TEST(ReportDataTest, TheBandsRecommendationIsACandidate)
+{
+    TempDir dir;
+    const std::string path = dir.Write("s.txt",
+        "[Data]\nx1=1\nKu=0.5\nu0=30\n[L1P]\na2=0.2\na1=0.7\n[L2P]\ntay1=0.001\ntay2=0.002\n"
+        "[alfa]\nalfa1=1\nalfa2=4.1\nalfastep=1\n[Model]\nfactor=10\ntfinite=2\n"
+        "[Band]\nKu=20\na1=20\ntay1=20\nsamples=4\nseed=1\n[Requirements]\npm_min=75\n");
+    const ReportData data = Report(path);
+    ASSERT_TRUE(data.band);
+    ASSERT_TRUE(data.band->alfaRecommended);
+    EXPECT_EQ(*data.band->alfaRecommended, 3.0f);
+    const auto band = std::find_if(
+        data.candidates.begin(), data.candidates.end(), [](const ReportCandidate& c) { return c.id == "band"; });
+    ASSERT_NE(band, data.candidates.end());
+    EXPECT_EQ(band->alfa, 3.0f);
+    EXPECT_TRUE(band->verdict.pass);
 }
 
 } // namespace
