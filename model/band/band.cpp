@@ -5,6 +5,7 @@
 #include <numbers>
 #include <optional>
 
+#include "model/core/split_mix.h"
 #include "model/settings/section_reader.h"
 #include "model/settings/settings_keys.h"
 
@@ -18,16 +19,6 @@ constexpr std::size_t kDistributionKey = SettingIndex(kBandKeys, "distribution")
 constexpr std::size_t kMaxFailureKey = SettingIndex(kBandKeys, "max_failure");
 static_assert(kSamplesKey < kBandKeys.size() && kSeedKey < kBandKeys.size() &&
     kDistributionKey < kBandKeys.size() && kMaxFailureKey < kBandKeys.size());
-
-// splitmix64: a counter-based generator, so the shift of a value is a
-// function of the seed and the value's place alone.
-std::uint64_t SplitMix(std::uint64_t x)
-{
-    x += 0x9E3779B97F4A7C15ULL;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
-}
 
 // The radical inverse of n in base b: n's digits mirrored behind the point.
 double RadicalInverse(std::uint64_t n, unsigned base)

@@ -5,19 +5,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/core/split_mix.h"
+
 namespace modal {
 
 namespace {
-
-// splitmix64: a counter-based generator, so each value of the noise is a
-// function of the seed and its place alone.
-std::uint64_t SplitMix(std::uint64_t x)
-{
-    x += 0x9E3779B97F4A7C15ULL;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
-}
 
 // The states: plant and chain, then the prefilter's and the derivative
 // filter's when the loop has them.
