@@ -13,7 +13,8 @@ lupdate=$1 source=$2 en=$3 ru=$4 plurals=$5
 cd "$source"
 # The model's files that make the findings; every other file is the English file's.
 findings=(model/band/band.cpp model/settings/load_settings.cpp model/settings/profile_file.cpp
-    model/settings/section_reader.cpp model/settings/settings.cpp model/verdict/requirements.cpp)
+    model/settings/section_reader.cpp model/settings/settings.cpp model/verdict/requirements.cpp
+    model/real_loop/real_loop_settings.cpp)
 mapfile -t window < <(find ui app model -name '*.cpp' -o -name '*.h' | sort | grep -vxF -f <(printf '%s\n' "${findings[@]}"))
 # No line numbers and no obsolete entries: a file changes only when a shown
 # text does.

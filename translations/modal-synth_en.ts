@@ -964,10 +964,6 @@ Distributed under the MIT licence.</translation>
         <translation>error scale: e is computed for a set-point step of x1</translation>
     </message>
     <message>
-        <source>выводится только в протокол</source>
-        <translation>printed in the log only</translation>
-    </message>
-    <message>
         <source>коэффициент усиления объекта</source>
         <translation>plant gain</translation>
     </message>
@@ -1192,6 +1188,42 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>допустимая вероятность отказа при выборе alfa</source>
         <translation>the probability of failure the choice of alfa tolerates</translation>
+    </message>
+    <message>
+        <source>насыщение исполнительного устройства на u0: 1 да, 0 нет</source>
+        <translation>the actuator saturates at u0: 1 yes, 0 no</translation>
+    </message>
+    <message>
+        <source>постоянная времени фильтра задания 1/(Tp·s + 1)³; 0 без фильтра, auto подбирает её по u0</source>
+        <translation>time constant of the set-point prefilter 1/(Tp·s + 1)³; 0 no prefilter, auto chooses it by u0</translation>
+    </message>
+    <message>
+        <source>момент скачка нагрузки Kf·f0; пусто: половина tfinite</source>
+        <translation>time of the load step Kf·f0; empty: half of tfinite</translation>
+    </message>
+    <message>
+        <source>СКЗ шума измерения m4, в единицах q; 0 без шума</source>
+        <translation>RMS of the measurement noise on m4, in units of q; 0 no noise</translation>
+    </message>
+    <message>
+        <source>начальное значение последовательности шума</source>
+        <translation>seed of the noise sequence</translation>
+    </message>
+    <message>
+        <source>постоянная времени фильтра производных (Td·s + 1)²; 0 идеальные производные</source>
+        <translation>time constant of the derivative filter (Td·s + 1)²; 0 ideal derivatives</translation>
+    </message>
+    <message>
+        <source>скачок нагрузки f реального контура; перебор его не учитывает</source>
+        <translation>load step f of the real loop; the sweep does not use it</translation>
+    </message>
+    <message>
+        <source>коэффициент нагрузки на входе объекта в реальном контуре</source>
+        <translation>gain of the load at the plant&apos;s input in the real loop</translation>
+    </message>
+    <message>
+        <source>ед. q/(ед. f·с)</source>
+        <translation>units of q/(unit of f·s)</translation>
     </message>
 </context>
 <context>

@@ -116,10 +116,6 @@
         <translation>; используется значение по умолчанию %1</translation>
     </message>
     <message>
-        <source>; it is not required</source>
-        <translation>; не требуется</translation>
-    </message>
-    <message>
         <source>is not a phase margin from 0 up to 180 degrees</source>
         <translation>не запас по фазе от 0 до 180 градусов</translation>
     </message>
@@ -138,6 +134,22 @@
     <message>
         <source>%1 is not one of %2</source>
         <translation>%1 — не одно из слов %2</translation>
+    </message>
+    <message>
+        <source>it is not required</source>
+        <translation>не требуется</translation>
+    </message>
+    <message>
+        <source>%1 is neither a number in this system&apos;s format (decimal separator %2) nor %3</source>
+        <translation>%1 — не число в формате системы (десятичный разделитель %2) и не %3</translation>
+    </message>
+    <message>
+        <source>is neither 0 nor 1</source>
+        <translation>не 0 и не 1</translation>
+    </message>
+    <message>
+        <source>half of tfinite is used</source>
+        <translation>используется половина tfinite</translation>
     </message>
 </context>
 </TS>

@@ -16,8 +16,8 @@ std::string SettingNumberText(double value)
     return std::string(buffer, end);
 }
 
-SectionReader::SectionReader(const ModelHost& host, std::span<const SettingKey> table)
-    : m_host(host), m_table(table),
+SectionReader::SectionReader(const ModelHost& host, std::span<const SettingKey> table, const char* whenAbsent)
+    : m_host(host), m_table(table), m_whenAbsent(whenAbsent != nullptr ? whenAbsent : QT_TRANSLATE_NOOP("modal::Model", "it is not required")),
       m_own(host.settingsFile != nullptr ? std::nullopt : std::make_optional<ProfileFile>(host.settingsPath)),
       m_file(host.settingsFile != nullptr ? *host.settingsFile : *m_own)
 {
@@ -40,6 +40,12 @@ std::optional<std::string> SectionReader::Text(std::size_t i, ValueOrigin& origi
     return text;
 }
 
+std::optional<std::size_t> SectionReader::Word(std::size_t i, ValueOrigin& origin) const
+{
+    const std::optional<std::string> text = Text(i, origin);
+    return text ? SettingWordIndex(m_table[i], *text) : std::nullopt;
+}
+
 std::optional<double> SectionReader::Value(std::size_t i, ValueOrigin& origin) const
 {
     const std::optional<std::string> text = Text(i, origin);
@@ -49,11 +55,11 @@ std::optional<double> SectionReader::Value(std::size_t i, ValueOrigin& origin) c
         if (std::isnan(key.defaultValue)) {
             ShownLine line;
             line.Add("%1: ", {Name(i)}).Add(problem->shownText);
-            line.Add(QT_TRANSLATE_NOOP("modal::Model", "; it is not required"));
+            line.Add("; ").Add(m_whenAbsent);
             if (!problem->hint.empty()) line.Add("; ").Add(problem->shownHint);
             Report(MakeFinding(problem->kind, line));
         } else {
-            const std::string used = key.words != nullptr
+            const std::string used = key.words != nullptr && !key.numberToo
                 ? std::string(SettingWord(key, static_cast<std::size_t>(key.defaultValue)))
                 : SettingNumberText(key.defaultValue);
             Report(MakeFinding(problem->kind, ValueFinding(Name(i), *problem, used)));
@@ -61,7 +67,7 @@ std::optional<double> SectionReader::Value(std::size_t i, ValueOrigin& origin) c
         origin = ValueOrigin::Default;
         return std::nullopt;
     }
-    if (key.words != nullptr) return static_cast<double>(*SettingWordIndex(key, *text));
+    if (key.words != nullptr && !key.numberToo) return static_cast<double>(*SettingWordIndex(key, *text));
     if (key.integer) return static_cast<double>(*ParseInteger(*text));
     return static_cast<double>(*ParseReal(*text, m_host.decimalSeparator, false));
 }
@@ -79,7 +85,7 @@ void SectionReader::OutOfRange(std::size_t i, double value, const char* rule, st
     if (used) {
         line.Add(QT_TRANSLATE_NOOP("modal::Model", "; %1 is used"), {SettingNumberText(*used)});
     } else {
-        line.Add(QT_TRANSLATE_NOOP("modal::Model", "; it is not required"));
+        line.Add("; ").Add(m_whenAbsent);
     }
     Report(MakeFinding(FindingKind::OutOfRange, line));
 }

@@ -58,6 +58,12 @@ std::optional<ValueProblem> CheckValue(const SettingKey& key, std::string_view t
     const std::string_view other = decimalSeparator == "," ? "." : ",";
     if (key.words != nullptr) {
         if (SettingWordIndex(key, text)) return std::nullopt;
+        if (key.numberToo) {
+            if (ParseReal(text, decimalSeparator, false)) return std::nullopt;
+            return Problem(FindingKind::NotANumber,
+                QT_TRANSLATE_NOOP("modal::Model", "%1 is neither a number in this system's format (decimal separator %2) nor %3"),
+                {shown, Quoted(decimalSeparator), key.words});
+        }
         std::string words;
         for (std::string_view rest = key.words; !rest.empty();) {
             const std::size_t end = std::min(rest.find(' '), rest.size());

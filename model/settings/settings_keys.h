@@ -45,6 +45,9 @@ struct SettingKey {
     // any letter case). Its value is the word's place in the list, and
     // defaultValue is the default word's place. nullptr for a number.
     const char* words = nullptr;
+    // A row that takes a number or one of its words (a prefilter's time
+    // constant or `auto`): a number is its value, a word stands for itself.
+    bool numberToo = false;
 };
 
 // The values of the model, in the order they are read, with the dialog's
@@ -57,12 +60,13 @@ inline constexpr std::array<SettingKey, 14> kSettingKeys{{
     {"Data", "x1", false, 0.1, &TModelParams::x1, nullptr,
         QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "масштаб ошибки: e считается для скачка задания x1")},
     {"Data", "f0", false, 0.1, &TModelParams::f0, nullptr,
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "выводится только в протокол")},
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "скачок нагрузки f реального контура; перебор его не учитывает")},
     {"Data", "Ku", false, 0.1, &TModelParams::Ku, nullptr,
         QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент усиления объекта"),
         QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "ед. q/(ед. u·с)")},
     {"Data", "Kf", false, 0.1, &TModelParams::Kf, nullptr,
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "выводится только в протокол")},
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "коэффициент нагрузки на входе объекта в реальном контуре"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "ед. q/(ед. f·с)")},
     {"Data", "u0", false, 0.1, &TModelParams::u0, nullptr,
         QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "предел управления"),
         QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "ед. u")},
@@ -170,6 +174,35 @@ inline constexpr std::array<SettingKey, 8> kRequirementKeys{{
         kUnbounded, true},
 }};
 
+// The real loop beside the run: the actuator saturating at u0 (1) or not
+// (0), the set-point prefilter's time constant (0: none; `auto`: the
+// smallest that keeps the unsaturated peak |u| within u0), the load step's
+// time (none: half of tfinite; the step is Kf f0 at the plant's input), the
+// measurement noise's RMS and seed, and the derivative filter's time
+// constant (0: the ideal derivatives, which noise needs above 0). Only the
+// real loop reads them, and their absence is never a finding.
+inline constexpr std::array<SettingKey, 6> kRealLoopKeys{{
+    {"RealLoop", "saturation", true, 1, nullptr, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "насыщение исполнительного устройства на u0: 1 да, 0 нет"),
+        "", 0, 1, true},
+    {"RealLoop", "prefilter", false, 0, nullptr, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog",
+            "постоянная времени фильтра задания 1/(Tp·s + 1)³; 0 без фильтра, auto подбирает её по u0"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с"), 0, kUnbounded, true, "auto", true},
+    {"RealLoop", "disturbance_time", false, kNotRequired, nullptr, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "момент скачка нагрузки Kf·f0; пусто: половина tfinite"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с"), 0, kUnbounded, true},
+    {"RealLoop", "noise_rms", false, 0, nullptr, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "СКЗ шума измерения m4, в единицах q; 0 без шума"), "", 0,
+        kUnbounded, true},
+    {"RealLoop", "noise_seed", true, 1, nullptr, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "начальное значение последовательности шума")},
+    {"RealLoop", "derivative_filter", false, 0, nullptr, nullptr,
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog",
+            "постоянная времени фильтра производных (Td·s + 1)²; 0 идеальные производные"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с"), 0, kUnbounded, true},
+}};
+
 // The place of `word` among the words of a word-valued row, in any letter case.
 constexpr std::optional<std::size_t> SettingWordIndex(const SettingKey& key, std::string_view word)
 {
@@ -212,9 +245,10 @@ inline constexpr std::size_t kBandValues = static_cast<std::size_t>(
 static_assert(std::all_of(
     kBandKeys.begin(), kBandKeys.begin() + kBandValues, [](const SettingKey& k) { return k.real != nullptr; }));
 
-// Every key the settings file may hold: a file with [Band] or
-// [Requirements] reads without findings about them whichever command reads it.
-inline constexpr std::size_t kKnownSettingCount = kSettingKeys.size() + kBandKeys.size() + kRequirementKeys.size();
+// Every key the settings file may hold: a file with [Band], [Requirements]
+// or [RealLoop] reads without findings about them whichever command reads it.
+inline constexpr std::size_t kKnownSettingCount =
+    kSettingKeys.size() + kBandKeys.size() + kRequirementKeys.size() + kRealLoopKeys.size();
 inline constexpr std::array<SettingKey, kKnownSettingCount> kKnownSettingKeys = [] {
     std::array<SettingKey, kKnownSettingCount> all{};
     std::size_t n = 0;
@@ -223,6 +257,8 @@ inline constexpr std::array<SettingKey, kKnownSettingCount> kKnownSettingKeys = 
     for (const SettingKey& k : kBandKeys)
         all[n++] = k;
     for (const SettingKey& k : kRequirementKeys)
+        all[n++] = k;
+    for (const SettingKey& k : kRealLoopKeys)
         all[n++] = k;
     return all;
 }();
