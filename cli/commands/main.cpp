@@ -20,6 +20,7 @@
 
 #include "cli/commands/arguments.h"
 #include "cli/commands/band_command.h"
+#include "cli/commands/export_command.h"
 #include "cli/commands/example_command.h"
 #include "cli/commands/loop_report.h"
 #include "cli/commands/report_command.h"
@@ -183,6 +184,21 @@ void RunCommandSteps(
         for (const std::string& line : DescribeAlfaView(*result.view))
             host.log->AppendLine(line);
         return;
+    case Command::Export:
+        if (options.Text().empty()) {
+            // The sweep's optimum, as the report chooses it.
+            result.findings = modal::SweepOverAlfa(state, host);
+            if (!result.findings->improved) {
+                result.status = kExitFault;
+                result.error = "the sweep found no optimum to export";
+                Say(*result.error);
+                return;
+            }
+            state.alfaCur = result.findings->AlfaOpt();
+            state.coeffs = modal::CoefficientsAt(state.params, state.alfaCur);
+            return;
+        }
+        [[fallthrough]];
     case Command::Alfa:
     case Command::Response:
         modal::CoefficientsForText(state, host, options.Text());
@@ -192,7 +208,7 @@ void RunCommandSteps(
             return;
         }
         result.coefficientsLogged = true;
-        if (options.command == Command::Alfa) return;
+        if (options.command != Command::Response) return;
         // The design check follows the coefficients line of the same alfa.
         result.design = modal::CheckDesign(state.params, state.alfaCur);
         for (const modal::ResponseLine& line : result.design->responseLines)
@@ -302,6 +318,7 @@ std::string JsonOf(const Options& options, const modal::ModelHost& host, const S
     case Command::Band:
     case Command::Merge:
     case Command::Report:
+    case Command::Export:
     case Command::Example:
         break;
     }
@@ -454,6 +471,12 @@ int Run(int argc, char** argv)
     if (options.command == Command::Band) return RunBandCommand(options, host, record);
     if (options.command == Command::Report) return RunReportCommand(options, host, record);
     if (!RunCommand(options, host, read, progress, notice, result)) return result.status;
+    if (options.command == Command::Export) {
+        if (result.status != 0) return result.status;
+        RemoveTemporaryFileOnSignals();
+        const modal::TModelState& state = result.state;
+        return RunExportCommand(options, host, ExportDesign{state.params, state.alfaCur, state.coeffs});
+    }
     // From here a signal that ends the program first removes the file being written.
     RemoveTemporaryFileOnSignals();
     return WriteOutputs(options, host, record, result);
