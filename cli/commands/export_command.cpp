@@ -14,6 +14,7 @@
 #include "model/sampled/c_export.h"
 #include "model/sampled/sampled_loop.h"
 #include "model/sampled/sampling_period.h"
+#include "model/sweep/commands.h"
 
 namespace modal::cli {
 
@@ -164,6 +165,19 @@ std::vector<std::string> FigureLines(const ExportStudy& s)
 }
 
 } // namespace
+
+std::optional<std::string> SweepForExport(TModelState& state, const ModelHost& host)
+{
+    const SweepFindings findings = SweepOverAlfa(state, host);
+    if (!findings.improved) {
+        const std::string why = "the sweep found no optimum to export";
+        Say(why);
+        return why;
+    }
+    state.alfaCur = findings.AlfaOpt();
+    state.coeffs = CoefficientsAt(state.params, state.alfaCur);
+    return std::nullopt;
+}
 
 int RunExportCommand(const Options& options, const ModelHost& host, const ExportDesign& design)
 {

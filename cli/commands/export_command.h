@@ -8,6 +8,9 @@
 // allows go to stdout after the log (to stderr when --json writes to
 // stdout); --json FILE has them all with the response on the sample grid.
 
+#include <optional>
+#include <string>
+
 #include "cli/commands/arguments.h"
 #include "model/core/host.h"
 #include "model/core/state.h"
@@ -20,6 +23,11 @@ struct ExportDesign {
     double alfa = 0;
     TControllerCoeffs coeffs;
 };
+
+// The sweep, its log on the host, and state's alfa and coefficients set to
+// its optimum, as the report chooses it; what went wrong (told on stderr)
+// when the sweep found none.
+std::optional<std::string> SweepForExport(TModelState& state, const ModelHost& host);
 
 // Writes the outputs of the export of design; returns the exit status: 0,
 // 73 or 74 when an output was not written.

@@ -186,16 +186,8 @@ void RunCommandSteps(
         return;
     case Command::Export:
         if (options.Text().empty()) {
-            // The sweep's optimum, as the report chooses it.
-            result.findings = modal::SweepOverAlfa(state, host);
-            if (!result.findings->improved) {
-                result.status = kExitFault;
-                result.error = "the sweep found no optimum to export";
-                Say(*result.error);
-                return;
-            }
-            state.alfaCur = result.findings->AlfaOpt();
-            state.coeffs = modal::CoefficientsAt(state.params, state.alfaCur);
+            result.error = SweepForExport(state, host);
+            if (result.error) result.status = kExitFault;
             return;
         }
         [[fallthrough]];

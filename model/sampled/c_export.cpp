@@ -14,6 +14,15 @@ std::string Exact(double value)
     return std::string(buffer, end);
 }
 
+// The shortest text that reads back to value ('.' as point): for the
+// values a person typed, such as Ts.
+std::string Shortest(double value)
+{
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general).ptr;
+    return std::string(buffer, end);
+}
+
 // name and its number and suffix: "x2[k]" (written out, since GCC 12 warns
 // wrongly about "x" + std::to_string(...)).
 std::string Indexed(const char* name, int i, const char* suffix)
@@ -26,7 +35,7 @@ std::string Indexed(const char* name, int i, const char* suffix)
 
 std::string MethodText(const SampledSetup& s)
 {
-    return std::string("Tustin (bilinear) without pre-warping, Ts = ") + Exact(s.ts) + " s, " +
+    return std::string("Tustin (bilinear) without pre-warping, Ts = ") + Shortest(s.ts) + " s, " +
         (s.delay ? "one sample of computation delay (u computed at k is applied at k + 1)"
                  : "no computation delay (u computed at k is applied at k)");
 }
@@ -45,10 +54,10 @@ std::string CommentBlock(const ControllerExport& e)
     line("Settings file SHA-256: " + e.settingsSha256);
     line("Design: alfa = " + Exact(e.alfa) + ", Ke = " + Exact(e.coeffs.Ke) + ", b2 = " + Exact(e.coeffs.b2) +
         ", b1 = " + Exact(e.coeffs.b1) + ".");
-    line("Controller: u = Ke (r - y - (b1 s + b2 s^2) / (Td s + 1)^2 y), Td = " + Exact(e.setup.filter) + " s,");
+    line("Controller: u = Ke (r - y - (b1 s + b2 s^2) / (Td s + 1)^2 y), Td = " + Shortest(e.setup.filter) + " s,");
     line("discretised by " + MethodText(e.setup) + ".");
     line("Difference equation: x[k+1] = Ad x[k] + Bd (r[k], y[k]), u[k] = Cd x[k] + Dd (r[k], y[k]);");
-    line("the output is sat(u[k]) = u[k] limited to [-u0, u0], u0 = " + Exact(p.u0) + ", held until the next sample.");
+    line("the output is sat(u[k]) = u[k] limited to [-u0, u0], u0 = " + Shortest(p.u0) + ", held until the next sample.");
     return text + " */\n";
 }
 
@@ -134,8 +143,8 @@ std::string ExportSource(const ControllerExport& e)
 std::vector<std::string> DescribeDifferenceEquation(const ControllerExport& e)
 {
     const SampledController& c = e.controller;
-    std::vector<std::string> lines{"sampled controller: " + MethodText(e.setup) + ", Td = " + Exact(e.setup.filter) +
-        " s, |u| <= " + Exact(e.params.u0)};
+    std::vector<std::string> lines{"sampled controller: " + MethodText(e.setup) + ", Td = " + Shortest(e.setup.filter) +
+        " s, |u| <= " + Shortest(e.params.u0)};
     // "a x1[k] - b x2[k] + ...", each coefficient with its sign in front.
     auto sum = [](const Eigen::MatrixXd& x, const Eigen::MatrixXd& v, int row) {
         std::string text;
