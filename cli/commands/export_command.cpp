@@ -99,12 +99,14 @@ json PeriodJson(const ExportStudy& s)
         {"tolerance", kPeriodTolerance}, {"table", table}};
 }
 
-std::string ExportJson(const ExportStudy& s)
+std::string ExportJson(const ExportStudy& s, const std::string& settingsPath)
 {
     const ControllerExport& c = s.code;
     const SampledController& k = c.controller;
     json out;
     out["command"] = "export";
+    out["version"] = c.version;
+    out["settings_file"] = settingsPath;
     out["design"] = {{"alfa", c.alfa}, {"Ke", c.coeffs.Ke}, {"b2", c.coeffs.b2}, {"b1", c.coeffs.b1}};
     out["settings_sha256"] = c.settingsSha256;
     const TModelParams& p = c.params;
@@ -181,6 +183,11 @@ std::optional<std::string> SweepForExport(TModelState& state, const ModelHost& h
 
 int RunExportCommand(const Options& options, const ModelHost& host, const ExportDesign& design)
 {
+    if (SampleCount(design.params, *options.ts) > kMaxSamples) {
+        Say("--ts " + SignificantText(*options.ts, 6) + " s makes more than " + std::to_string(kMaxSamples) +
+            " samples over tfinite; nothing was written");
+        return kExitUsage;
+    }
     const ExportStudy study = Study(options, host, design);
     std::string text;
     for (const std::string& line : DescribeDifferenceEquation(study.code))
@@ -196,7 +203,7 @@ int RunExportCommand(const Options& options, const ModelHost& host, const Export
     int status = Put(dir + kExportHeaderName, ExportHeader(study.code));
     if (status == 0) status = Put(dir + kExportSourceName, ExportSource(study.code));
     if (options.json) {
-        const int jsonStatus = Put(*options.json, ExportJson(study));
+        const int jsonStatus = Put(*options.json, ExportJson(study, host.settingsPath));
         if (status == 0) status = jsonStatus;
     }
     return status;

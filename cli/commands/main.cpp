@@ -400,6 +400,15 @@ int main(int argc, char** argv)
 
 namespace {
 
+// The export of the design the command chose, when it chose one.
+int ExportChosenDesign(const Options& options, const modal::ModelHost& host, const CommandResult& result)
+{
+    if (result.status != 0) return result.status;
+    RemoveTemporaryFileOnSignals();
+    const modal::TModelState& state = result.state;
+    return RunExportCommand(options, host, ExportDesign{state.params, state.alfaCur, state.coeffs});
+}
+
 // Validate, read the settings once, run, write.
 int Run(int argc, char** argv)
 {
@@ -463,12 +472,7 @@ int Run(int argc, char** argv)
     if (options.command == Command::Band) return RunBandCommand(options, host, record);
     if (options.command == Command::Report) return RunReportCommand(options, host, record);
     if (!RunCommand(options, host, read, progress, notice, result)) return result.status;
-    if (options.command == Command::Export) {
-        if (result.status != 0) return result.status;
-        RemoveTemporaryFileOnSignals();
-        const modal::TModelState& state = result.state;
-        return RunExportCommand(options, host, ExportDesign{state.params, state.alfaCur, state.coeffs});
-    }
+    if (options.command == Command::Export) return ExportChosenDesign(options, host, result);
     // From here a signal that ends the program first removes the file being written.
     RemoveTemporaryFileOnSignals();
     return WriteOutputs(options, host, record, result);

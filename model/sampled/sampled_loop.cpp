@@ -23,18 +23,21 @@ using Complex = std::complex<double>;
 std::int64_t LastSample(double tfinite, double ts)
 {
     if (!(tfinite > 0)) return 0;
-    return static_cast<std::int64_t>(std::floor(tfinite / ts * (1 + 1e-12)));
+    const double n = std::floor(tfinite / ts * (1 + 1e-12));
+    return n < 0x1p62 ? static_cast<std::int64_t>(n) : std::int64_t{1} << 62;
 }
 
 void MeasureResponse(SampledResponse& r, double x1, double ts)
 {
     SampledFigures& f = r.figures;
+    // q's figures relative to its set point; a zero set point leaves q as it is.
+    const double scale = x1 != 0 ? x1 : 1;
     std::vector<double> relative(r.q.size());
     for (std::size_t k = 0; k < r.q.size(); ++k) {
         if (k > 0) f.e += ts * std::fabs(x1 - r.q[k]);
         f.umax = std::max(f.umax, std::fabs(r.u[k]));
         f.umaxApplied = std::max(f.umaxApplied, std::fabs(r.uApplied[k]));
-        relative[k] = r.q[k] / x1;
+        relative[k] = r.q[k] / scale;
     }
     const StepFigures step = MeasureStep(r.t, relative);
     f.overshootPct = step.overshootPct;
@@ -42,6 +45,11 @@ void MeasureResponse(SampledResponse& r, double x1, double ts)
 }
 
 } // namespace
+
+std::int64_t SampleCount(const TModelParams& params, double ts)
+{
+    return LastSample(params.tfinite, ts) + 1;
+}
 
 HeldPlant HoldPlant(const TModelParams& params, double ts)
 {
@@ -92,9 +100,15 @@ SampledResponse SimulateSampledLoop(const TModelParams& params, const SampledCon
 SampledFigures ContinuousFigures(const TModelParams& params, const TControllerCoeffs& coeffs)
 {
     SampledFigures f;
-    const double dt = params.dt;
-    const std::int64_t steps = dt > 0 ? LastSample(params.tfinite, dt) : 0;
-    const IdealResponse ideal = ComputeIdealResponse(params, coeffs, static_cast<std::size_t>(steps));
+    // The run's grid, or a coarser one where it would pass kMaxSamples.
+    TModelParams grid = params;
+    std::int64_t steps = grid.dt > 0 ? LastSample(grid.tfinite, grid.dt) : 0;
+    if (steps > kMaxSamples) {
+        grid.dt = static_cast<float>(static_cast<double>(grid.tfinite) / kMaxSamples);
+        steps = LastSample(grid.tfinite, grid.dt);
+    }
+    const double dt = grid.dt;
+    const IdealResponse ideal = ComputeIdealResponse(grid, coeffs, static_cast<std::size_t>(steps));
     for (const double q : ideal.q)
         f.e += dt * std::fabs(1 - q);
     f.e *= params.x1;

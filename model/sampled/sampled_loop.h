@@ -77,7 +77,12 @@ struct SampledResponse {
     SampledFigures figures;
 };
 
-// The samples of the loop up to tfinite, and their figures.
+// The samples k = 0 .. N of a run, N + 1, and the most a run makes.
+std::int64_t SampleCount(const TModelParams& params, double ts);
+inline constexpr std::int64_t kMaxSamples = 10'000'000;
+
+// The samples of the loop up to tfinite, and their figures; at most
+// kMaxSamples are asked for.
 SampledResponse SimulateSampledLoop(const TModelParams& params, const SampledController& controller, double ts);
 
 // The continuous design's figures, as said above.

@@ -106,6 +106,7 @@ TEST(ExportCli, RefusesWhatGivesNoSampledController)
         {{"export", "3.7", "--ts", "0.001", "--filter", "0.001"}, "export needs --c DIR"},
         {{"alfa", "3.7", "--ts", "0.001"}, "--ts applies to export only"},
         {{"response", "3.7", "--delay"}, "--delay applies to export only"},
+        {{"export", "3.7", "--ts", "1e-9", "--filter", "0.001", "--c", "."}, "samples over tfinite; nothing was written"},
     };
     for (const auto& c : cases) {
         TempDir dir;
