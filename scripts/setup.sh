@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake make pkg-config
+    gcc g++ cmake make pkg-config  # gcc: the export tests compile the C the program writes
     libgtest-dev libbenchmark-dev
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev qt6-svg-dev
     qt6-tools-dev qt6-l10n-tools  # Qt Linguist's CMake functions, lupdate and lrelease: the window's English

@@ -13,7 +13,7 @@ import pathlib
 import re
 import sys
 
-MODEL = ['model/core', 'model/settings', 'model/sweep', 'model/loop', 'model/real_loop', 'model/verdict', 'model/band',
+MODEL = ['model/core', 'model/settings', 'model/sweep', 'model/loop', 'model/real_loop', 'model/sampled', 'model/verdict', 'model/band',
          'model/report']
 
 
@@ -22,15 +22,22 @@ def below(layer):
     return MODEL[:MODEL.index(layer) + 1]
 
 
+def without_sampled(layers):
+    """The layers without model/sampled, which nothing else in the model is built on."""
+    return [layer for layer in layers if layer != 'model/sampled']
+
+
 ALLOWED = {
     'model/core': below('model/core'),
     'model/settings': below('model/settings'),
     'model/sweep': below('model/sweep'),
     'model/loop': below('model/loop'),
     'model/real_loop': below('model/real_loop'),
-    'model/verdict': below('model/verdict'),
-    'model/band': below('model/band'),
-    'model/report': below('model/report'),
+    'model/sampled': below('model/sampled'),
+    # The verdict, the band and the report are built on the real loop, not on the sampled controller.
+    'model/verdict': without_sampled(below('model/verdict')),
+    'model/band': without_sampled(below('model/band')),
+    'model/report': without_sampled(below('model/report')),
     'cli/json': MODEL + ['cli/json'],
     'cli/output': MODEL + ['cli/output'],
     'cli/commands': MODEL + ['cli/json', 'cli/output', 'cli/commands'],

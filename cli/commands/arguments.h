@@ -17,7 +17,7 @@
 
 namespace modal::cli {
 
-enum class Command { Sweep, Alfa, Response, Locus, Band, Merge, Report, Example };
+enum class Command { Sweep, Alfa, Response, Locus, Band, Merge, Report, Export, Example };
 
 // How many words a command takes after it.
 enum class Arity {
@@ -55,6 +55,9 @@ inline constexpr CommandSpec kCommands[] = {
     {Command::Report, "report", Arity::Optional, "TEXT",
         "the design report as an A4 PDF (--pdf FILE): settings, sweep, the\noptimum (or the alfa in TEXT), its design check and the alfa view",
         false, false},
+    {Command::Export, "export", Arity::Optional, "TEXT",
+        "the controller of the optimum (or of the alfa in TEXT) sampled every\n--ts seconds, its sampled loop checked, as C source in --c DIR",
+        false, false},
     {Command::Example, "example", Arity::One, "FILE",
         "write the example settings to FILE, a new file, with the decimal\nseparator of the locale (as the settings "
         "are read)",
@@ -87,6 +90,10 @@ inline constexpr OptionSpec kOptions[] = {
     {"--jobs", "N", "threads for the sweep (default: the number of cores)"},
     {"--kernel", "NAME", "run kernel: auto, avx512, avx2 or x87 (default: auto,\nthe widest this CPU has; the results are the same)"},
     {"--shard", "K/N", "band: compute only the plants i with i mod N = K"},
+    {"--ts", "SECONDS", "export: the sampling period"},
+    {"--filter", "TD", "export: the derivative filter's time constant, above zero"},
+    {"--delay", nullptr, "export: one sample of computation delay"},
+    {"--c", "DIR", "export: write modal_controller.h and modal_controller.c into DIR"},
 };
 
 struct Options {
@@ -105,6 +112,11 @@ struct Options {
     int jobs = 1;
     std::optional<std::string> kernel; // as given: auto, or a kernel's name
     std::optional<std::pair<std::int64_t, std::int64_t>> shard; // band: K of N
+    // export: the sampling period and the derivative filter (s), the delay, the folder of the C files.
+    std::optional<double> ts;
+    std::optional<double> filter;
+    bool delay = false;
+    std::optional<std::string> cDir;
     Command command = Command::Sweep;
     std::vector<std::string> words; // the words after the command, as its arity takes them
 

@@ -20,6 +20,7 @@
 
 #include "cli/commands/arguments.h"
 #include "cli/commands/band_command.h"
+#include "cli/commands/export_command.h"
 #include "cli/commands/example_command.h"
 #include "cli/commands/loop_report.h"
 #include "cli/commands/report_command.h"
@@ -183,6 +184,13 @@ void RunCommandSteps(
         for (const std::string& line : DescribeAlfaView(*result.view))
             host.log->AppendLine(line);
         return;
+    case Command::Export:
+        if (options.Text().empty()) {
+            result.error = SweepForExport(state, host);
+            if (result.error) result.status = kExitFault;
+            return;
+        }
+        [[fallthrough]];
     case Command::Alfa:
     case Command::Response:
         modal::CoefficientsForText(state, host, options.Text());
@@ -192,7 +200,7 @@ void RunCommandSteps(
             return;
         }
         result.coefficientsLogged = true;
-        if (options.command == Command::Alfa) return;
+        if (options.command != Command::Response) return;
         // The design check follows the coefficients line of the same alfa.
         result.design = modal::CheckDesign(state.params, state.alfaCur);
         for (const modal::ResponseLine& line : result.design->responseLines)
@@ -302,6 +310,7 @@ std::string JsonOf(const Options& options, const modal::ModelHost& host, const S
     case Command::Band:
     case Command::Merge:
     case Command::Report:
+    case Command::Export:
     case Command::Example:
         break;
     }
@@ -391,6 +400,15 @@ int main(int argc, char** argv)
 
 namespace {
 
+// The export of the design the command chose, when it chose one.
+int ExportChosenDesign(const Options& options, const modal::ModelHost& host, const CommandResult& result)
+{
+    if (result.status != 0) return result.status;
+    RemoveTemporaryFileOnSignals();
+    const modal::TModelState& state = result.state;
+    return RunExportCommand(options, host, ExportDesign{state.params, state.alfaCur, state.coeffs});
+}
+
 // Validate, read the settings once, run, write.
 int Run(int argc, char** argv)
 {
@@ -454,6 +472,7 @@ int Run(int argc, char** argv)
     if (options.command == Command::Band) return RunBandCommand(options, host, record);
     if (options.command == Command::Report) return RunReportCommand(options, host, record);
     if (!RunCommand(options, host, read, progress, notice, result)) return result.status;
+    if (options.command == Command::Export) return ExportChosenDesign(options, host, result);
     // From here a signal that ends the program first removes the file being written.
     RemoveTemporaryFileOnSignals();
     return WriteOutputs(options, host, record, result);

@@ -166,25 +166,25 @@ struct Grid {
     std::vector<Complex> L;
 };
 
-Grid SampleLoop(const LoopResponse& loop)
+Grid SampleLoop(const FrequencyResponse& loop)
 {
-    const double wMin = loop.WMin();
-    const double wMax = loop.WMax();
+    const double wMin = loop.wMin;
+    const double wMax = loop.wMax;
     const int n = static_cast<int>(std::ceil(std::log10(wMax / wMin) * kPointsPerDecade)) + 1;
     Grid g{std::vector<double>(n), std::vector<Complex>(n)};
     for (int k = 0; k < n; ++k) {
         g.w[k] = k + 1 == n ? wMax : wMin * std::pow(wMax / wMin, static_cast<double>(k) / (n - 1));
-        g.L[k] = loop.At(g.w[k]);
+        g.L[k] = loop.at(g.w[k]);
     }
     return g;
 }
 
 // Every crossover between the grid's neighbours, refined by bisection.
-std::vector<Crossover> FindCrossovers(const LoopResponse& loop, const Grid& g)
+std::vector<Crossover> FindCrossovers(const FrequencyResponse& loop, const Grid& g)
 {
-    const bool simulated = loop.kind() == LoopResponse::Kind::Simulated;
-    auto imag = [&](double x) { return loop.At(x).imag(); };
-    auto logMagnitude = [&](double x) { return std::log(std::abs(loop.At(x))); };
+    const bool simulated = loop.endsAtNyquist;
+    auto imag = [&](double x) { return loop.at(x).imag(); };
+    auto logMagnitude = [&](double x) { return std::log(std::abs(loop.at(x))); };
     const std::vector<double>& w = g.w;
     const std::vector<Complex>& L = g.L;
     const int n = static_cast<int>(w.size());
@@ -193,19 +193,19 @@ std::vector<Crossover> FindCrossovers(const LoopResponse& loop, const Grid& g)
         const bool lastInterval = k + 2 == n;
         if ((L[k].imag() < 0) != (L[k + 1].imag() < 0) && !(simulated && lastInterval)) {
             const double wc = Bisect(imag, w[k], w[k + 1]);
-            const Complex at = loop.At(wc);
+            const Complex at = loop.at(wc);
             if (at.real() < 0) all.push_back({CrossoverKind::Phase, wc, -1 / at.real(), 0, 0, false});
         }
         const double m0 = std::abs(L[k]);
         const double m1 = std::abs(L[k + 1]);
         if ((m0 < 1) != (m1 < 1)) {
             const double wc = Bisect(logMagnitude, w[k], w[k + 1]);
-            const double pm = PhaseMarginOf(loop.At(wc));
+            const double pm = PhaseMarginOf(loop.at(wc));
             const double wrapped = pm < 0 ? pm + 360 : pm;
             all.push_back({CrossoverKind::Gain, wc, 0, pm, wrapped * kPi / 180 / wc, false});
         }
     }
-    // As simulated L is real at the Nyquist frequency itself.
+    // A discrete L is real at the Nyquist frequency itself.
     if (simulated && L[n - 1].real() < 0) {
         all.push_back({CrossoverKind::Phase, w[n - 1], -1 / L[n - 1].real(), 0, 0, false});
     }
@@ -215,7 +215,7 @@ std::vector<Crossover> FindCrossovers(const LoopResponse& loop, const Grid& g)
 
 // The peak sensitivity: the grid's largest point, refined by a golden
 // section search between its neighbours.
-void FindPeakSensitivity(const LoopResponse& loop, const Grid& g, LoopMargins& r)
+void FindPeakSensitivity(const FrequencyResponse& loop, const Grid& g, LoopMargins& r)
 {
     const int n = static_cast<int>(g.w.size());
     int msAt = 0;
@@ -229,7 +229,7 @@ void FindPeakSensitivity(const LoopResponse& loop, const Grid& g, LoopMargins& r
     }
     double a = std::log(g.w[std::max(msAt - 1, 0)]);
     double b = std::log(g.w[std::min(msAt + 1, n - 1)]);
-    auto sensitivity = [&](double logW) { return 1 / std::abs(1.0 + loop.At(std::exp(logW))); };
+    auto sensitivity = [&](double logW) { return 1 / std::abs(1.0 + loop.at(std::exp(logW))); };
     const double golden = (std::sqrt(5.0) - 1) / 2;
     for (int i = 0; i < 100 && b - a > 1e-13; ++i) {
         const double x1 = b - golden * (b - a);
@@ -283,18 +283,24 @@ void PickMargins(LoopMargins& r)
 
 } // namespace
 
-LoopMargins ComputeMargins(const LoopResponse& loop)
+LoopMargins ComputeMargins(const FrequencyResponse& loop)
 {
     LoopMargins r;
-    if (!loop.Valid()) return r;
     r.valid = true;
-    r.closedLoopStable = loop.ClosedLoopStable();
-    r.wMax = loop.WMax();
+    r.closedLoopStable = loop.closedLoopStable;
+    r.wMax = loop.wMax;
     const Grid grid = SampleLoop(loop);
     r.all = FindCrossovers(loop, grid);
     FindPeakSensitivity(loop, grid, r);
     PickMargins(r);
     return r;
+}
+
+LoopMargins ComputeMargins(const LoopResponse& loop)
+{
+    if (!loop.Valid()) return LoopMargins{};
+    return ComputeMargins(FrequencyResponse{[&loop](double w) { return loop.At(w); }, loop.WMin(), loop.WMax(),
+        loop.ClosedLoopStable(), loop.kind() == LoopResponse::Kind::Simulated});
 }
 
 LoopMargins ContinuousMargins(const TModelParams& params, const TControllerCoeffs& coeffs)

@@ -27,6 +27,7 @@
 // bisection to double precision; everything is double precision.
 
 #include <complex>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -87,6 +88,17 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// A loop known by its frequency response alone, for loops modelled
+// elsewhere (the sampled-data loop): L(w) over [wMin, wMax], and whether the
+// loop ends at a Nyquist frequency wMax, where a discrete L is real.
+struct FrequencyResponse {
+    std::function<std::complex<double>(double)> at;
+    double wMin = 0, wMax = 0;
+    bool closedLoopStable = false;
+    bool endsAtNyquist = false;
+};
+
+LoopMargins ComputeMargins(const FrequencyResponse& loop);
 LoopMargins ComputeMargins(const LoopResponse& loop);
 LoopMargins ContinuousMargins(const TModelParams& params, const TControllerCoeffs& coeffs);
 LoopMargins SimulatedMargins(const TModelParams& params, const TControllerCoeffs& coeffs);

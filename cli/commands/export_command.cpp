@@ -1,0 +1,212 @@
+#include "cli/commands/export_command.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "cli/output/output.h"
+#include "model/core/log_format.h"
+#include "model/core/sha256.h"
+#include "model/core/version.h"
+#include "model/loop/loop_margins.h"
+#include "model/sampled/c_export.h"
+#include "model/sampled/sampled_loop.h"
+#include "model/sampled/sampling_period.h"
+#include "model/sweep/commands.h"
+
+namespace modal::cli {
+
+namespace {
+
+using nlohmann::json;
+
+// Everything the export computes, once, for the text and the JSON alike.
+struct ExportStudy {
+    ControllerExport code;
+    SampledResponse response;
+    SampledFigures continuous;
+    LoopMargins sampledMargins, continuousMargins;
+    PeriodChoice period;
+    std::vector<PeriodRow> table;
+};
+
+std::string SettingsDigest(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return in.bad() ? std::string("unknown (the settings file could not be read)") : Sha256Hex(bytes);
+}
+
+ExportStudy Study(const Options& options, const ModelHost& host, const ExportDesign& design)
+{
+    ExportStudy s;
+    ControllerExport& code = s.code;
+    code.params = design.params;
+    code.alfa = design.alfa;
+    code.coeffs = design.coeffs;
+    code.setup = SampledSetup{*options.ts, *options.filter, options.delay, true};
+    code.controller = DiscretiseController(design.params, design.coeffs, code.setup);
+    code.settingsSha256 = SettingsDigest(host.settingsPath);
+    code.version = kVersion;
+    s.response = SimulateSampledLoop(design.params, code.controller, code.setup.ts);
+    s.continuous = ContinuousFigures(design.params, design.coeffs);
+    s.sampledMargins = SampledMargins(design.params, design.coeffs, code.setup);
+    s.continuousMargins = ContinuousMargins(design.params, design.coeffs);
+    s.period = ChooseSamplingPeriod(design.params, design.coeffs, code.setup);
+    s.table = PeriodTable(design.params, design.coeffs, code.setup, s.period.continuousPm);
+    return s;
+}
+
+json Optional(const std::optional<double>& value)
+{
+    return value ? json(*value) : json(nullptr);
+}
+
+json FiguresJson(const SampledFigures& f)
+{
+    return json{{"e", f.e}, {"umax", f.umax}, {"umax_applied", f.umaxApplied}, {"overshoot_pct", f.overshootPct},
+        {"settling_time", Optional(f.settlingTime)}};
+}
+
+json MarginsJson(const LoopMargins& m)
+{
+    return json{{"valid", m.valid}, {"closed_loop_stable", m.closedLoopStable}, {"gm", Optional(m.gm)},
+        {"w_gm", Optional(m.wGm)}, {"gm_reduction", Optional(m.gmReduction)}, {"pm", Optional(m.pm)},
+        {"w_pm", Optional(m.wPm)}, {"dm", Optional(m.dm)}, {"ms", m.ms}, {"w_ms", m.wMs}};
+}
+
+json MatrixJson(const Eigen::MatrixXd& m)
+{
+    json rows = json::array();
+    for (int i = 0; i < m.rows(); ++i) {
+        json row = json::array();
+        for (int j = 0; j < m.cols(); ++j)
+            row.push_back(m(i, j));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+json PeriodJson(const ExportStudy& s)
+{
+    json table = json::array();
+    for (const PeriodRow& row : s.table)
+        table.push_back(json{{"ts", row.ts}, {"passes", row.passes}, {"margins", MarginsJson(row.margins)}});
+    return json{{"largest_ts", Optional(s.period.ts)}, {"continuous_pm", s.period.continuousPm},
+        {"pm_loss_allowed", kPhaseMarginLoss}, {"bracket", {s.period.bracketLow, s.period.bracketHigh}},
+        {"tolerance", kPeriodTolerance}, {"table", table}};
+}
+
+std::string ExportJson(const ExportStudy& s, const std::string& settingsPath)
+{
+    const ControllerExport& c = s.code;
+    const SampledController& k = c.controller;
+    json out;
+    out["command"] = "export";
+    out["version"] = c.version;
+    out["settings_file"] = settingsPath;
+    out["design"] = {{"alfa", c.alfa}, {"Ke", c.coeffs.Ke}, {"b2", c.coeffs.b2}, {"b1", c.coeffs.b1}};
+    out["settings_sha256"] = c.settingsSha256;
+    const TModelParams& p = c.params;
+    out["plant"] = {{"Ku", p.Ku}, {"a1", p.a1}, {"a2", p.a2}, {"tay1", p.tay1}, {"tay2", p.tay2}, {"x1", p.x1},
+        {"tfinite", p.tfinite}};
+    out["sampling"] = {{"ts", c.setup.ts}, {"filter", c.setup.filter}, {"delay", c.setup.delay},
+        {"u0", k.u0}, {"method", "tustin"}, {"prewarp", false}};
+    out["difference_equation"] = {{"states", k.States()}, {"inputs", {"r", "y"}}, {"ad", MatrixJson(k.ad)},
+        {"bd", MatrixJson(k.bd)}, {"cd", MatrixJson(k.cd)}, {"dd", MatrixJson(k.dd)}};
+    out["figures"] = {{"sampled", FiguresJson(s.response.figures)}, {"continuous", FiguresJson(s.continuous)}};
+    out["margins"] = {{"sampled", MarginsJson(s.sampledMargins)}, {"continuous", MarginsJson(s.continuousMargins)}};
+    out["sampling_period"] = PeriodJson(s);
+    out["response"] = {{"t", s.response.t}, {"q", s.response.q}, {"y", s.response.y}, {"u", s.response.u},
+        {"u_applied", s.response.uApplied}};
+    return out.dump(1) + "\n";
+}
+
+std::string Number(double value)
+{
+    return SignificantText(value, 6);
+}
+
+std::string Maybe(const std::optional<double>& value, const std::string& unit)
+{
+    return value ? Number(*value) + unit : std::string("none");
+}
+
+// One figure of the sampled loop beside the continuous design's, and their difference.
+std::string Beside(const char* name, double sampled, double continuous, const char* unit)
+{
+    return std::string(name) + ": sampled " + Number(sampled) + unit + ", continuous " + Number(continuous) + unit +
+        ", difference " + Number(sampled - continuous) + unit;
+}
+
+std::vector<std::string> FigureLines(const ExportStudy& s)
+{
+    const SampledFigures& d = s.response.figures;
+    const SampledFigures& c = s.continuous;
+    std::vector<std::string> lines{Beside("e", d.e, c.e, ""), Beside("peak |u|", d.umax, c.umax, ""),
+        "peak |sat(u)|: sampled " + Number(d.umaxApplied),
+        Beside("overshoot", d.overshootPct, c.overshootPct, " %"),
+        "settling (2 %): sampled " + Maybe(d.settlingTime, " s") + ", continuous " + Maybe(c.settlingTime, " s")};
+    const LoopMargins& m = s.sampledMargins;
+    const LoopMargins& k = s.continuousMargins;
+    lines.push_back(std::string("sampled loop ") + (m.closedLoopStable ? "stable" : "unstable") + "; gain margin " +
+        Maybe(m.gm, "") + " (continuous " + Maybe(k.gm, "") + "), phase margin " + Maybe(m.pm, " deg") +
+        " (continuous " + Maybe(k.pm, " deg") + "), delay margin " + Maybe(m.dm, " s") + " (continuous " +
+        Maybe(k.dm, " s") + "), Ms " + Number(m.ms) + " (continuous " + Number(k.ms) + ")");
+    const PeriodChoice& p = s.period;
+    lines.push_back("largest Ts keeping the phase margin within " + Number(kPhaseMarginLoss) + " deg of " +
+        Number(p.continuousPm) + " deg: " + Maybe(p.ts, " s"));
+    for (const PeriodRow& row : s.table) {
+        lines.push_back("  Ts " + Number(row.ts) + " s: phase margin " + Maybe(row.margins.pm, " deg") +
+            ", gain margin " + Maybe(row.margins.gm, "") + ", Ms " + Number(row.margins.ms) +
+            (row.passes ? "" : " (does not keep it)"));
+    }
+    return lines;
+}
+
+} // namespace
+
+std::optional<std::string> SweepForExport(TModelState& state, const ModelHost& host)
+{
+    const SweepFindings findings = SweepOverAlfa(state, host);
+    if (!findings.improved) {
+        const std::string why = "the sweep found no optimum to export";
+        Say(why);
+        return why;
+    }
+    state.alfaCur = findings.AlfaOpt();
+    state.coeffs = CoefficientsAt(state.params, state.alfaCur);
+    return std::nullopt;
+}
+
+int RunExportCommand(const Options& options, const ModelHost& host, const ExportDesign& design)
+{
+    if (SampleCount(design.params, *options.ts) > kMaxSamples) {
+        Say("--ts " + SignificantText(*options.ts, 6) + " s makes more than " + std::to_string(kMaxSamples) +
+            " samples over tfinite; nothing was written");
+        return kExitUsage;
+    }
+    const ExportStudy study = Study(options, host, design);
+    std::string text;
+    for (const std::string& line : DescribeDifferenceEquation(study.code))
+        text += line + "\n";
+    for (const std::string& line : FigureLines(study))
+        text += line + "\n";
+    const bool jsonOnStdout = options.json && IsStdout(*options.json);
+    if (WriteAll(jsonOnStdout ? STDERR_FILENO : STDOUT_FILENO, text) != 0 && !jsonOnStdout) {
+        Say("Cannot write to stdout; the outputs are left as they were");
+        return kExitIoError;
+    }
+    const std::string dir = *options.cDir + (options.cDir->ends_with('/') ? "" : "/");
+    int status = Put(dir + kExportHeaderName, ExportHeader(study.code));
+    if (status == 0) status = Put(dir + kExportSourceName, ExportSource(study.code));
+    if (options.json) {
+        const int jsonStatus = Put(*options.json, ExportJson(study, host.settingsPath));
+        if (status == 0) status = jsonStatus;
+    }
+    return status;
+}
+
+} // namespace modal::cli
