@@ -391,6 +391,12 @@ int main(int argc, char** argv)
 
 namespace {
 
+// The kernel of the runs without --kernel (MODAL_SYNTH_KERNEL's, else the widest).
+std::string KernelLine()
+{
+    return "run kernel: " + modal::DescribeRunKernel(modal::SelectedRunKernel()) + "\n";
+}
+
 // Validate, read the settings once, run, write.
 int Run(int argc, char** argv)
 {
@@ -399,8 +405,9 @@ int Run(int argc, char** argv)
     case ParsedArguments::Action::Help:
         return WriteAll(STDOUT_FILENO, UsageText()) == 0 ? 0 : kExitIoError;
     case ParsedArguments::Action::Version:
-        return WriteAll(STDOUT_FILENO, std::string("modal-synth-cli ") + modal::kVersion + "\n") == 0 ? 0
-                                                                                                      : kExitIoError;
+        return WriteAll(STDOUT_FILENO, std::string("modal-synth-cli ") + modal::kVersion + "\n" + KernelLine()) == 0
+            ? 0
+            : kExitIoError;
     case ParsedArguments::Action::UsageError:
         return UsageError(parsed.error);
     case ParsedArguments::Action::Run:

@@ -295,6 +295,12 @@ int RunKernelLanes(RunKernel kernel)
     return 1;
 }
 
+std::string DescribeRunKernel(RunKernel kernel)
+{
+    const int lanes = RunKernelLanes(kernel);
+    return RunKernelName(kernel) + (lanes > 1 ? " (" + std::to_string(lanes) + " lanes)" : std::string());
+}
+
 void RunLanes(std::span<const LaneRun> runs, std::span<LaneResult> results, std::stop_token stop, RunKernel kernel)
 {
     for (LaneResult& r : results)
