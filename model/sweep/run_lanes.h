@@ -61,5 +61,7 @@ void RunLanes(std::span<const LaneRun> runs, std::span<LaneResult> results, std:
 // Lane steps, since the process began, that the vector kernel could not
 // prove exact and the x87 kernel made instead.
 std::int64_t X87StepsInLanes();
+// Runs, since the process began, that the vector kernel took into a lane.
+std::int64_t RunsInLanes();
 
 } // namespace modal
