@@ -73,7 +73,10 @@
 //   - x + y*dt (q, q1, m0..m4, and t = t + dt): one rounding each way,
 //     delta = 2^-50 |D|.
 //   - the quotients d0..d4, dm, d2m: F = 1/divisor, P = D, and one term
-//     2^-50 |D| suffices (two roundings in double, one in extended).
+//     2^-50 |D| suffices (two roundings in double, one in extended). They
+//     are taken only where Nd = 0, which differences of neighbouring states
+//     are almost always; where Nd > 0 the lane's step goes to the x87
+//     kernel, so delta is 2^-50 |D| alone. The exact case is D = 0.
 //   - q2: F = I*dt (I rounded to double: one more rounding, counted above).
 //   - u: F = Ke, P = D, one term 2^-50 |D| (one rounding each way).
 //   - E: the x87 kernel rounds 1 - q to extended, then to double; with
@@ -180,22 +183,20 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
     }
 
     // (a - b) / divisor, as a product by its reciprocal.
-    static V DiffOver(V a, V b, V recip, V rAbs, M& ok)
+    static V DiffOver(V a, V b, V recip, M& ok)
     {
         V s, e;
         TwoSum(a, -b, s, e);
         const V D = s * recip;
-        const V nd = Abs(e);
-        const V ne = Select((M)(nd != 0), kExtSum * Abs(s), V{} * 0);
-        const V delta = kBound * Abs(D) + kMargin * rAbs * (nd + ne);
-        return Round(D, delta, (M)(delta == 0), ok);
+        ok &= (M)(e == 0);
+        return RoundNear(D, (M)(D == 0), ok);
     }
 
     struct State {
         V q, q1, q2, m0, m1, m2, m3, m4, mPrev1, mPrev2, u, E, t;
     };
     struct Constants {
-        V Ku, a1, invA2, dt, dt2, rTay1, rTay2, rDt, rDt2, aTay1, aTay2, aDt, aDt2, Ke, b1, b2, tfinite;
+        V Ku, a1, invA2, dt, dt2, rTay1, rTay2, rDt, rDt2, Ke, b1, b2, tfinite;
     };
 
     // Sub-steps 1 to 3: the plant.
@@ -217,11 +218,11 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
     // Sub-steps 4 and 5: the measuring chain.
     static void Chain(const State& s, const Constants& k, State& n, M& ok)
     {
-        const V d0 = DiffOver(n.q, s.m0, k.rTay1, k.aTay1, ok);
-        const V d1 = DiffOver(s.m0, s.m1, k.rTay1, k.aTay1, ok);
-        const V d2 = DiffOver(s.m1, s.m2, k.rTay2, k.aTay2, ok);
-        const V d3 = DiffOver(s.m2, s.m3, k.rTay2, k.aTay2, ok);
-        const V d4 = DiffOver(s.m3, s.m4, k.rTay2, k.aTay2, ok);
+        const V d0 = DiffOver(n.q, s.m0, k.rTay1, ok);
+        const V d1 = DiffOver(s.m0, s.m1, k.rTay1, ok);
+        const V d2 = DiffOver(s.m1, s.m2, k.rTay2, ok);
+        const V d3 = DiffOver(s.m2, s.m3, k.rTay2, ok);
+        const V d4 = DiffOver(s.m3, s.m4, k.rTay2, ok);
         n.m0 = AddScaled(s.m0, d0, k.dt, ok);
         n.m1 = AddScaled(s.m1, d1, k.dt, ok);
         n.m2 = AddScaled(s.m2, d2, k.dt, ok);
@@ -233,17 +234,15 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
     static void Control(const State& s, const Constants& k, State& n, M& ok)
     {
         const V zero = V{} * 0;
-        const V dm = DiffOver(n.m4, s.mPrev1, k.rDt, k.aDt, ok);
+        const V dm = DiffOver(n.m4, s.mPrev1, k.rDt, ok);
         V d2m;
         {
             V s1, e1, s2, e2;
             TwoSum(n.m4, -(2 * s.mPrev1), s1, e1);
             TwoSum(s1, s.mPrev2, s2, e2);
             const V D = s2 * k.rDt2;
-            const V nd = Abs(e1) + Abs(e2);
-            const V ne = Select((M)(nd != 0), kExtSum * (Abs(s1) + Abs(s2)), zero);
-            const V delta = kBound * Abs(D) + kMargin * k.aDt2 * (nd + ne);
-            d2m = Round(D, delta, (M)(delta == 0), ok);
+            ok &= (M)(e1 == 0) & (M)(e2 == 0);
+            d2m = RoundNear(D, (M)(D == 0), ok);
         }
         n.mPrev2 = s.mPrev1;
         n.mPrev1 = n.m4;
@@ -270,7 +269,7 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
         const V nd = Abs(e1);
         const V ne = Select((M)(nd != 0), kExtToDouble * Abs(s1), zero);
         const M exact = (M)(nd == 0) & (M)(Isa::Fma(Abs(s1), k.dt, -P) == 0) & (M)(e2 == 0);
-        n.E = Round(D, kBound * (Abs(D) + Abs(P)) + kMargin * k.aDt * (nd + ne), exact, ok);
+        n.E = Round(D, kBound * (Abs(D) + Abs(P)) + kMargin * Abs(k.dt) * (nd + ne), exact, ok);
         n.t = AddScaled(s.t, k.dt, zero + 1, ok);
     }
 
@@ -298,10 +297,6 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
         k.rTay2 = 1 / Load(b.tay2);
         k.rDt = 1 / k.dt;
         k.rDt2 = 1 / k.dt2;
-        k.aTay1 = Abs(k.rTay1);
-        k.aTay2 = Abs(k.rTay2);
-        k.aDt = Abs(k.rDt);
-        k.aDt2 = Abs(k.rDt2);
         k.Ke = Load(b.Ke);
         k.b1 = Load(b.b1);
         k.b2 = Load(b.b2);
