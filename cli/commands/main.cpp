@@ -391,10 +391,12 @@ int main(int argc, char** argv)
 
 namespace {
 
-// The kernel of the runs without --kernel (MODAL_SYNTH_KERNEL's, else the widest).
-std::string KernelLine()
+// The version, and the kernel of the runs without --kernel
+// (MODAL_SYNTH_KERNEL's, else the widest this CPU has).
+std::string VersionText()
 {
-    return "run kernel: " + modal::DescribeRunKernel(modal::SelectedRunKernel()) + "\n";
+    return std::string("modal-synth-cli ") + modal::kVersion +
+        "\nrun kernel: " + modal::DescribeRunKernel(modal::SelectedRunKernel()) + "\n";
 }
 
 // Validate, read the settings once, run, write.
@@ -405,9 +407,7 @@ int Run(int argc, char** argv)
     case ParsedArguments::Action::Help:
         return WriteAll(STDOUT_FILENO, UsageText()) == 0 ? 0 : kExitIoError;
     case ParsedArguments::Action::Version:
-        return WriteAll(STDOUT_FILENO, std::string("modal-synth-cli ") + modal::kVersion + "\n" + KernelLine()) == 0
-            ? 0
-            : kExitIoError;
+        return WriteAll(STDOUT_FILENO, VersionText()) == 0 ? 0 : kExitIoError;
     case ParsedArguments::Action::UsageError:
         return UsageError(parsed.error);
     case ParsedArguments::Action::Run:
