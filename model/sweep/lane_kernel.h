@@ -342,10 +342,8 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
         for (int i = 0; i < W; ++i)
             live[i] = (active >> i & 1) ? -1 : 0;
         LaneEvents events;
-        // Lanes not live hold no run: they are stepped with the rest, and
-        // what they hold is never read (a run put in a lane replaces it).
-        M done = live & ~(M)(s.t < k.tfinite);
         for (std::int64_t n = 0; n < maxSteps; ++n) {
+            const M done = live & ~(M)(s.t < k.tfinite);
             if (Bits(done) != 0) {
                 SetOutcome(b, done, LaneOutcome::Completed);
                 events.ended = Bits(done);
@@ -359,15 +357,16 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
                 break;
             }
             const V t = s.t;
-            s = next;
-            steps = steps + 1;
+#define MODAL_TAKE(x) s.x = Select(live, next.x, s.x);
+            MODAL_LANE_FIELDS(MODAL_TAKE)
+#undef MODAL_TAKE
+            steps = Select(live, steps + 1, steps);
             const V au = Abs(s.u);
-            umax = Select((M)(umax < au), au, umax);
+            umax = Select(live & (M)(umax < au), au, umax);
             const M diverged = live & (M)(s.E > 10);
             const M stalled = live & ~diverged & (M)(next.t == t);
-            s.t = Select(diverged | stalled, t, next.t);
-            done = live & ~(M)(s.t < k.tfinite);
-            if (Bits(diverged | stalled | done) != 0 && Bits(diverged | stalled) != 0) {
+            s.t = Select(live & ~diverged & ~stalled, next.t, t);
+            if (Bits(diverged | stalled) != 0) {
                 SetOutcome(b, diverged, LaneOutcome::Diverged);
                 SetOutcome(b, stalled, LaneOutcome::TimeStalled);
                 events.ended = Bits(diverged | stalled);
