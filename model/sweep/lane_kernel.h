@@ -155,6 +155,9 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
     // where it is not proven to be the x87 kernel's.
     static V RoundNear(V D, M exact, M& ok)
     {
+        // In AVX-512 the integer comparisons, made in mask registers and
+        // widened back to vectors, cost more than the general test does.
+        if constexpr (W == 8) return Round(D, kBound * Abs(D), exact, ok);
         M finite;
         const M far = FarFromMidpoint(D, finite);
         ok &= finite & (far | exact);
