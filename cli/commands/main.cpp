@@ -409,6 +409,14 @@ int ExportChosenDesign(const Options& options, const modal::ModelHost& host, con
     return RunExportCommand(options, host, ExportDesign{state.params, state.alfaCur, state.coeffs});
 }
 
+// The version, and the kernel of the runs without --kernel
+// (MODAL_SYNTH_KERNEL's, else the widest this CPU has).
+std::string VersionText()
+{
+    return std::string("modal-synth-cli ") + modal::kVersion +
+        "\nrun kernel: " + modal::DescribeRunKernel(modal::SelectedRunKernel()) + "\n";
+}
+
 // Validate, read the settings once, run, write.
 int Run(int argc, char** argv)
 {
@@ -417,8 +425,7 @@ int Run(int argc, char** argv)
     case ParsedArguments::Action::Help:
         return WriteAll(STDOUT_FILENO, UsageText()) == 0 ? 0 : kExitIoError;
     case ParsedArguments::Action::Version:
-        return WriteAll(STDOUT_FILENO, std::string("modal-synth-cli ") + modal::kVersion + "\n") == 0 ? 0
-                                                                                                      : kExitIoError;
+        return WriteAll(STDOUT_FILENO, VersionText()) == 0 ? 0 : kExitIoError;
     case ParsedArguments::Action::UsageError:
         return UsageError(parsed.error);
     case ParsedArguments::Action::Run:

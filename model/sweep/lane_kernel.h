@@ -27,19 +27,25 @@
 // the assignment's exact real value. For each assignment we compute, in
 // double, a bound delta with |D - S| + |X - S| <= delta, so X lies in
 // [D - delta, D + delta]. Rounding to nearest float is constant on any
-// interval that holds no midpoint between adjacent floats. With f the float
-// nearest D, normal (FLT_MIN <= |f| <= FLT_MAX) and 2^e <= |f| < 2^(e+1),
-// the midpoint beside f away from zero is hA = 2^(e-24) from it, half the
-// gap between floats of f's binade (above FLT_MAX it is where rounding
-// turns to infinity), and the one toward zero hT = 2^(e-24) too, or
-// 2^(e-25) when |f| = 2^e (the gap below is half as wide). With
-// a = |D| - |f| (exact: D and f are within a factor of 2 of each other),
-//     a + delta < hA * (1 - 2^-50)   and   delta - a < hT * (1 - 2^-50)
-// prove X rounds to f too (the 2^-50 absorbs the one rounding of each sum
-// on the left).
-// When delta is 0, D = S = X exactly, and f is X's float whatever its size,
-// provided it is finite. Any other case - f subnormal, zero with delta > 0,
-// infinite, NaN anywhere (every comparison with NaN is false) - is not
+// interval that holds no midpoint between adjacent floats. Let D be normal
+// with FLT_MIN <= |D| <= FLT_MAX and 2^e <= |D| < 2^(e+1); its unit in the
+// last place is w = 2^(e-52), and |D| < 2^53 w. A float keeps 23 of the 52
+// fraction bits; the lower 29 (L, 0 <= L < 2^29) place |D| in a block of
+// 2^29 w that starts at a float, and the block's midpoint M (L = 2^28) is
+// the only midpoint between floats within 2^27 w of D (the next lie a block
+// away, or at the binade below, where the gap is half as wide, 2^27 w
+// below the block's start; above FLT_MAX the midpoint is where rounding
+// turns to infinity), and 2^27 w > 2^-26 |D|. So X rounds to D's float
+// when delta is below both ||D| - M|, exact (the two share a binade), and
+// 2^-26 |D| (exact too, a power of two times |D|). Where the bound is
+// 2^-50 |D| alone (less than 8 w) it is enough that L differs from 2^28 by
+// 9 or more, an integer test of D's bits. Every test is exact; the roundings
+// of the computed delta are covered by the slack of its constants (2^-50 is
+// 8u, several times the errors it bounds, and see below).
+// When delta is 0, D = S = X exactly, and D's float is X's whatever its
+// size, provided |D| <= FLT_MAX. Any other case - D below FLT_MIN, zero
+// with delta > 0, above FLT_MAX, NaN anywhere (a NaN's bits compare above
+// FLT_MAX's, and every comparison with NaN is false) - is not
 // proven, and the lane's whole step is made by the x87 kernel from the
 // state before it: the same float, or the same fault at the same operation.
 //
@@ -67,7 +73,10 @@
 //   - x + y*dt (q, q1, m0..m4, and t = t + dt): one rounding each way,
 //     delta = 2^-50 |D|.
 //   - the quotients d0..d4, dm, d2m: F = 1/divisor, P = D, and one term
-//     2^-50 |D| suffices (two roundings in double, one in extended).
+//     2^-50 |D| suffices (two roundings in double, one in extended). They
+//     are taken only where Nd = 0, which differences of neighbouring states
+//     are almost always; where Nd > 0 the lane's step goes to the x87
+//     kernel, so delta is 2^-50 |D| alone. The exact case is D = 0.
 //   - q2: F = I*dt (I rounded to double: one more rounding, counted above).
 //   - u: F = Ke, P = D, one term 2^-50 |D| (one rounding each way).
 //   - E: the x87 kernel rounds 1 - q to extended, then to double; with
@@ -99,9 +108,14 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
     static constexpr double kExtSum = 0x1p-60; // above 3v
     static constexpr double kExtToDouble = 0x1p-51; // above u + v + uv
     static constexpr double kMargin = 1.0625;
-    static constexpr double kBelowOne = 1 - 0x1p-50;
-    static constexpr double kFloatMin = 0x1p-126;
-    static constexpr double kFloatMax = 0x1.fffffep127;
+    // The bits of |D| below float precision, their midpoint, and how close
+    // to it D may come, in units of D.
+    static constexpr long long kBlock = 0x1fffffff;
+    static constexpr long long kHalfBlock = 0x10000000;
+    static constexpr long long kNear = 8;
+    // The bit patterns of FLT_MIN and FLT_MAX as doubles.
+    static constexpr long long kMinBits = 0x3810000000000000LL;
+    static constexpr long long kMaxBits = 0x47efffffe0000000LL;
 
     static V Load(const double* p)
     {
@@ -111,6 +125,7 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
     }
     static void Save(double* p, V v) { __builtin_memcpy(p, &v, sizeof v); }
     static V Abs(V v) { return (V)((M)v & 0x7fffffffffffffffLL); }
+    static V Min(V a, V b) { return a < b ? a : b; }
     static V Select(M m, V a, V b) { return (V)(((M)a & m) | ((M)b & ~m)); }
     static unsigned Bits(M m) { return Isa::Bits(m); }
 
@@ -121,50 +136,70 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
         e = (a - (s - bb)) + (b - bb);
     }
 
-    // The float nearest D, as a double; ok loses the lanes where it is not
-    // proven to be the x87 kernel's (see the top of this file).
-    static V Round(V D, V delta, M& ok)
+    // Whether D is proven to round to the x87 kernel's float, with the
+    // magnitude of D as a 64-bit pattern (see the top of this file): within
+    // the normal float range, and at least 9 of D's units in the last place
+    // from the midpoint of its 29-bit block.
+    static M FarFromMidpoint(V D, M& finite)
     {
-        const V f = __builtin_convertvector(__builtin_convertvector(D, VF), V);
-        const V af = Abs(f);
-        const V binade = (V)((M)f & 0x7ff0000000000000LL); // 2^e
-        const V hAway = binade * (0x1p-24 * kBelowOne);
-        const V hToward = Select((M)(af == binade), binade * (0x1p-25 * kBelowOne), hAway);
-        const V away = Abs(D) - af; // exact
-        const M proven = (M)(away + delta < hAway) & (M)(delta - away < hToward) & (M)(af >= kFloatMin);
-        const M exact = (M)(delta == 0) & (M)(af <= kFloatMax);
-        ok &= proven | exact;
-        return f;
+        const M mag = (M)D & 0x7fffffffffffffffLL;
+        const M low = mag & kBlock;
+        finite = mag <= kMaxBits;
+        return (M)(mag >= kMinBits) & ((M)(low > kHalfBlock + kNear) | (M)(low < kHalfBlock - kNear));
     }
 
-    // delta, or 0 where the errors of every operation are 0: D is then
-    // exact, and so is the extended evaluation.
-    static V UnlessExact(M exact, V delta) { return Select(exact, V{} * 0, delta); }
+    static V ToFloat(V D) { return __builtin_convertvector(__builtin_convertvector(D, VF), V); }
+
+    // The float nearest D, as a double, where delta <= 2^-50 |D| (less than
+    // 8 units of D) or exact says D is the exact value; ok loses the lanes
+    // where it is not proven to be the x87 kernel's.
+    static V RoundNear(V D, M exact, M& ok)
+    {
+        // In AVX-512 the integer comparisons, made in mask registers and
+        // widened back to vectors, cost more than the general test does.
+        if constexpr (W == 8) return Round(D, kBound * Abs(D), exact, ok);
+        M finite;
+        const M far = FarFromMidpoint(D, finite);
+        ok &= finite & (far | exact);
+        return ToFloat(D);
+    }
+
+    // The same for any delta: D's distance to its block's midpoint, exact
+    // (the two share a binade), or 2^-26 |D| if less, must exceed it.
+    static V Round(V D, V delta, M exact, M& ok)
+    {
+        const M mag = (M)D & 0x7fffffffffffffffLL;
+        const V absD = (V)mag;
+        const V midpoint = (V)((mag & ~kBlock) | kHalfBlock);
+        const V room = Min(Abs(absD - midpoint), absD * 0x1p-26);
+        const M proven = (M)(room > delta) & (M)(mag >= kMinBits);
+        ok &= (M)(mag <= kMaxBits) & (proven | exact);
+        return ToFloat(D);
+    }
 
     // x + y*dt, y*dt exact.
     static V AddScaled(V x, V y, V dt, M& ok)
     {
         V D, e;
         TwoSum(x, y * dt, D, e);
-        return Round(D, UnlessExact((M)(e == 0), kBound * Abs(D)), ok);
+        return RoundNear(D, (M)(e == 0), ok);
     }
 
     // (a - b) / divisor, as a product by its reciprocal.
-    static V DiffOver(V a, V b, V recip, V rAbs, M& ok)
+    static V DiffOver(V a, V b, V recip, M& ok)
     {
         V s, e;
         TwoSum(a, -b, s, e);
         const V D = s * recip;
-        const V nd = Abs(e);
-        const V ne = Select((M)(nd != 0), kExtSum * Abs(s), V{} * 0);
-        return Round(D, kBound * Abs(D) + kMargin * rAbs * (nd + ne), ok);
+        ok &= (M)(e == 0);
+        return RoundNear(D, (M)(D == 0), ok);
     }
 
     struct State {
         V q, q1, q2, m0, m1, m2, m3, m4, mPrev1, mPrev2, u, E, t;
     };
     struct Constants {
-        V Ku, a1, invA2, dt, dt2, rTay1, rTay2, rDt, rDt2, aTay1, aTay2, aDt, aDt2, Ke, b1, b2, tfinite;
+        V Ku, a1, invA2, dt, dt2, rTay1, rTay2, rDt, rDt2, Ke, b1, b2, tfinite;
     };
 
     // Sub-steps 1 to 3: the plant.
@@ -179,17 +214,18 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
         const V D = s.q2 + P;
         const V nd = Abs(e1) + Abs(e2);
         const V ne = Select((M)(nd != 0), kExtSum * (Abs(s1) + Abs(s2)), V{} * 0);
-        n.q2 = Round(D, kBound * (Abs(D) + Abs(P)) + kMargin * Abs(k.invA2 * k.dt) * (nd + ne), ok);
+        const V delta = kBound * (Abs(D) + Abs(P)) + kMargin * Abs(k.invA2 * k.dt) * (nd + ne);
+        n.q2 = Round(D, delta, (M)(delta == 0), ok);
     }
 
     // Sub-steps 4 and 5: the measuring chain.
     static void Chain(const State& s, const Constants& k, State& n, M& ok)
     {
-        const V d0 = DiffOver(n.q, s.m0, k.rTay1, k.aTay1, ok);
-        const V d1 = DiffOver(s.m0, s.m1, k.rTay1, k.aTay1, ok);
-        const V d2 = DiffOver(s.m1, s.m2, k.rTay2, k.aTay2, ok);
-        const V d3 = DiffOver(s.m2, s.m3, k.rTay2, k.aTay2, ok);
-        const V d4 = DiffOver(s.m3, s.m4, k.rTay2, k.aTay2, ok);
+        const V d0 = DiffOver(n.q, s.m0, k.rTay1, ok);
+        const V d1 = DiffOver(s.m0, s.m1, k.rTay1, ok);
+        const V d2 = DiffOver(s.m1, s.m2, k.rTay2, ok);
+        const V d3 = DiffOver(s.m2, s.m3, k.rTay2, ok);
+        const V d4 = DiffOver(s.m3, s.m4, k.rTay2, ok);
         n.m0 = AddScaled(s.m0, d0, k.dt, ok);
         n.m1 = AddScaled(s.m1, d1, k.dt, ok);
         n.m2 = AddScaled(s.m2, d2, k.dt, ok);
@@ -201,16 +237,15 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
     static void Control(const State& s, const Constants& k, State& n, M& ok)
     {
         const V zero = V{} * 0;
-        const V dm = DiffOver(n.m4, s.mPrev1, k.rDt, k.aDt, ok);
+        const V dm = DiffOver(n.m4, s.mPrev1, k.rDt, ok);
         V d2m;
         {
             V s1, e1, s2, e2;
             TwoSum(n.m4, -(2 * s.mPrev1), s1, e1);
             TwoSum(s1, s.mPrev2, s2, e2);
             const V D = s2 * k.rDt2;
-            const V nd = Abs(e1) + Abs(e2);
-            const V ne = Select((M)(nd != 0), kExtSum * (Abs(s1) + Abs(s2)), zero);
-            d2m = Round(D, kBound * Abs(D) + kMargin * k.aDt2 * (nd + ne), ok);
+            ok &= (M)(e1 == 0) & (M)(e2 == 0);
+            d2m = RoundNear(D, (M)(D == 0), ok);
         }
         n.mPrev2 = s.mPrev1;
         n.mPrev1 = n.m4;
@@ -222,7 +257,7 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
         const V nd = Abs(e1) + Abs(e2) + Abs(e3);
         const V ne = Select((M)(nd != 0), kExtSum * (Abs(s1) + Abs(s2) + Abs(s3)), zero);
         const M exact = (M)(nd == 0) & (M)(Isa::Fma(s3, k.Ke, -D) == 0);
-        n.u = Round(D, UnlessExact(exact, kBound * Abs(D) + kMargin * Abs(k.Ke) * (nd + ne)), ok);
+        n.u = Round(D, kBound * Abs(D) + kMargin * Abs(k.Ke) * (nd + ne), exact, ok);
     }
 
     // Sub-step 9, the criterion, and the time after the step.
@@ -237,7 +272,7 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
         const V nd = Abs(e1);
         const V ne = Select((M)(nd != 0), kExtToDouble * Abs(s1), zero);
         const M exact = (M)(nd == 0) & (M)(Isa::Fma(Abs(s1), k.dt, -P) == 0) & (M)(e2 == 0);
-        n.E = Round(D, UnlessExact(exact, kBound * (Abs(D) + Abs(P)) + kMargin * k.aDt * (nd + ne)), ok);
+        n.E = Round(D, kBound * (Abs(D) + Abs(P)) + kMargin * Abs(k.dt) * (nd + ne), exact, ok);
         n.t = AddScaled(s.t, k.dt, zero + 1, ok);
     }
 
@@ -265,10 +300,6 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
         k.rTay2 = 1 / Load(b.tay2);
         k.rDt = 1 / k.dt;
         k.rDt2 = 1 / k.dt2;
-        k.aTay1 = Abs(k.rTay1);
-        k.aTay2 = Abs(k.rTay2);
-        k.aDt = Abs(k.rDt);
-        k.aDt2 = Abs(k.rDt2);
         k.Ke = Load(b.Ke);
         k.b1 = Load(b.b1);
         k.b2 = Load(b.b2);

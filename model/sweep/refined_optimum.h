@@ -14,6 +14,11 @@
 // this is a crossing of u0 between the two grid alfas, the one the
 // bisection reaches; a float above it may keep u0 again, so no text that
 // shows it calls it the largest alfa within u0.
+//
+// With a vector run kernel the probes' whole runs are made several at a
+// time in its lanes, ahead of the walk that uses them (see LaneBisection in
+// refined_optimum.cpp); the probes, the path and the result are the same
+// bit for bit.
 
 #include <optional>
 #include <stop_token>

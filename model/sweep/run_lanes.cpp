@@ -17,6 +17,7 @@ RunKernel KernelAtStart();
 
 std::atomic<RunKernel> g_selected{KernelAtStart()};
 std::atomic<std::int64_t> g_x87Steps{0};
+std::atomic<std::int64_t> g_lanedRuns{0};
 
 // Steps between two looks at the stop token.
 constexpr std::int64_t kBlockSteps = 4096;
@@ -196,6 +197,7 @@ private:
             PutConstants(m_block, i, run, k);
             PutProgress(m_block, i, RunProgress{});
             m_active |= 1u << i;
+            g_lanedRuns.fetch_add(1, std::memory_order_relaxed);
             return;
         }
     }
@@ -295,6 +297,12 @@ int RunKernelLanes(RunKernel kernel)
     return 1;
 }
 
+std::string DescribeRunKernel(RunKernel kernel)
+{
+    const int lanes = RunKernelLanes(kernel);
+    return RunKernelName(kernel) + (lanes > 1 ? " (" + std::to_string(lanes) + " lanes)" : std::string());
+}
+
 void RunLanes(std::span<const LaneRun> runs, std::span<LaneResult> results, std::stop_token stop, RunKernel kernel)
 {
     for (LaneResult& r : results)
@@ -311,6 +319,11 @@ void RunLanes(std::span<const LaneRun> runs, std::span<LaneResult> results, std:
 std::int64_t X87StepsInLanes()
 {
     return g_x87Steps.load(std::memory_order_relaxed);
+}
+
+std::int64_t RunsInLanes()
+{
+    return g_lanedRuns.load(std::memory_order_relaxed);
 }
 
 } // namespace modal

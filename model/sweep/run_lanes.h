@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <stop_token>
+#include <string>
 #include <string_view>
 
 #include "model/core/state.h"
@@ -33,6 +34,8 @@ RunKernel SelectRunKernel(RunKernel kernel);
 RunKernel SelectedRunKernel();
 // Runs one call advances at once: 1 for the x87 kernel.
 int RunKernelLanes(RunKernel kernel);
+// Its name, with its lanes when it has several: "avx512 (8 lanes)", "x87".
+std::string DescribeRunKernel(RunKernel kernel);
 
 struct LaneRun {
     TModelParams params; // the plant, dt, tfinite and x1 of the run
@@ -58,5 +61,7 @@ void RunLanes(std::span<const LaneRun> runs, std::span<LaneResult> results, std:
 // Lane steps, since the process began, that the vector kernel could not
 // prove exact and the x87 kernel made instead.
 std::int64_t X87StepsInLanes();
+// Runs, since the process began, that the vector kernel took into a lane.
+std::int64_t RunsInLanes();
 
 } // namespace modal

@@ -17,11 +17,13 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -271,9 +273,27 @@ TEST(Cli, HelpAndVersion)
         EXPECT_TRUE(help.out.starts_with("Usage: modal-synth-cli")) << help.out;
         EXPECT_EQ(help.err, "");
     }
+    // The version, and the kernel a run without --kernel uses: x87 where
+    // MODAL_SYNTH_KERNEL says so, else the one --kernel auto names.
     const CliResult version = RunCli(dir, {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, std::string("modal-synth-cli ") + MODAL_VERSION + "\n");
+    EXPECT_EQ(version.err, "");
+    const std::string first = std::string("modal-synth-cli ") + MODAL_VERSION + "\n";
+    ASSERT_TRUE(version.out.starts_with(first)) << version.out;
+    const std::string kernelLine = version.out.substr(first.size());
+    const char* forced = std::getenv("MODAL_SYNTH_KERNEL");
+    if (forced != nullptr && std::string_view(forced) == "x87") {
+        EXPECT_EQ(kernelLine, "run kernel: x87\n");
+        return;
+    }
+    dir.Write("s.txt", WithEveryKey("[alfa]\nalfa1=0.5\nalfa2=1\nalfastep=0.5\n[Data]\nu0=1000\n"));
+    const CliResult autoRun = RunCli(dir, {"--settings", "s.txt", "--kernel", "auto", "alfa", "1"});
+    const std::string prefix = "modal-synth-cli: note: run kernel ";
+    ASSERT_TRUE(autoRun.err.starts_with(prefix)) << autoRun.err;
+    const std::string autoKernel = autoRun.err.substr(prefix.size(), autoRun.err.find('\n') - prefix.size());
+    const std::map<std::string, std::string> lanes{{"avx512", " (8 lanes)"}, {"avx2", " (4 lanes)"}, {"x87", ""}};
+    ASSERT_TRUE(lanes.contains(autoKernel)) << autoKernel;
+    EXPECT_EQ(kernelLine, "run kernel: " + autoKernel + lanes.at(autoKernel) + "\n");
 }
 
 // A section of the man page (from its .SH line to the next), line by line.

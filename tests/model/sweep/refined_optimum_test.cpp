@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "model/sweep/commands.h"
 #include "model/sweep/refine_ahead.h"
 #include "model/sweep/refined_optimum.h"
+#include "model/sweep/run_lanes.h"
 #include "tests/model/sweep/sweep_support.h"
 #include "tests/test_support.h"
 
@@ -140,6 +142,62 @@ bool SameBits(const std::optional<RefinedLimit>& a, const std::optional<RefinedL
     const float y[] = {b->alfa, b->e, b->umax, b->coeffs.Ke, b->coeffs.b2, b->coeffs.b1, b->alfaAbove, b->umaxAbove};
     return std::memcmp(x, y, sizeof x) == 0 && a->runs == b->runs;
 }
+
+struct LaneCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> values;
+    friend void PrintTo(const LaneCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RefineInLanes : public ::testing::TestWithParam<LaneCase> {
+protected:
+    void TearDown() override { SelectRunKernel(BestRunKernel()); }
+};
+
+// The bisection with its whole runs made ahead in the lanes of each vector
+// kernel gives the one-by-one bisection's result on the x87 kernel, bit for
+// bit, the count of probes included; and a stop requested before it starts
+// stops it.
+TEST_P(RefineInLanes, SameAsTheX87Kernel)
+{
+    TModelParams p;
+    const SweepFindings f = SweepOf(WithValues(test::kBundledExample, GetParam().values), p);
+    ASSERT_TRUE(f.exceeded && f.withinBeforeU);
+    ASSERT_EQ(SelectRunKernel(RunKernel::X87), RunKernel::X87);
+    std::int64_t laned = RunsInLanes();
+    const std::optional<RefinedLimit> reference = RefineLimit(p, f);
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(RunsInLanes(), laned);
+    bool anyVector = false;
+    for (const RunKernel kernel : {RunKernel::Avx2, RunKernel::Avx512}) {
+        if (SelectRunKernel(kernel) != kernel) continue;
+        anyVector = true;
+        SCOPED_TRACE(RunKernelName(kernel));
+        laned = RunsInLanes();
+        const std::optional<RefinedLimit> inLanes = RefineLimit(p, f);
+        EXPECT_GT(RunsInLanes(), laned);
+        EXPECT_TRUE(SameBits(inLanes, reference))
+            << inLanes->alfa << " " << reference->alfa << " runs " << inLanes->runs << " " << reference->runs;
+        std::stop_source stop;
+        stop.request_stop();
+        bool stopped = false;
+        EXPECT_FALSE(RefineLimit(p, f, stop.get_token(), stopped));
+        EXPECT_TRUE(stopped);
+    }
+    if (!anyVector) GTEST_SKIP() << "this CPU has no vector kernel";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RefineInLanes,
+    ::testing::Values(LaneCase{"Bundled", {}},
+        // The peak is rounding noise: open alfas that pass u0 later in their
+        // runs, so the predicted path turns out wrong.
+        LaneCase{"Jagged", {{"u0", "3"}, {"alfa1", "1.2"}, {"alfa2", "4"}, {"factor", "20"}}},
+        LaneCase{"LowLimit", {{"u0", "5"}, {"alfa2", "6"}}},
+        LaneCase{"OtherPlant", {{"u0", "40"}, {"Ku", "1.5"}, {"a1", "0.8"}}},
+        // Runs shorter than the first steps the probes look at.
+        LaneCase{"ShortRuns", {{"tfinite", "0.05"}, {"u0", "8"}}},
+        LaneCase{"CoarseGrid", {{"alfastep", "1.7"}, {"u0", "12"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // With two threads the sweep starts the refinement as soon as it passes u0,
 // and what it hands over is RefineLimit's own result, bit for bit: for the

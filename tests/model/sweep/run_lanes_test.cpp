@@ -171,21 +171,25 @@ TEST(VectorKernel, StepNearARoundingBoundaryGoesToTheX87Kernel)
     SelectRunKernel(BestRunKernel());
 }
 
-// Whole runs with that dt, whose steps' products carry all 48 bits: the
-// kernel hands some of their steps to the x87 kernel, between its own, and
+// Whole runs through a step whose float the bound cannot prove: of the
+// bundled sweep's 9 494 015 steps one is such, in the run of alfa 5.0 (the
+// 46th). The kernel hands it to the x87 kernel between its own steps, and
 // the runs end as the x87 kernel's.
 TEST(VectorKernel, RunThroughARoundingBoundaryIsTheX87Kernels)
 {
-    const RunKernel kernel = BestRunKernel();
-    if (kernel == RunKernel::X87) GTEST_SKIP() << "no vector kernel on this CPU";
-    TModelParams p = test::BundledParams();
-    p.dt = (1 - 0x1p-12f + 0x1p-24f) * 0x1p-24f;
-    p.tfinite = 1000 * p.dt;
-    const TControllerCoeffs c = CoefficientsAt(p, 2);
-    std::vector<LaneRun> runs(3, LaneRun{p, c});
-    const std::int64_t before = X87StepsInLanes();
-    ExpectSameRuns(runs, kernel);
-    EXPECT_GT(X87StepsInLanes(), before);
+    const std::vector<LaneRun> bundled = BundledRuns(46, 0.1f);
+    const std::vector<LaneRun> runs{bundled[45], bundled[44], bundled[45]};
+    bool any = false;
+    for (const RunKernel kernel : {RunKernel::Avx2, RunKernel::Avx512}) {
+        if (SelectRunKernel(kernel) != kernel) continue;
+        SCOPED_TRACE(RunKernelName(kernel));
+        any = true;
+        const std::int64_t before = X87StepsInLanes();
+        ExpectSameRuns(runs, kernel);
+        EXPECT_EQ(X87StepsInLanes() - before, 2);
+    }
+    SelectRunKernel(BestRunKernel());
+    if (!any) GTEST_SKIP() << "no vector kernel on this CPU";
 }
 
 } // namespace
