@@ -22,9 +22,11 @@
 #include "cli/commands/band_command.h"
 #include "cli/commands/example_command.h"
 #include "cli/commands/loop_report.h"
+#include "cli/commands/real_loop_command.h"
 #include "cli/commands/report_command.h"
 #include "cli/commands/requirements_findings.h"
 #include "cli/json/json_report.h"
+#include "cli/json/real_loop_json.h"
 #include "cli/json/settings_record.h"
 #include "cli/json/sweep_table.h"
 #include "cli/json/verdict_json.h"
@@ -162,6 +164,8 @@ struct CommandResult {
     std::optional<modal::DesignCheck> design;
     modal::TRequirements requirements;
     std::optional<modal::Verdict> verdict; // of the design checked
+    modal::TRealLoopSettings realLoopSettings;
+    std::optional<modal::RealLoopStudy> realLoop; // of the design checked
     std::optional<modal::AlfaView> view;
     bool coefficientsLogged = false; // alfa and response reached their coefficients line
     int status = 0;
@@ -203,6 +207,7 @@ void RunCommandSteps(
         result.verdict = modal::JudgeCheckedDesign(state.params, *result.design, result.requirements);
         for (const std::string& line : modal::DescribeVerdict(*result.verdict))
             host.log->AppendLine(line);
+        result.realLoop = RespondWithRealLoop(state.params, *result.design, result.realLoopSettings.loop, *host.log);
         return;
     case Command::Band:
     case Command::Merge:
@@ -265,7 +270,7 @@ std::string CsvOf(const CommandResult& result)
     modal::WriteResponseCsv(text, design.response, design.check ? &design.check->ideal : nullptr);
     // A stream into memory fails only when memory runs out.
     if (!text) throw std::bad_alloc();
-    return std::move(text).str();
+    return result.realLoop ? WithRealLoopColumns(text.str(), result.realLoop->trace) : std::move(text).str();
 }
 
 std::string JsonOf(const Options& options, const modal::ModelHost& host, const SettingsRecord& record,
@@ -280,7 +285,9 @@ std::string JsonOf(const Options& options, const modal::ModelHost& host, const S
         // A sweep that was neither faulted nor stopped said how it ended.
         WriteSweepResult(json, result.table.rows(), state, result.findings,
             result.end.value_or(result.findings ? EndOf(result.findings->ending) : SweepEnd::RangeDone),
-            WithRecommendation(SweepRefinementWriter(state.params, refined), recommendation, result.table.rows()));
+            WithSweepRealLoop(
+                WithRecommendation(SweepRefinementWriter(state.params, refined), recommendation, result.table.rows()),
+                host, state.params, result.table.rows(), result.realLoopSettings));
         break;
     case Command::Alfa:
         WriteAlfaResult(json, state, result.status == 0);
@@ -297,6 +304,7 @@ std::string JsonOf(const Options& options, const modal::ModelHost& host, const S
             WriteVerdict(json, *result.verdict);
         else
             json.Null();
+        WriteRealLoop(json, result.realLoop ? &*result.realLoop : nullptr, result.realLoopSettings.Given());
         break;
     }
     case Command::Band:
@@ -439,6 +447,9 @@ int Run(int argc, char** argv)
         const auto requirements = ReadRequirements(options, host);
         if (!requirements) return kExitFindings;
         result.requirements = *requirements;
+        const auto realLoop = ReadRealLoopSettings(options, host);
+        if (!realLoop) return kExitFindings;
+        result.realLoopSettings = *realLoop;
     }
 
     // Threads beyond the cores wait their turn: the sweep goes no faster.

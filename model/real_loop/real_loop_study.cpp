@@ -95,6 +95,20 @@ double Rms(const std::vector<double>& a, const std::vector<double>& b)
     return a.empty() ? 0 : std::sqrt(sum / static_cast<double>(a.size()));
 }
 
+// The loop's setup for a design, its prefilter chosen when asked.
+RealLoopSetup ResolvedSetup(const TModelParams& params, const TControllerCoeffs& coeffs, const TRealLoop& settings,
+    std::int64_t steps, bool& prefilterFound)
+{
+    RealLoopSetup setup = SetupOf(params, settings);
+    prefilterFound = true;
+    if (settings.prefilterAuto) {
+        const std::optional<double> tp = AutoPrefilter(params, coeffs, setup, steps);
+        prefilterFound = tp.has_value();
+        setup.prefilter = tp.value_or(0);
+    }
+    return setup;
+}
+
 } // namespace
 
 RealLoopStudy StudyRealLoop(
@@ -104,12 +118,7 @@ RealLoopStudy StudyRealLoop(
     study.settings = settings;
     study.problem = RealLoopProblem(params, settings);
     if (study.problem) return study;
-    study.setup = SetupOf(params, settings);
-    if (settings.prefilterAuto) {
-        const std::optional<double> tp = AutoPrefilter(params, coeffs, study.setup, steps);
-        study.prefilterFound = tp.has_value();
-        study.setup.prefilter = tp.value_or(0);
-    }
+    study.setup = ResolvedSetup(params, coeffs, settings, steps, study.prefilterFound);
     study.substeps = RealLoopSubsteps(params, study.setup);
     study.trace = SimulateRealLoop(params, coeffs, study.setup, steps);
     const std::size_t end = SetpointEnd(study.trace, study.setup);
@@ -125,6 +134,16 @@ RealLoopStudy StudyRealLoop(
     }
     study.sensitivity = ComputeSensitivity(params, coeffs, study.setup.derivativeFilter, kCurvePoints);
     return study;
+}
+
+std::optional<RealLoopSetpoint> RealLoopSetpointOf(
+    const TModelParams& params, const TControllerCoeffs& coeffs, const TRealLoop& settings, std::int64_t steps)
+{
+    if (RealLoopProblem(params, settings)) return std::nullopt;
+    bool found = true;
+    const RealLoopSetup setup = ResolvedSetup(params, coeffs, settings, steps, found);
+    const RealLoopTrace trace = SimulateRealLoop(params, coeffs, setup, steps);
+    return MeasureSetpoint(params, trace, SetpointEnd(trace, setup));
 }
 
 } // namespace modal
