@@ -1,7 +1,8 @@
 // The real loop of one alfa on the bundled settings against the run of the
 // same alfa: the sweep's run alone (RunModel) and the run as the design
-// check records it (ComputeResponse), the real loop's simulation alone, and
-// the whole study (simulation, figures, sensitivity curves).
+// check records it (ComputeResponse), the real loop's simulation alone, the
+// whole study (simulation, figures, sensitivity curves), and the set-point
+// figures alone with no trace kept (what a sweep's point costs).
 //
 //   build/bin/real_loop_bench
 //
@@ -107,6 +108,18 @@ void RealLoopStudy(benchmark::State& bench)
     }
 }
 BENCHMARK(RealLoopStudy)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void RealLoopFigures(benchmark::State& bench)
+{
+    modal::TModelParams params = BundledParams();
+    const modal::TRealLoop settings = SettingsOf(static_cast<int>(bench.range(0)), params);
+    const modal::TControllerCoeffs coeffs = Design(params);
+    for (auto _ : bench) {
+        const auto figures = modal::RealLoopSetpointOf(params, coeffs, settings, kSteps);
+        benchmark::DoNotOptimize(figures);
+    }
+}
+BENCHMARK(RealLoopFigures)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -243,6 +243,50 @@
         <source>Вердикт по требованиям: не выполнены</source>
         <translation>Verdict on the requirements: not met</translation>
     </message>
+    <message>
+        <source>Реальный контур: насыщение на ±u0</source>
+        <translation>Real loop: saturation at ±u0</translation>
+    </message>
+    <message>
+        <source>Реальный контур: без насыщения</source>
+        <translation>Real loop: no saturation</translation>
+    </message>
+    <message>
+        <source>, фильтр задания: ни одна Tp не удерживает u0, без фильтра</source>
+        <translation>, set-point prefilter: no Tp keeps u0, none used</translation>
+    </message>
+    <message>
+        <source>, фильтр задания подобран: Tp=%1 с</source>
+        <translation>, set-point prefilter chosen: Tp=%1 s</translation>
+    </message>
+    <message>
+        <source>, фильтр задания Tp=%1 с</source>
+        <translation>, set-point prefilter Tp=%1 s</translation>
+    </message>
+    <message>
+        <source>, фильтр производных Td=%1 с, %2 подшаг. на шаг dt</source>
+        <translation>, derivative filter Td=%1 s, %2 sub-steps per step dt</translation>
+    </message>
+    <message>
+        <source>Реальный контур не построен: </source>
+        <translation>No real loop: </translation>
+    </message>
+    <message>
+        <source>  Задание (до t=%1 с): e=%2, пик |u| приложенный %3, запрошенный %4, в насыщении %5 с, перерегулирование %6 %, установление %7 с</source>
+        <translation>  Set point (up to t=%1 s): e=%2, peak |u| applied %3, asked %4, saturated for %5 s, overshoot %6 %, settling %7 s</translation>
+    </message>
+    <message>
+        <source>  Нагрузка Kf·f0=%1 с t=%2 с: пик отклонения q %3, интеграл |отклонения| %4, смещение %5 (Kf·f0/(Ku·Ke)=%6), восстановление %7 с</source>
+        <translation>  Load Kf·f0=%1 from t=%2 s: peak deviation of q %3, integral of |deviation| %4, offset %5 (Kf·f0/(Ku·Ke)=%6), recovery %7 s</translation>
+    </message>
+    <message>
+        <source>  Шум СКЗ %1: СКЗ u от шума %2, СКЗ q %3</source>
+        <translation>  Noise RMS %1: RMS of u from the noise %2, of q %3</translation>
+    </message>
+    <message>
+        <source>  Чувствительность: Ms=%1 (w=%2), Mt=%3 (w=%4), пик |CS| %5 (w=%6), пик |PS| %7 (w=%8)</source>
+        <translation>  Sensitivity: Ms=%1 (w=%2), Mt=%3 (w=%4), peak |CS| %5 (w=%6), peak |PS| %7 (w=%8)</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::AlfaViewWindow</name>

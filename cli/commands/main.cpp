@@ -4,7 +4,6 @@
 // codes; output files are written when the command has ended, whole or not
 // at all.
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,16 +15,18 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "cli/commands/arguments.h"
 #include "cli/commands/band_command.h"
 #include "cli/commands/export_command.h"
 #include "cli/commands/example_command.h"
+#include "cli/commands/host_setup.h"
 #include "cli/commands/loop_report.h"
+#include "cli/commands/real_loop_command.h"
 #include "cli/commands/report_command.h"
 #include "cli/commands/requirements_findings.h"
 #include "cli/json/json_report.h"
+#include "cli/json/real_loop_json.h"
 #include "cli/json/settings_record.h"
 #include "cli/json/sweep_table.h"
 #include "cli/json/verdict_json.h"
@@ -89,62 +90,11 @@ public:
     std::optional<std::string> shown;
 };
 
-std::string DefaultSettings()
-{
-    return modal::DefaultSettingsPath(modal::ExecutablePath());
-}
-
-// The cores this process may run on: fewer than the machine's under taskset
-// or a container's CPU set.
-int AvailableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : static_cast<int>(cores);
-}
-
 // Names the outputs a command that ended early leaves as they were.
 void SayNotWritten(const std::vector<std::pair<std::string, std::string>>& outputs, const std::string& why)
 {
     for (const auto& [option, path] : outputs)
         Say(option + " " + path + " not written: " + why);
-}
-
-// The host of a command as the options give it, with the outputs checked
-// against each other and the settings file; a usage mistake is returned.
-std::optional<std::string> PrepareHost(const Options& options, modal::ModelHost& host)
-{
-    host.settingsPath = options.settings ? *options.settings : DefaultSettings();
-    host.decimalSeparator = modal::SystemDecimalSeparator();
-    host.jobs = options.jobs;
-    const auto outputs = options.Outputs();
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            if (outputs[i].second == outputs[j].second) {
-                return outputs[j].first + " and " + outputs[i].first + " name the same file \"" + outputs[i].second +
-                    "\"";
-            }
-        }
-    }
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        const auto& [option, path] = outputs[i];
-        if (IsStdout(path)) continue;
-        if (SameFile(path, host.settingsPath)) return option + " " + path + " is the settings file being read";
-        for (std::size_t j = 0; j < i; ++j) {
-            if (!IsStdout(outputs[j].second) && SameFile(path, outputs[j].second)) {
-                return outputs[j].first + " and " + option + " name the same file";
-            }
-        }
-    }
-    for (const std::string& text : options.overrides) {
-        std::string error;
-        const auto parsedOverride = modal::ParseOverride(text, host.decimalSeparator, error);
-        if (!parsedOverride) return "--set " + error;
-        host.overrides.push_back(*parsedOverride);
-    }
-    return std::nullopt;
 }
 
 bool DataOnStdout(const Options& options)
@@ -163,6 +113,8 @@ struct CommandResult {
     std::optional<modal::DesignCheck> design;
     modal::TRequirements requirements;
     std::optional<modal::Verdict> verdict; // of the design checked
+    modal::TRealLoopSettings realLoopSettings;
+    std::optional<modal::RealLoopStudy> realLoop; // of the design checked
     std::optional<modal::AlfaView> view;
     bool coefficientsLogged = false; // alfa and response reached their coefficients line
     int status = 0;
@@ -211,6 +163,7 @@ void RunCommandSteps(
         result.verdict = modal::JudgeCheckedDesign(state.params, *result.design, result.requirements);
         for (const std::string& line : modal::DescribeVerdict(*result.verdict))
             host.log->AppendLine(line);
+        result.realLoop = RespondWithRealLoop(state.params, *result.design, result.realLoopSettings.loop, *host.log);
         return;
     case Command::Band:
     case Command::Merge:
@@ -264,6 +217,20 @@ bool RunCommand(const Options& options, const modal::ModelHost& host, const moda
     return true;
 }
 
+// The requirements and the real loop's settings, for the commands that
+// judge a design; false when --strict refuses their findings.
+bool ReadStudySettings(const Options& options, const modal::ModelHost& host, CommandResult& result)
+{
+    if (options.command == Command::Alfa || options.command == Command::Locus) return true;
+    const auto requirements = ReadRequirements(options, host);
+    if (!requirements) return false;
+    result.requirements = *requirements;
+    const auto realLoop = ReadRealLoopSettings(options, host);
+    if (!realLoop) return false;
+    result.realLoopSettings = *realLoop;
+    return true;
+}
+
 std::string CsvOf(const CommandResult& result)
 {
     if (result.view) return AlfaViewCsv(*result.view);
@@ -273,7 +240,7 @@ std::string CsvOf(const CommandResult& result)
     modal::WriteResponseCsv(text, design.response, design.check ? &design.check->ideal : nullptr);
     // A stream into memory fails only when memory runs out.
     if (!text) throw std::bad_alloc();
-    return std::move(text).str();
+    return result.realLoop ? WithRealLoopColumns(text.str(), result.realLoop->trace) : std::move(text).str();
 }
 
 std::string JsonOf(const Options& options, const modal::ModelHost& host, const SettingsRecord& record,
@@ -288,7 +255,9 @@ std::string JsonOf(const Options& options, const modal::ModelHost& host, const S
         // A sweep that was neither faulted nor stopped said how it ended.
         WriteSweepResult(json, result.table.rows(), state, result.findings,
             result.end.value_or(result.findings ? EndOf(result.findings->ending) : SweepEnd::RangeDone),
-            WithRecommendation(SweepRefinementWriter(state.params, refined), recommendation, result.table.rows()));
+            WithSweepRealLoop(
+                WithRecommendation(SweepRefinementWriter(state.params, refined), recommendation, result.table.rows()),
+                host, state.params, result.table.rows(), result.realLoopSettings));
         break;
     case Command::Alfa:
         WriteAlfaResult(json, state, result.status == 0);
@@ -305,6 +274,7 @@ std::string JsonOf(const Options& options, const modal::ModelHost& host, const S
             WriteVerdict(json, *result.verdict);
         else
             json.Null();
+        WriteRealLoop(json, result.realLoop ? &*result.realLoop : nullptr, result.realLoopSettings.Given());
         break;
     }
     case Command::Band:
@@ -460,11 +430,7 @@ int Run(int argc, char** argv)
     for (const modal::SettingsFinding& finding : read.findings)
         Say((options.strict ? "error: " : "warning: ") + finding.text);
     if (options.strict && !read.findings.empty()) return kExitFindings;
-    if (options.command != Command::Alfa && options.command != Command::Locus) {
-        const auto requirements = ReadRequirements(options, host);
-        if (!requirements) return kExitFindings;
-        result.requirements = *requirements;
-    }
+    if (!ReadStudySettings(options, host, result)) return kExitFindings;
 
     // Threads beyond the cores wait their turn: the sweep goes no faster.
     ProgressLine progress(isatty(STDERR_FILENO) == 1, std::min(options.jobs, AvailableCores()));

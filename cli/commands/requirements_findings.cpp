@@ -17,18 +17,28 @@ public:
     std::vector<SettingsFinding> findings;
 };
 
-} // namespace
-
-std::optional<TRequirements> ReadRequirements(const Options& options, const ModelHost& host)
+// What load reads, its findings said; none when --strict refuses them.
+template <typename Load> auto Heard(const Options& options, const ModelHost& host, Load load)
 {
     FindingList heard;
     ModelHost scratch = host;
     scratch.settings = &heard;
-    const TRequirements req = LoadRequirements(scratch);
+    const auto read = load(scratch);
     for (const SettingsFinding& finding : heard.findings)
         Say((options.strict ? "error: " : "warning: ") + finding.text);
-    if (options.strict && !heard.findings.empty()) return std::nullopt;
-    return req;
+    return options.strict && !heard.findings.empty() ? std::nullopt : std::optional(read);
+}
+
+} // namespace
+
+std::optional<TRequirements> ReadRequirements(const Options& options, const ModelHost& host)
+{
+    return Heard(options, host, [](const ModelHost& h) { return LoadRequirements(h); });
+}
+
+std::optional<TRealLoopSettings> ReadRealLoopSettings(const Options& options, const ModelHost& host)
+{
+    return Heard(options, host, [](const ModelHost& h) { return LoadRealLoop(h); });
 }
 
 TRequirements QuietRequirements(const ModelHost& host)

@@ -55,8 +55,13 @@ template <bool kPrefilter, bool kFilter> struct Loop {
     // The rates with the actuator's mode held: linear inside a mode.
     States Rate(const States& x, double noise, double load, int mode) const
     {
+        return RateWith(x, mode == 0 ? Control(x, noise) : mode * u0, noise, load);
+    }
+
+    // The rates with the plant receiving u.
+    States RateWith(const States& x, double u, double noise, double load) const
+    {
         States d;
-        const double u = mode == 0 ? Control(x, noise) : mode * u0;
         d[kQ] = x[kQ1];
         d[kQ1] = x[kQ2];
         d[kQ2] = (Ku * u + load - x[kQ1] - a1 * x[kQ2]) * invA2;
@@ -78,7 +83,8 @@ template <bool kPrefilter, bool kFilter> struct Loop {
         return d;
     }
 
-    States RungeKutta(const States& x, double h, double noise, double load, int mode) const
+    // uAtX is Control(x, noise): the caller has it already.
+    States RungeKutta(const States& x, double uAtX, double h, double noise, double load, int mode) const
     {
         const auto along = [&](const States& k, double f) {
             States y = x;
@@ -86,7 +92,7 @@ template <bool kPrefilter, bool kFilter> struct Loop {
                 y[i] += f * k[i];
             return y;
         };
-        const States k1 = Rate(x, noise, load, mode);
+        const States k1 = RateWith(x, mode == 0 ? uAtX : mode * u0, noise, load);
         const States k2 = Rate(along(k1, h / 2), noise, load, mode);
         const States k3 = Rate(along(k2, h / 2), noise, load, mode);
         const States k4 = Rate(along(k3, h), noise, load, mode);
@@ -107,7 +113,7 @@ template <bool kPrefilter, bool kFilter> struct Loop {
     {
         int mode = saturation ? ModeOf(u, u0) : 0;
         for (int switches = 0; h > 0; ++switches) {
-            const States end = RungeKutta(x, h, noise, load, mode);
+            const States end = RungeKutta(x, u, h, noise, load, mode);
             const double uEnd = Control(end, noise);
             if (!saturation || ModeOf(uEnd, u0) == mode || switches == kMaxSwitches) {
                 x = end;
@@ -116,22 +122,23 @@ template <bool kPrefilter, bool kFilter> struct Loop {
             }
             // The limit crossed first: the one the start's mode holds, or the one u went past.
             const double limit = mode != 0 ? mode * u0 : (uEnd > u0 ? u0 : -u0);
-            const double tau = Crossing(x, h, noise, load, mode, limit, uEnd - limit);
-            x = RungeKutta(x, tau, noise, load, mode);
+            const double tau = Crossing(x, u, h, noise, load, mode, limit, uEnd - limit);
+            x = RungeKutta(x, u, tau, noise, load, mode);
             u = Control(x, noise);
             h -= tau;
             mode = mode != 0 ? 0 : (limit > 0 ? 1 : -1);
         }
     }
 
-    double Crossing(const States& x, double h, double noise, double load, int mode, double limit, double gEnd) const
+    double Crossing(
+        const States& x, double uAtX, double h, double noise, double load, int mode, double limit, double gEnd) const
     {
-        double a = 0, ga = Control(x, noise) - limit;
+        double a = 0, ga = uAtX - limit;
         double b = h, gb = gEnd;
         int side = 0;
         for (int i = 0; i < 60 && b - a > 1e-15 * h; ++i) {
             const double c = (a * gb - b * ga) / (gb - ga);
-            const double gc = Control(RungeKutta(x, c, noise, load, mode), noise) - limit;
+            const double gc = Control(RungeKutta(x, uAtX, c, noise, load, mode), noise) - limit;
             if ((gc > 0) == (gb > 0)) {
                 b = c;
                 gb = gc;
@@ -214,9 +221,10 @@ int RealLoopSubsteps(const TModelParams& p, const RealLoopSetup& setup)
 
 namespace {
 
-template <bool kPrefilter, bool kFilter>
-RealLoopTrace Simulate(const TModelParams& p, const TControllerCoeffs& c, const RealLoopSetup& setup,
-    std::int64_t steps, const RealLoopRunOptions& options)
+// The loop simulated, each point of the grid handed to record(i, t, q, u, applied) in order.
+template <bool kPrefilter, bool kFilter, typename Record>
+void Simulate(const TModelParams& p, const TControllerCoeffs& c, const RealLoopSetup& setup, std::int64_t steps,
+    const RealLoopRunOptions& options, Record&& pointDone)
 {
     const auto loop = LoopOf<kPrefilter, kFilter>(p, c, setup, setup.saturation && options.saturation);
     const double dt = p.dt;
@@ -225,22 +233,11 @@ RealLoopTrace Simulate(const TModelParams& p, const TControllerCoeffs& c, const 
     const double load = options.disturbance ? setup.disturbance : 0;
     const double tf = setup.disturbanceTime;
 
-    RealLoopTrace trace;
-    const auto n = static_cast<std::size_t>(std::max<std::int64_t>(steps, 0)) + 1;
-    trace.t.resize(n);
-    trace.q.resize(n);
-    trace.u.resize(n);
-    trace.uApplied.resize(n);
     const auto noiseOf = [&](std::int64_t i) { return noisy ? setup.noiseRms * NoiseSample(setup.noiseSeed, i) : 0; };
     typename Loop<kPrefilter, kFilter>::States x{};
     double noise = noiseOf(0);
     double u = loop.Control(x, noise); // the control at x, with the noise of the interval x starts
-    const auto record = [&](std::size_t i, double t) {
-        trace.t[i] = t;
-        trace.q[i] = x[kQ];
-        trace.u[i] = u;
-        trace.uApplied[i] = loop.Applied(u);
-    };
+    const auto record = [&](std::size_t i, double t) { pointDone(i, t, x[kQ], u, loop.Applied(u)); };
     record(0, 0);
     for (std::int64_t i = 0; i < steps; ++i) {
         const double t0 = static_cast<double>(i) * dt;
@@ -268,7 +265,19 @@ RealLoopTrace Simulate(const TModelParams& p, const TControllerCoeffs& c, const 
         }
         record(static_cast<std::size_t>(i + 1), t1);
     }
-    return trace;
+}
+
+// Simulate with the loop's parts chosen from the setup.
+template <typename Record>
+void SimulateAny(const TModelParams& p, const TControllerCoeffs& c, const RealLoopSetup& setup, std::int64_t steps,
+    const RealLoopRunOptions& options, Record&& record)
+{
+    const bool prefilter = setup.prefilter > 0;
+    const bool filter = setup.derivativeFilter > 0;
+    if (prefilter && filter) return Simulate<true, true>(p, c, setup, steps, options, record);
+    if (prefilter) return Simulate<true, false>(p, c, setup, steps, options, record);
+    if (filter) return Simulate<false, true>(p, c, setup, steps, options, record);
+    return Simulate<false, false>(p, c, setup, steps, options, record);
 }
 
 } // namespace
@@ -276,12 +285,26 @@ RealLoopTrace Simulate(const TModelParams& p, const TControllerCoeffs& c, const 
 RealLoopTrace SimulateRealLoop(const TModelParams& p, const TControllerCoeffs& c, const RealLoopSetup& setup,
     std::int64_t steps, const RealLoopRunOptions& options)
 {
-    const bool prefilter = setup.prefilter > 0;
-    const bool filter = setup.derivativeFilter > 0;
-    if (prefilter && filter) return Simulate<true, true>(p, c, setup, steps, options);
-    if (prefilter) return Simulate<true, false>(p, c, setup, steps, options);
-    if (filter) return Simulate<false, true>(p, c, setup, steps, options);
-    return Simulate<false, false>(p, c, setup, steps, options);
+    RealLoopTrace trace;
+    const auto n = static_cast<std::size_t>(std::max<std::int64_t>(steps, 0)) + 1;
+    trace.t.resize(n);
+    trace.q.resize(n);
+    trace.u.resize(n);
+    trace.uApplied.resize(n);
+    SimulateAny(p, c, setup, steps, options, [&](std::size_t i, double t, double q, double u, double applied) {
+        trace.t[i] = t;
+        trace.q[i] = q;
+        trace.u[i] = u;
+        trace.uApplied[i] = applied;
+    });
+    return trace;
+}
+
+void VisitRealLoop(const TModelParams& p, const TControllerCoeffs& c, const RealLoopSetup& setup, std::int64_t steps,
+    const RealLoopVisitor& visit, const RealLoopRunOptions& options)
+{
+    SimulateAny(p, c, setup, steps, options,
+        [&](std::size_t i, double t, double q, double u, double applied) { visit({i, t, q, u, applied}); });
 }
 
 namespace {

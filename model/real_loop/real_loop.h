@@ -27,6 +27,7 @@
 // sub-steps equal to those printed.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +81,16 @@ struct RealLoopRunOptions {
 
 RealLoopTrace SimulateRealLoop(const TModelParams& params, const TControllerCoeffs& coeffs, const RealLoopSetup& setup,
     std::int64_t steps, const RealLoopRunOptions& options = {});
+
+// The same simulation with no trace kept: each point, in order, handed to
+// visit (the figures of a sweep's point need no trajectory of 100 000 points).
+struct RealLoopPoint {
+    std::size_t i; // index on the grid, t = i dt
+    double t, q, u, uApplied;
+};
+using RealLoopVisitor = std::function<void(const RealLoopPoint&)>;
+void VisitRealLoop(const TModelParams& params, const TControllerCoeffs& coeffs, const RealLoopSetup& setup,
+    std::int64_t steps, const RealLoopVisitor& visit, const RealLoopRunOptions& options = {});
 
 // The sub-steps of one interval of the grid.
 int RealLoopSubsteps(const TModelParams& params, const RealLoopSetup& setup);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "model/core/study_limits.h"
@@ -35,32 +36,79 @@ std::size_t SetpointEnd(const RealLoopTrace& trace, const RealLoopSetup& setup)
     return end;
 }
 
-RealLoopSetpoint MeasureSetpoint(const TModelParams& p, const RealLoopTrace& trace, std::size_t end)
-{
-    RealLoopSetpoint f;
-    const double x1 = p.x1;
-    const double dt = p.dt;
-    const double sign = x1 > 0 ? 1 : (x1 < 0 ? -1 : 0);
-    double integral = 0;
-    std::vector<double> t, normalised;
-    for (std::size_t i = 0; i < end; ++i) {
-        if (i > 0) integral += std::fabs(x1 - trace.q[i]) * dt;
-        f.umaxApplied = std::max(f.umaxApplied, std::fabs(trace.uApplied[i]));
-        f.umaxUnsaturated = std::max(f.umaxUnsaturated, std::fabs(trace.u[i]));
-        if (std::fabs(trace.u[i]) > p.u0 && i + 1 < trace.t.size()) f.saturatedTime += dt;
-        if (x1 != 0) {
-            t.push_back(trace.t[i]);
-            normalised.push_back(trace.q[i] / x1);
+// The set-point figures taken point by point, in the order of the grid, so
+// that a trace and a simulation that keeps none give them alike. The part
+// ends at the first point at or after tf when there is a load; points
+// beyond it are not taken. The overshoot and the settling are MeasureStep's
+// (model/loop/step_figures.h) on q / x1.
+class SetpointMeter {
+public:
+    SetpointMeter(const TModelParams& p, const RealLoopSetup& setup, std::size_t points)
+        : m_x1(p.x1), m_dt(p.dt), m_u0(p.u0), m_points(points), m_load(setup.disturbance != 0),
+          m_tf(setup.disturbanceTime)
+    {
+    }
+
+    // Whether the point belonged to the part.
+    bool Take(std::size_t i, double t, double q, double u, double applied)
+    {
+        if (m_ended || (m_load && t >= m_tf)) {
+            m_ended = true;
+            return false;
         }
+        if (i > 0) m_integral += std::fabs(m_x1 - q) * m_dt;
+        m_f.umaxApplied = std::max(m_f.umaxApplied, std::fabs(applied));
+        m_f.umaxUnsaturated = std::max(m_f.umaxUnsaturated, std::fabs(u));
+        if (std::fabs(u) > m_u0 && i + 1 < m_points) m_f.saturatedTime += m_dt;
+        m_f.end = t;
+        if (m_x1 != 0) {
+            const double value = q / m_x1;
+            m_qMax = std::max(m_qMax, value);
+            const bool outside = !(std::fabs(1 - value) <= kSettlingBand);
+            if (outside) {
+                m_wasOutside = true;
+                m_settledAt.reset();
+            } else if (m_count == 0 || m_lastOutside) {
+                m_settledAt = m_wasOutside ? t : 0.0;
+            }
+            m_lastOutside = outside;
+            ++m_count;
+        }
+        return true;
     }
-    f.end = end > 0 ? trace.t[end - 1] : 0;
-    f.e = sign * integral;
-    if (!normalised.empty()) {
-        const StepFigures step = MeasureStep(t, normalised);
-        f.overshootPct = step.overshootPct;
-        f.settlingTime = step.settlingTime;
+
+    RealLoopSetpoint Result() const
+    {
+        RealLoopSetpoint f = m_f;
+        f.e = (m_x1 > 0 ? 1 : (m_x1 < 0 ? -1 : 0)) * m_integral;
+        if (m_count > 0) {
+            f.overshootPct = m_qMax > 1 ? 100 * (m_qMax - 1) : 0;
+            f.settlingTime = m_settledAt;
+        }
+        return f;
     }
-    return f;
+
+private:
+    double m_x1, m_dt, m_u0;
+    std::size_t m_points;
+    bool m_load;
+    double m_tf;
+    bool m_ended = false;
+    RealLoopSetpoint m_f;
+    double m_integral = 0;
+    double m_qMax = -std::numeric_limits<double>::infinity();
+    std::size_t m_count = 0;
+    bool m_lastOutside = false, m_wasOutside = false;
+    std::optional<double> m_settledAt;
+};
+
+RealLoopSetpoint MeasureSetpoint(const TModelParams& p, const RealLoopTrace& trace, const RealLoopSetup& setup)
+{
+    SetpointMeter meter(p, setup, trace.t.size());
+    for (std::size_t i = 0; i < trace.t.size(); ++i) {
+        if (!meter.Take(i, trace.t[i], trace.q[i], trace.u[i], trace.uApplied[i])) break;
+    }
+    return meter.Result();
 }
 
 RealLoopDisturbance MeasureDisturbance(const TModelParams& p, const TControllerCoeffs& c, const RealLoopTrace& trace,
@@ -95,6 +143,20 @@ double Rms(const std::vector<double>& a, const std::vector<double>& b)
     return a.empty() ? 0 : std::sqrt(sum / static_cast<double>(a.size()));
 }
 
+// The loop's setup for a design, its prefilter chosen when asked.
+RealLoopSetup ResolvedSetup(const TModelParams& params, const TControllerCoeffs& coeffs, const TRealLoop& settings,
+    std::int64_t steps, bool& prefilterFound)
+{
+    RealLoopSetup setup = SetupOf(params, settings);
+    prefilterFound = true;
+    if (settings.prefilterAuto) {
+        const std::optional<double> tp = AutoPrefilter(params, coeffs, setup, steps);
+        prefilterFound = tp.has_value();
+        setup.prefilter = tp.value_or(0);
+    }
+    return setup;
+}
+
 } // namespace
 
 RealLoopStudy StudyRealLoop(
@@ -104,16 +166,11 @@ RealLoopStudy StudyRealLoop(
     study.settings = settings;
     study.problem = RealLoopProblem(params, settings);
     if (study.problem) return study;
-    study.setup = SetupOf(params, settings);
-    if (settings.prefilterAuto) {
-        const std::optional<double> tp = AutoPrefilter(params, coeffs, study.setup, steps);
-        study.prefilterFound = tp.has_value();
-        study.setup.prefilter = tp.value_or(0);
-    }
+    study.setup = ResolvedSetup(params, coeffs, settings, steps, study.prefilterFound);
     study.substeps = RealLoopSubsteps(params, study.setup);
     study.trace = SimulateRealLoop(params, coeffs, study.setup, steps);
     const std::size_t end = SetpointEnd(study.trace, study.setup);
-    study.setpoint = MeasureSetpoint(params, study.trace, end);
+    study.setpoint = MeasureSetpoint(params, study.trace, study.setup);
     if (study.setup.disturbance != 0) {
         study.disturbance = MeasureDisturbance(params, coeffs, study.trace, study.setup, end);
     }
@@ -125,6 +182,18 @@ RealLoopStudy StudyRealLoop(
     }
     study.sensitivity = ComputeSensitivity(params, coeffs, study.setup.derivativeFilter, kCurvePoints);
     return study;
+}
+
+std::optional<RealLoopSetpoint> RealLoopSetpointOf(
+    const TModelParams& params, const TControllerCoeffs& coeffs, const TRealLoop& settings, std::int64_t steps)
+{
+    if (RealLoopProblem(params, settings)) return std::nullopt;
+    bool found = true;
+    const RealLoopSetup setup = ResolvedSetup(params, coeffs, settings, steps, found);
+    SetpointMeter meter(params, setup, static_cast<std::size_t>(std::max<std::int64_t>(steps, 0)) + 1);
+    VisitRealLoop(params, coeffs, setup, steps,
+        [&meter](const RealLoopPoint& x) { meter.Take(x.i, x.t, x.q, x.u, x.uApplied); });
+    return meter.Result();
 }
 
 } // namespace modal

@@ -65,4 +65,11 @@ struct RealLoopStudy {
 RealLoopStudy StudyRealLoop(
     const TModelParams& params, const TControllerCoeffs& coeffs, const TRealLoop& settings, std::int64_t steps);
 
+// The set-point figures alone, as StudyRealLoop finds them (the prefilter
+// chosen the same way, the noise and the load in the loop), without the
+// noise-free twin, the other parts or the sensitivity curves: what a point
+// of the sweep shows. None when the settings give no loop.
+std::optional<RealLoopSetpoint> RealLoopSetpointOf(
+    const TModelParams& params, const TControllerCoeffs& coeffs, const TRealLoop& settings, std::int64_t steps);
+
 } // namespace modal

@@ -949,7 +949,9 @@ TEST_P(CliLimit, ReportsAndKeepsTheOldFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliLimit,
-    testing::Values(LimitCase{"MemoryForTheCsvText", RLIMIT_AS, 200 << 20,
+    // The run's trajectory, the ideal response and the real loop's trace take
+    // about 200 MB at tfinite=300; the CSV's text does not fit beside them.
+    testing::Values(LimitCase{"MemoryForTheCsvText", RLIMIT_AS, 320 << 20,
                         {"--settings", "s.txt", "response", "3.7", "--csv", "t.csv"}, 71,
                         "modal-synth-cli: Cannot write t.csv: out of memory\n"},
         LimitCase{"MemoryForTheRun", RLIMIT_AS, 40 << 20, {"--settings", "s.txt", "response", "3.7", "--csv", "t.csv"},
@@ -1744,7 +1746,7 @@ TEST(Cli, ResponseWritesTheTrajectoryAndTheFigures)
     EXPECT_EQ(json["poles_designed"].size(), 3u);
 
     const std::string csv = ReadAll(dir.path() / "t.csv");
-    EXPECT_TRUE(csv.starts_with("t,q,u,m4,q_ideal,u_ideal\n")) << csv.substr(0, 100);
+    EXPECT_TRUE(csv.starts_with("t,q,u,m4,q_ideal,u_ideal,q_real,u_real,u_applied\n")) << csv.substr(0, 100);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n') - 1, json["steps"].get<std::int64_t>());
 }
 

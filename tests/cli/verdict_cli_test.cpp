@@ -191,7 +191,10 @@ TEST(VerdictCli, TheResponseWritesItsVerdictAfterItsLines)
     const std::size_t verdictAt = text.find("Вердикт по требованиям: не выполнены\n  pm_min: предел 85, значение ");
     ASSERT_NE(verdictAt, std::string::npos) << text;
     EXPECT_EQ(text.find("  umax: предел 20, идеальный пик "), text.rfind("\n  umax") + 1);
-    EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1).rfind("  umax: ", 0), 0u);
+    // umax is the verdict's last line: only the real loop's lines follow it.
+    const std::size_t realLoopAt = text.find("\nРеальный контур: ");
+    ASSERT_NE(realLoopAt, std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.rfind('\n', realLoopAt - 1) + 1).rfind("  umax: ", 0), 0u);
 }
 
 // The band: 233 plants under the frozen controller of alfa 1.709976,

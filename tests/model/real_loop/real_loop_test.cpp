@@ -13,6 +13,7 @@
 #include "model/real_loop/real_loop_study.h"
 #include "model/real_loop/sensitivity.h"
 #include "model/sweep/commands.h"
+#include "tests/real_loop_referee.h"
 #include "tests/test_support.h"
 
 namespace modal {
@@ -28,38 +29,12 @@ TControllerCoeffs DesignAt(const TModelParams& p, float alfa)
     return state.coeffs;
 }
 
-// Lines of numbers that tests/real_loop_reference.py answers one question with.
 std::vector<std::vector<double>> AskReferee(const std::string& question)
 {
-    test::TempDir dir;
-    const std::string input = dir.Write("question.txt", question + "\n");
-    const std::string command = "/usr/bin/python3 " MODAL_TESTS_DIR "/real_loop_reference.py < '" + input + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::vector<std::vector<double>> lines;
-    if (!pipe) return lines;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe.get())) {
-        std::istringstream words(buffer);
-        std::vector<double> line;
-        for (double x; words >> x;)
-            line.push_back(x);
-        if (!line.empty()) lines.push_back(std::move(line));
-    }
-    return lines;
+    return test::AskRealLoopReferee(question);
 }
 
-std::string SimQuestion(const TModelParams& p, const TControllerCoeffs& c, const RealLoopSetup& s, std::int64_t steps)
-{
-    std::ostringstream q;
-    q.precision(17);
-    q << "sim";
-    for (const double v : {double(p.Ku), double(p.a1), double(p.a2), double(p.tay1), double(p.tay2), double(p.x1),
-             double(p.u0), double(p.dt), double(c.Ke), double(c.b1), double(c.b2), s.saturation ? 1.0 : 0.0,
-             s.prefilter, s.disturbanceTime, s.disturbance, s.noiseRms, double(s.noiseSeed), s.derivativeFilter})
-        q << ' ' << v;
-    q << ' ' << steps;
-    return q.str();
-}
+using test::SimQuestion;
 
 double LargestMagnitude(const std::vector<double>& v)
 {

@@ -258,7 +258,9 @@ void ReportPdfTest::bundledReportHoldsTheKeyFigures()
     const qsizetype first = lines.indexOf(QRegularExpression(QStringLiteral("^Для степени устойчивости.*"))) + 1;
     QVERIFY(first > 0 && first < lines.size() - 5);
     bool margins = false;
-    for (qsizetype i = first; i < lines.size(); ++i) {
+    // The real loop's lines close the response's output; its page is apart.
+    const qsizetype realLoop = lines.indexOf(QRegularExpression(QStringLiteral("^Реальный контур.*")));
+    for (qsizetype i = first; i < (realLoop > 0 ? realLoop : lines.size()); ++i) {
         QVERIFY2(text.contains(Squeezed(lines[i])), qPrintable(QStringLiteral("missing: ") + lines[i]));
         margins = margins || lines[i].startsWith(QStringLiteral("Запасы непрерывного контура"));
     }
