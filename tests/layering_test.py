@@ -43,7 +43,7 @@ ALLOWED = {
     'cli/commands': MODEL + ['cli/json', 'cli/output', 'cli/commands'],
     'ui/language': below('model/core') + ['ui/language'],
     'ui/charts': below('model/loop') + ['ui/charts'],
-    'ui/common': below('model/loop') + ['ui/charts', 'ui/common'],
+    'ui/common': below('model/real_loop') + ['ui/charts', 'ui/common'],
     'ui/design_check': below('model/verdict') + ['ui/language', 'ui/charts', 'ui/common', 'ui/design_check'],
     'ui/alfa_view': below('model/verdict') + ['ui/charts', 'ui/common', 'ui/alfa_view'],
     'ui/band': below('model/band') + ['ui/language', 'ui/charts', 'ui/common', 'ui/band'],

@@ -778,6 +778,14 @@
         <source>Требования ✗</source>
         <translation>Requirements ✗</translation>
     </message>
+    <message>
+        <source>Реальный контур</source>
+        <translation>Real loop</translation>
+    </message>
+    <message>
+        <source>Реальный контур строится на сетке расчета, а расчет не дошел до tfinite</source>
+        <translation>The real loop is simulated on the run&apos;s grid, and the run did not reach tfinite</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::FileCommands</name>
@@ -1242,10 +1250,6 @@ Distributed under the MIT licence.</translation>
         <translation>time constant of the set-point prefilter 1/(Tp·s + 1)³; 0 no prefilter, auto chooses it by u0</translation>
     </message>
     <message>
-        <source>момент скачка нагрузки Kf·f0; пусто: половина tfinite</source>
-        <translation>time of the load step Kf·f0; empty: half of tfinite</translation>
-    </message>
-    <message>
         <source>СКЗ шума измерения m4, в единицах q; 0 без шума</source>
         <translation>RMS of the measurement noise on m4, in units of q; 0 no noise</translation>
     </message>
@@ -1268,6 +1272,14 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>ед. q/(ед. f·с)</source>
         <translation>units of q/(unit of f·s)</translation>
+    </message>
+    <message>
+        <source>момент скачка нагрузки Kf·f0</source>
+        <translation>time of the load step Kf·f0</translation>
+    </message>
+    <message>
+        <source>пусто: половина tfinite</source>
+        <translation>empty: half of tfinite</translation>
     </message>
 </context>
 <context>
@@ -1370,6 +1382,112 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>контур</source>
         <translation>loop</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::RealLoopPlots</name>
+    <message>
+        <source>Реальный контур: q и u</source>
+        <translation>Real loop: q and u</translation>
+    </message>
+    <message>
+        <source>Функции чувствительности</source>
+        <translation>Sensitivity functions</translation>
+    </message>
+    <message>
+        <source>t, с</source>
+        <translation>t, s</translation>
+    </message>
+    <message>
+        <source>ω, рад/с</source>
+        <translation>ω, rad/s</translation>
+    </message>
+    <message>
+        <source>|·|, дБ</source>
+        <translation>|·|, dB</translation>
+    </message>
+    <message>
+        <source>уставка</source>
+        <translation>set point</translation>
+    </message>
+    <message>
+        <source>нагрузка</source>
+        <translation>load</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::RealLoopText</name>
+    <message>
+        <source>%1 с</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>не наступает</source>
+        <translation>never</translation>
+    </message>
+    <message>
+        <source>да</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>auto: не найден, контур без фильтра</source>
+        <translation>auto: not found, the loop runs without one</translation>
+    </message>
+    <message>
+        <source>Tp=%1 с</source>
+        <translation>Tp=%1 s</translation>
+    </message>
+    <message>
+        <source>auto: %1</source>
+        <translation>auto: %1</translation>
+    </message>
+    <message>
+        <source>Контур: насыщение на ±u0 %1, фильтр задания %2, шум σ=%3 (seed %4), Td=%5 с</source>
+        <translation>Loop: saturation at ±u0 %1, set-point prefilter %2, noise σ=%3 (seed %4), Td=%5 s</translation>
+    </message>
+    <message>
+        <source>Отработка задания (до t=%1 с): e=%2, перерегулирование %3 %, установление %4</source>
+        <translation>Set point (until t=%1 s): e=%2, overshoot %3 %, settling %4</translation>
+    </message>
+    <message>
+        <source>max|u| подано %1, запрошено %2 (u0=%3), в насыщении %4 с</source>
+        <translation>max|u| applied %1, asked for %2 (u0=%3), saturated for %4 s</translation>
+    </message>
+    <message>
+        <source>Нагрузка Kf·f0=%1 с t=%2 с: наибольшее отклонение %3, IAE %4, восстановление %5</source>
+        <translation>Load Kf·f0=%1 from t=%2 s: peak deviation %3, IAE %4, recovery %5</translation>
+    </message>
+    <message>
+        <source>Смещение %1, по теории Kf·f0/(Ku·Ke)=%2</source>
+        <translation>Offset %1, in theory Kf·f0/(Ku·Ke)=%2</translation>
+    </message>
+    <message>
+        <source>Нагрузки нет: Kf·f0=0</source>
+        <translation>No load: Kf·f0=0</translation>
+    </message>
+    <message>
+        <source>Шум: СКЗ u %1, СКЗ q %2</source>
+        <translation>Noise: RMS of u %1, RMS of q %2</translation>
+    </message>
+    <message>
+        <source>Шума нет</source>
+        <translation>No noise</translation>
+    </message>
+    <message>
+        <source>Пики: Ms=%1 (ω=%2), Mt=%3 (ω=%4)</source>
+        <translation>Peaks: Ms=%1 (ω=%2), Mt=%3 (ω=%4)</translation>
+    </message>
+    <message>
+        <source>|CS|=%1 (ω=%2), |PS|=%3 (ω=%4)</source>
+        <translation>|CS|=%1 (ω=%2), |PS|=%3 (ω=%4)</translation>
+    </message>
+    <message>
+        <source>Реальный контур не рассчитан: %1</source>
+        <translation>No real loop: %1</translation>
     </message>
 </context>
 <context>
@@ -2070,6 +2188,30 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>по допускам</source>
         <translation>band</translation>
+    </message>
+    <message>
+        <source>4.1. Реальный контур при alfa=%1</source>
+        <translation>4.1. The real loop at alfa=%1</translation>
+    </message>
+    <message>
+        <source>Реальный контур: q и u, запрошенное и поданное</source>
+        <translation>Real loop: q, and u asked for and applied</translation>
+    </message>
+    <message>
+        <source>Функции чувствительности S, T, CS, PS</source>
+        <translation>Sensitivity functions S, T, CS, PS</translation>
+    </message>
+    <message>
+        <source>|·|, дБ</source>
+        <translation>|·|, dB</translation>
+    </message>
+    <message>
+        <source>уставка</source>
+        <translation>set point</translation>
+    </message>
+    <message>
+        <source>нагрузка</source>
+        <translation>load</translation>
     </message>
 </context>
 <context>

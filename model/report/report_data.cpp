@@ -17,6 +17,7 @@
 #include "model/core/sha256.h"
 #include "model/core/study_limits.h"
 #include "model/core/version.h"
+#include "model/real_loop/real_loop_settings.h"
 #include "model/settings/settings.h"
 #include "model/settings/settings_keys.h"
 #include "model/sweep/commands.h"
@@ -214,6 +215,19 @@ void CheckChosenAlfa(ReportData& data)
     data.verdict = JudgeCheckedDesign(data.params, *data.design, data.requirements);
 }
 
+// The chosen design in the real loop, when the settings give [RealLoop];
+// its findings join the file's.
+void StudyChosenRealLoop(ReportData& data, const ModelHost& base)
+{
+    FindingsOnly findings(data.findings);
+    ModelHost observed = base;
+    observed.settings = &findings;
+    const TRealLoopSettings settings = LoadRealLoop(observed);
+    if (!settings.Given() || !data.design || !data.design->response.completed) return;
+    const TResponse& r = data.design->response;
+    data.realLoop = StudyRealLoop(data.params, r.coeffs, settings.loop, r.steps);
+}
+
 // The requirements, their findings joining the file's, and the sweep's
 // recommendation over its completed runs.
 void JudgeSweep(ReportData& data)
@@ -344,6 +358,7 @@ ReportData GatherReport(const ReportRequest& request)
         ChooseAlfa(data, host, *request.alfaText);
     }
     if (data.alfaChosen) CheckChosenAlfa(data);
+    StudyChosenRealLoop(data, host);
     try {
         data.alfaView = ComputeAlfaView(data.params);
     } catch (const ArithmeticFault& fault) {
@@ -423,6 +438,11 @@ std::vector<ReportSection> ReportSections(const ReportData& data)
             figures.push_back("nyquist");
         }
         sections.push_back({"design_check", figures});
+    }
+    if (data.realLoop) {
+        sections.push_back({"real_loop", data.realLoop->problem
+                ? std::vector<std::string>{}
+                : std::vector<std::string>{"real_loop_response", "real_loop_sensitivity"}});
     }
     if (data.alfaView && !data.alfaView->points.empty()) {
         sections.push_back({"alfa_view", {"pole_locus", "margins_over_alfa"}});

@@ -4,7 +4,8 @@
 // optional alfa with no drawing in it: the settings with where each value
 // came from and the findings, the sweep with its log and points, the chosen
 // alfa with its coefficients, the design check of that alfa (response,
-// figures, poles, margins, the loop's frequency response), the alfa view,
+// figures, poles, margins, the loop's frequency response) and, with
+// [RealLoop], its real loop, the alfa view,
 // and any fault that cut a part short. A renderer lays it out; the command
 // line also lists its sections as JSON.
 //
@@ -26,6 +27,7 @@
 #include "model/loop/loop_check.h"
 #include "model/loop/loop_margins.h"
 #include "model/loop/response.h"
+#include "model/real_loop/real_loop_study.h"
 #include "model/report/report_sheet.h"
 #include "model/sweep/refined_optimum.h"
 #include "model/verdict/recommendation.h"
@@ -118,6 +120,10 @@ struct ReportData {
 
     // Design check at that alfa; none when no alfa was chosen or its run faulted.
     std::optional<DesignCheck> design;
+
+    // The design check's design in the real loop, when the settings give
+    // [RealLoop] and its run completed (the real loop takes the run's grid).
+    std::optional<RealLoopStudy> realLoop;
 
     // Alfa view.
     std::optional<AlfaView> alfaView;

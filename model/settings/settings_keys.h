@@ -190,7 +190,7 @@ inline constexpr std::array<SettingKey, 6> kRealLoopKeys{{
             "постоянная времени фильтра задания 1/(Tp·s + 1)³; 0 без фильтра, auto подбирает её по u0"),
         QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с"), 0, kUnbounded, true, "auto", true},
     {"RealLoop", "disturbance_time", false, kNotRequired, nullptr, nullptr,
-        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "момент скачка нагрузки Kf·f0; пусто: половина tfinite"),
+        QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "момент скачка нагрузки Kf·f0"),
         QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "с"), 0, kUnbounded, true},
     {"RealLoop", "noise_rms", false, 0, nullptr, nullptr,
         QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "СКЗ шума измерения m4, в единицах q; 0 без шума"), "", 0,

@@ -53,10 +53,8 @@ bool Drawable(const TResponse* r)
     return r != nullptr && r->trajectory.size() != 0;
 }
 
-} // namespace
-
-QList<QPointF> ThinToColumns(
-    const std::vector<float>& x, const std::vector<float>& y, double x0, double x1, int columns)
+template <typename Value>
+QList<QPointF> ThinValues(const std::vector<Value>& x, const std::vector<Value>& y, double x0, double x1, int columns)
 {
     QList<QPointF> points;
     const std::size_t n = std::min(x.size(), y.size());
@@ -75,6 +73,20 @@ QList<QPointF> ThinToColumns(
             if (second != first) points.append(QPointF(x[second], y[second]));
         });
     return points;
+}
+
+} // namespace
+
+QList<QPointF> ThinToColumns(
+    const std::vector<float>& x, const std::vector<float>& y, double x0, double x1, int columns)
+{
+    return ThinValues(x, y, x0, x1, columns);
+}
+
+QList<QPointF> ThinToColumns(
+    const std::vector<double>& x, const std::vector<double>& y, double x0, double x1, int columns)
+{
+    return ThinValues(x, y, x0, x1, columns);
 }
 
 ResponseChart::ResponseChart()

@@ -27,6 +27,8 @@ namespace modal::ui {
 // so every peak stays while no column gets more than two points. x ascends.
 QList<QPointF> ThinToColumns(
     const std::vector<float>& x, const std::vector<float>& y, double x0, double x1, int columns);
+QList<QPointF> ThinToColumns(
+    const std::vector<double>& x, const std::vector<double>& y, double x0, double x1, int columns);
 
 // A response pinned for comparison, drawn thin in its colour beside the
 // current one: q dashed, u dotted, one entry of the legend under its name.

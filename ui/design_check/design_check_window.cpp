@@ -23,6 +23,7 @@
 #include "model/core/arith.h"
 #include "model/core/log_format.h"
 #include "model/core/number_text.h"
+#include "model/real_loop/real_loop_settings.h"
 #include "model/sweep/commands.h"
 #include "model/verdict/requirements.h"
 #include "ui/charts/chart_style.h"
@@ -32,6 +33,7 @@
 #include "ui/common/message_boxes.h"
 #include "ui/common/window_host.h"
 #include "ui/design_check/loop_plots.h"
+#include "ui/design_check/real_loop_plots.h"
 #include "ui/language/window_language.h"
 
 namespace modal::ui {
@@ -106,11 +108,11 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
     : QWidget(parent, Qt::Window), m_settingsPath(std::move(settingsPath)),
       m_decimalSeparator(std::move(decimalSeparator)), m_alfaEdit(new QLineEdit(this)), m_chart(new ResponseChart),
       m_chartView(MakeChartView(m_chart, LineSmoothing::On, this)), m_figures(new QLabel(this)),
-      m_verdictLines(new QLabel(this)), m_idealLines(new QLabel(this)), m_clippedNote(new QLabel(this)), m_loopPlots(new LoopPlots(this)),
-      m_tabs(new QTabWidget(this)), m_allPoles(new PoleMapChart(PoleMapChart::Range::All)),
-      m_slowPoles(new PoleMapChart(PoleMapChart::Range::Slow)), m_menu(new QMenu(this)),
-      m_pinButton(new QPushButton(this)), m_unpinAllButton(new QPushButton(this)), m_pinFigures(new PinFigures(this)),
-      m_rawControl(new QCheckBox(this))
+      m_verdictLines(new QLabel(this)), m_idealLines(new QLabel(this)), m_clippedNote(new QLabel(this)),
+      m_loopPlots(new LoopPlots(this)), m_realLoopPlots(new RealLoopPlots(this)), m_tabs(new QTabWidget(this)),
+      m_allPoles(new PoleMapChart(PoleMapChart::Range::All)), m_slowPoles(new PoleMapChart(PoleMapChart::Range::Slow)),
+      m_menu(new QMenu(this)), m_pinButton(new QPushButton(this)), m_unpinAllButton(new QPushButton(this)),
+      m_pinFigures(new PinFigures(this)), m_rawControl(new QCheckBox(this))
 {
     setObjectName(QStringLiteral("DesignCheck"));
     auto* layout = new QVBoxLayout(this);
@@ -195,6 +197,7 @@ QWidget* DesignCheckWindow::Panels()
     m_tabs->setObjectName(QStringLiteral("checkTabs"));
     m_tabs->addTab(ResponseTab(), tr("Переходный процесс"));
     m_tabs->addTab(m_loopPlots, tr("Запасы устойчивости: ЛАХ, ЛФХ, годограф"));
+    m_tabs->addTab(m_realLoopPlots, tr("Реальный контур"));
     m_tabs->addTab(m_verdictLines, tr("Требования"));
 
     // The charts keep a readable height; on a screen too low for them the
@@ -315,6 +318,7 @@ void DesignCheckWindow::Recompute()
 {
     m_design.reset();
     m_verdict.reset();
+    m_realLoop.reset();
     const QString text = m_alfaEdit->text();
     if (text.isEmpty()) {
         Show();
@@ -339,6 +343,9 @@ void DesignCheckWindow::Recompute()
         const float nan = std::nanf("");
         m_verdict = JudgeDesign(state.params, r.coeffs, LoadRequirements(host), r.completed ? r.e : nan,
             r.completed ? r.umax : nan);
+        // On the run's grid, which only a completed run spans.
+        if (r.completed) m_realLoop = StudyRealLoop(state.params, r.coeffs, LoadRealLoop(host).loop, r.steps);
+        m_params = state.params;
         m_computedPath = m_settingsPath;
         if (m_design->loopFault) throw *m_design->loopFault;
     } catch (const std::bad_alloc&) {
@@ -381,6 +388,9 @@ void DesignCheckWindow::Show()
             : m_verdict->pass               ? tr("Требования ✓")
                                             : tr("Требования ✗"));
     m_loopPlots->Show(m_design ? &*m_design : nullptr);
+    m_realLoopPlots->Show(m_realLoop ? &m_params : nullptr, m_realLoop ? &*m_realLoop : nullptr,
+        m_design && !m_realLoop ? tr("Реальный контур строится на сетке расчета, а расчет не дошел до tfinite")
+                                : QString());
 
     QStringList clipped;
     for (const std::size_t pin : m_chart->ClippedPins())

@@ -5,7 +5,8 @@
 // designed and actual poles. Beside the simulated response the ideal one is
 // drawn thin, with its figures and how far the simulated control strays
 // from it; a second tab shows the loop's Bode and Nyquist views with the
-// margins of the continuous loop and of the loop as simulated. Up to four
+// margins of the continuous loop and of the loop as simulated; a third the
+// same design in the real loop of the settings' [RealLoop]. Up to four
 // responses pinned with "Закрепить" stay on the chart, each in its colour,
 // with their figures in columns beside the current one's, until unpinned.
 // It reads the settings file afresh into values of its own each time it
@@ -23,6 +24,7 @@
 #include "model/loop/design_check.h"
 #include "model/loop/loop_check.h"
 #include "model/loop/response.h"
+#include "model/real_loop/real_loop_study.h"
 #include "model/verdict/verdict.h"
 #include "ui/design_check/response_pins.h"
 
@@ -39,6 +41,7 @@ namespace modal::ui {
 
 class LoopPlots;
 class PoleMapChart;
+class RealLoopPlots;
 class ResponseChart;
 
 class DesignCheckWindow : public QWidget {
@@ -69,6 +72,9 @@ public:
     const LoopCheck* loopCheck() const { return m_design && m_design->check ? &*m_design->check : nullptr; }
     // The verdict on it against the settings' [Requirements]; none without a check.
     const std::optional<Verdict>& verdict() const { return m_verdict; }
+    // The design in the real loop, with the settings' [RealLoop]; none
+    // without a check or when the run did not reach tfinite.
+    const std::optional<RealLoopStudy>& realLoop() const { return m_realLoop; }
 
     // Pins the response shown, as "Закрепить" does; false, and nothing
     // pinned, when there is none or four are pinned already.
@@ -94,6 +100,8 @@ private:
     std::string m_decimalSeparator;
     std::optional<DesignCheck> m_design;
     std::optional<Verdict> m_verdict;
+    std::optional<RealLoopStudy> m_realLoop;
+    TModelParams m_params; // the values the check was computed with
     // The settings file the current response was computed from.
     std::string m_computedPath;
     std::vector<ResponsePin> m_pins;
@@ -106,6 +114,7 @@ private:
     QLabel* m_idealLines;
     QLabel* m_clippedNote;
     LoopPlots* m_loopPlots;
+    RealLoopPlots* m_realLoopPlots;
     QTabWidget* m_tabs;
     PoleMapChart* m_allPoles;
     PoleMapChart* m_slowPoles;

@@ -34,7 +34,7 @@ namespace modal::ui {
 
 // A settings table the dialog shows. The values of an optional table may be
 // left out of the file: an empty field is an absent value, which means the
-// default (whenEmpty nullptr) or what whenEmpty says.
+// row's default, or for a row without one (a NaN default) what whenEmpty says.
 struct ParametersTable {
     std::span<const SettingKey> keys;
     bool optional;
@@ -56,6 +56,7 @@ const char* const kSeparatorHint = QT_TRANSLATE_NOOP(
 const char* const kOutside = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "нужно значение %1");
 const char* const kEmptyNotRequired = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "пусто: не требуется");
 const char* const kEmptyDefault = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "пусто: %1");
+const char* const kEmptyHalfTfinite = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "пусто: половина tfinite");
 const char* const kNotWhole = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "нужно целое число");
 const char* const kOutOfRange = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "число вне 32-битного диапазона");
 const char* const kFile = QT_TRANSLATE_NOOP("modal::ui::ParametersDialog", "Файл: %1");
@@ -74,6 +75,7 @@ const ParametersTable kParametersTables[] = {
     {kSettingKeys, false, nullptr},
     {kBandKeys, true, nullptr},
     {kRequirementKeys, true, kEmptyNotRequired},
+    {kRealLoopKeys, true, kEmptyHalfTfinite},
 };
 
 // A text of the dialog in the window's language.
@@ -85,6 +87,12 @@ QString Text(const char* text)
 QString Shown(const std::string& path)
 {
     return QDir::toNativeSeparators(QString::fromStdString(path));
+}
+
+// What an empty field of the row means, where that is not its default.
+const char* WhenEmpty(const SettingKey& key, const ParametersTable& table)
+{
+    return table.optional && std::isnan(key.defaultValue) ? table.whenEmpty : nullptr;
 }
 
 // A default in the system's number format.
@@ -116,7 +124,8 @@ QString About(const SettingKey& key, const ParametersTable& table, const std::st
     }
     const QString byDefault = Text(kDefault).arg(QString::fromStdString(DefaultText(key, decimalSeparator)));
     if (!table.optional) return about + byDefault;
-    return about + (table.whenEmpty != nullptr ? Text(table.whenEmpty) : Text(kEmptyDefault).arg(byDefault));
+    const char* whenEmpty = WhenEmpty(key, table);
+    return about + (whenEmpty != nullptr ? Text(whenEmpty) : Text(kEmptyDefault).arg(byDefault));
 }
 
 // The range a row keeps, as a reader of mathematics writes it: [0; 100).
@@ -262,9 +271,9 @@ void ParametersDialog::AddField(const SettingKey& key, const ParametersTable& ta
     edit->setObjectName(QStringLiteral("%1.%2").arg(section, QLatin1String(key.key)));
     edit->setValidator(new SettingValidator(key, table.optional, m_decimalSeparator, edit));
     if (table.optional) {
-        edit->setPlaceholderText(table.whenEmpty != nullptr
-                ? Text(table.whenEmpty)
-                : QString::fromStdString(DefaultText(key, m_decimalSeparator)));
+        const char* whenEmpty = WhenEmpty(key, table);
+        edit->setPlaceholderText(
+            whenEmpty != nullptr ? Text(whenEmpty) : QString::fromStdString(DefaultText(key, m_decimalSeparator)));
     }
     auto* finding = new QLabel(body);
     finding->setObjectName(edit->objectName() + QStringLiteral(".finding"));

@@ -7,6 +7,7 @@
 #include <complex>
 
 #include "model/verdict/design_verdict.h"
+#include "ui/common/real_loop_text.h"
 #include "ui/language/window_language.h"
 
 namespace modal::ui::report_layout {
@@ -193,6 +194,77 @@ void DesignCheckSection(Pages& pages, const ReportData& data)
         PoleMap(T(text::kPoleMapSlow), r, std::max(3 * slow, 1e-3)), 70);
 
     if (!design.curve.w.empty()) LoopCharts(pages, design);
+}
+
+namespace {
+
+// q with its set point and the load's step, u asked for and applied with ±u0.
+ChartSpec RealLoopChart(const TModelParams& params, const RealLoopStudy& study)
+{
+    ChartSpec chart;
+    chart.title = T(text::kRealLoopChart);
+    chart.xTitle = T(text::kAxisTime);
+    chart.yTitle = T(text::kLegendQ);
+    chart.y2Title = T(text::kLegendU);
+    const RealLoopTrace& trace = study.trace;
+    ChartLine q{T(text::kLegendQ), {}, kBlue};
+    ChartLine u{T(text::kLegendU), {}, kGreen, Qt::DashLine};
+    ChartLine applied{QStringLiteral("sat(u)"), {}, kGreen};
+    u.rightAxis = applied.rightAxis = true;
+    for (std::size_t i = 0; i < trace.t.size(); ++i) {
+        q.points.push_back({trace.t[i], trace.q[i]});
+        u.points.push_back({trace.t[i], trace.u[i]});
+        applied.points.push_back({trace.t[i], trace.uApplied[i]});
+    }
+    const double tEnd = trace.t.empty() ? 0 : trace.t.back();
+    ChartLine setPoint{T(text::kLegendSetPoint), {{0, params.x1}, {tEnd, params.x1}}, kGrey, Qt::DashLine};
+    ChartLine high{QStringLiteral("±") + T(text::kLegendU0), {{0, params.u0}, {tEnd, params.u0}}, kRed, Qt::DashLine};
+    ChartLine low{QString(), {{0, -params.u0}, {tEnd, -params.u0}}, kRed, Qt::DashLine};
+    high.rightAxis = low.rightAxis = true;
+    chart.lines = {setPoint, u, applied, high, low, q};
+    if (study.disturbance) chart.marks.push_back({study.setup.disturbanceTime, T(text::kLegendLoadStep), Qt::black});
+    return chart;
+}
+
+// |S|, |T|, |CS| and |PS| in dB over a logarithmic frequency axis.
+ChartSpec SensitivityChart(const SensitivityCurves& curves)
+{
+    ChartSpec chart;
+    chart.title = T(text::kSensitivityChart);
+    chart.xTitle = T(text::kAxisW);
+    chart.yTitle = T(text::kAxisDb);
+    chart.logX = true;
+    const auto line = [&curves](const char* name, const std::vector<double>& magnitude, const QColor& color) {
+        ChartLine l{QString::fromLatin1(name), {}, color};
+        for (std::size_t i = 0; i < curves.w.size() && i < magnitude.size(); ++i)
+            l.points.push_back({curves.w[i], 20 * std::log10(magnitude[i])});
+        return l;
+    };
+    chart.lines = {line("|S|", curves.s, kBlue), line("|T|", curves.t, kGreen), line("|CS|", curves.cs, kRed),
+        line("|PS|", curves.ps, kOrange)};
+    // Far from their peaks the curves only fall: the axis ends 40 dB under the lowest peak.
+    const auto [lowest, highest] =
+        std::minmax({curves.ms.value, curves.mt.value, curves.csPeak.value, curves.psPeak.value});
+    if (lowest > 0 && std::isfinite(highest))
+        chart.y = ChartRange{20 * std::log10(lowest) - 40, 20 * std::log10(highest) + 10};
+    return chart;
+}
+
+} // namespace
+
+void RealLoopSection(Pages& pages, const ReportData& data)
+{
+    if (!data.realLoop) return;
+    const RealLoopStudy& study = *data.realLoop;
+    pages.Heading(T(text::kRealLoopHeading).arg(F("%.5f", data.alfa)));
+    if (study.problem) {
+        pages.Line(RealLoopProblemText(*study.problem));
+        return;
+    }
+    pages.Charts("real_loop_response", RealLoopChart(data.params, study), "real_loop_sensitivity",
+        SensitivityChart(study.sensitivity), 75);
+    for (const QString& line : RealLoopFigureLines(data.params, study))
+        pages.Line(line);
 }
 
 namespace {

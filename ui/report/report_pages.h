@@ -91,8 +91,10 @@ private:
 // candidates and the controller to implement (ui/report/report_sheet_page.cpp).
 void SignOffSheet(Pages& pages, const ReportData& data);
 
-// The design check of the chosen alfa, and the alfa view.
+// The design check of the chosen alfa, its real loop, and the alfa view.
 void DesignCheckSection(Pages& pages, const ReportData& data);
+// The chosen design in the real loop, when the report has it.
+void RealLoopSection(Pages& pages, const ReportData& data);
 void AlfaViewSection(Pages& pages, const ReportData& data);
 
 } // namespace modal::ui::report_layout

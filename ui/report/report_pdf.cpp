@@ -303,6 +303,7 @@ int Lay(QPdfWriter& writer, const ReportData& data, int totalPages, std::vector<
     SweepSection(pages, data);
     AlfaSection(pages, data);
     DesignCheckSection(pages, data);
+    RealLoopSection(pages, data);
     AlfaViewSection(pages, data);
     BandSection(pages, data);
     pages.Finish();

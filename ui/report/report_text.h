@@ -82,6 +82,15 @@ inline constexpr char kBodePhase[] =
 inline constexpr char kNyquist[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Годограф Найквиста L(jw)");
 inline constexpr char kFiguresHeading[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Показатели, полюса и запасы");
 
+inline constexpr char kRealLoopHeading[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "4.1. Реальный контур при alfa=%1");
+inline constexpr char kRealLoopChart[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Реальный контур: q и u, запрошенное и поданное");
+inline constexpr char kSensitivityChart[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Функции чувствительности S, T, CS, PS");
+inline constexpr char kAxisDb[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "|·|, дБ");
+inline constexpr char kLegendSetPoint[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "уставка");
+inline constexpr char kLegendLoadStep[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "нагрузка");
 inline constexpr char kAlfaViewHeading[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "5. Обзор по alfa");
 inline constexpr char kPoleLocus[] =
     QT_TRANSLATE_NOOP("modal::ui::ReportText", "Траектории полюсов при изменении alfa");

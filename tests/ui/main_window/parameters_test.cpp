@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QValidator>
 
+#include "model/real_loop/real_loop_settings.h"
 #include "model/settings/profile_file.h"
 #include "model/settings/settings.h"
 #include "model/settings/settings_keys.h"
@@ -98,6 +99,7 @@ private slots:
     void okAfterTheFileVanishedWritesWhatTheDialogShowed_data();
     void okAfterTheFileVanishedWritesWhatTheDialogShowed();
     void optionalSectionsEditTheFileAndAnEmptyFieldTakesTheValueOut();
+    void realLoopRowsTakeAutoAndAnEmptyLoadTime();
     void fieldsShowFindingsAndCheckAsTyped();
     void fieldsStayInPlaceAsHintsComeAndGo();
     void missingFileIsCreatedFromTheExampleInTheSystemsFormat();
@@ -249,6 +251,8 @@ void ParametersTest::optionalSectionsEditTheFileAndAnEmptyFieldTakesTheValueOut(
             QCOMPARE(FindingOf(d, (std::string("Band.") + key.key).c_str()), QString());
         for (const auto& key : modal::kRequirementKeys)
             QCOMPARE(FindingOf(d, (std::string("Requirements.") + key.key).c_str()), QString());
+        for (const auto& key : modal::kRealLoopKeys)
+            QCOMPARE(FindingOf(d, (std::string("RealLoop.") + key.key).c_str()), QString());
         // The table's range holds as typed: a tolerance is below 100 %.
         Field(d, "Band.a1")->setText(QStringLiteral("100"));
         QVERIFY(!FindingOf(d, "Band.a1").isEmpty());
@@ -276,6 +280,48 @@ void ParametersTest::optionalSectionsEditTheFileAndAnEmptyFieldTakesTheValueOut(
     Component<QPushButton>("Button1")->setFocus();
     QTest::keyClick(Component<QPushButton>("Button1"), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(FileBytes(SettingsPath()), kFile + band);
+}
+
+// The real loop's rows: a prefilter in seconds or "auto", a load time that,
+// left empty, is half of tfinite (never "nan"), a saturation that is 0 or 1;
+// what the dialog writes is what the model reads.
+void ParametersTest::realLoopRowsTakeAutoAndAnEmptyLoadTime()
+{
+    OpenForm(kFile + "[RealLoop]\r\nprefilter=0.1\r\ndisturbance_time=3\r\n");
+    const int answered = WithDialog([this](ParametersDialog* d) {
+        QCOMPARE(Field(d, "RealLoop.prefilter")->text(), QStringLiteral("0.1"));
+        QCOMPARE(Field(d, "RealLoop.disturbance_time")->placeholderText(), QStringLiteral("пусто: половина tfinite"));
+        QCOMPARE(Field(d, "RealLoop.saturation")->placeholderText(), QStringLiteral("1"));
+        QStringList about;
+        for (const QLabel* label : d->findChildren<QLabel*>())
+            about << label->text();
+        QVERIFY(about.contains(QStringLiteral("момент скачка нагрузки Kf·f0, с; пусто: половина tfinite")));
+        QVERIFY(about.filter(QStringLiteral("nan"), Qt::CaseInsensitive).isEmpty());
+        Field(d, "RealLoop.prefilter")->setText(QStringLiteral("auto"));
+        QCOMPARE(FindingOf(d, "RealLoop.prefilter"), QString());
+        Field(d, "RealLoop.disturbance_time")->clear();
+        Field(d, "RealLoop.saturation")->setText(QStringLiteral("2"));
+        QCOMPARE(FindingOf(d, "RealLoop.saturation"), QStringLiteral("нужно значение [0; 1]"));
+        QVERIFY(!OkEnabled(d));
+        Field(d, "RealLoop.saturation")->setText(QStringLiteral("0"));
+        Field(d, "RealLoop.noise_rms")->setText(QStringLiteral("0.001"));
+        Field(d, "RealLoop.derivative_filter")->setText(QStringLiteral("0.005"));
+        QVERIFY(OkEnabled(d));
+        d->accept();
+    });
+    QCOMPARE(answered, 1);
+    QCOMPARE(FileBytes(SettingsPath()), kFile + "[RealLoop]\r\nprefilter=auto\r\nsaturation=0\r\nnoise_rms=0.001\r\n"
+                                             "derivative_filter=0.005\r\n");
+    // The model reads back what the dialog wrote.
+    modal::ModelHost host;
+    host.settingsPath = SettingsPath().toStdString();
+    host.decimalSeparator.assign(1, '.');
+    const modal::TRealLoop loop = modal::LoadRealLoop(host).loop;
+    QVERIFY(!loop.saturation);
+    QVERIFY(loop.prefilterAuto);
+    QVERIFY(!loop.disturbanceTime.has_value());
+    QCOMPARE(loop.noiseRms, 0.001);
+    QCOMPARE(loop.derivativeFilter, 0.005);
 }
 
 void ParametersTest::fieldsShowFindingsAndCheckAsTyped()

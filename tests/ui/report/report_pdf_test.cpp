@@ -27,6 +27,12 @@
 
 #include <locale.h>
 
+#include "model/core/host.h"
+#include "model/loop/design_check.h"
+#include "model/real_loop/real_loop_settings.h"
+#include "model/real_loop/real_loop_study.h"
+#include "model/sweep/commands.h"
+#include "ui/common/real_loop_text.h"
 #include "ui/design_check/design_check_window.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/main_menu.h"
@@ -210,6 +216,8 @@ private slots:
     void windowWritesTheSameReport();
     void bandStudyInTheReport();
     void bandWithoutToleranceChangesNothing();
+    void realLoopPageHoldsTheStudysFigures_data();
+    void realLoopPageHoldsTheStudysFigures();
     void thinningKeepsEachColumnsEnds();
     void reportInTheLanguageOfTheWindow_data();
     void reportInTheLanguageOfTheWindow();
@@ -620,6 +628,76 @@ void ReportPdfTest::bandWithoutToleranceChangesNothing()
 // A chart's line keeps of each column its first, lowest, highest and last
 // point in their own order; points left of the plot and values that are not
 // finite are left out; a line of few points is drawn as it is.
+void ReportPdfTest::realLoopPageHoldsTheStudysFigures_data()
+{
+    QTest::addColumn<QString>("realLoop");
+    QTest::addRow("saturated, auto prefilter, load at 1 s")
+        << QStringLiteral("[RealLoop]\nprefilter=auto\ndisturbance_time=1\n");
+    QTest::addRow("noise without a derivative filter") << QStringLiteral("[RealLoop]\nnoise_rms=0.001\n");
+}
+
+// With [RealLoop] the report has a page for the chosen design in the real
+// loop: its two charts, placed and listed, and the figures of the model's
+// study of the same settings; or why there is no loop.
+void ReportPdfTest::realLoopPageHoldsTheStudysFigures()
+{
+    QFETCH(QString, realLoop);
+    QFile bundled(QStringLiteral(MODAL_BUNDLED_SETTINGS));
+    QVERIFY(bundled.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(bundled.readAll());
+    text.replace(QStringLiteral("f0=0"), QStringLiteral("f0=4"))
+        .replace(QStringLiteral("Kf=0"), QStringLiteral("Kf=0.5"))
+        .replace(QStringLiteral("tfinite=10"), QStringLiteral("tfinite=2\n") + realLoop);
+    const QString settings = Path(QStringLiteral("realloop.txt"));
+    QFile file(settings);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) > 0);
+    file.close();
+    const QString pdf = Path(QStringLiteral("realloop.pdf"));
+    const QString json = Path(QStringLiteral("realloop.json"));
+    const Run report = Cli(settings,
+        {QStringLiteral("report"), QStringLiteral("8"), QStringLiteral("--pdf"), pdf, QStringLiteral("--json"), json});
+    QCOMPARE(report.status, 0);
+    const QString pdfText = PdfText(pdf);
+    QVERIFY(pdfText.contains(Squeezed(QStringLiteral("4.1. Реальный контур при alfa=8.00000"))));
+
+    // The model's study of the design at 8 with the same settings.
+    modal::TModelState state;
+    modal::ModelHost host;
+    host.settingsPath = settings.toStdString();
+    host.decimalSeparator.assign(1, '.');
+    modal::LoadSettings(state, host);
+    const modal::DesignCheck design = modal::CheckDesign(state.params, 8.0f);
+    QVERIFY(design.response.completed);
+    const modal::RealLoopStudy study = modal::StudyRealLoop(
+        state.params, design.response.coeffs, modal::LoadRealLoop(host).loop, design.response.steps);
+
+    QFile jsonFile(json);
+    QVERIFY(jsonFile.open(QIODevice::ReadOnly));
+    QJsonObject section;
+    for (const QJsonValue s :
+        QJsonDocument::fromJson(jsonFile.readAll()).object().value(QStringLiteral("sections")).toArray()) {
+        if (s.toObject().value(QStringLiteral("id")).toString() == QStringLiteral("real_loop")) section = s.toObject();
+    }
+    QVERIFY(!section.isEmpty());
+    QStringList figures;
+    for (const QJsonValue f : section.value(QStringLiteral("figures")).toArray()) {
+        figures << f.toObject().value(QStringLiteral("id")).toString();
+        QVERIFY(f.toObject().value(QStringLiteral("page")).toInt() >= 1);
+    }
+    if (study.problem) {
+        QVERIFY(figures.isEmpty());
+        QVERIFY(pdfText.contains(
+            Squeezed(QStringLiteral("Реальный контур не рассчитан: ") + QString::fromStdString(*study.problem))));
+        return;
+    }
+    QCOMPARE(figures, (QStringList{"real_loop_response", "real_loop_sensitivity"}));
+    const QStringList lines = modal::ui::RealLoopFigureLines(state.params, study);
+    QVERIFY(lines.size() >= 7);
+    QVERIFY(lines.join(QString()).contains(QStringLiteral("auto: Tp=")));
+    for (const QString& line : lines)
+        QVERIFY2(pdfText.contains(Squeezed(line)), qPrintable(line));
+}
+
 void ReportPdfTest::thinningKeepsEachColumnsEnds()
 {
     const double nan = std::nan("");
