@@ -257,7 +257,8 @@ std::string JsonOf(const Options& options, const modal::ModelHost& host, const S
             result.end.value_or(result.findings ? EndOf(result.findings->ending) : SweepEnd::RangeDone),
             WithSweepRealLoop(
                 WithRecommendation(SweepRefinementWriter(state.params, refined), recommendation, result.table.rows()),
-                host, state.params, result.table.rows(), result.realLoopSettings));
+                host, state.params, result.table.rows(), result.realLoopSettings, result.requirements,
+                recommendation.verdicts));
         break;
     case Command::Alfa:
         WriteAlfaResult(json, state, result.status == 0);
@@ -275,6 +276,10 @@ std::string JsonOf(const Options& options, const modal::ModelHost& host, const S
         else
             json.Null();
         WriteRealLoop(json, result.realLoop ? &*result.realLoop : nullptr, result.realLoopSettings.Given());
+        if (result.realLoopSettings.Given()) {
+            WriteRealLoopVerdict(json, state.params, result.requirements, design,
+                result.verdict ? &*result.verdict : nullptr, result.realLoop ? &*result.realLoop : nullptr);
+        }
         break;
     }
     case Command::Band:

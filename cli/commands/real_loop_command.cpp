@@ -3,9 +3,11 @@
 #include <string>
 
 #include "cli/json/real_loop_json.h"
+#include "cli/json/verdict_json.h"
 #include "cli/output/output.h"
 #include "model/real_loop/real_loop_lines.h"
 #include "model/real_loop/real_loop_sweep.h"
+#include "model/verdict/real_loop_verdict.h"
 
 namespace modal::cli {
 
@@ -26,7 +28,8 @@ RealLoopStudy RespondWithRealLoop(
 }
 
 SweepExtraKeys WithSweepRealLoop(SweepExtraKeys base, const ModelHost& host, const TModelParams& params,
-    const std::vector<SweepRunResult>& rows, const TRealLoopSettings& settings)
+    const std::vector<SweepRunResult>& rows, const TRealLoopSettings& settings, const TRequirements& req,
+    const std::vector<Verdict>& verdicts)
 {
     if (!settings.Given()) return base;
     // Every completed run went the whole grid.
@@ -39,7 +42,27 @@ SweepExtraKeys WithSweepRealLoop(SweepExtraKeys base, const ModelHost& host, con
             alfas.push_back(row.alfa);
         figures = RealLoopOverAlfas(params, alfas, settings.loop, steps, host.jobs);
     }
-    return WithRealLoopPoints(std::move(base), rows, figures);
+    std::vector<bool> passReal(rows.size(), false);
+    for (std::size_t i = 0; i < rows.size() && i < verdicts.size(); ++i) {
+        if (!rows[i].completed) continue;
+        const TControllerCoeffs coeffs = CoefficientsAt(params, rows[i].alfa);
+        passReal[i] =
+            JudgeRealLoop(params, coeffs, req, verdicts[i], figures[i], settings.loop.derivativeFilter).pass;
+    }
+    return WithRealLoopPoints(std::move(base), rows, figures, passReal);
+}
+
+void WriteRealLoopVerdict(JsonText& json, const TModelParams& params, const TRequirements& req,
+    const DesignCheck* design, const Verdict* linear, const RealLoopStudy* study)
+{
+    json.Key("verdict_real");
+    if (design == nullptr || linear == nullptr || study == nullptr) {
+        json.Null();
+        return;
+    }
+    const std::optional<RealLoopSetpoint> setpoint =
+        study->problem ? std::nullopt : std::optional<RealLoopSetpoint>(study->setpoint);
+    WriteVerdict(json, JudgeRealLoop(params, design->response.coeffs, req, *linear, setpoint, study->setup.derivativeFilter));
 }
 
 } // namespace modal::cli

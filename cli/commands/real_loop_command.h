@@ -10,6 +10,7 @@
 #include "model/loop/design_check.h"
 #include "model/real_loop/real_loop_settings.h"
 #include "model/real_loop/real_loop_study.h"
+#include "model/verdict/verdict.h"
 
 namespace modal::cli {
 
@@ -20,9 +21,17 @@ namespace modal::cli {
 RealLoopStudy RespondWithRealLoop(
     const TModelParams& params, const DesignCheck& design, const TRealLoop& settings, LogSink& log);
 
-// base with each point's e_real and umax_real when [RealLoop] is given
+// base with each point's e_real, umax_real and pass_real (the verdict on the
+// real loop, from the linear verdicts, one per row) when [RealLoop] is given
 // (computed on host.jobs threads); base itself otherwise.
 SweepExtraKeys WithSweepRealLoop(SweepExtraKeys base, const ModelHost& host, const TModelParams& params,
-    const std::vector<SweepRunResult>& rows, const TRealLoopSettings& settings);
+    const std::vector<SweepRunResult>& rows, const TRealLoopSettings& settings, const TRequirements& req,
+    const std::vector<Verdict>& verdicts);
+
+// "verdict_real": the linear verdict with the checks the real loop changes
+// taken from study (model/verdict/real_loop_verdict.h); null when the command
+// did not reach the verdict or the study.
+void WriteRealLoopVerdict(JsonText& json, const TModelParams& params, const TRequirements& req,
+    const DesignCheck* design, const Verdict* linear, const RealLoopStudy* study);
 
 } // namespace modal::cli

@@ -158,14 +158,18 @@ std::string WithRealLoopColumns(const std::string& csv, const RealLoopTrace& tra
 }
 
 SweepExtraKeys WithRealLoopPoints(SweepExtraKeys base, const std::vector<SweepRunResult>& rows,
-    const std::vector<std::optional<RealLoopSetpoint>>& figures)
+    const std::vector<std::optional<RealLoopSetpoint>>& figures, const std::vector<bool>& passReal)
 {
     // The sweep's alfas are distinct: each point finds its figures by its alfa.
     std::map<float, std::optional<RealLoopSetpoint>> byAlfa;
+    std::map<float, bool> passByAlfa;
     for (std::size_t i = 0; i < rows.size() && i < figures.size(); ++i)
         byAlfa[rows[i].alfa] = figures[i];
+    for (std::size_t i = 0; i < rows.size() && i < passReal.size(); ++i)
+        passByAlfa[rows[i].alfa] = passReal[i];
     SweepExtraKeys extra;
-    extra.point = [point = base.point, byAlfa = std::move(byAlfa)](JsonText& json, const SweepRunResult& row) {
+    extra.point = [point = base.point, byAlfa = std::move(byAlfa), passByAlfa = std::move(passByAlfa),
+                      judged = !passReal.empty()](JsonText& json, const SweepRunResult& row) {
         if (point) point(json, row);
         const auto found = byAlfa.find(row.alfa);
         const bool has = found != byAlfa.end() && found->second;
@@ -173,6 +177,11 @@ SweepExtraKeys WithRealLoopPoints(SweepExtraKeys base, const std::vector<SweepRu
         OptionalDouble(json, has ? std::optional(found->second->e) : std::nullopt);
         json.Key("umax_real");
         OptionalDouble(json, has ? std::optional(found->second->umaxApplied) : std::nullopt);
+        if (judged) {
+            const auto pass = passByAlfa.find(row.alfa);
+            json.Key("pass_real");
+            json.Bool(pass != passByAlfa.end() && pass->second);
+        }
     };
     extra.report = base.report;
     return extra;

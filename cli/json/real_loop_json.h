@@ -27,7 +27,9 @@ std::string WithRealLoopColumns(const std::string& csv, const RealLoopTrace& tra
 
 // base with each point's "e_real" and "umax_real" (the applied peak) added:
 // figures[i] belongs to rows[i]; null for a point whose loop does not exist.
+// With passReal (one per row), also "pass_real": the run completed and its
+// verdict on the real loop passes.
 SweepExtraKeys WithRealLoopPoints(SweepExtraKeys base, const std::vector<SweepRunResult>& rows,
-    const std::vector<std::optional<RealLoopSetpoint>>& figures);
+    const std::vector<std::optional<RealLoopSetpoint>>& figures, const std::vector<bool>& passReal = {});
 
 } // namespace modal::cli

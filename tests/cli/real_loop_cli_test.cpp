@@ -316,5 +316,71 @@ TEST(RealLoopCli, SweepPointsCarryTheRealLoopWhenGiven)
     EXPECT_LT(points.front()["umax_real"].get<double>(), 20);
 }
 
+// Requirements judged on the real loop: the set-point checks take the real
+// loop's figures (response's real_loop, checked against the referee above),
+// ms_max the realised controller's Ms, the margins stay the linear design's;
+// in the sweep each point's pass_real follows from its own e_real and
+// umax_real. Without [RealLoop] there is no verdict_real and no pass_real.
+TEST(RealLoopCli, RequirementsAreJudgedOnTheRealLoop)
+{
+    TempDir dir;
+    const std::string req = "[Requirements]\npm_min=60\novershoot_max=5\nsettling_max=3\ne_max=0.75\nms_max=1.2\n";
+    dir.Write("s.txt", SettingsWith({}, req));
+    CliResult r = RunCli(dir, {"--settings", "s.txt", "response", "3.7", "--json", "r.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(json::parse(ReadAll(dir.path() / "r.json")).contains("verdict_real"));
+
+    dir.Write("s.txt", SettingsWith({}, req + "[RealLoop]\nprefilter=0.1\nnoise_rms=0.0001\nderivative_filter=0.002\n"));
+    r = RunCli(dir, {"--settings", "s.txt", "response", "3.7", "--json", "r.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json out = json::parse(ReadAll(dir.path() / "r.json"));
+    const json& linear = out["verdict"];
+    const json& real = out["verdict_real"];
+    const json& setpoint = out["real_loop"]["setpoint"];
+    ASSERT_EQ(real["checks"].size(), linear["checks"].size());
+    bool all = true;
+    for (std::size_t i = 0; i < real["checks"].size(); ++i) {
+        const json& c = real["checks"][i];
+        const std::string name = c["name"];
+        SCOPED_TRACE(name);
+        EXPECT_EQ(c["name"], linear["checks"][i]["name"]);
+        const json want = name == "overshoot_max" ? setpoint["overshoot_pct"]
+            : name == "settling_max"              ? setpoint["settling_time"]
+            : name == "e_max"                     ? setpoint["e"]
+            : name == "umax"                      ? setpoint["umax_applied"]
+            : name == "ms_max"                    ? out["real_loop"]["sensitivity"]["ms"]
+                                                  : linear["checks"][i]["value"];
+        if (want.is_null()) {
+            // Not settled within the set-point part: no value, and the check fails.
+            EXPECT_EQ(name, "settling_max");
+            EXPECT_TRUE(c["value"].is_null());
+            EXPECT_EQ(c["note"], "not_settled");
+            EXPECT_EQ(c["pass"], false);
+            all = false;
+            continue;
+        }
+        EXPECT_NEAR(c["value"].get<double>(), want.get<double>(), 1e-9 * std::max(1.0, std::fabs(want.get<double>())));
+        const double limit = c["limit"];
+        const bool maximum = name == "umax" || name.ends_with("_max");
+        const bool pass = maximum ? want.get<double>() <= limit : want.get<double>() >= limit;
+        EXPECT_EQ(c["pass"], pass);
+        all = all && pass;
+    }
+    EXPECT_EQ(real["pass"], all);
+    // The filtered derivative gives the loop another Ms than the ideal controller's.
+    ASSERT_EQ(real["checks"][1]["name"], "ms_max");
+    EXPECT_NE(real["checks"][1]["value"], linear["checks"][1]["value"]);
+
+    for (const json& point : SweptPoints(dir, "[Requirements]\ne_max=0.8\n", "2"))
+        EXPECT_FALSE(point.contains("pass_real")) << point;
+    int passing = 0;
+    for (const json& point : SweptPoints(dir, "[Requirements]\ne_max=0.8\n[RealLoop]\nsaturation=1\n", "2")) {
+        const bool pass = point["e_real"].get<double>() <= 0.8 && point["umax_real"].get<double>() <= 20;
+        EXPECT_EQ(point["pass_real"], pass) << point;
+        passing += pass ? 1 : 0;
+    }
+    EXPECT_GT(passing, 0);
+}
+
 } // namespace
 } // namespace modal
