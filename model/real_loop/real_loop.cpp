@@ -194,6 +194,16 @@ std::optional<std::string> RealLoopProblem(const TModelParams& p, const TRealLoo
     if (!(s.noiseRms >= 0) || !std::isfinite(s.noiseRms)) return "the noise's RMS must be 0 or more";
     if (s.noiseRms > 0 && s.derivativeFilter == 0)
         return "measurement noise needs a derivative filter: the ideal derivatives of a noisy m4 do not exist";
+    // Each step is cut into sub-steps of a tenth of the shortest time
+    // constant: a filter far faster than the grid would take the loop's
+    // time for nothing it could show.
+    const double fastest = static_cast<double>(p.dt) / kMaxFilterSpeedup;
+    if (s.derivativeFilter > 0 && s.derivativeFilter < fastest)
+        return "the derivative filter's time constant is below dt/" + std::to_string(static_cast<int>(kMaxFilterSpeedup)) +
+            ", which the run's grid cannot show";
+    if (!s.prefilterAuto && s.prefilter > 0 && s.prefilter < fastest)
+        return "the prefilter's time constant is below dt/" + std::to_string(static_cast<int>(kMaxFilterSpeedup)) +
+            ", which the run's grid cannot show";
     if (s.disturbanceTime && !(*s.disturbanceTime >= 0 && std::isfinite(*s.disturbanceTime)))
         return "the disturbance's time must be 0 or more";
     return std::nullopt;

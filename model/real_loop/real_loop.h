@@ -58,7 +58,9 @@ struct RealLoopSetup {
     double derivativeFilter = 0;
 };
 
-// Why the settings do not give a loop (none when they do).
+// Why the settings do not give a loop (none when they do): among the
+// reasons, a derivative filter or prefilter faster than dt / kMaxFilterSpeedup.
+inline constexpr double kMaxFilterSpeedup = 100;
 std::optional<std::string> RealLoopProblem(const TModelParams& params, const TRealLoop& settings);
 
 // The value of the noise over the i-th interval of the grid, for a seed,

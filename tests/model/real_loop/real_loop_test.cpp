@@ -244,6 +244,19 @@ TEST(RealLoopStudy, SettingsThatGiveNoLoop)
     TModelParams noLag = p;
     noLag.tay2 = 0;
     EXPECT_TRUE(RealLoopProblem(noLag, TRealLoop{}));
+    // A filter far faster than the grid: each step would take thousands of sub-steps.
+    const double edge = static_cast<double>(p.dt) / kMaxFilterSpeedup;
+    for (const bool prefilter : {false, true}) {
+        TRealLoop fast;
+        (prefilter ? fast.prefilter : fast.derivativeFilter) = edge * 0.99;
+        EXPECT_TRUE(RealLoopProblem(p, fast));
+        (prefilter ? fast.prefilter : fast.derivativeFilter) = edge;
+        EXPECT_FALSE(RealLoopProblem(p, fast));
+        RealLoopSetup setup;
+        setup.prefilter = fast.prefilter;
+        setup.derivativeFilter = fast.derivativeFilter;
+        EXPECT_LE(RealLoopSubsteps(p, setup), 10 * kMaxFilterSpeedup + 1); // the ceiling of a rounded quotient
+    }
 }
 
 // The noise is the program's stated sequence: the referee draws the same
