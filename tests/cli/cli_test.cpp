@@ -962,15 +962,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliLimit,
             "modal-synth-cli: Cannot write t.csv: File too large\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The file the process has open in dir other than its stdout and stderr,
-// or an empty path.
+// The file the process has open in dir other than its stdout and stderr
+// and the settings it reads, or an empty path.
 std::string FileBeingWritten(pid_t pid, const TempDir& dir)
 {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
         const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
         if (target.starts_with(dir.path().string() + "/") && !target.ends_with("/stdout.txt") &&
-            !target.ends_with("/stderr.txt")) {
+            !target.ends_with("/stderr.txt") && !target.ends_with("/s.txt")) {
             return target;
         }
     }
@@ -987,9 +987,11 @@ TEST_P(CliSignalWhileWriting, RemovesTheTemporaryFile)
     dir.Write("s.txt", LongResponseSettings());
     dir.Write("t.csv", "old\n");
     const pid_t pid = StartCli(dir, {"--settings", "s.txt", "response", "3.7", "--csv", "t.csv"});
+    // However long the run takes before it writes (minutes under a
+    // sanitizer): until the output is open or the process has ended.
     std::string writing;
     int raw = 0;
-    for (int i = 0; i < 60000 && writing.empty(); ++i) {
+    while (writing.empty()) {
         if (waitpid(pid, &raw, WNOHANG) == pid) break;
         writing = FileBeingWritten(pid, dir);
         if (writing.empty()) std::this_thread::sleep_for(std::chrono::microseconds(500));
