@@ -14,6 +14,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/core/host.h"
@@ -47,6 +48,15 @@ inline TModelParams BundledParams()
     p.dt = static_cast<float>(static_cast<long double>(p.tay1) / p.factor);
     return p;
 }
+
+// The findings a settings read reports, in order.
+class CollectedFindings : public SettingsObserver {
+public:
+    void SettingsFileRead(const std::string&, bool) override { }
+    void ValueRead(std::string_view, std::string_view, ValueOrigin) override { }
+    void Finding(const SettingsFinding& f) override { texts.push_back(f.text); }
+    std::vector<std::string> texts;
+};
 
 class TempDir {
 public:

@@ -21,6 +21,7 @@ namespace {
 
 using namespace modal;
 using modal::test::Bits;
+using modal::test::CollectedFindings;
 using modal::test::RecordingHost;
 using modal::test::TempDir;
 using namespace modal::test::band;
@@ -240,14 +241,6 @@ TEST(BandStudy, ACommandRunFromThePumpDoesNotChangeTheStudy)
         }
     }
 }
-
-class CollectedFindings : public SettingsObserver {
-public:
-    void SettingsFileRead(const std::string&, bool) override { }
-    void ValueRead(std::string_view, std::string_view, ValueOrigin) override { }
-    void Finding(const SettingsFinding& f) override { texts.push_back(f.text); }
-    std::vector<std::string> texts;
-};
 
 TEST(BandSettings, BadValuesGiveFindingsAndTheValueUsedIsNamed)
 {

@@ -15,16 +15,9 @@
 namespace modal {
 namespace {
 
+using test::CollectedFindings;
 using test::RecordingHost;
 using test::TempDir;
-
-class CollectedFindings : public SettingsObserver {
-public:
-    void SettingsFileRead(const std::string&, bool) override { }
-    void ValueRead(std::string_view, std::string_view, ValueOrigin) override { }
-    void Finding(const SettingsFinding& f) override { texts.push_back(f.text); }
-    std::vector<std::string> texts;
-};
 
 TEST(RealLoopSettings, ReadByTheFilesRulesWithFindings)
 {

@@ -19,6 +19,7 @@
 namespace modal {
 namespace {
 
+using test::CollectedFindings;
 using test::RecordingHost;
 using test::RefereeFigures;
 using test::TempDir;
@@ -189,14 +190,6 @@ TEST(Verdict, OnlyTheRequirementsGivenAreCheckedAndThePeakAlways)
     EXPECT_FALSE(noModel.pass);
     EXPECT_EQ(noModel.checks[0].note, "no_model");
 }
-
-class CollectedFindings : public SettingsObserver {
-public:
-    void SettingsFileRead(const std::string&, bool) override { }
-    void ValueRead(std::string_view, std::string_view, ValueOrigin) override { }
-    void Finding(const SettingsFinding& f) override { texts.push_back(f.text); }
-    std::vector<std::string> texts;
-};
 
 TEST(Requirements, ReadByTheFilesRulesWithFindings)
 {
