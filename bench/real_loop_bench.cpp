@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bundled_params.h"
 #include "model/loop/response.h"
 #include "model/real_loop/real_loop.h"
 #include "model/real_loop/real_loop_study.h"
@@ -20,14 +21,7 @@
 
 namespace {
 
-modal::TModelParams BundledParams()
-{
-    modal::TModelState state;
-    modal::ModelHost host;
-    host.settingsPath = MODAL_BUNDLED_SETTINGS;
-    modal::LoadSettings(state, host);
-    return state.params;
-}
+using modal::bench::BundledParams;
 
 constexpr float kAlfa = 3.7f;
 constexpr std::int64_t kSteps = 99937; // the bundled run's

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bundled_params.h"
 #include "model/loop/alfa_view.h"
 #include "model/loop/ideal_response.h"
 #include "model/loop/loop_margins.h"
@@ -18,14 +19,7 @@
 
 namespace {
 
-modal::TModelParams BundledParams()
-{
-    modal::TModelState state;
-    modal::ModelHost host;
-    host.settingsPath = MODAL_BUNDLED_SETTINGS;
-    modal::LoadSettings(state, host);
-    return state.params;
-}
+using modal::bench::BundledParams;
 
 void DesignCheck(benchmark::State& bench)
 {

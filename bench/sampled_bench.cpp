@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bundled_params.h"
 #include "model/sampled/sampled_loop.h"
 #include "model/sampled/sampling_period.h"
 #include "model/settings/load_settings.h"
@@ -13,14 +14,7 @@
 
 namespace {
 
-modal::TModelParams BundledParams()
-{
-    modal::TModelState state;
-    modal::ModelHost host;
-    host.settingsPath = MODAL_BUNDLED_SETTINGS;
-    modal::LoadSettings(state, host);
-    return state.params;
-}
+using modal::bench::BundledParams;
 
 const modal::SampledSetup kSetup{1e-3, 5e-4, false, true};
 
