@@ -11,9 +11,7 @@
 #include "model/core/sha256.h"
 #include "model/core/version.h"
 #include "model/loop/loop_margins.h"
-#include "model/sampled/c_export.h"
-#include "model/sampled/sampled_loop.h"
-#include "model/sampled/sampling_period.h"
+#include "model/sampled/sampled_study.h"
 #include "model/sweep/commands.h"
 
 namespace modal::cli {
@@ -22,16 +20,6 @@ namespace {
 
 using nlohmann::json;
 
-// Everything the export computes, once, for the text and the JSON alike.
-struct ExportStudy {
-    ControllerExport code;
-    SampledResponse response;
-    SampledFigures continuous;
-    LoopMargins sampledMargins, continuousMargins;
-    PeriodChoice period;
-    std::vector<PeriodRow> table;
-};
-
 std::string SettingsDigest(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -39,23 +27,12 @@ std::string SettingsDigest(const std::string& path)
     return in.bad() ? std::string("unknown (the settings file could not be read)") : Sha256Hex(bytes);
 }
 
-ExportStudy Study(const Options& options, const ModelHost& host, const ExportDesign& design)
+SampledStudy Study(const Options& options, const ModelHost& host, const ExportDesign& design)
 {
-    ExportStudy s;
-    ControllerExport& code = s.code;
-    code.params = design.params;
-    code.alfa = design.alfa;
-    code.coeffs = design.coeffs;
-    code.setup = SampledSetup{*options.ts, *options.filter, options.delay, true};
-    code.controller = DiscretiseController(design.params, design.coeffs, code.setup);
-    code.settingsSha256 = SettingsDigest(host.settingsPath);
-    code.version = kVersion;
-    s.response = SimulateSampledLoop(design.params, code.controller, code.setup.ts);
-    s.continuous = ContinuousFigures(design.params, design.coeffs);
-    s.sampledMargins = SampledMargins(design.params, design.coeffs, code.setup);
-    s.continuousMargins = ContinuousMargins(design.params, design.coeffs);
-    s.period = ChooseSamplingPeriod(design.params, design.coeffs, code.setup);
-    s.table = PeriodTable(design.params, design.coeffs, code.setup, s.period.continuousPm);
+    SampledStudy s = StudySampled(design.params, design.alfa, design.coeffs,
+        SampledSetup{*options.ts, *options.filter, options.delay, true});
+    s.code.settingsSha256 = SettingsDigest(host.settingsPath);
+    s.code.version = kVersion;
     return s;
 }
 
@@ -89,7 +66,7 @@ json MatrixJson(const Eigen::MatrixXd& m)
     return rows;
 }
 
-json PeriodJson(const ExportStudy& s)
+json PeriodJson(const SampledStudy& s)
 {
     json table = json::array();
     for (const PeriodRow& row : s.table)
@@ -99,7 +76,7 @@ json PeriodJson(const ExportStudy& s)
         {"tolerance", kPeriodTolerance}, {"table", table}};
 }
 
-std::string ExportJson(const ExportStudy& s, const std::string& settingsPath)
+std::string ExportJson(const SampledStudy& s, const std::string& settingsPath)
 {
     const ControllerExport& c = s.code;
     const SampledController& k = c.controller;
@@ -141,7 +118,7 @@ std::string Beside(const char* name, double sampled, double continuous, const ch
         ", difference " + Number(sampled - continuous) + unit;
 }
 
-std::vector<std::string> FigureLines(const ExportStudy& s)
+std::vector<std::string> FigureLines(const SampledStudy& s)
 {
     const SampledFigures& d = s.response.figures;
     const SampledFigures& c = s.continuous;
@@ -188,7 +165,7 @@ int RunExportCommand(const Options& options, const ModelHost& host, const Export
             " samples over tfinite; nothing was written");
         return kExitUsage;
     }
-    const ExportStudy study = Study(options, host, design);
+    const SampledStudy study = Study(options, host, design);
     std::string text;
     for (const std::string& line : DescribeDifferenceEquation(study.code))
         text += line + "\n";
