@@ -786,6 +786,14 @@
         <source>Реальный контур строится на сетке расчета, а расчет не дошел до tfinite</source>
         <translation>The real loop is simulated on the run&apos;s grid, and the run did not reach tfinite</translation>
     </message>
+    <message>
+        <source>Реализация…</source>
+        <translation>Implementation…</translation>
+    </message>
+    <message>
+        <source>Регулятор, дискретный для вычислителя, его контур и код на C</source>
+        <translation>The controller sampled for a target, its loop and its C code</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::FileCommands</name>
@@ -874,6 +882,176 @@
             <numerusform>%n value could not be read — its default is used</numerusform>
             <numerusform>%n values could not be read — their defaults are used</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::ImplementationDialog</name>
+    <message>
+        <source>Экспорт…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>Записать modal_controller.h и modal_controller.c в выбранную папку</source>
+        <translation>Write modal_controller.h and modal_controller.c into a folder you choose</translation>
+    </message>
+    <message>
+        <source>Период дискретизации, с</source>
+        <translation>Sampling period, s</translation>
+    </message>
+    <message>
+        <source>Постоянная времени фильтра производных (Td·s + 1)², с</source>
+        <translation>Time constant of the derivative filter (Td·s + 1)², s</translation>
+    </message>
+    <message>
+        <source>задержка вычисления на один такт</source>
+        <translation>one-sample computation delay</translation>
+    </message>
+    <message>
+        <source>Применить</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Ts, с:</source>
+        <translation>Ts, s:</translation>
+    </message>
+    <message>
+        <source>Td, с:</source>
+        <translation>Td, s:</translation>
+    </message>
+    <message>
+        <source>Разностное уравнение:</source>
+        <translation>Difference equation:</translation>
+    </message>
+    <message>
+        <source>Реализация при alfa=%1</source>
+        <translation>Implementation at alfa=%1</translation>
+    </message>
+    <message>
+        <source>Реализация</source>
+        <translation>Implementation</translation>
+    </message>
+    <message>
+        <source>файл настроек %1 не читается, а его SHA-256 входит в заголовок</source>
+        <translation>the settings file %1 cannot be read, and its SHA-256 goes into the header</translation>
+    </message>
+    <message>
+        <source>файл настроек %1 изменился после расчета: пересчитайте проверку (Enter в поле alfa)</source>
+        <translation>the settings file %1 has changed since the check was computed: compute it again (Enter in the alfa field)</translation>
+    </message>
+    <message>
+        <source>Экспортировать нечего: реализация не рассчитана</source>
+        <translation>Nothing to export: the implementation is not computed</translation>
+    </message>
+    <message>
+        <source>Файлы не записаны: %1</source>
+        <translation>No file written: %1</translation>
+    </message>
+    <message>
+        <source>Файлы не записаны: %1: %2</source>
+        <translation>No file written: %1: %2</translation>
+    </message>
+    <message>
+        <source>Записан %1, но не %2: %3</source>
+        <translation>Wrote %1 but not %2: %3</translation>
+    </message>
+    <message>
+        <source>Записаны %1 и %2</source>
+        <translation>Wrote %1 and %2</translation>
+    </message>
+    <message>
+        <source>Папка для modal_controller.h и modal_controller.c</source>
+        <translation>Folder for modal_controller.h and modal_controller.c</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::ImplementationText</name>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>%1 с</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>не наступает</source>
+        <translation>never</translation>
+    </message>
+    <message>
+        <source>%1: дискретный %2%4, непрерывный %3%4, разница %5%4</source>
+        <translation>%1: sampled %2%4, continuous %3%4, difference %5%4</translation>
+    </message>
+    <message>
+        <source> с</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>Дискретный контур устойчив</source>
+        <translation>The sampled loop is stable</translation>
+    </message>
+    <message>
+        <source>Дискретный контур неустойчив</source>
+        <translation>The sampled loop is unstable</translation>
+    </message>
+    <message>
+        <source>Запас по усилению %1 (непрерывный %2)</source>
+        <translation>Gain margin %1 (continuous %2)</translation>
+    </message>
+    <message>
+        <source>Запас по фазе %1 (непрерывный %2)</source>
+        <translation>Phase margin %1 (continuous %2)</translation>
+    </message>
+    <message>
+        <source>Запас по запаздыванию %1 (непрерывный %2)</source>
+        <translation>Delay margin %1 (continuous %2)</translation>
+    </message>
+    <message>
+        <source>Ms %1 (непрерывный %2)</source>
+        <translation>Ms %1 (continuous %2)</translation>
+    </message>
+    <message>
+        <source>Наибольший Ts, при котором запас по фазе не меньше %1° − %2°: %3</source>
+        <translation>Largest Ts keeping the phase margin at least %1° − %2°: %3</translation>
+    </message>
+    <message>
+        <source>  Ts=%1 с: запас по фазе %2, по усилению %3, Ms %4</source>
+        <translation>  Ts=%1 s: phase margin %2, gain margin %3, Ms %4</translation>
+    </message>
+    <message>
+        <source> — запас не сохранен</source>
+        <translation> — margin not kept</translation>
+    </message>
+    <message>
+        <source>%1: «%2» — не число секунд</source>
+        <translation>%1: “%2” is not a number of seconds</translation>
+    </message>
+    <message>
+        <source> (дробная часть отделяется знаком «%1»)</source>
+        <translation> (the decimal separator is “%1”)</translation>
+    </message>
+    <message>
+        <source>Период Ts должен быть больше нуля</source>
+        <translation>The period Ts must be above zero</translation>
+    </message>
+    <message>
+        <source>Постоянная фильтра Td должна быть больше нуля: у идеальных производных нет дискретного аналога</source>
+        <translation>The filter constant Td must be above zero: the ideal derivatives have no sampled equivalent</translation>
+    </message>
+    <message>
+        <source>При Ts=%1 с за tfinite=%2 с получается больше %3 отсчетов</source>
+        <translation>Ts=%1 s makes more than %3 samples over tfinite=%2 s</translation>
+    </message>
+    <message>
+        <source>max|sat(u)|: дискретный %1 (u0=%2)</source>
+        <translation>max|sat(u)|: sampled %1 (u0=%2)</translation>
+    </message>
+    <message>
+        <source>Перерегулирование</source>
+        <translation>Overshoot</translation>
+    </message>
+    <message>
+        <source>Установление ±2 %: дискретный %1, непрерывный %2</source>
+        <translation>Settling ±2 %: sampled %1, continuous %2</translation>
     </message>
 </context>
 <context>
@@ -2246,6 +2424,25 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>Зависимость e(alfa)&lt;br&gt;&amp;nbsp;</source>
         <translation>Error e(alfa)&lt;br&gt;&amp;nbsp;</translation>
+    </message>
+</context>
+<context>
+    <name>modal::ui::SampledResponseChart</name>
+    <message>
+        <source>t, с</source>
+        <translation>t, s</translation>
+    </message>
+    <message>
+        <source>уставка</source>
+        <translation>set point</translation>
+    </message>
+    <message>
+        <source>q(t) непрерывный</source>
+        <translation>q(t) continuous</translation>
+    </message>
+    <message>
+        <source>u(t) непрерывный</source>
+        <translation>u(t) continuous</translation>
     </message>
 </context>
 <context>

@@ -35,6 +35,7 @@
 #include "ui/design_check/loop_plots.h"
 #include "ui/design_check/real_loop_plots.h"
 #include "ui/design_check/verdict_text.h"
+#include "ui/implementation/implementation_dialog.h"
 #include "ui/language/window_language.h"
 
 namespace modal::ui {
@@ -86,7 +87,8 @@ DesignCheckWindow::DesignCheckWindow(std::string settingsPath, std::string decim
       m_loopPlots(new LoopPlots(this)), m_realLoopPlots(new RealLoopPlots(this)), m_tabs(new QTabWidget(this)),
       m_allPoles(new PoleMapChart(PoleMapChart::Range::All)), m_slowPoles(new PoleMapChart(PoleMapChart::Range::Slow)),
       m_menu(new QMenu(this)), m_pinButton(new QPushButton(this)), m_unpinAllButton(new QPushButton(this)),
-      m_pinFigures(new PinFigures(this)), m_rawControl(new QCheckBox(this))
+      m_pinFigures(new PinFigures(this)), m_rawControl(new QCheckBox(this)),
+      m_implementationButton(new QPushButton(this))
 {
     setObjectName(QStringLiteral("DesignCheck"));
     auto* layout = new QVBoxLayout(this);
@@ -119,6 +121,12 @@ QBoxLayout* DesignCheckWindow::AlfaRow()
     connect(m_rawControl, &QCheckBox::toggled, this, [this](bool raw) { m_chart->ShowControlAs(raw); });
     alfaRow->addWidget(m_rawControl);
     AddPinButtons(*alfaRow);
+    m_implementationButton->setObjectName(QStringLiteral("implementation"));
+    m_implementationButton->setText(tr("Реализация…"));
+    m_implementationButton->setToolTip(tr("Регулятор, дискретный для вычислителя, его контур и код на C"));
+    m_implementationButton->setMaximumHeight(m_alfaEdit->sizeHint().height());
+    connect(m_implementationButton, &QPushButton::clicked, this, &DesignCheckWindow::OpenImplementation);
+    alfaRow->addWidget(m_implementationButton);
     return alfaRow;
 }
 
@@ -381,6 +389,20 @@ void DesignCheckWindow::Show()
             : m_pins.size() >= kMaxPins ? tr("Закреплено четыре процесса, больше не помещается: открепите один")
                                         : tr("Оставить этот процесс на графике для сравнения"));
     m_unpinAllButton->setEnabled(!m_pins.empty());
+    m_implementationButton->setEnabled(m_design.has_value());
+    if (m_implementation != nullptr)
+        m_implementation->SetDesign(DesignToImplement(m_design ? &*m_design : nullptr, m_params, m_computedPath));
+}
+
+ImplementationDialog* DesignCheckWindow::OpenImplementation()
+{
+    if (!m_design) return nullptr;
+    if (m_implementation == nullptr) m_implementation = new ImplementationDialog(m_decimalSeparator, this);
+    m_implementation->SetDesign(DesignToImplement(&*m_design, m_params, m_computedPath));
+    m_implementation->show();
+    m_implementation->raise();
+    m_implementation->activateWindow();
+    return m_implementation;
 }
 
 QImage DesignCheckWindow::Picture()

@@ -9,6 +9,8 @@
 // same design in the real loop of the settings' [RealLoop]. Up to four
 // responses pinned with "Закрепить" stay on the chart, each in its colour,
 // with their figures in columns beside the current one's, until unpinned.
+// "Реализация…" opens the design sampled for a target, exported as C
+// (ui/implementation/implementation_dialog.h).
 // It reads the settings file afresh into values of its own each time it
 // computes, so it never touches the values the main window's commands
 // share, its log or its chart, and it can be used while a sweep runs.
@@ -39,6 +41,7 @@ class QTabWidget;
 
 namespace modal::ui {
 
+class ImplementationDialog;
 class LoopPlots;
 class PoleMapChart;
 class RealLoopPlots;
@@ -83,6 +86,10 @@ public:
     void UnpinAll();
     const std::vector<ResponsePin>& pins() const { return m_pins; }
 
+    // "Реализация…": opens the implementation of the design shown, which
+    // follows the design while it stays open; null without a design.
+    ImplementationDialog* OpenImplementation();
+
 signals:
     // "Отчёт…": the design report for the alfa text in the field.
     void reportRequested(const QString& alfaText);
@@ -123,6 +130,8 @@ private:
     QPushButton* m_unpinAllButton;
     PinFigures* m_pinFigures;
     QCheckBox* m_rawControl;
+    QPushButton* m_implementationButton;
+    ImplementationDialog* m_implementation = nullptr;
 };
 
 } // namespace modal::ui

@@ -23,10 +23,11 @@ QString VerdictText(const Verdict& verdict)
                                    : DesignCheckWindow::tr("Требования: не выполнены ✗")};
     for (const RequirementCheck& check : verdict.checks) {
         const bool maximum = check.name == "umax" || check.name.ends_with("_max");
-        QString line = DesignCheckWindow::tr("%1 %2: %3 %4 %5, запас %6")
-                           .arg(check.pass ? QStringLiteral("✓") : QStringLiteral("✗"), QString::fromStdString(check.name),
-                               Significant(check.value), maximum ? QStringLiteral("≤") : QStringLiteral("≥"),
-                               Significant(check.limit), Significant(check.slack));
+        QString line =
+            DesignCheckWindow::tr("%1 %2: %3 %4 %5, запас %6")
+                .arg(check.pass ? QStringLiteral("✓") : QStringLiteral("✗"), QString::fromStdString(check.name),
+                    Significant(check.value), maximum ? QStringLiteral("≤") : QStringLiteral("≥"),
+                    Significant(check.limit), Significant(check.slack));
         if (check.valueSimulated) line += DesignCheckWindow::tr(" (расчет %1)").arg(Significant(check.valueSimulated));
         line = line.toHtmlEscaped();
         if (!check.pass) line = QStringLiteral("<span style=\"color:#ff0000\">%1</span>").arg(line);
