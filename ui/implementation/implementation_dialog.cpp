@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 
 #include <cstring>
 #include <fstream>
@@ -93,7 +94,9 @@ ImplementationDialog::ImplementationDialog(std::string decimalSeparator, QWidget
     exportRow->addWidget(m_exportButton);
     exportRow->addWidget(m_exportMessage, 1);
     layout->addLayout(exportRow);
-    resize(900, 640);
+    QSize size(960, 680);
+    if (screen() != nullptr) size = size.boundedTo(screen()->availableGeometry().size());
+    resize(size);
     SetDesign(std::nullopt);
 }
 
@@ -132,7 +135,7 @@ QWidget* ImplementationDialog::ResultsPanel()
     auto* columns = new QHBoxLayout(panel);
     columns->setContentsMargins(0, 0, 0, 0);
     m_chartView->setObjectName(QStringLiteral("sampledChart"));
-    m_chartView->setMinimumSize(320, 240);
+    m_chartView->setMinimumSize(440, 240);
     columns->addWidget(m_chartView, 3);
     auto* text = new QVBoxLayout;
     text->addWidget(m_figures);

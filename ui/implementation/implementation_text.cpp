@@ -90,7 +90,7 @@ std::optional<double> ParseSecondsField(const QString& text, const std::string& 
 
 QString SecondsFieldText(double seconds, const std::string& decimalSeparator)
 {
-    QString text = QString::number(seconds, 'g', QLocale::FloatingPointShortest);
+    QString text = QString::number(seconds, 'f', QLocale::FloatingPointShortest);
     return text.replace(QLatin1Char('.'), QString::fromStdString(decimalSeparator));
 }
 

@@ -46,7 +46,8 @@ SampledResponseChart::SampledResponseChart()
 {
     StyleChart(*this);
     setMargins(QMargins(0, 0, 0, 0));
-    legend()->setAlignment(Qt::AlignBottom);
+    // Beside the plot: eight entries in a row under it would not fit a narrow chart.
+    legend()->setAlignment(Qt::AlignRight);
     addAxis(m_timeAxis, Qt::AlignBottom);
     addAxis(m_qAxis, Qt::AlignLeft);
     addAxis(m_uAxis, Qt::AlignRight);

@@ -35,6 +35,7 @@
 #include "ui/charts/result_chart.h"
 #include "ui/common/sweep_progress_bar.h"
 #include "ui/design_check/design_check_window.h"
+#include "ui/implementation/implementation_dialog.h"
 #include "ui/language/window_language.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/parameters_dialog.h"
@@ -44,6 +45,7 @@ using modal::ui::BandWindow;
 using modal::ui::ChooseLanguage;
 using modal::ui::DesignCheckWindow;
 using modal::ui::EnvironmentLocale;
+using modal::ui::ImplementationDialog;
 using modal::ui::InstallLanguage;
 using modal::ui::ParametersDialog;
 using modal::ui::SweepProgressBar;
@@ -354,6 +356,28 @@ private slots:
         QTRY_VERIFY(marks.size() >= 2);
         ExpectWholeTexts(form, {QStringLiteral("Chart1")});
         SaveScreenshot(QStringLiteral("main-window-marks"));
+    }
+
+    // The design check's implementation dialog fits with its export button,
+    // and its chart's texts are whole.
+    void implementationFitsWithItsTexts()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        DesignCheckWindow check(Settings().toStdString(), ".");
+        check.ShowAlfa(QStringLiteral("3.7"));
+        check.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&check));
+        ImplementationDialog* dialog = check.OpenImplementation();
+        QVERIFY(dialog != nullptr && dialog->study());
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(Settle());
+        ExpectWholeTexts(*dialog, {QStringLiteral("sampledChart")});
+        SaveScreenshot(QStringLiteral("implementation"));
+        QVERIFY2(screen.contains(dialog->frameGeometry()), qPrintable(ScreenName()));
+        for (const char* name : {"export", "figures", "equation"})
+            QVERIFY2(screen.contains(GlobalRect(*dialog->findChild<QWidget*>(QString::fromLatin1(name)))), name);
+        const auto* figures = dialog->findChild<QLabel*>(QStringLiteral("figures"));
+        QVERIFY(figures->height() >= figures->heightForWidth(figures->width()));
     }
 
     void estimateShowsTheLongestFormThatFits()
