@@ -321,14 +321,16 @@ void DesignCheckWindow::Recompute()
         host.decimalSeparator = m_decimalSeparator;
         LoadSettings(state, host);
         m_design = CheckDesign(state.params, Store(*alfa));
+        // Kept with the check even when what follows faults: its real loop and
+        // implementation are computed from these values.
+        m_params = state.params;
+        m_computedPath = m_settingsPath;
         const TResponse& r = m_design->response;
         const float nan = std::nanf("");
         m_verdict = JudgeDesign(state.params, r.coeffs, LoadRequirements(host), r.completed ? r.e : nan,
             r.completed ? r.umax : nan);
         // On the run's grid, which only a completed run spans.
         if (r.completed) m_realLoop = StudyRealLoop(state.params, r.coeffs, LoadRealLoop(host).loop, r.steps);
-        m_params = state.params;
-        m_computedPath = m_settingsPath;
         if (m_design->loopFault) throw *m_design->loopFault;
     } catch (const std::bad_alloc&) {
         m_design.reset();
