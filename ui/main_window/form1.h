@@ -72,8 +72,8 @@ public:
     // The report to path, once asked: it runs as a sweep does, its progress
     // and Stop in the status bar, and the status bar then says where it was
     // written or that it was stopped. False when nothing was written.
-    bool WriteReportTo(const QString& path, const std::optional<std::string>& alfaText, const ReportSignOff& signOff = {},
-        const std::optional<SampledSetup>& sampling = std::nullopt);
+    bool WriteReportTo(const QString& path, const std::optional<std::string>& alfaText,
+        const ReportSignOff& signOff = {}, const std::optional<SampledSetup>& sampling = std::nullopt);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

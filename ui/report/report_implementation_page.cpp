@@ -56,8 +56,8 @@ void PeriodTable(Pages& pages, const SampledStudy& study)
     const PeriodChoice& p = study.period;
     const QString largest = p.ts ? T(text::kImplSeconds).arg(N(*p.ts)) : T(text::kImplNotFound);
     pages.Line(T(text::kImplLargestTs).arg(N(kPhaseMarginLoss), N(p.continuousPm), largest));
-    QVector<QStringList> rows{{T(text::kColumnTs), T(text::kImplPm), T(text::kImplGm), QStringLiteral("Ms"),
-        T(text::kColumnKeeps)}};
+    QVector<QStringList> rows{
+        {T(text::kColumnTs), T(text::kImplPm), T(text::kImplGm), QStringLiteral("Ms"), T(text::kColumnKeeps)}};
     for (const PeriodRow& row : study.table) {
         rows.push_back({N(row.ts), N(row.margins.pm), N(row.margins.gm), N(row.margins.ms),
             T(row.passes ? text::kYes : text::kNo)});
@@ -108,8 +108,8 @@ void ResponseCharts(Pages& pages, const ReportData& data, const SampledStudy& st
     const ChartSpec sampled = SampledChart(study.response);
     const std::vector<std::string> figures = ImplementationFigures(data);
     if (figures.size() == 2) {
-        pages.Charts("sampled_response", sampled, "continuous_response", ContinuousChart(data.design->check->ideal),
-            75);
+        pages.Charts(
+            "sampled_response", sampled, "continuous_response", ContinuousChart(data.design->check->ideal), 75);
     } else {
         pages.Chart("sampled_response", sampled, 85);
     }
@@ -121,8 +121,7 @@ void ImplementationSection(Pages& pages, const ReportData& data)
 {
     if (!data.implementation) return;
     const ReportImplementation& part = *data.implementation;
-    pages.Heading(
-        data.alfaChosen ? T(text::kImplHeading).arg(F("%.5f", data.alfa)) : T(text::kImplHeadingNoAlfa));
+    pages.Heading(data.alfaChosen ? T(text::kImplHeading).arg(F("%.5f", data.alfa)) : T(text::kImplHeadingNoAlfa));
     const SampledSetup& setup = part.setup;
     pages.Line(T(text::kImplSetup).arg(N(setup.ts), N(setup.filter), T(setup.delay ? text::kYes : text::kNo)));
     if (part.problem) {

@@ -152,7 +152,8 @@ TEST_P(ReportImplementationExportTest, HoldsTheExportsFigures)
 {
     const ExportCase& c = GetParam();
     ReportData data = Gathered();
-    if (!c.gathered) StudyImplementation(data, SamplingSetup(std::strtod(c.ts, nullptr), std::strtod(c.filter, nullptr), c.delay));
+    if (!c.gathered)
+        StudyImplementation(data, SamplingSetup(std::strtod(c.ts, nullptr), std::strtod(c.filter, nullptr), c.delay));
     ASSERT_TRUE(data.implementation && data.implementation->study);
     const SampledStudy& s = *data.implementation->study;
     const json e = ExportJson(c.ts, c.filter, c.delay);
