@@ -23,7 +23,7 @@ def below(layer):
 
 
 def without_sampled(layers):
-    """The layers without model/sampled, which nothing else in the model is built on."""
+    """The layers without model/sampled, which only the report is built on."""
     return [layer for layer in layers if layer != 'model/sampled']
 
 
@@ -34,10 +34,11 @@ ALLOWED = {
     'model/loop': below('model/loop'),
     'model/real_loop': below('model/real_loop'),
     'model/sampled': below('model/sampled'),
-    # The verdict, the band and the report are built on the real loop, not on the sampled controller.
+    # The verdict and the band are built on the real loop, not on the sampled controller; the
+    # report shows the sampled controller's study too.
     'model/verdict': without_sampled(below('model/verdict')),
     'model/band': without_sampled(below('model/band')),
-    'model/report': without_sampled(below('model/report')),
+    'model/report': below('model/report'),
     'cli/json': MODEL + ['cli/json'],
     'cli/output': MODEL + ['cli/output'],
     'cli/commands': MODEL + ['cli/json', 'cli/output', 'cli/commands'],

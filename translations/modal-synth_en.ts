@@ -1757,6 +1757,34 @@ Distributed under the MIT licence.</translation>
         <source>Документ PDF (*.pdf)</source>
         <translation>PDF document (*.pdf)</translation>
     </message>
+    <message>
+        <source>задержка вычисления на один такт</source>
+        <translation>one sample of computation delay</translation>
+    </message>
+    <message>
+        <source>пусто: без раздела о реализации</source>
+        <translation>empty: no implementation section</translation>
+    </message>
+    <message>
+        <source>постоянная фильтра производных, больше нуля</source>
+        <translation>the derivative filter&apos;s time constant, above zero</translation>
+    </message>
+    <message>
+        <source>Период Ts, с</source>
+        <translation>Period Ts, s</translation>
+    </message>
+    <message>
+        <source>Фильтр Td, с</source>
+        <translation>Filter Td, s</translation>
+    </message>
+    <message>
+        <source>Период Ts — число секунд больше нуля.</source>
+        <translation>The period Ts is a number of seconds above zero.</translation>
+    </message>
+    <message>
+        <source>С периодом Ts нужен фильтр Td больше нуля: у идеальных производных нет дискретного аналога.</source>
+        <translation>A period Ts needs a filter Td above zero: the ideal derivatives have no sampled equivalent.</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::ReportSave</name>
@@ -2390,6 +2418,126 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>нагрузка</source>
         <translation>load</translation>
+    </message>
+    <message>
+        <source>Реализация с периодом Ts</source>
+        <translation>Implementation with period Ts</translation>
+    </message>
+    <message>
+        <source>4.2. Реализация при alfa=%1: регулятор с периодом Ts</source>
+        <translation>4.2. Implementation at alfa=%1: the controller sampled every Ts</translation>
+    </message>
+    <message>
+        <source>4.2. Реализация: регулятор с периодом Ts</source>
+        <translation>4.2. Implementation: the controller sampled every Ts</translation>
+    </message>
+    <message>
+        <source>Период выборки Ts=%1 с, фильтр производных Td=%2 с, задержка вычисления на один такт: %3.</source>
+        <translation>Sampling period Ts=%1 s, derivative filter Td=%2 s, one sample of computation delay: %3.</translation>
+    </message>
+    <message>
+        <source>Дискретный контур не рассчитан: %1.</source>
+        <translation>The sampled loop was not computed: %1.</translation>
+    </message>
+    <message>
+        <source>Степень устойчивости не выбрана: реализовать нечего.</source>
+        <translation>No degree of stability was chosen: there is nothing to implement.</translation>
+    </message>
+    <message>
+        <source>Разностное уравнение регулятора</source>
+        <translation>The controller&apos;s difference equation</translation>
+    </message>
+    <message>
+        <source>Дискретный контур рядом с непрерывным</source>
+        <translation>The sampled loop beside the continuous one</translation>
+    </message>
+    <message>
+        <source>Показатель</source>
+        <translation>Figure</translation>
+    </message>
+    <message>
+        <source>дискретный</source>
+        <translation>sampled</translation>
+    </message>
+    <message>
+        <source>разность</source>
+        <translation>difference</translation>
+    </message>
+    <message>
+        <source>max|sat(u)|</source>
+        <translation>max|sat(u)|</translation>
+    </message>
+    <message>
+        <source>перерегулирование, %</source>
+        <translation>overshoot, %</translation>
+    </message>
+    <message>
+        <source>время установления (2 %), с</source>
+        <translation>settling time (2 %), s</translation>
+    </message>
+    <message>
+        <source>запас по усилению, раз</source>
+        <translation>gain margin, times</translation>
+    </message>
+    <message>
+        <source>запас по запаздыванию, с</source>
+        <translation>delay margin, s</translation>
+    </message>
+    <message>
+        <source>замкнутый контур</source>
+        <translation>closed loop</translation>
+    </message>
+    <message>
+        <source>устойчив</source>
+        <translation>stable</translation>
+    </message>
+    <message>
+        <source>неустойчив</source>
+        <translation>unstable</translation>
+    </message>
+    <message>
+        <source>Выбор периода Ts</source>
+        <translation>Choosing the period Ts</translation>
+    </message>
+    <message>
+        <source>Наибольший Ts, при котором запас по фазе меньше непрерывного (%2 град) не более чем на %1 град: %3</source>
+        <translation>The largest Ts at which the phase margin stays within %1 deg of the continuous one (%2 deg): %3</translation>
+    </message>
+    <message>
+        <source>не найден</source>
+        <translation>not found</translation>
+    </message>
+    <message>
+        <source>%1 с</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>Ts, с</source>
+        <translation>Ts, s</translation>
+    </message>
+    <message>
+        <source>сохраняет запас</source>
+        <translation>keeps the margin</translation>
+    </message>
+    <message>
+        <source>да</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>Дискретный контур: q и удерживаемое u по тактам Ts</source>
+        <translation>Sampled loop: q and the held u on the sample grid</translation>
+    </message>
+    <message>
+        <source>Непрерывный контур (идеальный): q и u</source>
+        <translation>Continuous loop (ideal): q and u</translation>
+    </message>
+    <message>
+        <source>u удерж.</source>
+        <translation>u held</translation>
     </message>
 </context>
 <context>

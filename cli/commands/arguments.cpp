@@ -251,19 +251,28 @@ std::optional<double> ParseSeconds(const std::string& text)
     return value;
 }
 
-// The export command's options into options, or what was wrong with them.
+// The sampling options of export (where --ts and --filter are needed) and of
+// report (where --ts adds the implementation part) into options, or what
+// was wrong with them.
 std::optional<std::string> TakeExportOptions(const Given& all, Options& options)
 {
     const bool exporting = options.command == Command::Export;
-    for (const auto& [given, name] : {std::pair{&all.ts, "--ts"}, std::pair{&all.filter, "--filter"},
-             std::pair{&all.cDir, "--c"}}) {
-        if (!exporting && *given) return std::string(name) + " applies to export only";
+    const bool sampling = exporting || options.command == Command::Report;
+    for (const auto& [given, name] : {std::pair{&all.ts, "--ts"}, std::pair{&all.filter, "--filter"}}) {
+        if (!sampling && *given) return std::string(name) + " applies to export and report only";
     }
-    if (!exporting && all.delay) return "--delay applies to export only";
-    if (!exporting) return std::nullopt;
+    if (!sampling && all.delay) return "--delay applies to export and report only";
+    if (!exporting && all.cDir) return "--c applies to export only";
+    if (!sampling) return std::nullopt;
+    const std::string command = SpecOf(options.command).name;
+    if (!exporting && !all.ts) {
+        if (all.filter) return "--filter needs --ts SECONDS";
+        if (all.delay) return "--delay needs --ts SECONDS";
+        return std::nullopt;
+    }
     if (!all.ts) return "export needs --ts SECONDS";
-    if (!all.cDir) return "export needs --c DIR";
-    if (!all.filter) return "export needs --filter TD: the ideal derivatives have no sampled equivalent";
+    if (exporting && !all.cDir) return "export needs --c DIR";
+    if (!all.filter) return command + " needs --filter TD: the ideal derivatives have no sampled equivalent";
     options.ts = ParseSeconds(*all.ts);
     if (!options.ts) return "--ts \"" + *all.ts + "\" is not a number of seconds above zero";
     options.filter = ParseSeconds(*all.filter);

@@ -90,9 +90,9 @@ inline constexpr OptionSpec kOptions[] = {
     {"--jobs", "N", "threads for the sweep (default: the number of cores)"},
     {"--kernel", "NAME", "run kernel: auto, avx512, avx2 or x87 (default: auto,\nthe widest this CPU has; the results are the same)"},
     {"--shard", "K/N", "band: compute only the plants i with i mod N = K"},
-    {"--ts", "SECONDS", "export: the sampling period"},
-    {"--filter", "TD", "export: the derivative filter's time constant, above zero"},
-    {"--delay", nullptr, "export: one sample of computation delay"},
+    {"--ts", "SECONDS", "export, report: the sampling period (report: adds the\nimplementation part)"},
+    {"--filter", "TD", "export, report: the derivative filter's time constant,\nabove zero"},
+    {"--delay", nullptr, "export, report: one sample of computation delay"},
     {"--c", "DIR", "export: write modal_controller.h and modal_controller.c into DIR"},
 };
 
@@ -112,7 +112,8 @@ struct Options {
     int jobs = 1;
     std::optional<std::string> kernel; // as given: auto, or a kernel's name
     std::optional<std::pair<std::int64_t, std::int64_t>> shard; // band: K of N
-    // export: the sampling period and the derivative filter (s), the delay, the folder of the C files.
+    // export and report: the sampling period and the derivative filter (s), the delay; export: the
+    // folder of the C files.
     std::optional<double> ts;
     std::optional<double> filter;
     bool delay = false;

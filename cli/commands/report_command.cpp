@@ -231,6 +231,12 @@ int RunReportCommand(const Options& options, const ModelHost& host, const Settin
     if (!options.Text().empty()) request.alfaText = options.Text();
     request.madeAt = ReportTime();
     request.signOff = {options.author.value_or(""), options.reviewer.value_or(""), options.revision.value_or("")};
+    if (options.ts) {
+        SampledSetup& sampling = request.sampling.emplace();
+        sampling.ts = *options.ts;
+        sampling.filter = *options.filter;
+        sampling.delay = options.delay;
+    }
     if (const auto note = ReportTimeNote()) Say("note: " + *note);
     ReportData data;
     try {

@@ -2,7 +2,8 @@
 
 // The report command: the design report of the settings as a PDF drawn by
 // the picture module, its log lines on stdout, and with --json the sections
-// written and the figures in them.
+// written and the figures in them. With --ts (and --filter, --delay) the
+// report gains the implementation part of that sampling setup.
 
 #include "cli/commands/arguments.h"
 #include "cli/json/settings_record.h"

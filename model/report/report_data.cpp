@@ -359,6 +359,7 @@ ReportData GatherReport(const ReportRequest& request)
     }
     if (data.alfaChosen) CheckChosenAlfa(data);
     StudyChosenRealLoop(data, host);
+    if (request.sampling) StudyImplementation(data, *request.sampling);
     try {
         data.alfaView = ComputeAlfaView(data.params);
     } catch (const ArithmeticFault& fault) {
@@ -444,6 +445,7 @@ std::vector<ReportSection> ReportSections(const ReportData& data)
                 ? std::vector<std::string>{}
                 : std::vector<std::string>{"real_loop_response", "real_loop_sensitivity"}});
     }
+    if (data.implementation) sections.push_back({"implementation", ImplementationFigures(data)});
     if (data.alfaView && !data.alfaView->points.empty()) {
         sections.push_back({"alfa_view", {"pole_locus", "margins_over_alfa"}});
     }

@@ -5,8 +5,8 @@
 // came from and the findings, the sweep with its log and points, the chosen
 // alfa with its coefficients, the design check of that alfa (response,
 // figures, poles, margins, the loop's frequency response) and, with
-// [RealLoop], its real loop, the alfa view,
-// and any fault that cut a part short. A renderer lays it out; the command
+// [RealLoop], its real loop, with a sampling period its implementation, the
+// alfa view, and any fault that cut a part short. A renderer lays it out; the command
 // line also lists its sections as JSON.
 //
 // Each part is computed on values of its own: the report never touches a
@@ -28,6 +28,7 @@
 #include "model/loop/loop_margins.h"
 #include "model/loop/response.h"
 #include "model/real_loop/real_loop_study.h"
+#include "model/report/report_implementation.h"
 #include "model/report/report_sheet.h"
 #include "model/sweep/refined_optimum.h"
 #include "model/verdict/recommendation.h"
@@ -53,7 +54,7 @@ struct ReportPoint {
 // A part of the report that a fault cut short, and the fault's message
 // (ending in a letter, as the program's fault messages do).
 struct ReportFault {
-    std::string part; // "settings", "sweep", "alfa", "response", "loop", "alfa_view", "band"
+    std::string part; // "settings", "sweep", "alfa", "response", "loop", "implementation", "alfa_view", "band"
     std::string message;
 };
 
@@ -125,6 +126,9 @@ struct ReportData {
     // [RealLoop] and its run completed (the real loop takes the run's grid).
     std::optional<RealLoopStudy> realLoop;
 
+    // The chosen design sampled for a target, when a sampling period was given.
+    std::optional<ReportImplementation> implementation;
+
     // Alfa view.
     std::optional<AlfaView> alfaView;
 
@@ -143,12 +147,13 @@ struct ReportData {
 // the sweep and the band study, and its pump is called between their runs
 // (and may throw to abandon the report); its other sinks are not used.
 // madeAt is the time the date line shows; signOff the names the sheet
-// carries.
+// carries; sampling, when given, adds the implementation part.
 struct ReportRequest {
     ModelHost host;
     std::optional<std::string> alfaText;
     std::int64_t madeAt = 0;
     ReportSignOff signOff;
+    std::optional<SampledSetup> sampling;
 };
 
 ReportData GatherReport(const ReportRequest& request);

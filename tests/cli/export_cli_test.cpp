@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Setups, ExportCli,
         ExportCase{"SweepOptimum", {"--ts", "0.001", "--filter", "0.002"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Mistakes in the export's arguments are usage errors, before anything is written.
+// Mistakes in the sampling arguments of export and report are usage errors, before anything is written.
 TEST(ExportCli, RefusesWhatGivesNoSampledController)
 {
     const struct {
@@ -104,8 +104,13 @@ TEST(ExportCli, RefusesWhatGivesNoSampledController)
         {{"export", "3.7", "--ts", "-1", "--filter", "0.001", "--c", "."}, "--ts \"-1\" is not a number of seconds"},
         {{"export", "3.7", "--filter", "0.001", "--c", "."}, "export needs --ts SECONDS"},
         {{"export", "3.7", "--ts", "0.001", "--filter", "0.001"}, "export needs --c DIR"},
-        {{"alfa", "3.7", "--ts", "0.001"}, "--ts applies to export only"},
-        {{"response", "3.7", "--delay"}, "--delay applies to export only"},
+        {{"alfa", "3.7", "--ts", "0.001"}, "--ts applies to export and report only"},
+        {{"response", "3.7", "--delay"}, "--delay applies to export and report only"},
+        {{"report", "--pdf", "r.pdf", "--ts", "0.001"}, "report needs --filter TD"},
+        {{"report", "--pdf", "r.pdf", "--ts", "0", "--filter", "0.001"}, "--ts \"0\" is not a number of seconds"},
+        {{"report", "--pdf", "r.pdf", "--filter", "0.001"}, "--filter needs --ts SECONDS"},
+        {{"report", "--pdf", "r.pdf", "--delay"}, "--delay needs --ts SECONDS"},
+        {{"report", "--pdf", "r.pdf", "--ts", "0.001", "--filter", "0.001", "--c", "."}, "--c applies to export only"},
         {{"export", "3.7", "--ts", "1e-9", "--filter", "0.001", "--c", "."}, "samples over tfinite; nothing was written"},
     };
     for (const auto& c : cases) {
@@ -116,6 +121,7 @@ TEST(ExportCli, RefusesWhatGivesNoSampledController)
         EXPECT_EQ(r.status, 64) << c.error;
         EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "modal_controller.h"));
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "r.pdf"));
     }
 }
 

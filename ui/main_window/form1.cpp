@@ -281,11 +281,11 @@ void TForm1::SaveReport(const std::optional<std::string>& alfaText)
         return;
     }
     ReportDialog dialog(this);
-    if (dialog.exec() == QDialog::Accepted) WriteReportTo(dialog.path(), alfaText, dialog.signOff());
+    if (dialog.exec() == QDialog::Accepted) WriteReportTo(dialog.path(), alfaText, dialog.signOff(), dialog.sampling());
 }
 
-bool TForm1::WriteReportTo(
-    const QString& path, const std::optional<std::string>& alfaText, const ReportSignOff& signOff)
+bool TForm1::WriteReportTo(const QString& path, const std::optional<std::string>& alfaText,
+    const ReportSignOff& signOff, const std::optional<SampledSetup>& sampling)
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (m_stopRequested || m_closed) return false;
@@ -303,7 +303,7 @@ bool TForm1::WriteReportTo(
     bool written = false;
     bool stopped = false;
     try {
-        written = WriteReport(path, host, alfaText, signOff, error);
+        written = WriteReport(path, host, alfaText, signOff, error, sampling);
     } catch (const CommandAbandoned&) {
         stopped = true;
     } catch (const std::exception& fault) {

@@ -27,6 +27,7 @@
 #include "model/core/host.h"
 #include "model/core/state.h"
 #include "model/report/report_sheet.h"
+#include "model/sampled/sampled_controller.h"
 #include "ui/common/window_host.h"
 #include "ui/main_window/parameters_dialog.h"
 
@@ -64,15 +65,15 @@ public:
     // The values the commands share, for checks that nothing else changes them.
     const TModelState& modelState() const { return m_state; }
 
-    // Asks for the names to sign and a file (ReportDialog) and writes the
-    // design report of the settings in use, for alfaText or, without it,
-    // for the optimum.
+    // Asks for the names to sign, the sampling setup and a file
+    // (ReportDialog) and writes the design report of the settings in use,
+    // for alfaText or, without it, for the optimum.
     void SaveReport(const std::optional<std::string>& alfaText);
     // The report to path, once asked: it runs as a sweep does, its progress
     // and Stop in the status bar, and the status bar then says where it was
     // written or that it was stopped. False when nothing was written.
-    bool WriteReportTo(
-        const QString& path, const std::optional<std::string>& alfaText, const ReportSignOff& signOff = {});
+    bool WriteReportTo(const QString& path, const std::optional<std::string>& alfaText,
+        const ReportSignOff& signOff = {}, const std::optional<SampledSetup>& sampling = std::nullopt);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

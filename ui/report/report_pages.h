@@ -95,6 +95,9 @@ void SignOffSheet(Pages& pages, const ReportData& data);
 void DesignCheckSection(Pages& pages, const ReportData& data);
 // The chosen design in the real loop, when the report has it.
 void RealLoopSection(Pages& pages, const ReportData& data);
+// The chosen design sampled for a target, when a sampling period was given
+// (ui/report/report_implementation_page.cpp).
+void ImplementationSection(Pages& pages, const ReportData& data);
 void AlfaViewSection(Pages& pages, const ReportData& data);
 
 } // namespace modal::ui::report_layout

@@ -49,6 +49,7 @@ QString PartText(const std::string& part)
     if (part == "response") return T(text::kPartResponse);
     if (part == "loop") return T(text::kPartLoop);
     if (part == "band") return T(text::kPartBand);
+    if (part == "implementation") return T(text::kPartImplementation);
     return T(text::kPartAlfaView);
 }
 
@@ -304,6 +305,7 @@ int Lay(QPdfWriter& writer, const ReportData& data, int totalPages, std::vector<
     AlfaSection(pages, data);
     DesignCheckSection(pages, data);
     RealLoopSection(pages, data);
+    ImplementationSection(pages, data);
     AlfaViewSection(pages, data);
     BandSection(pages, data);
     pages.Finish();

@@ -20,7 +20,7 @@ struct ReportSave {
 } // namespace
 
 bool WriteReport(const QString& path, const ModelHost& host, const std::optional<std::string>& alfaText,
-    const ReportSignOff& signOff, QString& error)
+    const ReportSignOff& signOff, QString& error, const std::optional<SampledSetup>& sampling)
 {
     try {
         ReportRequest request;
@@ -29,6 +29,7 @@ bool WriteReport(const QString& path, const ModelHost& host, const std::optional
         request.alfaText = alfaText;
         request.madeAt = ReportTime();
         request.signOff = signOff;
+        request.sampling = sampling;
         const std::string pdf = RenderReportPdf(GatherReport(request));
         if (pdf.empty()) {
             error = ReportSave::tr("отчёт не удалось построить");

@@ -50,6 +50,7 @@ inline constexpr char kPartResponse[] = QT_TRANSLATE_NOOP("modal::ui::ReportText
 inline constexpr char kPartLoop[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Запасы устойчивости");
 inline constexpr char kPartAlfaView[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Обзор по alfa");
 inline constexpr char kPartBand[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Проверка по допускам");
+inline constexpr char kPartImplementation[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Реализация с периодом Ts");
 
 inline constexpr char kSweepHeading[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "2. Перебор степени устойчивости");
 inline constexpr char kSweepChart[] =
@@ -91,6 +92,46 @@ inline constexpr char kSensitivityChart[] =
 inline constexpr char kAxisDb[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "|·|, дБ");
 inline constexpr char kLegendSetPoint[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "уставка");
 inline constexpr char kLegendLoadStep[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "нагрузка");
+inline constexpr char kImplHeading[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "4.2. Реализация при alfa=%1: регулятор с периодом Ts");
+inline constexpr char kImplHeadingNoAlfa[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "4.2. Реализация: регулятор с периодом Ts");
+inline constexpr char kImplSetup[] = QT_TRANSLATE_NOOP("modal::ui::ReportText",
+    "Период выборки Ts=%1 с, фильтр производных Td=%2 с, задержка вычисления на один такт: %3.");
+inline constexpr char kImplProblem[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Дискретный контур не рассчитан: %1.");
+inline constexpr char kImplNoAlfa[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Степень устойчивости не выбрана: реализовать нечего.");
+inline constexpr char kImplEquation[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Разностное уравнение регулятора");
+inline constexpr char kImplFigures[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Дискретный контур рядом с непрерывным");
+inline constexpr char kColumnFigure[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Показатель");
+inline constexpr char kColumnSampled[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "дискретный");
+inline constexpr char kColumnContinuous[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "непрерывный");
+inline constexpr char kColumnDifference[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "разность");
+inline constexpr char kImplAppliedPeak[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "max|sat(u)|");
+inline constexpr char kImplOvershoot[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "перерегулирование, %");
+inline constexpr char kImplSettling[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "время установления (2 %), с");
+inline constexpr char kImplGm[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "запас по усилению, раз");
+inline constexpr char kImplPm[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "запас по фазе, град");
+inline constexpr char kImplDm[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "запас по запаздыванию, с");
+inline constexpr char kImplClosedLoop[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "замкнутый контур");
+inline constexpr char kImplStable[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "устойчив");
+inline constexpr char kImplUnstable[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "неустойчив");
+inline constexpr char kImplPeriod[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Выбор периода Ts");
+inline constexpr char kImplLargestTs[] = QT_TRANSLATE_NOOP("modal::ui::ReportText",
+    "Наибольший Ts, при котором запас по фазе меньше непрерывного (%2 град) не более чем на %1 град: %3");
+inline constexpr char kImplNotFound[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "не найден");
+inline constexpr char kImplSeconds[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "%1 с");
+inline constexpr char kColumnTs[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Ts, с");
+inline constexpr char kColumnKeeps[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "сохраняет запас");
+inline constexpr char kYes[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "да");
+inline constexpr char kNo[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "нет");
+inline constexpr char kImplSampledChart[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Дискретный контур: q и удерживаемое u по тактам Ts");
+inline constexpr char kImplContinuousChart[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Непрерывный контур (идеальный): q и u");
+inline constexpr char kLegendUHeld[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "u удерж.");
 inline constexpr char kAlfaViewHeading[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "5. Обзор по alfa");
 inline constexpr char kPoleLocus[] =
     QT_TRANSLATE_NOOP("modal::ui::ReportText", "Траектории полюсов при изменении alfa");

@@ -118,6 +118,7 @@ TEST(ReportDataTest, HoldsTheSweepAsItRuns)
     ASSERT_TRUE(data.alfaView.has_value());
     EXPECT_FALSE(data.alfaView->points.empty());
     EXPECT_TRUE(data.faults.empty());
+    EXPECT_FALSE(data.implementation); // no sampling period was given
     EXPECT_FALSE(data.band.has_value());
     EXPECT_EQ(data.settingsSha256, Sha256Hex(kBundledExample));
     EXPECT_EQ(data.version, std::string(kVersion));

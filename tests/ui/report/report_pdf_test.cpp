@@ -3,6 +3,7 @@
 // the window's report, which must be the same file.
 
 #include <QCryptographicHash>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -41,151 +42,9 @@
 #include "ui/report/report_dialog.h"
 #include "ui/report/report_save.h"
 
-namespace {
+#include "tests/ui/report/pdf_reading.h"
 
-constexpr char kEpoch[] = "1765000000";
-
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
-// extra: NAME=VALUE entries set for the program.
-Run RunProgram(const QString& program, const QStringList& arguments, const QString& epoch = QString::fromLatin1(kEpoch),
-    const QStringList& extra = {})
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"), epoch);
-    for (const QString& entry : extra)
-        environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    Run run;
-    if (!process.waitForFinished(120000)) return run;
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return run;
-}
-
-Run Cli(const QString& settings, const QStringList& arguments, const QString& epoch = QString::fromLatin1(kEpoch),
-    const QStringList& extra = {})
-{
-    return RunProgram(
-        QStringLiteral(MODAL_CLI_PATH), QStringList{QStringLiteral("--settings"), settings} + arguments, epoch, extra);
-}
-
-// The words pdftotext finds on a page inside a box (points from the top
-// left), with their boxes.
-struct PdfWord {
-    QString text;
-    QRectF box;
-};
-QList<PdfWord> WordsInside(const QString& pdf, int page, const QRectF& area)
-{
-    const Run run = RunProgram(QStringLiteral("pdftotext"),
-        {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-            QString::number(page), pdf, QStringLiteral("-")});
-    static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
-    QList<PdfWord> words;
-    for (const auto& m : word.globalMatch(QString::fromUtf8(run.out))) {
-        const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
-        if (area.contains(box.center())) words.push_back({m.captured(5), box});
-    }
-    return words;
-}
-
-// Points per unit along an axis, from its numeric tick labels: those of the
-// words in a row (across) or a column (up) of at least three.
-double PointsPerUnit(const QList<PdfWord>& words, bool across)
-{
-    QMap<int, QList<QPointF>> lines; // row or column -> (value, place)
-    for (const PdfWord& w : words) {
-        bool number = false;
-        const double value = w.text.toDouble(&number);
-        if (!number) continue;
-        const int line = qRound(across ? w.box.top() : w.box.right());
-        lines[line].push_back({value, across ? w.box.center().x() : w.box.center().y()});
-    }
-    for (const QList<QPointF>& ticks : lines) {
-        if (ticks.size() < 3) continue;
-        return std::abs((ticks.last().y() - ticks.first().y()) / (ticks.last().x() - ticks.first().x()));
-    }
-    return 0;
-}
-
-// The text as pdftotext gives it in drawing order, without white space, so
-// that a line the page wrapped still reads as one.
-QString PdfText(const QString& pdf, bool keepSpace = false, QString* errors = nullptr)
-{
-    const Run run = RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-    if (errors != nullptr) *errors = run.err;
-    QString text = QString::fromUtf8(run.out);
-    if (!keepSpace) text.remove(QRegularExpression(QStringLiteral("\\s")));
-    return text;
-}
-
-QString Squeezed(QString text)
-{
-    return text.remove(QRegularExpression(QStringLiteral("\\s")));
-}
-
-int PageCount(const QString& pdf)
-{
-    const Run run = RunProgram(QStringLiteral("pdfinfo"), {pdf});
-    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(run.out));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
-// The pages as pdftoppm draws them at dpi.
-QList<QImage> PageImages(const QString& pdf, const QString& folder, int dpi)
-{
-    const QString prefix = QDir(folder).filePath(QStringLiteral("page"));
-    RunProgram(
-        QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, prefix});
-    QList<QImage> pages;
-    for (const QString& name : QDir(folder).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name))
-        pages.push_back(QImage(QDir(folder).filePath(name)));
-    return pages;
-}
-
-int InkInside(const QImage& page, const QRect& box)
-{
-    int ink = 0;
-    const QImage rgb = page.convertToFormat(QImage::Format_RGB32);
-    const QRect inside = box.intersected(rgb.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            ink += qGray(line[x]) < 200 || qAbs(qRed(line[x]) - qBlue(line[x])) > 60 ? 1 : 0;
-    }
-    return ink;
-}
-
-// Pixels clearly coloured (not black, grey or white) inside the box: the
-// curves, not the axes and their labels.
-int ColourInside(const QImage& page, const QRect& box)
-{
-    int colour = 0;
-    const QImage rgb = page.convertToFormat(QImage::Format_RGB32);
-    const QRect inside = box.intersected(rgb.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QColor c(line[x]);
-            colour += c.hsvSaturation() > 120 && c.value() > 60 ? 1 : 0;
-        }
-    }
-    return colour;
-}
-
-} // namespace
+using namespace modal::test::pdf;
 
 class ReportPdfTest : public QObject {
     Q_OBJECT
@@ -279,6 +138,8 @@ void ReportPdfTest::bundledReportHoldsTheKeyFigures()
     const QByteArray digest = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
     QVERIFY(text.contains(QString::fromLatin1(digest)));
     QVERIFY(text.contains(QStringLiteral("2025-12-0605:46:40UTC")));
+    // Without --ts there is no implementation section.
+    QVERIFY(!text.contains(Squeezed(QStringLiteral("4.2. Реализация"))));
     QVERIFY(text.contains(Squeezed(QStringLiteral("Стр. 1 из %1").arg(PageCount(pdf)))));
 }
 
@@ -1006,7 +867,9 @@ void ReportPdfTest::signOffSheetIsTheFirstPage()
     QVERIFY(PdfText(pdf).contains(Squeezed(QStringLiteral("1. Параметры"))));
 }
 
-// The window's report dialog carries the same names to the sheet.
+// The window's report dialog carries the same names to the sheet, and its
+// sampling setup to the implementation section: Ok waits for a Ts and Td
+// that read.
 void ReportPdfTest::windowReportDialogSignsTheSheet()
 {
     QFile bundled(QStringLiteral(MODAL_BUNDLED_SETTINGS));
@@ -1029,6 +892,20 @@ void ReportPdfTest::windowReportDialogSignsTheSheet()
         QVERIFY(!ok->isEnabled()); // no file, no report
         path->setText(pdf);
         QVERIFY(ok->isEnabled());
+        auto* ts = d->findChild<QLineEdit*>(QStringLiteral("ReportTs"));
+        auto* filter = d->findChild<QLineEdit*>(QStringLiteral("ReportFilter"));
+        QVERIFY(!d->sampling()); // empty: no implementation section
+        for (const char* wrong : {"abc", "0", "-1"}) {
+            ts->setText(QString::fromLatin1(wrong));
+            QVERIFY2(!ok->isEnabled(), wrong);
+        }
+        ts->setText(QStringLiteral("0,002")); // the comma of a Russian keyboard reads too
+        QVERIFY(!ok->isEnabled()); // Ts needs Td
+        filter->setText(QStringLiteral("0.001"));
+        QVERIFY(ok->isEnabled());
+        d->findChild<QCheckBox*>(QStringLiteral("ReportDelay"))->setChecked(true);
+        const std::optional<modal::SampledSetup> setup = d->sampling();
+        QVERIFY(setup && setup->ts == 0.002 && setup->filter == 0.001 && setup->delay);
         d->accept();
     });
     form.SaveReport(std::nullopt);
@@ -1039,6 +916,10 @@ void ReportPdfTest::windowReportDialogSignsTheSheet()
     QVERIFY2(page.contains(QStringLiteral("Автор A. Author")), qPrintable(page));
     QVERIFY2(page.contains(QStringLiteral("Проверил R. Reviewer")), qPrintable(page));
     QVERIFY2(page.contains(QStringLiteral("Редакция C")), qPrintable(page));
+    const QString text = PdfText(written);
+    for (const char* shown : {"4.2. Реализация при alfa=3.70000", "Период выборки Ts=0.002 с, фильтр производных "
+                                                                  "Td=0.001 с, задержка вычисления на один такт: да."})
+        QVERIFY2(text.contains(Squeezed(QString::fromUtf8(shown))), shown);
 }
 
 QTEST_MAIN(ReportPdfTest)
