@@ -94,6 +94,8 @@ inline constexpr OptionSpec kOptions[] = {
     {"--filter", "TD", "export: the derivative filter's time constant, above zero"},
     {"--delay", nullptr, "export: one sample of computation delay"},
     {"--c", "DIR", "export: write modal_controller.h and modal_controller.c into DIR"},
+    {"--prefilter", "SECONDS|none", "export: the set point's prefilter Tp, instead of the\nsettings' [RealLoop] prefilter"},
+    {"--prewarp", "RAD_PER_S", "export: pre-warp Tustin's map to be exact at this\nfrequency, below pi/Ts"},
 };
 
 struct Options {
@@ -117,6 +119,9 @@ struct Options {
     std::optional<double> filter;
     bool delay = false;
     std::optional<std::string> cDir;
+    // export: --prefilter (0 for none; absent: the settings'), --prewarp.
+    std::optional<double> prefilter;
+    std::optional<double> prewarp;
     Command command = Command::Sweep;
     std::vector<std::string> words; // the words after the command, as its arity takes them
 
