@@ -94,7 +94,7 @@ inline constexpr OptionSpec kOptions[] = {
     {"--filter", "TD", "export: the derivative filter's time constant, above zero"},
     {"--delay", nullptr, "export: one sample of computation delay"},
     {"--c", "DIR", "export: write modal_controller.h and modal_controller.c into DIR"},
-    {"--prefilter", "SECONDS|none", "export: the set point's prefilter Tp, instead of the\nsettings' [RealLoop] prefilter"},
+    {"--prefilter", "TP|none", "export: the set point's prefilter time constant (s),\ninstead of the settings' [RealLoop] prefilter"},
     {"--prewarp", "RAD_PER_S", "export: pre-warp Tustin's map to be exact at this\nfrequency, below pi/Ts"},
 };
 
