@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/commands/export_options.h"
 #include "model/sweep/run_lanes.h"
 
 namespace modal::cli {
@@ -132,10 +133,7 @@ struct Given {
     std::optional<int> jobs;
     std::optional<std::string> kernel;
     std::optional<std::string> shard;
-    std::optional<std::string> ts;
-    std::optional<std::string> filter;
-    std::optional<std::string> cDir;
-    bool delay = false;
+    ExportGiven exporting;
     bool strict = false;
     bool help = false;
     bool version = false;
@@ -162,10 +160,12 @@ void AddOptions(CLI::App& app, Given& given)
         if (name == "--jobs") app.add_option(spec.name, given.jobs);
         if (name == "--kernel") app.add_option(spec.name, given.kernel);
         if (name == "--shard") app.add_option(spec.name, given.shard);
-        if (name == "--ts") app.add_option(spec.name, given.ts);
-        if (name == "--filter") app.add_option(spec.name, given.filter);
-        if (name == "--delay") app.add_flag(spec.name, given.delay);
-        if (name == "--c") app.add_option(spec.name, given.cDir);
+        if (name == "--ts") app.add_option(spec.name, given.exporting.ts);
+        if (name == "--filter") app.add_option(spec.name, given.exporting.filter);
+        if (name == "--delay") app.add_flag(spec.name, given.exporting.delay);
+        if (name == "--c") app.add_option(spec.name, given.exporting.cDir);
+        if (name == "--prefilter") app.add_option(spec.name, given.exporting.prefilter);
+        if (name == "--prewarp") app.add_option(spec.name, given.exporting.prewarp);
     }
 }
 
@@ -191,10 +191,12 @@ std::optional<std::string> Merge(Given& all, const Given& one)
     take(all.jobs, one.jobs, "--jobs");
     take(all.kernel, one.kernel, "--kernel");
     take(all.shard, one.shard, "--shard");
-    take(all.ts, one.ts, "--ts");
-    take(all.filter, one.filter, "--filter");
-    take(all.cDir, one.cDir, "--c");
-    all.delay = all.delay || one.delay;
+    take(all.exporting.ts, one.exporting.ts, "--ts");
+    take(all.exporting.filter, one.exporting.filter, "--filter");
+    take(all.exporting.cDir, one.exporting.cDir, "--c");
+    take(all.exporting.prefilter, one.exporting.prefilter, "--prefilter");
+    take(all.exporting.prewarp, one.exporting.prewarp, "--prewarp");
+    all.exporting.delay = all.exporting.delay || one.exporting.delay;
     all.overrides.insert(all.overrides.end(), one.overrides.begin(), one.overrides.end());
     all.strict = all.strict || one.strict;
     all.help = all.help || one.help;
@@ -239,47 +241,6 @@ std::optional<std::pair<std::int64_t, std::int64_t>> ParseShard(const std::strin
     if (kError != std::errc() || nError != std::errc() || kEnd != begin + slash || nEnd != end) return std::nullopt;
     if (!(k >= 0 && n > 0 && k < n)) return std::nullopt;
     return std::make_pair(k, n);
-}
-
-// A time in seconds above zero, with '.' as the decimal point.
-std::optional<double> ParseSeconds(const std::string& text)
-{
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::general);
-    if (error != std::errc() || stop != end || !(value > 0) || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-// The sampling options of export (where --ts and --filter are needed) and of
-// report (where --ts adds the implementation part) into options, or what
-// was wrong with them.
-std::optional<std::string> TakeExportOptions(const Given& all, Options& options)
-{
-    const bool exporting = options.command == Command::Export;
-    const bool sampling = exporting || options.command == Command::Report;
-    for (const auto& [given, name] : {std::pair{&all.ts, "--ts"}, std::pair{&all.filter, "--filter"}}) {
-        if (!sampling && *given) return std::string(name) + " applies to export and report only";
-    }
-    if (!sampling && all.delay) return "--delay applies to export and report only";
-    if (!exporting && all.cDir) return "--c applies to export only";
-    if (!sampling) return std::nullopt;
-    const std::string command = SpecOf(options.command).name;
-    if (!exporting && !all.ts) {
-        if (all.filter) return "--filter needs --ts SECONDS";
-        if (all.delay) return "--delay needs --ts SECONDS";
-        return std::nullopt;
-    }
-    if (!all.ts) return "export needs --ts SECONDS";
-    if (exporting && !all.cDir) return "export needs --c DIR";
-    if (!all.filter) return command + " needs --filter TD: the ideal derivatives have no sampled equivalent";
-    options.ts = ParseSeconds(*all.ts);
-    if (!options.ts) return "--ts \"" + *all.ts + "\" is not a number of seconds above zero";
-    options.filter = ParseSeconds(*all.filter);
-    if (!options.filter) return "--filter \"" + *all.filter + "\" is not a number of seconds above zero";
-    options.delay = all.delay;
-    options.cDir = all.cDir;
-    return std::nullopt;
 }
 
 // The checks of what applies to the command given. Whether the outputs name
@@ -429,7 +390,7 @@ ParsedArguments ParseArguments(int argc, char** argv, int defaultJobs)
         options.shard = ParseShard(*all.shard);
         if (!options.shard) return Wrong("--shard \"" + *all.shard + "\" is not K/N with 0 <= K < N");
     }
-    if (const auto wrong = TakeExportOptions(all, options)) return Wrong(*wrong);
+    if (const auto wrong = TakeExportOptions(all.exporting, options)) return Wrong(*wrong);
     if (all.size) options.pngSize = ParseImageSize(*all.size);
     ParsedArguments parsed;
     parsed.options = std::move(options);

@@ -94,6 +94,8 @@ inline constexpr OptionSpec kOptions[] = {
     {"--filter", "TD", "export, report: the derivative filter's time constant,\nabove zero"},
     {"--delay", nullptr, "export, report: one sample of computation delay"},
     {"--c", "DIR", "export: write modal_controller.h and modal_controller.c into DIR"},
+    {"--prefilter", "TP|none", "export: the set point's prefilter time constant (s),\ninstead of the settings' [RealLoop] prefilter"},
+    {"--prewarp", "RAD_PER_S", "export, report: pre-warp Tustin's map to be exact at\nthis frequency, below pi/Ts"},
 };
 
 struct Options {
@@ -118,6 +120,9 @@ struct Options {
     std::optional<double> filter;
     bool delay = false;
     std::optional<std::string> cDir;
+    // export: --prefilter (0 for none; absent: the settings'), --prewarp.
+    std::optional<double> prefilter;
+    std::optional<double> prewarp;
     Command command = Command::Sweep;
     std::vector<std::string> words; // the words after the command, as its arity takes them
 

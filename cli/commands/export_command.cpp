@@ -11,6 +11,8 @@
 #include "model/core/sha256.h"
 #include "model/core/version.h"
 #include "model/loop/loop_margins.h"
+#include "model/real_loop/real_loop_study.h"
+#include "model/real_loop/real_loop_sweep.h"
 #include "model/sampled/sampled_study.h"
 #include "model/sweep/commands.h"
 
@@ -27,10 +29,33 @@ std::string SettingsDigest(const std::string& path)
     return in.bad() ? std::string("unknown (the settings file could not be read)") : Sha256Hex(bytes);
 }
 
+// The prefilter's Tp: --prefilter's, else the settings' as the real loop
+// resolves it for this design (the response command's notes when it cannot).
+double PrefilterOf(const Options& options, const ExportDesign& design)
+{
+    if (options.prefilter) return *options.prefilter;
+    const TRealLoop& settings = design.realLoop;
+    if (!settings.prefilterAuto && !(settings.prefilter > 0)) return 0;
+    // The steps of a run of the design that completes, as the real loop runs on.
+    constexpr std::int64_t kMostSteps = std::int64_t{1} << 40;
+    const std::int64_t steps = RunGridSteps(design.params, kMostSteps);
+    const PrefilterChoice choice = steps < 0 ? PrefilterChoice{std::nullopt, false, 0}
+                                             : ResolvePrefilter(design.params, design.coeffs, settings, steps);
+    if (choice.problem) {
+        Say("note: no real loop: " + *choice.problem + "; the controller is exported without a prefilter");
+    } else if (!choice.found) {
+        Say("note: the real loop's automatic prefilter found no Tp that keeps the peak |u| within u0; "
+            "the controller is exported without one");
+    }
+    return choice.tp;
+}
+
 SampledStudy Study(const Options& options, const ModelHost& host, const ExportDesign& design)
 {
-    SampledStudy s = StudySampled(design.params, design.alfa, design.coeffs,
-        SampledSetup{*options.ts, *options.filter, options.delay, true});
+    SampledSetup setup{*options.ts, *options.filter, options.delay, true};
+    setup.prefilter = PrefilterOf(options, design);
+    setup.prewarp = options.prewarp.value_or(0);
+    SampledStudy s = StudySampled(design.params, design.alfa, design.coeffs, setup);
     s.code.settingsSha256 = SettingsDigest(host.settingsPath);
     s.code.version = kVersion;
     return s;
@@ -90,7 +115,9 @@ std::string ExportJson(const SampledStudy& s, const std::string& settingsPath)
     out["plant"] = {{"Ku", p.Ku}, {"a1", p.a1}, {"a2", p.a2}, {"tay1", p.tay1}, {"tay2", p.tay2}, {"x1", p.x1},
         {"tfinite", p.tfinite}};
     out["sampling"] = {{"ts", c.setup.ts}, {"filter", c.setup.filter}, {"delay", c.setup.delay},
-        {"u0", k.u0}, {"method", "tustin"}, {"prewarp", false}};
+        {"u0", k.u0}, {"method", "tustin"}, {"prewarp", c.setup.prewarp > 0 ? json(c.setup.prewarp) : json(false)}};
+    // Only a controller with a prefilter has the key: the others' JSON is as it was.
+    if (c.setup.prefilter > 0) out["sampling"]["prefilter"] = c.setup.prefilter;
     out["difference_equation"] = {{"states", k.States()}, {"inputs", {"r", "y"}}, {"ad", MatrixJson(k.ad)},
         {"bd", MatrixJson(k.bd)}, {"cd", MatrixJson(k.cd)}, {"dd", MatrixJson(k.dd)}};
     out["figures"] = {{"sampled", FiguresJson(s.response.figures)}, {"continuous", FiguresJson(s.continuous)}};
@@ -132,6 +159,10 @@ std::vector<std::string> FigureLines(const SampledStudy& s)
         Maybe(m.gm, "") + " (continuous " + Maybe(k.gm, "") + "), phase margin " + Maybe(m.pm, " deg") +
         " (continuous " + Maybe(k.pm, " deg") + "), delay margin " + Maybe(m.dm, " s") + " (continuous " +
         Maybe(k.dm, " s") + "), Ms " + Number(m.ms) + " (continuous " + Number(k.ms) + ")");
+    if (s.code.setup.prefilter > 0) {
+        lines.push_back("prefilter: the continuous figures are the design's without it; the margins are the loop's "
+                        "broken at the plant's input, which the prefilter is outside of, so it does not change them");
+    }
     const PeriodChoice& p = s.period;
     lines.push_back("largest Ts keeping the phase margin within " + Number(kPhaseMarginLoss) + " deg of " +
         Number(p.continuousPm) + " deg: " + Maybe(p.ts, " s"));

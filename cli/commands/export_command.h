@@ -7,6 +7,8 @@
 // equation, the figures, the margins and the sampling period the loop
 // allows go to stdout after the log (to stderr when --json writes to
 // stdout); --json FILE has them all with the response on the sample grid.
+// The set point's prefilter is --prefilter's, else that of the settings'
+// [RealLoop] prefilter, resolved as the real loop resolves it for the design.
 
 #include <optional>
 #include <string>
@@ -14,6 +16,7 @@
 #include "cli/commands/arguments.h"
 #include "model/core/host.h"
 #include "model/core/state.h"
+#include "model/real_loop/real_loop.h"
 
 namespace modal::cli {
 
@@ -22,6 +25,7 @@ struct ExportDesign {
     TModelParams params;
     double alfa = 0;
     TControllerCoeffs coeffs;
+    TRealLoop realLoop; // the settings' [RealLoop], for its prefilter
 };
 
 // The sweep, its log on the host, and state's alfa and coefficients set to

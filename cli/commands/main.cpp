@@ -381,7 +381,8 @@ int ExportChosenDesign(const Options& options, const modal::ModelHost& host, con
     if (result.status != 0) return result.status;
     RemoveTemporaryFileOnSignals();
     const modal::TModelState& state = result.state;
-    return RunExportCommand(options, host, ExportDesign{state.params, state.alfaCur, state.coeffs});
+    return RunExportCommand(
+        options, host, ExportDesign{state.params, state.alfaCur, state.coeffs, result.realLoopSettings.loop});
 }
 
 // The version, and the kernel of the runs without --kernel

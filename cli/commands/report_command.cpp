@@ -236,6 +236,7 @@ int RunReportCommand(const Options& options, const ModelHost& host, const Settin
         sampling.ts = *options.ts;
         sampling.filter = *options.filter;
         sampling.delay = options.delay;
+        sampling.prewarp = options.prewarp.value_or(0);
     }
     if (const auto note = ReportTimeNote()) Say("note: " + *note);
     ReportData data;

@@ -184,6 +184,16 @@ RealLoopStudy StudyRealLoop(
     return study;
 }
 
+PrefilterChoice ResolvePrefilter(
+    const TModelParams& params, const TControllerCoeffs& coeffs, const TRealLoop& settings, std::int64_t steps)
+{
+    PrefilterChoice choice;
+    choice.problem = RealLoopProblem(params, settings);
+    if (choice.problem) return choice;
+    choice.tp = ResolvedSetup(params, coeffs, settings, steps, choice.found).prefilter;
+    return choice;
+}
+
 std::optional<RealLoopSetpoint> RealLoopSetpointOf(
     const TModelParams& params, const TControllerCoeffs& coeffs, const TRealLoop& settings, std::int64_t steps)
 {

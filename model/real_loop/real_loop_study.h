@@ -65,6 +65,18 @@ struct RealLoopStudy {
 RealLoopStudy StudyRealLoop(
     const TModelParams& params, const TControllerCoeffs& coeffs, const TRealLoop& settings, std::int64_t steps);
 
+// The prefilter the real loop of a design runs with, resolved as
+// StudyRealLoop resolves it: the settings' Tp, or with "auto" AutoPrefilter's
+// on the run's grid of steps (0 when it finds none); no Tp when the settings
+// give no loop at all (problem says why).
+struct PrefilterChoice {
+    std::optional<std::string> problem;
+    bool found = true; // with "auto": whether a Tp keeps u0
+    double tp = 0; // s; 0: none
+};
+PrefilterChoice ResolvePrefilter(
+    const TModelParams& params, const TControllerCoeffs& coeffs, const TRealLoop& settings, std::int64_t steps);
+
 // The set-point figures alone, as StudyRealLoop finds them (the prefilter
 // chosen the same way, the noise and the load in the loop), without the
 // noise-free twin, the other parts or the sensitivity curves: what a point

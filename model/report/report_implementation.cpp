@@ -8,12 +8,15 @@ void StudyImplementation(ReportData& data, const SampledSetup& setup)
 {
     ReportImplementation& part = data.implementation.emplace();
     part.setup = setup;
-    part.problem = SampledStudyProblem(data.params, setup);
+    // The set point's prefilter of the settings' real loop, as the export
+    // takes it.
+    if (data.realLoop && !data.realLoop->problem) part.setup.prefilter = data.realLoop->setup.prefilter;
+    part.problem = SampledStudyProblem(data.params, part.setup);
     if (part.problem) {
         data.faults.push_back({"implementation", *part.problem});
         return;
     }
-    if (data.alfaChosen) part.study = StudySampled(data.params, data.alfa, data.coeffs, setup);
+    if (data.alfaChosen) part.study = StudySampled(data.params, data.alfa, data.coeffs, part.setup);
 }
 
 std::vector<std::string> ImplementationFigures(const ReportData& data)

@@ -35,7 +35,10 @@ std::string Indexed(const char* name, int i, const char* suffix)
 
 std::string MethodText(const SampledSetup& s)
 {
-    return std::string("Tustin (bilinear) without pre-warping, Ts = ") + Shortest(s.ts) + " s, " +
+    const std::string tustin = s.prewarp > 0
+        ? "Tustin (bilinear) pre-warped at w = " + Shortest(s.prewarp) + " rad/s (s = (w / tan(w Ts / 2)) (z - 1) / (z + 1), exact at w)"
+        : std::string("Tustin (bilinear) without pre-warping");
+    return tustin + ", Ts = " + Shortest(s.ts) + " s, " +
         (s.delay ? "one sample of computation delay (u computed at k is applied at k + 1)"
                  : "no computation delay (u computed at k is applied at k)");
 }
@@ -54,11 +57,25 @@ std::string CommentBlock(const ControllerExport& e)
     line("Settings file SHA-256: " + e.settingsSha256);
     line("Design: alfa = " + Exact(e.alfa) + ", Ke = " + Exact(e.coeffs.Ke) + ", b2 = " + Exact(e.coeffs.b2) +
         ", b1 = " + Exact(e.coeffs.b1) + ".");
-    line("Controller: u = Ke (r - y - (b1 s + b2 s^2) / (Td s + 1)^2 y), Td = " + Shortest(e.setup.filter) + " s,");
+    if (e.setup.prefilter > 0) {
+        line("Controller: u = Ke (r_f - y - (b1 s + b2 s^2) / (Td s + 1)^2 y), Td = " + Shortest(e.setup.filter) + " s,");
+        line("with the set point prefiltered, r_f = r / (Tp s + 1)^3, Tp = " + Shortest(e.setup.prefilter) + " s,");
+    } else {
+        line("Controller: u = Ke (r - y - (b1 s + b2 s^2) / (Td s + 1)^2 y), Td = " + Shortest(e.setup.filter) + " s,");
+    }
     line("discretised by " + MethodText(e.setup) + ".");
     line("Difference equation: x[k+1] = Ad x[k] + Bd (r[k], y[k]), u[k] = Cd x[k] + Dd (r[k], y[k]);");
     line("the output is sat(u[k]) = u[k] limited to [-u0, u0], u0 = " + Shortest(p.u0) + ", held until the next sample.");
     return text + " */\n";
+}
+
+// The prefilter's and the pre-warping's macros, for a controller that has them.
+std::string OptionalMacros(const SampledSetup& s)
+{
+    std::string text;
+    if (s.prefilter > 0) text += "#define MODAL_CONTROLLER_TP " + CDouble(s.prefilter) + " /* s */\n";
+    if (s.prewarp > 0) text += "#define MODAL_CONTROLLER_PREWARP " + CDouble(s.prewarp) + " /* rad/s */\n";
+    return text;
 }
 
 std::string Row(const Eigen::MatrixXd& m, int row)
@@ -94,7 +111,7 @@ std::string ExportHeader(const ControllerExport& e)
         "#define MODAL_CONTROLLER_STATES " + states + "\n"
         "#define MODAL_CONTROLLER_TS " + CDouble(e.setup.ts) + " /* s */\n"
         "#define MODAL_CONTROLLER_TD " + CDouble(e.setup.filter) + " /* s */\n"
-        "#define MODAL_CONTROLLER_DELAY " + (e.setup.delay ? "1" : "0") + "\n"
+        "#define MODAL_CONTROLLER_DELAY " + (e.setup.delay ? "1" : "0") + "\n" + OptionalMacros(e.setup) +
         "#define MODAL_CONTROLLER_U0 " + CDouble(e.params.u0) + "\n"
         "#define MODAL_CONTROLLER_ALFA " + CDouble(e.alfa) + "\n"
         "#define MODAL_CONTROLLER_KE " + CDouble(e.coeffs.Ke) + "\n"
@@ -143,8 +160,10 @@ std::string ExportSource(const ControllerExport& e)
 std::vector<std::string> DescribeDifferenceEquation(const ControllerExport& e)
 {
     const SampledController& c = e.controller;
+    const std::string prefilter =
+        e.setup.prefilter > 0 ? ", set point through 1/(Tp s + 1)^3, Tp = " + Shortest(e.setup.prefilter) + " s" : "";
     std::vector<std::string> lines{"sampled controller: " + MethodText(e.setup) + ", Td = " + Shortest(e.setup.filter) +
-        " s, |u| <= " + Shortest(e.params.u0)};
+        " s" + prefilter + ", |u| <= " + Shortest(e.params.u0)};
     // "a x1[k] - b x2[k] + ...", each coefficient with its sign in front.
     auto sum = [](const Eigen::MatrixXd& x, const Eigen::MatrixXd& v, int row) {
         std::string text;

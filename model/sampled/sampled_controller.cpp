@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace modal {
 
@@ -35,10 +36,15 @@ std::optional<std::string> SampledProblem(const SampledSetup& setup)
         return "the sampled controller needs a derivative filter constant above zero: the ideal derivatives have no "
                "sampled equivalent";
     }
+    if (!(setup.prefilter >= 0) || !std::isfinite(setup.prefilter))
+        return "the prefilter's time constant must be 0 or more";
+    // At w Ts = pi the map's tan is infinite: the Nyquist frequency cannot be made exact.
+    if (setup.prewarp != 0 && !(setup.prewarp > 0 && setup.prewarp * setup.ts < std::numbers::pi))
+        return "the pre-warping frequency must be above zero and below pi / Ts";
     return std::nullopt;
 }
 
-ContinuousController FilteredController(const TControllerCoeffs& coeffs, double filter)
+ContinuousController FilteredController(const TControllerCoeffs& coeffs, double filter, double prefilter)
 {
     const double td = filter;
     const double ke = coeffs.Ke;
@@ -49,15 +55,45 @@ ContinuousController FilteredController(const TControllerCoeffs& coeffs, double 
     k.b = Eigen::MatrixXd{{0, 1 / td}, {0, 0}};
     k.c = Eigen::MatrixXd{{-ke * (b1 / td - 2 * b2 / (td * td)), -ke * (-b1 / td + b2 / (td * td))}};
     k.d = Eigen::MatrixXd{{ke, -ke * (1 + b2 / (td * td))}};
-    return k;
+    if (!(prefilter > 0)) return k;
+    // The three lags on r: r_f = p3 replaces r in u.
+    const double tp = prefilter;
+    ContinuousController f;
+    // Element by element: GCC 12 warns wrongly about Eigen's vectorised block copies here.
+    f.a = Eigen::MatrixXd::Zero(5, 5);
+    f.b = Eigen::MatrixXd::Zero(5, 2);
+    f.c = Eigen::MatrixXd::Zero(1, 5);
+    for (int i = 0; i < 2; ++i) {
+        f.c(0, i) = k.c(0, i);
+        for (int j = 0; j < 2; ++j) {
+            f.a(i, j) = k.a(i, j);
+            f.b(i, j) = k.b(i, j);
+        }
+    }
+    for (int i = 2; i < 5; ++i) {
+        f.a(i, i) = -1 / tp;
+        if (i > 2) f.a(i, i - 1) = 1 / tp;
+    }
+    f.b(2, 0) = 1 / tp;
+    f.c(0, 4) = ke;
+    f.d = k.d;
+    f.d(0, 0) = 0;
+    return f;
+}
+
+double TustinPeriod(const SampledSetup& setup)
+{
+    if (!(setup.prewarp > 0)) return setup.ts;
+    return 2 * std::tan(setup.prewarp * setup.ts / 2) / setup.prewarp;
 }
 
 SampledController DiscretiseController(const TModelParams& params, const TControllerCoeffs& coeffs,
     const SampledSetup& setup)
 {
-    const ContinuousController k = FilteredController(coeffs, setup.filter);
-    const double ts = setup.ts;
-    const Eigen::MatrixXd identity = Eigen::MatrixXd::Identity(2, 2);
+    const ContinuousController k = FilteredController(coeffs, setup.filter, setup.prefilter);
+    const double ts = TustinPeriod(setup);
+    const int n = static_cast<int>(k.a.rows());
+    const Eigen::MatrixXd identity = Eigen::MatrixXd::Identity(n, n);
     const Eigen::MatrixXd m = (identity - k.a * (ts / 2)).inverse();
     SampledController s;
     s.u0 = params.u0;
@@ -73,14 +109,14 @@ SampledController DiscretiseController(const TModelParams& params, const TContro
         s.dd = dd;
         return s;
     }
-    s.ad = Eigen::MatrixXd::Zero(3, 3);
-    s.ad.topLeftCorner(2, 2) = ad;
-    s.ad.block(2, 0, 1, 2) = cd;
-    s.bd = Eigen::MatrixXd::Zero(3, 2);
-    s.bd.topRows(2) = bd;
-    s.bd.row(2) = dd;
-    s.cd = Eigen::MatrixXd::Zero(1, 3);
-    s.cd(0, 2) = 1;
+    s.ad = Eigen::MatrixXd::Zero(n + 1, n + 1);
+    s.ad.topLeftCorner(n, n) = ad;
+    s.ad.block(n, 0, 1, n) = cd;
+    s.bd = Eigen::MatrixXd::Zero(n + 1, 2);
+    s.bd.topRows(n) = bd;
+    s.bd.row(n) = dd;
+    s.cd = Eigen::MatrixXd::Zero(1, n + 1);
+    s.cd(0, n) = 1;
     s.dd = Eigen::MatrixXd::Zero(1, 2);
     return s;
 }

@@ -2,7 +2,9 @@
 // system's C compiler with every warning an error, and run in a closed loop
 // against tests/sampled_reference.py's own zero-order-hold plant (scipy's
 // matrix exponential, /usr/bin/python3), which must give the command's
-// --json response; and the command's arguments.
+// --json response, as must the referee's own controller (scipy's bilinear
+// map of the continuous law, with the prefilter and pre-warping); and the
+// command's arguments.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,10 @@ TEST_P(ExportCli, TheCompiledControllerGivesTheCommandsSampledLoop)
     ASSERT_EQ(std::system(compile.c_str()), 0) << ReadAll(dir.path() / "cc.txt");
 
     const nlohmann::json json = nlohmann::json::parse(ReadAll(dir.path() / "e.json"));
+    bool prefiltered = false;
+    for (const std::string& arg : GetParam().args)
+        prefiltered = prefiltered || arg.find("prefilter") != std::string::npos;
+    EXPECT_EQ(json["sampling"].contains("prefilter"), prefiltered);
     double peak = 0;
     for (const double u : json["response"]["u_applied"])
         peak = std::max(peak, std::fabs(u));
@@ -78,6 +84,14 @@ TEST_P(ExportCli, TheCompiledControllerGivesTheCommandsSampledLoop)
     // scipy's against the program's) by the derivative filter's gain.
     EXPECT_LE(referee.at("du"), 1e-9 * peak);
 
+    // The referee's own discretisation of the continuous law gives the same loop.
+    const auto own = Referee("reference " + Quote((dir.path() / "e.json").string()));
+    ASSERT_EQ(own.size(), 3u);
+    EXPECT_LE(own.at("dq"), 1e-9);
+    EXPECT_LE(own.at("du"), 1e-9 * peak);
+    const double umax = json["figures"]["sampled"]["umax"].get<double>();
+    EXPECT_NEAR(umax, own.at("umax"), 1e-9 * umax);
+
     const std::string header = ReadAll(dir.path() / "modal_controller.h");
     const std::string ts = "#define MODAL_CONTROLLER_TS ";
     const std::size_t at = header.find(ts);
@@ -89,7 +103,11 @@ TEST_P(ExportCli, TheCompiledControllerGivesTheCommandsSampledLoop)
 INSTANTIATE_TEST_SUITE_P(Setups, ExportCli,
     ::testing::Values(ExportCase{"Alfa37", {"3.7", "--ts", "0.001", "--filter", "0.0005"}},
         ExportCase{"Delayed", {"3.7", "--ts", "0.002", "--filter", "0.001", "--delay"}},
-        ExportCase{"SweepOptimum", {"--ts", "0.001", "--filter", "0.002"}}),
+        ExportCase{"SweepOptimum", {"--ts", "0.001", "--filter", "0.002"}},
+        ExportCase{"Prefilter", {"3.7", "--ts", "0.001", "--filter", "0.0005", "--prefilter", "0.05"}},
+        ExportCase{"PrefilterFromSettings", {"3.7", "--ts", "0.002", "--filter", "0.001", "--delay", "--set",
+                                                "RealLoop.prefilter=0.02"}},
+        ExportCase{"Prewarp", {"3.7", "--ts", "0.001", "--filter", "0.0005", "--prewarp", "1000"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Mistakes in the sampling arguments of export and report are usage errors, before anything is written.
@@ -112,6 +130,14 @@ TEST(ExportCli, RefusesWhatGivesNoSampledController)
         {{"report", "--pdf", "r.pdf", "--delay"}, "--delay needs --ts SECONDS"},
         {{"report", "--pdf", "r.pdf", "--ts", "0.001", "--filter", "0.001", "--c", "."}, "--c applies to export only"},
         {{"export", "3.7", "--ts", "1e-9", "--filter", "0.001", "--c", "."}, "samples over tfinite; nothing was written"},
+        {{"export", "3.7", "--ts", "0.001", "--filter", "0.001", "--prewarp", "3142", "--c", "."},
+            "--prewarp \"3142\" is not a frequency above zero and below pi/Ts = 3141.59 rad/s"},
+        {{"export", "3.7", "--ts", "0.001", "--filter", "0.001", "--prewarp", "0", "--c", "."}, "--prewarp \"0\""},
+        {{"export", "3.7", "--ts", "0.001", "--filter", "0.001", "--prefilter", "auto", "--c", "."},
+            "--prefilter \"auto\" is not none or a number of seconds above zero"},
+        {{"response", "3.7", "--prefilter", "0.1"}, "--prefilter applies to export only"},
+        {{"alfa", "3.7", "--prewarp", "10"}, "--prewarp applies to export and report only"},
+        {{"report", "--pdf", "r.pdf", "--prewarp", "10"}, "--prewarp needs --ts SECONDS"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -123,6 +149,92 @@ TEST(ExportCli, RefusesWhatGivesNoSampledController)
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "modal_controller.h"));
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "r.pdf"));
     }
+}
+
+// An export's JSON (with --c into the same folder) and what it said on stderr.
+struct Exported {
+    nlohmann::json json;
+    std::string header;
+    std::string err;
+};
+
+Exported Export(const TempDir& dir, const std::vector<std::string>& more)
+{
+    std::vector<std::string> args{"--settings", MODAL_BUNDLED_SETTINGS, "export", "3.7", "--ts", "0.001", "--filter",
+        "0.0005", "--c", ".", "--json", "e.json"};
+    args.insert(args.end(), more.begin(), more.end());
+    const CliResult r = RunCli(dir, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return {nlohmann::json::parse(ReadAll(dir.path() / "e.json")), ReadAll(dir.path() / "modal_controller.h"), r.err};
+}
+
+// Pre-warped at w the sampled controller's frequency response, from r and
+// from y, is the continuous law's at w, and not at w / 3 or 3 w; without
+// pre-warping it is not at w either.
+TEST(ExportCli, PrewarpingMakesTheControllerExactAtItsFrequencyAlone)
+{
+    TempDir warped, plain;
+    const Exported at = Export(warped, {"--prewarp", "1000", "--prefilter", "0.05"});
+    EXPECT_EQ(at.json["sampling"]["prewarp"].get<double>(), 1000);
+    EXPECT_NE(at.header.find("pre-warped at w = 1000 rad/s"), std::string::npos) << at.header;
+    const auto exact = Referee("frequency " + Quote((warped.path() / "e.json").string()) + " 1000");
+    ASSERT_EQ(exact.size(), 3u);
+    EXPECT_LE(exact.at("at"), 1e-9);
+    EXPECT_GE(exact.at("below"), 1e-3);
+    EXPECT_GE(exact.at("above"), 1e-3);
+    Export(plain, {"--prefilter", "0.05"});
+    const auto unwarped = Referee("frequency " + Quote((plain.path() / "e.json").string()) + " 1000");
+    EXPECT_GE(unwarped.at("at"), 1e-3);
+}
+
+// The prefilter's lags on the set point lower the peak control the sampled
+// loop asks for, as the referee's own loop measures it.
+TEST(ExportCli, ThePrefilterLowersThePeakControl)
+{
+    TempDir with, without;
+    const Exported filtered = Export(with, {"--prefilter", "0.05"});
+    Export(without, {});
+    const auto peakWith = Referee("reference " + Quote((with.path() / "e.json").string()));
+    const auto peakWithout = Referee("reference " + Quote((without.path() / "e.json").string()));
+    ASSERT_TRUE(peakWith.count("umax") && peakWithout.count("umax"));
+    EXPECT_LT(peakWith.at("umax"), 0.9 * peakWithout.at("umax"));
+    EXPECT_EQ(filtered.json["difference_equation"]["states"], 5);
+    EXPECT_EQ(filtered.json["sampling"]["prefilter"].get<double>(), 0.05);
+}
+
+// [RealLoop] prefilter = auto is resolved as the response command's real loop
+// resolves it; --prefilter none overrides it; a [RealLoop] that gives no loop
+// gives no prefilter, with the response command's note.
+TEST(ExportCli, TheSettingsPrefilterIsTheRealLoops)
+{
+    TempDir dir;
+    const std::vector<std::string> autoTp{"--set", "RealLoop.prefilter=auto"};
+    const Exported exported = Export(dir, autoTp);
+    std::vector<std::string> args{"--settings", MODAL_BUNDLED_SETTINGS, "response", "3.7", "--json", "r.json"};
+    args.insert(args.end(), autoTp.begin(), autoTp.end());
+    ASSERT_EQ(RunCli(dir, args).status, 0);
+    const nlohmann::json response = nlohmann::json::parse(ReadAll(dir.path() / "r.json"));
+    const double tp = response["real_loop"]["prefilter"].get<double>();
+    ASSERT_GT(tp, 0);
+    EXPECT_EQ(exported.json["sampling"]["prefilter"].get<double>(), tp);
+
+    TempDir overridden;
+    const Exported none = Export(overridden, {"--set", "RealLoop.prefilter=auto", "--prefilter", "none"});
+    EXPECT_FALSE(none.json["sampling"].contains("prefilter"));
+    EXPECT_EQ(none.header.find("MODAL_CONTROLLER_TP"), std::string::npos);
+
+    TempDir problem;
+    const std::vector<std::string> noisy{"--set", "RealLoop.prefilter=0.05", "--set", "RealLoop.noise_rms=0.01"};
+    const Exported unfiltered = Export(problem, noisy);
+    EXPECT_FALSE(unfiltered.json["sampling"].contains("prefilter"));
+    args = {"--settings", MODAL_BUNDLED_SETTINGS, "response", "3.7"};
+    args.insert(args.end(), noisy.begin(), noisy.end());
+    const CliResult r = RunCli(problem, args);
+    const std::size_t note = r.err.find("note: no real loop: ");
+    ASSERT_NE(note, std::string::npos) << r.err;
+    const std::string said = r.err.substr(note, r.err.find('\n', note) - note);
+    EXPECT_NE(unfiltered.err.find(said + "; the controller is exported without a prefilter"), std::string::npos)
+        << unfiltered.err;
 }
 
 } // namespace

@@ -393,14 +393,14 @@ void DesignCheckWindow::Show()
     m_unpinAllButton->setEnabled(!m_pins.empty());
     m_implementationButton->setEnabled(m_design.has_value());
     if (m_implementation != nullptr)
-        m_implementation->SetDesign(DesignToImplement(m_design ? &*m_design : nullptr, m_params, m_computedPath));
+        m_implementation->SetDesign(DesignToImplement(m_design ? &*m_design : nullptr, m_realLoop ? &*m_realLoop : nullptr, m_params, m_computedPath));
 }
 
 ImplementationDialog* DesignCheckWindow::OpenImplementation()
 {
     if (!m_design) return nullptr;
     if (m_implementation == nullptr) m_implementation = new ImplementationDialog(m_decimalSeparator, this);
-    m_implementation->SetDesign(DesignToImplement(&*m_design, m_params, m_computedPath));
+    m_implementation->SetDesign(DesignToImplement(&*m_design, m_realLoop ? &*m_realLoop : nullptr, m_params, m_computedPath));
     m_implementation->show();
     m_implementation->raise();
     m_implementation->activateWindow();

@@ -43,7 +43,8 @@ bool SameDesign(const std::optional<ImplementationDesign>& a, const std::optiona
 {
     if (!a || !b) return !a && !b;
     return SameValues(a->params, b->params) && a->settingsPath == b->settingsPath && a->alfa == b->alfa &&
-        a->coeffs.Ke == b->coeffs.Ke && a->coeffs.b2 == b->coeffs.b2 && a->coeffs.b1 == b->coeffs.b1;
+        a->coeffs.Ke == b->coeffs.Ke && a->coeffs.b2 == b->coeffs.b2 && a->coeffs.b1 == b->coeffs.b1 &&
+        a->prefilter == b->prefilter;
 }
 
 QLabel* TextLabel(const char* objectName, QWidget* parent)
@@ -62,12 +63,13 @@ constexpr double kDefaultTd = 0.0005;
 
 } // namespace
 
-std::optional<ImplementationDesign> DesignToImplement(
-    const DesignCheck* check, const TModelParams& params, const std::string& settingsPath)
+std::optional<ImplementationDesign> DesignToImplement(const DesignCheck* check, const RealLoopStudy* realLoop,
+    const TModelParams& params, const std::string& settingsPath)
 {
     if (check == nullptr) return std::nullopt;
     ImplementationDesign design{params, settingsPath, check->response.alfa, check->response.coeffs, std::nullopt};
     if (check->check && check->check->ideal.valid) design.continuous = check->check->ideal;
+    if (realLoop != nullptr && !realLoop->problem) design.prefilter = realLoop->setup.prefilter;
     return design;
 }
 
@@ -180,6 +182,7 @@ bool ImplementationDialog::Compute()
     setup.filter = *td;
     setup.delay = m_delayBox->isChecked();
     setup.saturation = true;
+    setup.prefilter = m_design->prefilter;
     const TModelParams& params = m_design->params;
     if (const auto problem = SampledStudyProblem(params, setup)) {
         ShowProblem(SampledProblemText(params, setup, *problem));

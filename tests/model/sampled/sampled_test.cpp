@@ -32,9 +32,14 @@ struct Design {
 TEST(SampledController, NeedsAFilterAndAPeriodAboveZero)
 {
     EXPECT_FALSE(SampledProblem({1e-3, 5e-4, false, true}));
+    EXPECT_FALSE(SampledProblem({1e-3, 5e-4, false, true, 0.05, 3141}));
+    // Pre-warping at the Nyquist frequency pi / Ts or above has no map; a prefilter needs Tp >= 0.
     for (const SampledSetup& setup : {SampledSetup{1e-3, 0}, SampledSetup{1e-3, -1e-4}, SampledSetup{0, 5e-4},
-             SampledSetup{NAN, 5e-4}, SampledSetup{1e-3, INFINITY}}) {
-        EXPECT_TRUE(SampledProblem(setup)) << setup.ts << " " << setup.filter;
+             SampledSetup{NAN, 5e-4}, SampledSetup{1e-3, INFINITY}, SampledSetup{1e-3, 5e-4, false, true, -1},
+             SampledSetup{1e-3, 5e-4, false, true, NAN}, SampledSetup{1e-3, 5e-4, false, true, 0, 3142},
+             SampledSetup{1e-3, 5e-4, false, true, 0, -1}, SampledSetup{1e-3, 5e-4, false, true, 0, NAN}}) {
+        EXPECT_TRUE(SampledProblem(setup)) << setup.ts << " " << setup.filter << " " << setup.prefilter << " "
+                                           << setup.prewarp;
     }
 }
 
@@ -119,6 +124,9 @@ TEST_P(SampledMarginsAgainstScipy, GainPhaseAndPeakSensitivityAgree)
         args += Exact(x);
     }
     args += setup.delay ? " 1" : " 0";
+    // The referee's controller has no prefilter: the loop broken at the plant's input does not see it.
+    args += ' ';
+    args += Exact(setup.prewarp);
     const std::map<std::string, double> referee = AskReferee(args);
     ASSERT_EQ(referee.size(), 3u) << args;
     const LoopMargins m = SampledMargins(p, d.coeffs, setup);
@@ -131,9 +139,12 @@ TEST_P(SampledMarginsAgainstScipy, GainPhaseAndPeakSensitivityAgree)
 
 INSTANTIATE_TEST_SUITE_P(Periods, SampledMarginsAgainstScipy,
     ::testing::Values(SampledSetup{1e-3, 5e-4, false, true}, SampledSetup{2e-3, 1e-3, true, true},
-        SampledSetup{5e-3, 5e-4, false, true}),
+        SampledSetup{5e-3, 5e-4, false, true}, SampledSetup{5e-3, 5e-4, false, true, 0.05},
+        SampledSetup{5e-3, 5e-4, false, true, 0, 200}, SampledSetup{2e-3, 1e-3, true, true, 0.05, 1000}),
     [](const auto& info) {
-        return "Ts" + std::to_string(int(info.param.ts * 1e4)) + "e4" + (info.param.delay ? "Delayed" : "");
+        const SampledSetup& s = info.param;
+        return "Ts" + std::to_string(int(s.ts * 1e4)) + "e4" + (s.delay ? "Delayed" : "") +
+            (s.prefilter > 0 ? "Prefiltered" : "") + (s.prewarp > 0 ? "Prewarped" + std::to_string(int(s.prewarp)) : "");
     });
 
 // The bisection's period passes, a period longer by its tolerance fails, and

@@ -183,18 +183,24 @@ void ImplementationTest::studyAndFilesAreTheCommandLines_data()
     QTest::addColumn<QString>("ts");
     QTest::addColumn<QString>("td");
     QTest::addColumn<bool>("delay");
+    QTest::addColumn<QByteArray>("realLoop"); // a [RealLoop] section after the plant's
     QTest::addRow("worked example, 1 ms") << "."
                                           << "3.7"
                                           << "0.001"
-                                          << "0.0005" << false;
+                                          << "0.0005" << false << QByteArray();
     QTest::addRow("comma, delay, 0.3 ms") << ","
                                           << "3.7"
                                           << "0.0003"
-                                          << "0.0002" << true;
+                                          << "0.0002" << true << QByteArray();
     QTest::addRow("saturating alfa, 5 ms") << "."
                                            << "6.1"
                                            << "5e-3"
-                                           << "0.001" << false;
+                                           << "0.001" << false << QByteArray();
+    // The set point's prefilter the real loop chooses, which the export takes too.
+    QTest::addRow("automatic prefilter, alfa 8") << "."
+                                                 << "8"
+                                                 << "0.001"
+                                                 << "0.0005" << false << QByteArray("[RealLoop]\nprefilter=auto\n");
 }
 
 void ImplementationTest::studyAndFilesAreTheCommandLines()
@@ -204,7 +210,8 @@ void ImplementationTest::studyAndFilesAreTheCommandLines()
     QFETCH(QString, ts);
     QFETCH(QString, td);
     QFETCH(bool, delay);
-    const QString settings = WriteSettings(QStringLiteral("plant.txt"), separator);
+    QFETCH(QByteArray, realLoop);
+    const QString settings = WriteSettings(QStringLiteral("plant.txt"), separator, kPlant + realLoop);
     QVERIFY(!settings.isEmpty());
     DesignCheckWindow window(settings.toStdString(), separator.toStdString());
     QVERIFY(window.OpenImplementation() == nullptr);
@@ -215,6 +222,7 @@ void ImplementationTest::studyAndFilesAreTheCommandLines()
     QVERIFY2(dialog->problem().isEmpty(), qPrintable(dialog->problem()));
     QVERIFY(dialog->study());
     const modal::SampledStudy& study = *dialog->study();
+    QCOMPARE(study.code.setup.prefilter > 0, !realLoop.isEmpty());
 
     const QString cliDir = m_dir.filePath(QStringLiteral("cli"));
     const QString windowDir = m_dir.filePath(QStringLiteral("window"));
