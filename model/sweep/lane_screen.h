@@ -2,7 +2,7 @@
 
 // The fast screen of the vector kernel's step (model/sweep/lane_kernel.h):
 // of the assignments whose bound is 2^-50 |D| (x + y*dt and the quotients),
-// it tells from D's bits alone, three integer operations an assignment,
+// it tells from D's bits alone, five integer operations an assignment,
 // whether every lane's D is proven to round to the x87 kernel's float; a
 // step whose screen fails is made again with the full tests. Included only
 // by lane_kernel.h, with its constraints: internal linkage, no standard
