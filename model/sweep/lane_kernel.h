@@ -5,7 +5,8 @@
 // its own. Included only by the files that compile it for one instruction
 // set (lanes_avx512.cpp, lanes_avx2.cpp); everything here has internal
 // linkage and uses nothing of the standard library, so no code compiled for
-// an instruction set can stand in for code other files call.
+// an instruction set can stand in for code other files call. The full
+// step's code is in lane_step.h, the screen's in lane_screen.h.
 //
 // The loop equations, as the x87 kernel evaluates them (E = extended,
 // rounded to float when stored; every named value below is a float):
@@ -91,200 +92,104 @@
 // (settled runs: a state that no longer moves, a value on a midpoint
 // between floats, which both round alike, to even).
 //
+// THE SCREENED STEP. A step first goes the cheap way (ScreenedStep): the
+// ten sums x + y*dt and t + dt, whose D is one fused multiply-add (y*dt is
+// exact, so it is the two-sum's s, and the two-sum's error is not needed),
+// and the seven quotients, whose numerators' two-sum errors are or-ed
+// together, pass D through the integer screen of model/sweep/lane_screen.h:
+// every lane's D at least 9 units from its block's midpoint, FLT_MIN <= |D|
+// < FLT_MAX, or D = 0, and every numerator exact. D = 0 is the exact value:
+// a sum of floats and products of floats that is not 0 is at least 2^-298
+// in magnitude, and a quotient's numerator, a nonzero difference of floats
+// (2^-149 or more) times a reciprocal of a float (2^-128 or more), is no
+// smaller than 2^-277; for the same reason no D is a subnormal double,
+// whose high 32 bits would be those of 0. A passing D rounds to the float
+// that adding 2^28 to its bits and clearing the low 29 gives, as no tie is
+// near. Where the screen passes in every live lane and q2, u and E pass
+// their full tests, the step is taken; else the step is made again by Step,
+// whose tests pass a superset of what the screen passes (the same D, the
+// same distance of 9 units, the exact cases besides), and that decides.
+// The screen fails in about 1 step in 11 000 of the bundled workload.
+//
 // The stop rules, the peak |u| and the step count compare and take the
 // maximum of floats, exactly as the x87 kernel does.
 
 #include <cstdint>
 
-#include "model/sweep/lane_block.h"
+#include "model/sweep/lane_screen.h"
+#include "model/sweep/lane_step.h"
 
 namespace modal {
 namespace {
 
-// Isa::Fma(a, b, c) is a*b + c rounded once (the exact error of a product);
-// Isa::Bits(m) a bit per lane of a mask.
-template <typename V, typename VF, typename M, int W, typename Isa> struct LaneKernel {
-    static constexpr double kBound = 0x1p-50; // 8u
-    static constexpr double kExtSum = 0x1p-60; // above 3v
-    static constexpr double kExtToDouble = 0x1p-51; // above u + v + uv
-    static constexpr double kMargin = 1.0625;
-    // The bits of |D| below float precision, their midpoint, and how close
-    // to it D may come, in units of D.
-    static constexpr long long kBlock = 0x1fffffff;
-    static constexpr long long kHalfBlock = 0x10000000;
-    static constexpr long long kNear = 8;
-    // The bit patterns of FLT_MIN and FLT_MAX as doubles.
-    static constexpr long long kMinBits = 0x3810000000000000LL;
-    static constexpr long long kMaxBits = 0x47efffffe0000000LL;
+template <typename V, typename VF, typename M, int W, typename Isa> struct LaneKernel : LaneStep<V, VF, M, W, Isa> {
+    using Base = LaneStep<V, VF, M, W, Isa>;
+    using Base::Abs;
+    using Base::Bits;
+    using Base::ControlU;
+    using Base::CriterionE;
+    using Base::Load;
+    using Base::PlantQ2;
+    using Base::Save;
+    using Base::Select;
+    using Base::Step;
+    using Base::TwoSum;
+    using typename Base::Constants;
+    using typename Base::State;
 
-    static V Load(const double* p)
-    {
-        V v;
-        __builtin_memcpy(&v, p, sizeof v);
-        return v;
-    }
-    static void Save(double* p, V v) { __builtin_memcpy(p, &v, sizeof v); }
-    static V Abs(V v) { return (V)((M)v & 0x7fffffffffffffffLL); }
-    static V Min(V a, V b) { return a < b ? a : b; }
-    static V Select(M m, V a, V b) { return (V)(((M)a & m) | ((M)b & ~m)); }
-    static unsigned Bits(M m) { return Isa::Bits(m); }
+    using Screen = LaneScreen<V, M, typename Isa::Halves, W>;
 
-    static void TwoSum(V a, V b, V& s, V& e)
+    // x + y*dt (y*dt exact: one rounding, as in the two-sum's s), screened.
+    static V Scaled(V x, V y, V dt, Screen& screen)
     {
-        s = a + b;
-        const V bb = s - a;
-        e = (a - (s - bb)) + (b - bb);
+        const V D = Isa::Fma(y, dt, x);
+        screen.Take(D);
+        return Screen::Nearest(D);
     }
 
-    // Whether D is proven to round to the x87 kernel's float, with the
-    // magnitude of D as a 64-bit pattern (see the top of this file): within
-    // the normal float range, and at least 9 of D's units in the last place
-    // from the midpoint of its 29-bit block.
-    static M FarFromMidpoint(V D, M& finite)
-    {
-        const M mag = (M)D & 0x7fffffffffffffffLL;
-        const M low = mag & kBlock;
-        finite = mag <= kMaxBits;
-        return (M)(mag >= kMinBits) & ((M)(low > kHalfBlock + kNear) | (M)(low < kHalfBlock - kNear));
-    }
-
-    static V ToFloat(V D) { return __builtin_convertvector(__builtin_convertvector(D, VF), V); }
-
-    // The float nearest D, as a double, where delta <= 2^-50 |D| (less than
-    // 8 units of D) or exact says D is the exact value; ok loses the lanes
-    // where it is not proven to be the x87 kernel's.
-    static V RoundNear(V D, M exact, M& ok)
-    {
-        // In AVX-512 the integer comparisons, made in mask registers and
-        // widened back to vectors, cost more than the general test does.
-        if constexpr (W == 8) return Round(D, kBound * Abs(D), exact, ok);
-        M finite;
-        const M far = FarFromMidpoint(D, finite);
-        ok &= finite & (far | exact);
-        return ToFloat(D);
-    }
-
-    // The same for any delta: D's distance to its block's midpoint, exact
-    // (the two share a binade), or 2^-26 |D| if less, must exceed it.
-    static V Round(V D, V delta, M exact, M& ok)
-    {
-        const M mag = (M)D & 0x7fffffffffffffffLL;
-        const V absD = (V)mag;
-        const V midpoint = (V)((mag & ~kBlock) | kHalfBlock);
-        const V room = Min(Abs(absD - midpoint), absD * 0x1p-26);
-        const M proven = (M)(room > delta) & (M)(mag >= kMinBits);
-        ok &= (M)(mag <= kMaxBits) & (proven | exact);
-        return ToFloat(D);
-    }
-
-    // x + y*dt, y*dt exact.
-    static V AddScaled(V x, V y, V dt, M& ok)
-    {
-        V D, e;
-        TwoSum(x, y * dt, D, e);
-        return RoundNear(D, (M)(e == 0), ok);
-    }
-
-    // (a - b) / divisor, as a product by its reciprocal.
-    static V DiffOver(V a, V b, V recip, M& ok)
+    // (a - b) / divisor, screened; the difference must be exact.
+    static V Over(V a, V b, V recip, Screen& screen)
     {
         V s, e;
         TwoSum(a, -b, s, e);
+        screen.TakeError(e);
         const V D = s * recip;
-        ok &= (M)(e == 0);
-        return RoundNear(D, (M)(D == 0), ok);
+        screen.Take(D);
+        return Screen::Nearest(D);
     }
 
-    struct State {
-        V q, q1, q2, m0, m1, m2, m3, m4, mPrev1, mPrev2, u, E, t;
-    };
-    struct Constants {
-        V Ku, a1, invA2, dt, dt2, rTay1, rTay2, rDt, rDt2, Ke, b1, b2, tfinite;
-    };
-
-    // Sub-steps 1 to 3: the plant.
-    static void Plant(const State& s, const Constants& k, State& n, M& ok)
-    {
-        n.q = AddScaled(s.q, s.q1, k.dt, ok);
-        n.q1 = AddScaled(s.q1, s.q2, k.dt, ok);
-        V s1, e1, s2, e2;
-        TwoSum(k.Ku * s.u, -n.q1, s1, e1);
-        TwoSum(s1, -(k.a1 * s.q2), s2, e2);
-        const V P = (s2 * k.invA2) * k.dt;
-        const V D = s.q2 + P;
-        const V nd = Abs(e1) + Abs(e2);
-        const V ne = Select((M)(nd != 0), kExtSum * (Abs(s1) + Abs(s2)), V{} * 0);
-        const V delta = kBound * (Abs(D) + Abs(P)) + kMargin * Abs(k.invA2 * k.dt) * (nd + ne);
-        n.q2 = Round(D, delta, (M)(delta == 0), ok);
-    }
-
-    // Sub-steps 4 and 5: the measuring chain.
-    static void Chain(const State& s, const Constants& k, State& n, M& ok)
-    {
-        const V d0 = DiffOver(n.q, s.m0, k.rTay1, ok);
-        const V d1 = DiffOver(s.m0, s.m1, k.rTay1, ok);
-        const V d2 = DiffOver(s.m1, s.m2, k.rTay2, ok);
-        const V d3 = DiffOver(s.m2, s.m3, k.rTay2, ok);
-        const V d4 = DiffOver(s.m3, s.m4, k.rTay2, ok);
-        n.m0 = AddScaled(s.m0, d0, k.dt, ok);
-        n.m1 = AddScaled(s.m1, d1, k.dt, ok);
-        n.m2 = AddScaled(s.m2, d2, k.dt, ok);
-        n.m3 = AddScaled(s.m3, d3, k.dt, ok);
-        n.m4 = AddScaled(s.m4, d4, k.dt, ok);
-    }
-
-    // Sub-steps 6 to 8: the differences and the control.
-    static void Control(const State& s, const Constants& k, State& n, M& ok)
-    {
-        const V zero = V{} * 0;
-        const V dm = DiffOver(n.m4, s.mPrev1, k.rDt, ok);
-        V d2m;
-        {
-            V s1, e1, s2, e2;
-            TwoSum(n.m4, -(2 * s.mPrev1), s1, e1);
-            TwoSum(s1, s.mPrev2, s2, e2);
-            const V D = s2 * k.rDt2;
-            ok &= (M)(e1 == 0) & (M)(e2 == 0);
-            d2m = RoundNear(D, (M)(D == 0), ok);
-        }
-        n.mPrev2 = s.mPrev1;
-        n.mPrev1 = n.m4;
-        V s1, e1, s2, e2, s3, e3;
-        TwoSum(zero + 1, -n.m4, s1, e1);
-        TwoSum(s1, -(k.b1 * dm), s2, e2);
-        TwoSum(s2, -(k.b2 * d2m), s3, e3);
-        const V D = s3 * k.Ke;
-        const V nd = Abs(e1) + Abs(e2) + Abs(e3);
-        const V ne = Select((M)(nd != 0), kExtSum * (Abs(s1) + Abs(s2) + Abs(s3)), zero);
-        const M exact = (M)(nd == 0) & (M)(Isa::Fma(s3, k.Ke, -D) == 0);
-        n.u = Round(D, kBound * Abs(D) + kMargin * Abs(k.Ke) * (nd + ne), exact, ok);
-    }
-
-    // Sub-step 9, the criterion, and the time after the step.
-    static void Criterion(const State& s, const Constants& k, State& n, M& ok)
-    {
-        const V zero = V{} * 0;
-        V s1, e1;
-        TwoSum(zero + 1, -n.q, s1, e1);
-        const V P = Abs(s1) * k.dt;
-        V D, e2;
-        TwoSum(s.E, P, D, e2);
-        const V nd = Abs(e1);
-        const V ne = Select((M)(nd != 0), kExtToDouble * Abs(s1), zero);
-        const M exact = (M)(nd == 0) & (M)(Isa::Fma(Abs(s1), k.dt, -P) == 0) & (M)(e2 == 0);
-        n.E = Round(D, kBound * (Abs(D) + Abs(P)) + kMargin * Abs(k.dt) * (nd + ne), exact, ok);
-        n.t = AddScaled(s.t, k.dt, zero + 1, ok);
-    }
-
-    // One step of every lane; ok keeps the lanes whose every assignment is
-    // proven, and only those lanes' results are used.
-    static State Step(const State& s, const Constants& k, M& ok)
+    // The step with the screen for the assignments whose bound is 2^-50 |D|
+    // and the full tests for q2, u and E; the same values as Step's.
+    static State ScreenedStep(const State& s, const Constants& k, Screen& screen, M& ok)
     {
         State n;
-        Plant(s, k, n, ok);
-        Chain(s, k, n, ok);
-        Control(s, k, n, ok);
-        Criterion(s, k, n, ok);
+        n.q = Scaled(s.q, s.q1, k.dt, screen);
+        n.q1 = Scaled(s.q1, s.q2, k.dt, screen);
+        n.q2 = PlantQ2(s, k, n.q1, ok);
+        const V d0 = Over(n.q, s.m0, k.rTay1, screen);
+        const V d1 = Over(s.m0, s.m1, k.rTay1, screen);
+        const V d2 = Over(s.m1, s.m2, k.rTay2, screen);
+        const V d3 = Over(s.m2, s.m3, k.rTay2, screen);
+        const V d4 = Over(s.m3, s.m4, k.rTay2, screen);
+        n.m0 = Scaled(s.m0, d0, k.dt, screen);
+        n.m1 = Scaled(s.m1, d1, k.dt, screen);
+        n.m2 = Scaled(s.m2, d2, k.dt, screen);
+        n.m3 = Scaled(s.m3, d3, k.dt, screen);
+        n.m4 = Scaled(s.m4, d4, k.dt, screen);
+        const V dm = Over(n.m4, s.mPrev1, k.rDt, screen);
+        V s1, e1, s2, e2;
+        TwoSum(n.m4, -(2 * s.mPrev1), s1, e1);
+        TwoSum(s1, s.mPrev2, s2, e2);
+        screen.TakeError(e1);
+        screen.TakeError(e2);
+        const V d2mD = s2 * k.rDt2;
+        screen.Take(d2mD);
+        const V d2m = Screen::Nearest(d2mD);
+        n.mPrev2 = s.mPrev1;
+        n.mPrev1 = n.m4;
+        n.u = ControlU(k, n.m4, dm, d2m, ok);
+        n.E = CriterionE(s, k, n.q, ok);
+        n.t = Scaled(s.t, k.dt, V{} * 0 + 1, screen);
         return n;
     }
 
@@ -332,18 +237,28 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
 #undef MODAL_SAVE
     }
 
-    // Advances the live lanes; the time after the stop rules, as in the x87
-    // kernel.
-    static LaneEvents Advance(LaneBlock& b, unsigned active, std::int64_t maxSteps)
+    // One step of the live lanes: the screened step, or where its screen
+    // fails, the full one; false, with the lanes in bad, when some live lane
+    // is still not proven.
+    static bool Next(const State& s, const Constants& k, M live, State& next, M& bad)
     {
-        State s = StateOf(b);
+        Screen screen;
+        M ok = live;
+        next = ScreenedStep(s, k, screen, ok);
+        if (Bits(live & (~ok | screen.Failed())) == 0) return true;
+        ok = live;
+        next = Step(s, k, ok);
+        bad = live & ~ok;
+        return Bits(bad) == 0;
+    }
+
+    // Advances the live lanes; the time after the stop rules, as in the x87
+    // kernel. With every lane live, the next state is taken whole.
+    template <bool AllLive>
+    static LaneEvents Steps(LaneBlock& b, const Constants& k, State& s, M live, std::int64_t maxSteps)
+    {
         V umax = Load(b.umax);
         V steps = Load(b.steps);
-        const Constants k = ConstantsOf(b);
-
-        M live;
-        for (int i = 0; i < W; ++i)
-            live[i] = (active >> i & 1) ? -1 : 0;
         LaneEvents events;
         for (std::int64_t n = 0; n < maxSteps; ++n) {
             const M done = live & ~(M)(s.t < k.tfinite);
@@ -352,18 +267,22 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
                 events.ended = Bits(done);
                 break;
             }
-            M ok = live;
-            const State next = Step(s, k, ok);
-            const M bad = live & ~ok;
-            if (Bits(bad) != 0) {
+            State next;
+            M bad;
+            if (!Next(s, k, live, next, bad)) {
                 events.needX87 = Bits(bad);
                 break;
             }
             const V t = s.t;
+            if constexpr (AllLive) {
+                s = next;
+                steps += 1;
+            } else {
 #define MODAL_TAKE(x) s.x = Select(live, next.x, s.x);
-            MODAL_LANE_FIELDS(MODAL_TAKE)
+                MODAL_LANE_FIELDS(MODAL_TAKE)
 #undef MODAL_TAKE
-            steps = Select(live, steps + 1, steps);
+                steps = Select(live, steps + 1, steps);
+            }
             const V au = Abs(s.u);
             umax = Select(live & (M)(umax < au), au, umax);
             const M diverged = live & (M)(s.E > 10);
@@ -376,9 +295,21 @@ template <typename V, typename VF, typename M, int W, typename Isa> struct LaneK
                 break;
             }
         }
-        PutState(b, s);
         Save(b.umax, umax);
         Save(b.steps, steps);
+        return events;
+    }
+
+    static LaneEvents Advance(LaneBlock& b, unsigned active, std::int64_t maxSteps)
+    {
+        State s = StateOf(b);
+        const Constants k = ConstantsOf(b);
+        M live;
+        for (int i = 0; i < W; ++i)
+            live[i] = (active >> i & 1) ? -1 : 0;
+        const LaneEvents events =
+            active == (1u << W) - 1 ? Steps<true>(b, k, s, live, maxSteps) : Steps<false>(b, k, s, live, maxSteps);
+        PutState(b, s);
         return events;
     }
 #undef MODAL_LANE_FIELDS

@@ -132,6 +132,40 @@ TEST_P(EachKernel, RandomRunsBitForBit)
     ExpectSameRuns(runs, GetParam());
 }
 
+// Steps longer than a second. The criterion passes 10 within ten such
+// steps unless q moves slowly, so these are the bundled loop slowed 1000
+// times, run for 9 s with dt from 1.5 to 3.25 s, with its controllers, and
+// the same controllers on plants with a gain so small that q stays near 0
+// and 1 - q is inexact in double at every step, where the criterion's
+// bound rests on its term scaled by dt. Every run goes into the lanes.
+TEST_P(EachKernel, StepsAboveOneSecondBitForBit)
+{
+    constexpr float kSlower = 1000;
+    TModelParams p = test::BundledParams();
+    p.a1 *= kSlower;
+    p.a2 *= kSlower * kSlower;
+    p.tay1 *= kSlower;
+    p.tay2 *= kSlower;
+    p.tfinite = 9;
+    std::vector<LaneRun> runs;
+    for (const float dt : {1.5f, 2.f, 3.25f}) {
+        p.dt = dt;
+        for (const float alfa : {1.f, 3.f, 5.f}) {
+            const TControllerCoeffs c = CoefficientsAt(p, alfa / kSlower);
+            runs.push_back({p, c});
+            TModelParams faint = p;
+            faint.Ku = 1e-20f * alfa;
+            runs.push_back({faint, c});
+        }
+    }
+    const std::int64_t lanedBefore = RunsInLanes();
+    const std::int64_t steps = ExpectSameRuns(runs, GetParam());
+    EXPECT_EQ(steps, 6 * (6 + 5 + 3)); // every run completed
+    if (GetParam() != RunKernel::X87) {
+        EXPECT_EQ(RunsInLanes() - lanedBefore, static_cast<std::int64_t>(runs.size()));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, EachKernel,
     ::testing::Values(RunKernel::X87, RunKernel::Avx2, RunKernel::Avx512),
     [](const auto& info) { return std::string(RunKernelName(info.param)); });
@@ -166,6 +200,44 @@ TEST(VectorKernel, StepNearARoundingBoundaryGoesToTheX87Kernel)
                                                               : AdvanceLanesAvx2(b, 0xf, 1);
         EXPECT_EQ(events.needX87, 2u);
         EXPECT_EQ(b.q[1], 1.0); // the step was not taken
+        EXPECT_EQ(b.steps[0], 0.0);
+    }
+    SelectRunKernel(BestRunKernel());
+}
+
+// The criterion with dt = 1 + 2^-23 where the double evaluation's float
+// differs from the x87 kernel's: 1 - q, q = 2^-54 + 2^-77, rounds to 1 -
+// 2^-53 in double but to 1 through extended (a tie, to even), so E =
+// 2^-24 + (1 - q)*dt lands 2^-52 below the midpoint 1 + 3*2^-24 in double
+// and on it in extended, which rounds up. The vector kernel must hand the
+// step to the x87 kernel.
+TEST(VectorKernel, CriterionNearARoundingBoundaryWithDtAboveOne)
+{
+    const float q = 0x1p-54f + 0x1p-77f;
+    const float dt = 1 + 0x1p-23f;
+    const float E = 0x1p-24f;
+    const long double x87 = E + static_cast<long double>(static_cast<double>(1 - static_cast<long double>(q))) * dt;
+    ASSERT_EQ(static_cast<float>(x87), 1 + 0x1p-22f);
+    ASSERT_EQ(static_cast<float>(E + (1 - static_cast<double>(q)) * dt), 1 + 0x1p-23f);
+
+    for (const RunKernel kernel : {RunKernel::Avx2, RunKernel::Avx512}) {
+        if (SelectRunKernel(kernel) != kernel) continue;
+        SCOPED_TRACE(RunKernelName(kernel));
+        LaneBlock b{};
+        for (int i = 0; i < kMaxLanes; ++i) {
+            b.Ku[i] = b.a1[i] = b.invA2[i] = b.tay1[i] = b.tay2[i] = b.Ke[i] = 1;
+            b.dt[i] = 0.001;
+            b.dt2[i] = 0.001 * 0.001;
+            b.tfinite[i] = 10;
+        }
+        b.q[1] = q;
+        b.E[1] = E;
+        b.dt[1] = dt;
+        b.dt2[1] = static_cast<double>(dt) * dt;
+        const LaneEvents events = kernel == RunKernel::Avx512 ? AdvanceLanesAvx512(b, 0xff, 1)
+                                                              : AdvanceLanesAvx2(b, 0xf, 1);
+        EXPECT_EQ(events.needX87, 2u);
+        EXPECT_EQ(b.E[1], E); // the step was not taken
         EXPECT_EQ(b.steps[0], 0.0);
     }
     SelectRunKernel(BestRunKernel());
