@@ -62,11 +62,12 @@ std::vector<std::string> SectionIds(const ReportData& data)
 }
 
 // The export command's JSON for the optimum of the bundled settings and a setup.
-json ExportJson(const std::string& ts, const std::string& filter, bool delay)
+json ExportJson(const std::string& ts, const std::string& filter, bool delay, bool prefilter = false)
 {
     TempDir dir;
     std::vector<std::string> args{"--settings", MODAL_BUNDLED_SETTINGS};
     args.insert(args.end(), kRangeArguments.begin(), kRangeArguments.end());
+    if (prefilter) args.insert(args.end(), {"--set", "RealLoop.prefilter=auto"});
     for (const char* more : {"export", "--ts", ts.c_str(), "--filter", filter.c_str(), "--c", ".", "--json", "e.json"})
         args.push_back(more);
     if (delay) args.emplace_back("--delay");
@@ -140,7 +141,20 @@ struct ExportCase {
     const char* filter;
     bool delay;
     bool gathered; // the setup the suite's report was gathered with
+    bool prefilter = false; // [RealLoop] prefilter=auto given: a report of its own
 };
+
+// The report with the settings' real loop choosing the set point's prefilter.
+ReportData GatheredWithPrefilter(const SampledSetup& setup)
+{
+    ReportRequest request;
+    request.host.settingsPath = MODAL_BUNDLED_SETTINGS;
+    request.host.overrides = kRange;
+    request.host.overrides.push_back({"RealLoop", "prefilter", "auto"});
+    request.madeAt = 1765000000;
+    request.sampling = setup;
+    return GatherReport(request);
+}
 
 class ReportImplementationExportTest : public testing::TestWithParam<ExportCase> { };
 
@@ -151,13 +165,15 @@ class ReportImplementationExportTest : public testing::TestWithParam<ExportCase>
 TEST_P(ReportImplementationExportTest, HoldsTheExportsFigures)
 {
     const ExportCase& c = GetParam();
-    ReportData data = Gathered();
-    if (!c.gathered)
-        StudyImplementation(data, SamplingSetup(std::strtod(c.ts, nullptr), std::strtod(c.filter, nullptr), c.delay));
+    const SampledSetup setup = SamplingSetup(std::strtod(c.ts, nullptr), std::strtod(c.filter, nullptr), c.delay);
+    ReportData data = c.prefilter ? GatheredWithPrefilter(setup) : Gathered();
+    if (!c.gathered && !c.prefilter) StudyImplementation(data, setup);
     ASSERT_TRUE(data.implementation && data.implementation->study);
     const SampledStudy& s = *data.implementation->study;
-    const json e = ExportJson(c.ts, c.filter, c.delay);
+    EXPECT_EQ(s.code.setup.prefilter > 0, c.prefilter);
+    const json e = ExportJson(c.ts, c.filter, c.delay, c.prefilter);
     ASSERT_TRUE(e.is_object());
+    if (c.prefilter) EXPECT_EQ(e["sampling"]["prefilter"].get<double>(), s.code.setup.prefilter);
 
     EXPECT_EQ(e["design"]["alfa"].get<double>(), s.code.alfa);
     EXPECT_EQ(e["design"]["Ke"].get<double>(), s.code.coeffs.Ke);
@@ -189,7 +205,8 @@ TEST_P(ReportImplementationExportTest, HoldsTheExportsFigures)
 
 INSTANTIATE_TEST_SUITE_P(Setups, ReportImplementationExportTest,
     testing::Values(ExportCase{"as_gathered", "0.001", "0.0005", false, true},
-        ExportCase{"delayed", "0.002", "0.001", true, false}),
+        ExportCase{"delayed", "0.002", "0.001", true, false},
+        ExportCase{"settings_prefilter", "0.001", "0.0005", false, false, true}),
     [](const testing::TestParamInfo<ExportCase>& info) { return std::string(info.param.name); });
 
 struct ProblemCase {
