@@ -13,7 +13,7 @@ import pathlib
 import re
 import sys
 
-MODEL = ['model/core', 'model/settings', 'model/sweep', 'model/loop', 'model/real_loop', 'model/sampled', 'model/verdict', 'model/band',
+MODEL = ['model/core', 'model/settings', 'model/sweep', 'model/loop', 'model/real_loop', 'model/verdict', 'model/sampled', 'model/band',
          'model/report']
 
 
@@ -33,10 +33,10 @@ ALLOWED = {
     'model/sweep': below('model/sweep'),
     'model/loop': below('model/loop'),
     'model/real_loop': below('model/real_loop'),
+    # The sampled controller is judged against the requirements; the band is built on the
+    # verdict, not on the sampled controller; the report shows the sampled controller's study too.
+    'model/verdict': below('model/verdict'),
     'model/sampled': below('model/sampled'),
-    # The verdict and the band are built on the real loop, not on the sampled controller; the
-    # report shows the sampled controller's study too.
-    'model/verdict': without_sampled(below('model/verdict')),
     'model/band': without_sampled(below('model/band')),
     'model/report': below('model/report'),
     'cli/json': MODEL + ['cli/json'],

@@ -1053,6 +1053,22 @@
         <source>Установление ±2 %: дискретный %1, непрерывный %2</source>
         <translation>Settling ±2 %: sampled %1, continuous %2</translation>
     </message>
+    <message>
+        <source>Требования: дискретный контур им удовлетворяет</source>
+        <translation>Requirements: the sampled loop passes them</translation>
+    </message>
+    <message>
+        <source>Требования: дискретный контур не удовлетворяет %1</source>
+        <translation>Requirements: the sampled loop fails %1</translation>
+    </message>
+    <message>
+        <source>Наибольший Ts, при котором запас по фазе не меньше %1° − %2° и требования выполнены: %3</source>
+        <translation>Largest Ts keeping the phase margin at least %1° − %2° and passing the requirements: %3</translation>
+    </message>
+    <message>
+        <source> — запас не сохранен или требования не выполнены</source>
+        <translation> — margin not kept or requirements failed</translation>
+    </message>
 </context>
 <context>
     <name>modal::ui::LoopPlots</name>
@@ -2538,6 +2554,18 @@ Distributed under the MIT licence.</translation>
     <message>
         <source>u удерж.</source>
         <translation>u held</translation>
+    </message>
+    <message>
+        <source>Наибольший Ts, при котором запас по фазе меньше непрерывного (%2 град) не более чем на %1 град и требования выполнены: %3</source>
+        <translation>The largest Ts at which the phase margin stays within %1 deg of the continuous one (%2 deg) and the requirements pass: %3</translation>
+    </message>
+    <message>
+        <source>Требования: дискретный контур им удовлетворяет</source>
+        <translation>Requirements: the sampled loop passes them</translation>
+    </message>
+    <message>
+        <source>Требования: дискретный контур не удовлетворяет %1</source>
+        <translation>Requirements: the sampled loop fails %1</translation>
     </message>
 </context>
 <context>

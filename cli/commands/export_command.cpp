@@ -55,7 +55,7 @@ SampledStudy Study(const Options& options, const ModelHost& host, const ExportDe
     SampledSetup setup{*options.ts, *options.filter, options.delay, true};
     setup.prefilter = PrefilterOf(options, design);
     setup.prewarp = options.prewarp.value_or(0);
-    SampledStudy s = StudySampled(design.params, design.alfa, design.coeffs, setup);
+    SampledStudy s = StudySampled(design.params, design.alfa, design.coeffs, setup, &design.requirements);
     s.code.settingsSha256 = SettingsDigest(host.settingsPath);
     s.code.version = kVersion;
     return s;
@@ -79,6 +79,20 @@ json MarginsJson(const LoopMargins& m)
         {"w_pm", Optional(m.wPm)}, {"dm", Optional(m.dm)}, {"ms", m.ms}, {"w_ms", m.wMs}};
 }
 
+json VerdictJson(const std::optional<Verdict>& verdict)
+{
+    if (!verdict) return nullptr;
+    json checks = json::array();
+    for (const RequirementCheck& c : verdict->checks) {
+        json check{{"name", c.name}, {"limit", c.limit}, {"value", Optional(c.value)}, {"pass", c.pass},
+            {"slack", Optional(c.slack)}};
+        if (c.name == "umax") check["value_simulated"] = Optional(c.valueSimulated);
+        if (!c.note.empty()) check["note"] = c.note;
+        checks.push_back(check);
+    }
+    return json{{"pass", verdict->pass}, {"checks", checks}};
+}
+
 json MatrixJson(const Eigen::MatrixXd& m)
 {
     json rows = json::array();
@@ -98,7 +112,7 @@ json PeriodJson(const SampledStudy& s)
         table.push_back(json{{"ts", row.ts}, {"passes", row.passes}, {"margins", MarginsJson(row.margins)}});
     return json{{"largest_ts", Optional(s.period.ts)}, {"continuous_pm", s.period.continuousPm},
         {"pm_loss_allowed", kPhaseMarginLoss}, {"bracket", {s.period.bracketLow, s.period.bracketHigh}},
-        {"tolerance", kPeriodTolerance}, {"table", table}};
+        {"tolerance", kPeriodTolerance}, {"requirements", s.period.requirements}, {"table", table}};
 }
 
 std::string ExportJson(const SampledStudy& s, const std::string& settingsPath)
@@ -123,6 +137,7 @@ std::string ExportJson(const SampledStudy& s, const std::string& settingsPath)
     out["figures"] = {{"sampled", FiguresJson(s.response.figures)}, {"continuous", FiguresJson(s.continuous)}};
     out["margins"] = {{"sampled", MarginsJson(s.sampledMargins)}, {"continuous", MarginsJson(s.continuousMargins)}};
     out["sampling_period"] = PeriodJson(s);
+    out["verdict_sampled"] = VerdictJson(s.verdict);
     out["response"] = {{"t", s.response.t}, {"q", s.response.q}, {"y", s.response.y}, {"u", s.response.u},
         {"u_applied", s.response.uApplied}};
     return out.dump(1) + "\n";
@@ -163,13 +178,22 @@ std::vector<std::string> FigureLines(const SampledStudy& s)
         lines.push_back("prefilter: the continuous figures are the design's without it; the margins are the loop's "
                         "broken at the plant's input, which the prefilter is outside of, so it does not change them");
     }
+    if (s.verdict) {
+        std::string failed;
+        for (const RequirementCheck& check : s.verdict->checks) {
+            if (!check.pass) failed += (failed.empty() ? "" : ", ") + check.name;
+        }
+        lines.push_back(s.verdict->pass ? std::string("requirements: the sampled loop passes them")
+                                        : "requirements: the sampled loop fails " + failed);
+    }
     const PeriodChoice& p = s.period;
     lines.push_back("largest Ts keeping the phase margin within " + Number(kPhaseMarginLoss) + " deg of " +
-        Number(p.continuousPm) + " deg: " + Maybe(p.ts, " s"));
+        Number(p.continuousPm) + " deg" + (p.requirements ? " and passing the requirements" : "") + ": " +
+        Maybe(p.ts, " s"));
     for (const PeriodRow& row : s.table) {
         lines.push_back("  Ts " + Number(row.ts) + " s: phase margin " + Maybe(row.margins.pm, " deg") +
             ", gain margin " + Maybe(row.margins.gm, "") + ", Ms " + Number(row.margins.ms) +
-            (row.passes ? "" : " (does not keep it)"));
+            (row.passes ? "" : p.requirements ? " (does not keep it or fails the requirements)" : " (does not keep it)"));
     }
     return lines;
 }

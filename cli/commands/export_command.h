@@ -16,6 +16,7 @@
 #include "cli/commands/arguments.h"
 #include "model/core/host.h"
 #include "model/core/state.h"
+#include "model/verdict/requirements.h"
 #include "model/real_loop/real_loop.h"
 
 namespace modal::cli {
@@ -26,6 +27,7 @@ struct ExportDesign {
     double alfa = 0;
     TControllerCoeffs coeffs;
     TRealLoop realLoop; // the settings' [RealLoop], for its prefilter
+    TRequirements requirements; // the Ts chosen must pass them too, when any is given
 };
 
 // The sweep, its log on the host, and state's alfa and coefficients set to

@@ -382,7 +382,7 @@ int ExportChosenDesign(const Options& options, const modal::ModelHost& host, con
     RemoveTemporaryFileOnSignals();
     const modal::TModelState& state = result.state;
     return RunExportCommand(
-        options, host, ExportDesign{state.params, state.alfaCur, state.coeffs, result.realLoopSettings.loop});
+        options, host, ExportDesign{state.params, state.alfaCur, state.coeffs, result.realLoopSettings.loop, result.requirements});
 }
 
 // The version, and the kernel of the runs without --kernel

@@ -16,7 +16,7 @@ void StudyImplementation(ReportData& data, const SampledSetup& setup)
         data.faults.push_back({"implementation", *part.problem});
         return;
     }
-    if (data.alfaChosen) part.study = StudySampled(data.params, data.alfa, data.coeffs, part.setup);
+    if (data.alfaChosen) part.study = StudySampled(data.params, data.alfa, data.coeffs, part.setup, &data.requirements);
 }
 
 std::vector<std::string> ImplementationFigures(const ReportData& data)

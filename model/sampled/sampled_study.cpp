@@ -1,5 +1,7 @@
 #include "model/sampled/sampled_study.h"
 
+#include <cmath>
+
 #include "model/core/log_format.h"
 
 namespace modal {
@@ -15,7 +17,7 @@ std::optional<std::string> SampledStudyProblem(const TModelParams& params, const
 }
 
 SampledStudy StudySampled(const TModelParams& params, double alfa, const TControllerCoeffs& coeffs,
-    const SampledSetup& setup)
+    const SampledSetup& setup, const TRequirements* req)
 {
     SampledStudy s;
     ControllerExport& code = s.code;
@@ -28,8 +30,14 @@ SampledStudy StudySampled(const TModelParams& params, double alfa, const TContro
     s.continuous = ContinuousFigures(params, coeffs);
     s.sampledMargins = SampledMargins(params, coeffs, setup);
     s.continuousMargins = ContinuousMargins(params, coeffs);
-    s.period = ChooseSamplingPeriod(params, coeffs, setup);
-    s.table = PeriodTable(params, coeffs, setup, s.period.continuousPm);
+    s.period = ChooseSamplingPeriod(params, coeffs, setup, req);
+    s.table = PeriodTable(params, coeffs, setup, s.period.continuousPm, req);
+    if (req != nullptr && req->Any()) {
+        const Verdict linear = JudgeDesign(params, coeffs, *req, NAN, NAN);
+        const SampledFigures& f = s.response.figures;
+        s.verdict = JudgeLoopRun(linear, *req, s.sampledMargins,
+            LoopRunFigures{f.e, f.overshootPct, f.settlingTime, f.umaxApplied, f.umax});
+    }
     return s;
 }
 

@@ -28,6 +28,9 @@ struct SampledStudy {
     LoopMargins sampledMargins, continuousMargins;
     PeriodChoice period;
     std::vector<PeriodRow> table;
+    // The sampled loop's verdict against the requirements, when any is
+    // given (model/sampled/sampling_period.h, JudgeSampledLoop).
+    std::optional<Verdict> verdict;
 };
 
 // Why the setup gives no study of these values (none when it does): the
@@ -35,8 +38,9 @@ struct SampledStudy {
 // kMaxSamples samples over tfinite. In English, a sentence without its stop.
 std::optional<std::string> SampledStudyProblem(const TModelParams& params, const SampledSetup& setup);
 
-// The study; the setup must have no problem.
+// The study; the setup must have no problem. With requirements, the period
+// chosen and the table's must pass them too, and the study has the verdict.
 SampledStudy StudySampled(const TModelParams& params, double alfa, const TControllerCoeffs& coeffs,
-    const SampledSetup& setup);
+    const SampledSetup& setup, const TRequirements* req = nullptr);
 
 } // namespace modal

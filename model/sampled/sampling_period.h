@@ -12,12 +12,19 @@
 // crossover (a period of pi / wc puts the Nyquist frequency on it), to a
 // relative width of kPeriodTolerance. The Ts returned passes; a Ts larger
 // by that tolerance does not.
+//
+// With requirements (model/verdict/requirements.h), a Ts passes only if the
+// sampled loop also passes them (JudgeSampledLoop below): its margins, its
+// response's figures and its applied peak |u|. Its response is simulated
+// at each Ts tried, so the bracket then starts no lower than the period of
+// kMaxSamples samples over tfinite.
 
 #include <optional>
 #include <vector>
 
 #include "model/core/state.h"
 #include "model/loop/loop_margins.h"
+#include "model/verdict/verdict.h"
 #include "model/sampled/sampled_controller.h"
 
 namespace modal {
@@ -32,23 +39,31 @@ inline constexpr double kPeriodTolerance = 1e-3;
 bool KeepsPhaseMargin(const TModelParams& params, const TControllerCoeffs& coeffs, const SampledSetup& setup,
     double continuousPm);
 
+// The verdict on the sampled loop at setup.ts against req (model/verdict/
+// verdict.h, JudgeLoopRun): none when it has more than kMaxSamples samples.
+std::optional<Verdict> JudgeSampledLoop(const TModelParams& params, const TControllerCoeffs& coeffs,
+    const SampledSetup& setup, const TRequirements& req);
+
 struct PeriodChoice {
     std::optional<double> ts; // none when even the bracket's low end fails, or the design has no margin
     double continuousPm = 0; // degrees
     double bracketLow = 0, bracketHigh = 0; // s
+    bool requirements = false; // whether a Ts had to pass the requirements too
 };
+// req: the requirements a Ts must pass too; none, or none given, for the
+// phase margin alone.
 PeriodChoice ChooseSamplingPeriod(const TModelParams& params, const TControllerCoeffs& coeffs,
-    const SampledSetup& setup);
+    const SampledSetup& setup, const TRequirements* req = nullptr);
 
 // A row of the table over a few periods.
 struct PeriodRow {
     double ts = 0;
     LoopMargins margins;
-    bool passes = false;
+    bool passes = false; // keeps the phase margin, and passes the requirements when they count
 };
 // The periods ts times each factor, with their margins.
 inline constexpr double kPeriodTableFactors[] = {0.25, 0.5, 1, 2, 4};
 std::vector<PeriodRow> PeriodTable(const TModelParams& params, const TControllerCoeffs& coeffs,
-    const SampledSetup& setup, double continuousPm);
+    const SampledSetup& setup, double continuousPm, const TRequirements* req = nullptr);
 
 } // namespace modal

@@ -1,5 +1,6 @@
 #include "model/verdict/verdict.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/loop/ideal_response.h"
@@ -135,6 +136,39 @@ Verdict JudgeDesign(
     checks.push_back(umax);
     verdict.pass = true;
     for (const RequirementCheck& check : checks)
+        verdict.pass = verdict.pass && check.pass;
+    return verdict;
+}
+
+Verdict JudgeLoopRun(const Verdict& linear, const TRequirements& req, const LoopMargins& margins,
+    const LoopRunFigures& run)
+{
+    std::vector<RequirementCheck> marginChecks;
+    AddMarginChecks(req, margins, marginChecks);
+    Verdict verdict;
+    for (const RequirementCheck& c : linear.checks) {
+        const auto margin = std::find_if(marginChecks.begin(), marginChecks.end(),
+            [&c](const RequirementCheck& m) { return m.name == c.name; });
+        if (margin != marginChecks.end()) {
+            verdict.checks.push_back(*margin);
+        } else if (c.name == "overshoot_max") {
+            verdict.checks.push_back(Check("overshoot_max", c.limit, Finite(run.overshootPct), Bound::Maximum));
+        } else if (c.name == "settling_max") {
+            RequirementCheck check = Check("settling_max", c.limit, run.settlingTime, Bound::Maximum);
+            if (!run.settlingTime) check.note = "not_settled";
+            verdict.checks.push_back(check);
+        } else if (c.name == "e_max") {
+            verdict.checks.push_back(Check("e_max", c.limit, Finite(run.e), Bound::Maximum));
+        } else if (c.name == "umax") {
+            RequirementCheck check = Check("umax", c.limit, Finite(run.umaxApplied), Bound::Maximum);
+            check.valueSimulated = Finite(run.umax);
+            verdict.checks.push_back(check);
+        } else {
+            verdict.checks.push_back(c);
+        }
+    }
+    verdict.pass = true;
+    for (const RequirementCheck& check : verdict.checks)
         verdict.pass = verdict.pass && check.pass;
     return verdict;
 }

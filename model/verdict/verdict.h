@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "model/core/state.h"
+#include "model/loop/loop_margins.h"
 #include "model/verdict/requirements.h"
 
 namespace modal {
@@ -68,5 +69,23 @@ bool CheckIsMaximum(const std::string& name);
 // complete or was not made).
 Verdict JudgeDesign(const TModelParams& params, const TControllerCoeffs& coeffs, const TRequirements& req, float e,
     float umaxSimulated);
+
+// The figures of the set-point response of the design in another loop than
+// the run's (its controller sampled for a target, ...).
+struct LoopRunFigures {
+    double e = 0;
+    double overshootPct = 0;
+    std::optional<double> settlingTime; // s, none when it does not settle
+    double umaxApplied = 0; // the peak |u| the plant received
+    double umax = 0; // the peak |u| the controller asked for
+};
+
+// The verdict on the design in that loop: the margin checks of its own
+// margins (a loop that is not stable fails them), overshoot_max,
+// settling_max and e_max of its response, umax its applied peak beside the
+// peak asked for (valueSimulated); damping_min stays the linear design's.
+// The checks, their order and limits are linear's.
+Verdict JudgeLoopRun(const Verdict& linear, const TRequirements& req, const LoopMargins& margins,
+    const LoopRunFigures& run);
 
 } // namespace modal

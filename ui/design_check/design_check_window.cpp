@@ -327,7 +327,8 @@ void DesignCheckWindow::Recompute()
         m_computedPath = m_settingsPath;
         const TResponse& r = m_design->response;
         const float nan = std::nanf("");
-        m_verdict = JudgeDesign(state.params, r.coeffs, LoadRequirements(host), r.completed ? r.e : nan,
+        m_requirements = LoadRequirements(host);
+        m_verdict = JudgeDesign(state.params, r.coeffs, m_requirements, r.completed ? r.e : nan,
             r.completed ? r.umax : nan);
         // On the run's grid, which only a completed run spans.
         if (r.completed) m_realLoop = StudyRealLoop(state.params, r.coeffs, LoadRealLoop(host).loop, r.steps);
@@ -393,14 +394,16 @@ void DesignCheckWindow::Show()
     m_unpinAllButton->setEnabled(!m_pins.empty());
     m_implementationButton->setEnabled(m_design.has_value());
     if (m_implementation != nullptr)
-        m_implementation->SetDesign(DesignToImplement(m_design ? &*m_design : nullptr, m_realLoop ? &*m_realLoop : nullptr, m_params, m_computedPath));
+        m_implementation->SetDesign(DesignToImplement(m_design ? &*m_design : nullptr,
+            m_realLoop ? &*m_realLoop : nullptr, m_requirements, m_params, m_computedPath));
 }
 
 ImplementationDialog* DesignCheckWindow::OpenImplementation()
 {
     if (!m_design) return nullptr;
     if (m_implementation == nullptr) m_implementation = new ImplementationDialog(m_decimalSeparator, this);
-    m_implementation->SetDesign(DesignToImplement(&*m_design, m_realLoop ? &*m_realLoop : nullptr, m_params, m_computedPath));
+    m_implementation->SetDesign(
+        DesignToImplement(&*m_design, m_realLoop ? &*m_realLoop : nullptr, m_requirements, m_params, m_computedPath));
     m_implementation->show();
     m_implementation->raise();
     m_implementation->activateWindow();

@@ -27,6 +27,7 @@
 #include "model/loop/loop_check.h"
 #include "model/loop/response.h"
 #include "model/real_loop/real_loop_study.h"
+#include "model/verdict/requirements.h"
 #include "model/verdict/verdict.h"
 #include "ui/design_check/response_pins.h"
 
@@ -111,6 +112,7 @@ private:
     TModelParams m_params; // the values the check was computed with
     // The settings file the current response was computed from.
     std::string m_computedPath;
+    TRequirements m_requirements; // the settings' [Requirements] the check was judged by
     std::vector<ResponsePin> m_pins;
 
     QLineEdit* m_alfaEdit;

@@ -39,12 +39,20 @@ bool SameValues(const TModelParams& a, const TModelParams& b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+bool SameRequirements(const TRequirements& a, const TRequirements& b)
+{
+    for (std::size_t i = 0; i < kRequirementKeys.size(); ++i) {
+        if (a.At(i) != b.At(i)) return false;
+    }
+    return true;
+}
+
 bool SameDesign(const std::optional<ImplementationDesign>& a, const std::optional<ImplementationDesign>& b)
 {
     if (!a || !b) return !a && !b;
     return SameValues(a->params, b->params) && a->settingsPath == b->settingsPath && a->alfa == b->alfa &&
         a->coeffs.Ke == b->coeffs.Ke && a->coeffs.b2 == b->coeffs.b2 && a->coeffs.b1 == b->coeffs.b1 &&
-        a->prefilter == b->prefilter;
+        a->prefilter == b->prefilter && SameRequirements(a->requirements, b->requirements);
 }
 
 QLabel* TextLabel(const char* objectName, QWidget* parent)
@@ -64,12 +72,13 @@ constexpr double kDefaultTd = 0.0005;
 } // namespace
 
 std::optional<ImplementationDesign> DesignToImplement(const DesignCheck* check, const RealLoopStudy* realLoop,
-    const TModelParams& params, const std::string& settingsPath)
+    const TRequirements& requirements, const TModelParams& params, const std::string& settingsPath)
 {
     if (check == nullptr) return std::nullopt;
-    ImplementationDesign design{params, settingsPath, check->response.alfa, check->response.coeffs, std::nullopt};
+    ImplementationDesign design{params, settingsPath, check->response.alfa, check->response.coeffs, std::nullopt, 0, {}};
     if (check->check && check->check->ideal.valid) design.continuous = check->check->ideal;
     if (realLoop != nullptr && !realLoop->problem) design.prefilter = realLoop->setup.prefilter;
+    design.requirements = requirements;
     return design;
 }
 
@@ -191,7 +200,7 @@ bool ImplementationDialog::Compute()
     // The search of the period takes a moment; a short one, so the window waits.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        m_study = StudySampled(params, m_design->alfa, m_design->coeffs, setup);
+        m_study = StudySampled(params, m_design->alfa, m_design->coeffs, setup, &m_design->requirements);
     } catch (const std::bad_alloc&) {
         m_study.reset();
         m_problem->setText(OutOfMemoryText());

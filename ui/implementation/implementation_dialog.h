@@ -20,6 +20,7 @@
 #include "model/loop/design_check.h"
 #include "model/loop/ideal_response.h"
 #include "model/real_loop/real_loop_study.h"
+#include "model/verdict/requirements.h"
 #include "model/sampled/sampled_study.h"
 
 class QCheckBox;
@@ -43,12 +44,13 @@ struct ImplementationDesign {
     TControllerCoeffs coeffs;
     std::optional<IdealResponse> continuous;
     double prefilter = 0; // the set point's Tp of the settings' real loop, as the export takes it; 0: none
+    TRequirements requirements; // the settings', which the period chosen must pass too
 };
 
 // The design a design check computed, with the values and the settings file
 // it computed with and the prefilter of its real loop; none without a check.
 std::optional<ImplementationDesign> DesignToImplement(const DesignCheck* check, const RealLoopStudy* realLoop,
-    const TModelParams& params, const std::string& settingsPath);
+    const TRequirements& requirements, const TModelParams& params, const std::string& settingsPath);
 
 class ImplementationDialog : public QDialog {
     Q_OBJECT

@@ -52,13 +52,29 @@ QStringList MarginLines(const LoopMargins& m, const LoopMargins& k)
 QStringList PeriodLines(const SampledStudy& s)
 {
     const QString degrees = QStringLiteral("°");
-    QStringList lines{ImplementationText::tr("Наибольший Ts, при котором запас по фазе не меньше %1° − %2°: %3")
-                          .arg(Figure(s.period.continuousPm), Figure(kPhaseMarginLoss), Seconds(s.period.ts))};
+    QStringList lines;
+    if (s.verdict) {
+        QStringList failed;
+        for (const RequirementCheck& check : s.verdict->checks) {
+            if (!check.pass) failed << QString::fromStdString(check.name);
+        }
+        lines << (s.verdict->pass ? ImplementationText::tr("Требования: дискретный контур им удовлетворяет")
+                                  : ImplementationText::tr("Требования: дискретный контур не удовлетворяет %1")
+                                        .arg(failed.join(QStringLiteral(", "))));
+    }
+    lines << (s.period.requirements
+            ? ImplementationText::tr("Наибольший Ts, при котором запас по фазе не меньше %1° − %2° и требования "
+                                     "выполнены: %3")
+            : ImplementationText::tr("Наибольший Ts, при котором запас по фазе не меньше %1° − %2°: %3"))
+                 .arg(Figure(s.period.continuousPm), Figure(kPhaseMarginLoss), Seconds(s.period.ts));
     for (const PeriodRow& row : s.table) {
         QString line =
             ImplementationText::tr("  Ts=%1 с: запас по фазе %2, по усилению %3, Ms %4")
                 .arg(Figure(row.ts), Maybe(row.margins.pm, degrees), Maybe(row.margins.gm), Figure(row.margins.ms));
-        if (!row.passes) line += ImplementationText::tr(" — запас не сохранен");
+        if (!row.passes) {
+            line += s.period.requirements ? ImplementationText::tr(" — запас не сохранен или требования не выполнены")
+                                          : ImplementationText::tr(" — запас не сохранен");
+        }
         lines << line;
     }
     return lines;

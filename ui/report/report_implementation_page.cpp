@@ -55,7 +55,16 @@ void PeriodTable(Pages& pages, const SampledStudy& study)
 {
     const PeriodChoice& p = study.period;
     const QString largest = p.ts ? T(text::kImplSeconds).arg(N(*p.ts)) : T(text::kImplNotFound);
-    pages.Line(T(text::kImplLargestTs).arg(N(kPhaseMarginLoss), N(p.continuousPm), largest));
+    if (study.verdict) {
+        QStringList failed;
+        for (const RequirementCheck& check : study.verdict->checks) {
+            if (!check.pass) failed << QString::fromStdString(check.name);
+        }
+        pages.Line(study.verdict->pass ? T(text::kImplVerdictPass)
+                                       : T(text::kImplVerdictFail).arg(failed.join(QStringLiteral(", "))));
+    }
+    pages.Line(T(p.requirements ? text::kImplLargestTsRequirements : text::kImplLargestTs)
+                   .arg(N(kPhaseMarginLoss), N(p.continuousPm), largest));
     QVector<QStringList> rows{
         {T(text::kColumnTs), T(text::kImplPm), T(text::kImplGm), QStringLiteral("Ms"), T(text::kColumnKeeps)}};
     for (const PeriodRow& row : study.table) {

@@ -121,6 +121,13 @@ inline constexpr char kImplUnstable[] = QT_TRANSLATE_NOOP("modal::ui::ReportText
 inline constexpr char kImplPeriod[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Выбор периода Ts");
 inline constexpr char kImplLargestTs[] = QT_TRANSLATE_NOOP("modal::ui::ReportText",
     "Наибольший Ts, при котором запас по фазе меньше непрерывного (%2 град) не более чем на %1 град: %3");
+inline constexpr char kImplLargestTsRequirements[] = QT_TRANSLATE_NOOP("modal::ui::ReportText",
+    "Наибольший Ts, при котором запас по фазе меньше непрерывного (%2 град) не более чем на %1 град и требования "
+    "выполнены: %3");
+inline constexpr char kImplVerdictPass[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Требования: дискретный контур им удовлетворяет");
+inline constexpr char kImplVerdictFail[] =
+    QT_TRANSLATE_NOOP("modal::ui::ReportText", "Требования: дискретный контур не удовлетворяет %1");
 inline constexpr char kImplNotFound[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "не найден");
 inline constexpr char kImplSeconds[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "%1 с");
 inline constexpr char kColumnTs[] = QT_TRANSLATE_NOOP("modal::ui::ReportText", "Ts, с");

@@ -173,7 +173,9 @@ TEST_P(ReportImplementationExportTest, HoldsTheExportsFigures)
     EXPECT_EQ(s.code.setup.prefilter > 0, c.prefilter);
     const json e = ExportJson(c.ts, c.filter, c.delay, c.prefilter);
     ASSERT_TRUE(e.is_object());
-    if (c.prefilter) EXPECT_EQ(e["sampling"]["prefilter"].get<double>(), s.code.setup.prefilter);
+    if (c.prefilter) {
+        EXPECT_EQ(e["sampling"]["prefilter"].get<double>(), s.code.setup.prefilter);
+    }
 
     EXPECT_EQ(e["design"]["alfa"].get<double>(), s.code.alfa);
     EXPECT_EQ(e["design"]["Ke"].get<double>(), s.code.coeffs.Ke);

@@ -14,6 +14,7 @@
 
 #include "model/loop/loop_margins.h"
 #include "model/sampled/sampled_loop.h"
+#include "model/sampled/sampled_study.h"
 #include "model/sampled/sampling_period.h"
 #include "model/sweep/commands.h"
 #include "tests/test_support.h"
@@ -178,6 +179,68 @@ TEST_P(PeriodChoiceAgainstScan, TheLargestPassingPeriodIsTheScansEdge)
 INSTANTIATE_TEST_SUITE_P(Setups, PeriodChoiceAgainstScan,
     ::testing::Values(SampledSetup{1e-3, 5e-4, false, true}, SampledSetup{1e-3, 2e-3, true, true}),
     [](const auto& info) { return info.param.delay ? std::string("DelayedSlowFilter") : std::string("Filter"); });
+
+// With requirements a period must pass them too: a requirement tighter than
+// the phase margin's rule lowers the period chosen, the verdict flips at its
+// edge, and a scan over the bracket passes exactly below it.
+struct RequirementCase {
+    const char* name;
+    double pmBelowContinuous; // pm_min this far below the continuous phase margin (degrees), or 0
+    double msAboveAt1ms; // ms_max this much above the sampled loop's Ms at Ts = 1 ms (relative), or 0
+};
+
+class PeriodChoiceWithRequirements : public ::testing::TestWithParam<RequirementCase> { };
+
+TEST_P(PeriodChoiceWithRequirements, TheRequirementsEdgeIsTheScans)
+{
+    const Design d;
+    const RequirementCase& c = GetParam();
+    const SampledSetup setup{1e-3, 5e-4, false, true};
+    const PeriodChoice alone = ChooseSamplingPeriod(d.params, d.coeffs, setup);
+    ASSERT_TRUE(alone.ts);
+    TRequirements req;
+    if (c.pmBelowContinuous > 0) req.pmMin = alone.continuousPm - c.pmBelowContinuous;
+    if (c.msAboveAt1ms > 0) req.msMax = SampledMargins(d.params, d.coeffs, setup).ms * (1 + c.msAboveAt1ms);
+    const PeriodChoice choice = ChooseSamplingPeriod(d.params, d.coeffs, setup, &req);
+    ASSERT_TRUE(choice.ts);
+    EXPECT_TRUE(choice.requirements);
+    EXPECT_LT(*choice.ts, *alone.ts * (1 - 2 * kPeriodTolerance));
+    auto verdictAt = [&](double ts) {
+        SampledSetup at = setup;
+        at.ts = ts;
+        return JudgeSampledLoop(d.params, d.coeffs, at, req);
+    };
+    auto passes = [&](double ts) {
+        SampledSetup at = setup;
+        at.ts = ts;
+        const auto verdict = verdictAt(ts);
+        return KeepsPhaseMargin(d.params, d.coeffs, at, choice.continuousPm) && verdict && verdict->pass;
+    };
+    const double found = *choice.ts;
+    EXPECT_TRUE(passes(found));
+    const auto beyond = verdictAt(found * (1 + 2 * kPeriodTolerance));
+    ASSERT_TRUE(beyond);
+    EXPECT_FALSE(beyond->pass);
+    const std::string binding = c.pmBelowContinuous > 0 ? "pm_min" : "ms_max";
+    for (const RequirementCheck& check : beyond->checks)
+        EXPECT_EQ(check.pass, check.name != binding) << check.name;
+    // The study at 1 ms carries the verdict there, and the choice.
+    const SampledStudy study = StudySampled(d.params, 3.7, d.coeffs, setup, &req);
+    ASSERT_TRUE(study.verdict);
+    EXPECT_EQ(study.verdict->pass, passes(setup.ts));
+    EXPECT_EQ(study.period.ts, choice.ts);
+    EXPECT_FALSE(StudySampled(d.params, 3.7, d.coeffs, setup).verdict);
+    const int count = 30;
+    for (int i = 0; i <= count; ++i) {
+        const double ts = choice.bracketLow * std::pow(choice.bracketHigh / choice.bracketLow, double(i) / count);
+        if (std::fabs(ts / found - 1) <= 2 * kPeriodTolerance) continue;
+        EXPECT_EQ(passes(ts), ts < found) << ts;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Requirements, PeriodChoiceWithRequirements,
+    ::testing::Values(RequirementCase{"PhaseMargin", 2, 0}, RequirementCase{"PeakSensitivity", 0, 0.005}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace modal

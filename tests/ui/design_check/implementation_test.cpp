@@ -183,7 +183,7 @@ void ImplementationTest::studyAndFilesAreTheCommandLines_data()
     QTest::addColumn<QString>("ts");
     QTest::addColumn<QString>("td");
     QTest::addColumn<bool>("delay");
-    QTest::addColumn<QByteArray>("realLoop"); // a [RealLoop] section after the plant's
+    QTest::addColumn<QByteArray>("realLoop"); // a [RealLoop] or [Requirements] section after the plant's
     QTest::addRow("worked example, 1 ms") << "."
                                           << "3.7"
                                           << "0.001"
@@ -201,6 +201,11 @@ void ImplementationTest::studyAndFilesAreTheCommandLines_data()
                                                  << "8"
                                                  << "0.001"
                                                  << "0.0005" << false << QByteArray("[RealLoop]\nprefilter=auto\n");
+    // Requirements the period chosen must pass too: Ms is 1.067 at 1 ms and grows with Ts.
+    QTest::addRow("requirements bind the period") << "."
+                                                  << "3.7"
+                                                  << "0.001"
+                                                  << "0.0005" << false << QByteArray("[Requirements]\nms_max=1.07\n");
 }
 
 void ImplementationTest::studyAndFilesAreTheCommandLines()
@@ -222,7 +227,9 @@ void ImplementationTest::studyAndFilesAreTheCommandLines()
     QVERIFY2(dialog->problem().isEmpty(), qPrintable(dialog->problem()));
     QVERIFY(dialog->study());
     const modal::SampledStudy& study = *dialog->study();
-    QCOMPARE(study.code.setup.prefilter > 0, !realLoop.isEmpty());
+    QCOMPARE(study.code.setup.prefilter > 0, realLoop.contains("prefilter"));
+    QCOMPARE(study.verdict.has_value(), realLoop.contains("Requirements"));
+    QCOMPARE(study.period.requirements, realLoop.contains("Requirements"));
 
     const QString cliDir = m_dir.filePath(QStringLiteral("cli"));
     const QString windowDir = m_dir.filePath(QStringLiteral("window"));
