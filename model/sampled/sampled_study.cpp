@@ -33,10 +33,8 @@ SampledStudy StudySampled(const TModelParams& params, double alfa, const TContro
     s.period = ChooseSamplingPeriod(params, coeffs, setup, req);
     s.table = PeriodTable(params, coeffs, setup, s.period.continuousPm, req);
     if (req != nullptr && req->Any()) {
-        const Verdict linear = JudgeDesign(params, coeffs, *req, NAN, NAN);
-        const SampledFigures& f = s.response.figures;
-        s.verdict = JudgeLoopRun(linear, *req, s.sampledMargins,
-            LoopRunFigures{f.e, f.overshootPct, f.settlingTime, f.umaxApplied, f.umax});
+        s.verdict = JudgeSampledFigures(
+            JudgeDesign(params, coeffs, *req, NAN, NAN), *req, s.sampledMargins, s.response.figures);
     }
     return s;
 }

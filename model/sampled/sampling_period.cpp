@@ -21,25 +21,53 @@ const TRequirements* Counting(const TRequirements* req)
     return req != nullptr && req->Any() ? req : nullptr;
 }
 
-bool PassesRequirements(const TModelParams& params, const TControllerCoeffs& coeffs, const SampledSetup& setup,
-    const TRequirements* req)
+// The verdict on the sampled loop at setup.ts with its margins already
+// found; linear is the design's own verdict on req. None above kMaxSamples.
+std::optional<Verdict> JudgeWithMargins(const TModelParams& params, const TControllerCoeffs& coeffs,
+    const SampledSetup& setup, const TRequirements& req, const Verdict& linear, const LoopMargins& margins)
 {
-    if (req == nullptr) return true;
-    const std::optional<Verdict> verdict = JudgeSampledLoop(params, coeffs, setup, *req);
-    return verdict && verdict->pass;
+    if (SampleCount(params, setup.ts) > kMaxSamples) return std::nullopt;
+    const SampledController controller = DiscretiseController(params, coeffs, setup);
+    return JudgeSampledFigures(
+        linear, req, margins, SimulateSampledLoop(params, controller, setup.ts).figures);
 }
 
+// The requirements a period must pass, with the design's own verdict on
+// them, made once for all the periods tried.
+struct Requirements {
+    const TRequirements* req = nullptr; // none when they do not count
+    Verdict linear;
+
+    Requirements(const TModelParams& params, const TControllerCoeffs& coeffs, const TRequirements* given)
+        : req(Counting(given))
+    {
+        if (req != nullptr) linear = JudgeDesign(params, coeffs, *req, NAN, NAN);
+    }
+
+    // Whether the loop at setup.ts, with these margins, passes them.
+    bool PassedAt(const TModelParams& params, const TControllerCoeffs& coeffs, const SampledSetup& setup,
+        const LoopMargins& margins) const
+    {
+        if (req == nullptr) return true;
+        const std::optional<Verdict> verdict = JudgeWithMargins(params, coeffs, setup, *req, linear, margins);
+        return verdict && verdict->pass;
+    }
+};
+
 } // namespace
+
+Verdict JudgeSampledFigures(
+    const Verdict& linear, const TRequirements& req, const LoopMargins& margins, const SampledFigures& f)
+{
+    return JudgeLoopRun(
+        linear, req, margins, LoopRunFigures{f.e, f.overshootPct, f.settlingTime, f.umaxApplied, f.umax});
+}
 
 std::optional<Verdict> JudgeSampledLoop(const TModelParams& params, const TControllerCoeffs& coeffs,
     const SampledSetup& setup, const TRequirements& req)
 {
-    if (SampleCount(params, setup.ts) > kMaxSamples) return std::nullopt;
-    const SampledController controller = DiscretiseController(params, coeffs, setup);
-    const SampledFigures f = SimulateSampledLoop(params, controller, setup.ts).figures;
-    const Verdict linear = JudgeDesign(params, coeffs, req, NAN, NAN);
-    return JudgeLoopRun(linear, req, SampledMargins(params, coeffs, setup),
-        LoopRunFigures{f.e, f.overshootPct, f.settlingTime, f.umaxApplied, f.umax});
+    return JudgeWithMargins(params, coeffs, setup, req, JudgeDesign(params, coeffs, req, NAN, NAN),
+        SampledMargins(params, coeffs, setup));
 }
 
 bool KeepsPhaseMargin(const TModelParams& params, const TControllerCoeffs& coeffs, const SampledSetup& setup,
@@ -51,7 +79,8 @@ bool KeepsPhaseMargin(const TModelParams& params, const TControllerCoeffs& coeff
 PeriodChoice ChooseSamplingPeriod(const TModelParams& params, const TControllerCoeffs& coeffs,
     const SampledSetup& setup, const TRequirements* given)
 {
-    const TRequirements* req = Counting(given);
+    const Requirements requirements(params, coeffs, given);
+    const TRequirements* req = requirements.req;
     PeriodChoice choice;
     const LoopMargins continuous = ContinuousMargins(params, coeffs);
     if (!continuous.valid || !continuous.pm || !continuous.wPm) return choice;
@@ -68,8 +97,8 @@ PeriodChoice ChooseSamplingPeriod(const TModelParams& params, const TControllerC
     auto passes = [&](double ts) {
         SampledSetup at = setup;
         at.ts = ts;
-        return KeepsPhaseMargin(params, coeffs, at, choice.continuousPm) &&
-            PassesRequirements(params, coeffs, at, req);
+        const LoopMargins margins = SampledMargins(params, coeffs, at);
+        return Passes(margins, choice.continuousPm) && requirements.PassedAt(params, coeffs, at, margins);
     };
     double low = choice.bracketLow;
     double high = choice.bracketHigh;
@@ -89,13 +118,13 @@ PeriodChoice ChooseSamplingPeriod(const TModelParams& params, const TControllerC
 std::vector<PeriodRow> PeriodTable(const TModelParams& params, const TControllerCoeffs& coeffs,
     const SampledSetup& setup, double continuousPm, const TRequirements* given)
 {
-    const TRequirements* req = Counting(given);
+    const Requirements requirements(params, coeffs, given);
     std::vector<PeriodRow> rows;
     for (const double factor : kPeriodTableFactors) {
         SampledSetup at = setup;
         at.ts = setup.ts * factor;
         PeriodRow row{at.ts, SampledMargins(params, coeffs, at), false};
-        row.passes = Passes(row.margins, continuousPm) && PassesRequirements(params, coeffs, at, req);
+        row.passes = Passes(row.margins, continuousPm) && requirements.PassedAt(params, coeffs, at, row.margins);
         rows.push_back(row);
     }
     return rows;

@@ -24,8 +24,9 @@
 
 #include "model/core/state.h"
 #include "model/loop/loop_margins.h"
-#include "model/verdict/verdict.h"
 #include "model/sampled/sampled_controller.h"
+#include "model/sampled/sampled_loop.h"
+#include "model/verdict/verdict.h"
 
 namespace modal {
 
@@ -43,6 +44,10 @@ bool KeepsPhaseMargin(const TModelParams& params, const TControllerCoeffs& coeff
 // verdict.h, JudgeLoopRun): none when it has more than kMaxSamples samples.
 std::optional<Verdict> JudgeSampledLoop(const TModelParams& params, const TControllerCoeffs& coeffs,
     const SampledSetup& setup, const TRequirements& req);
+// The same judgement of a sampled loop whose margins and response figures
+// are known; linear is the design's own verdict on req (JudgeDesign).
+Verdict JudgeSampledFigures(
+    const Verdict& linear, const TRequirements& req, const LoopMargins& margins, const SampledFigures& figures);
 
 struct PeriodChoice {
     std::optional<double> ts; // none when even the bracket's low end fails, or the design has no margin
