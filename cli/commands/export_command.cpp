@@ -180,9 +180,8 @@ std::vector<std::string> FigureLines(const SampledStudy& s)
     }
     if (s.verdict) {
         std::string failed;
-        for (const RequirementCheck& check : s.verdict->checks) {
-            if (!check.pass) failed += (failed.empty() ? "" : ", ") + check.name;
-        }
+        for (const std::string& name : FailedChecks(*s.verdict))
+            failed += (failed.empty() ? "" : ", ") + name;
         lines.push_back(s.verdict->pass ? std::string("requirements: the sampled loop passes them")
                                         : "requirements: the sampled loop fails " + failed);
     }

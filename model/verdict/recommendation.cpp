@@ -101,10 +101,7 @@ std::string RecommendationNote(const Recommendation& recommendation, const std::
     if (alfaOpt == recommendation.alfa) return note + "; it is aопт itself";
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (runs[i].alfa != alfaOpt) continue;
-        std::vector<std::string> failed;
-        for (const RequirementCheck& check : recommendation.verdicts[i].checks) {
-            if (!check.pass) failed.push_back(check.name);
-        }
+        const std::vector<std::string> failed = FailedChecks(recommendation.verdicts[i]);
         if (!failed.empty()) return note + "; aопт=" + ShortestText(alfaOpt) + " fails " + Joined(failed);
         return note + "; aопт=" + ShortestText(alfaOpt) + " meets them with a larger e (" + ShortestText(runs[i].e) +
             ")";

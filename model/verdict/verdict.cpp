@@ -92,6 +92,15 @@ std::vector<std::string> CheckNames(const TRequirements& req)
     return names;
 }
 
+std::vector<std::string> FailedChecks(const Verdict& verdict)
+{
+    std::vector<std::string> failed;
+    for (const RequirementCheck& check : verdict.checks) {
+        if (!check.pass) failed.push_back(check.name);
+    }
+    return failed;
+}
+
 double CheckLimit(const TRequirements& req, float u0, const std::string& name)
 {
     const std::size_t i = SettingIndex(kRequirementKeys, name);

@@ -67,6 +67,9 @@ bool CheckIsMaximum(const std::string& name);
 // The verdict on coeffs for the plant of params against req. e is the
 // run's error and umaxSimulated its peak |u| (NaN when the run did not
 // complete or was not made).
+// The names of the checks of a verdict that fail, in its order.
+std::vector<std::string> FailedChecks(const Verdict& verdict);
+
 Verdict JudgeDesign(const TModelParams& params, const TControllerCoeffs& coeffs, const TRequirements& req, float e,
     float umaxSimulated);
 

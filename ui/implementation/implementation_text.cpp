@@ -55,9 +55,8 @@ QStringList PeriodLines(const SampledStudy& s)
     QStringList lines;
     if (s.verdict) {
         QStringList failed;
-        for (const RequirementCheck& check : s.verdict->checks) {
-            if (!check.pass) failed << QString::fromStdString(check.name);
-        }
+        for (const std::string& name : FailedChecks(*s.verdict))
+            failed << QString::fromStdString(name);
         lines << (s.verdict->pass ? ImplementationText::tr("Требования: дискретный контур им удовлетворяет")
                                   : ImplementationText::tr("Требования: дискретный контур не удовлетворяет %1")
                                         .arg(failed.join(QStringLiteral(", "))));

@@ -57,9 +57,8 @@ void PeriodTable(Pages& pages, const SampledStudy& study)
     const QString largest = p.ts ? T(text::kImplSeconds).arg(N(*p.ts)) : T(text::kImplNotFound);
     if (study.verdict) {
         QStringList failed;
-        for (const RequirementCheck& check : study.verdict->checks) {
-            if (!check.pass) failed << QString::fromStdString(check.name);
-        }
+        for (const std::string& name : FailedChecks(*study.verdict))
+            failed << QString::fromStdString(name);
         pages.Line(study.verdict->pass ? T(text::kImplVerdictPass)
                                        : T(text::kImplVerdictFail).arg(failed.join(QStringLiteral(", "))));
     }
