@@ -18,6 +18,26 @@ namespace {
 
 using test::Bits;
 
+// A block whose every lane is a plain loop (every constant 1, dt = 1 ms) at
+// rest, running until tfinite; a test sets its lane 1 apart.
+LaneBlock NeutralBlock(double tfinite)
+{
+    LaneBlock b{};
+    for (int i = 0; i < kMaxLanes; ++i) {
+        b.Ku[i] = b.a1[i] = b.invA2[i] = b.tay1[i] = b.tay2[i] = b.Ke[i] = 1;
+        b.dt[i] = 0.001;
+        b.dt2[i] = 0.001 * 0.001;
+        b.tfinite[i] = tfinite;
+    }
+    return b;
+}
+
+// One step of every lane of the kernel's width.
+LaneEvents AdvanceEveryLaneOnce(RunKernel kernel, LaneBlock& b)
+{
+    return kernel == RunKernel::Avx512 ? AdvanceLanesAvx512(b, 0xff, 1) : AdvanceLanesAvx2(b, 0xf, 1);
+}
+
 // The run as the x87 kernel makes it, a fault included.
 LaneResult X87Reference(const LaneRun& run)
 {
@@ -185,19 +205,12 @@ TEST(VectorKernel, StepNearARoundingBoundaryGoesToTheX87Kernel)
     for (const RunKernel kernel : {RunKernel::Avx2, RunKernel::Avx512}) {
         if (SelectRunKernel(kernel) != kernel) continue;
         SCOPED_TRACE(RunKernelName(kernel));
-        LaneBlock b{};
-        for (int i = 0; i < kMaxLanes; ++i) {
-            b.Ku[i] = b.a1[i] = b.invA2[i] = b.tay1[i] = b.tay2[i] = b.Ke[i] = 1;
-            b.dt[i] = 0.001;
-            b.dt2[i] = 0.001 * 0.001;
-            b.tfinite[i] = 1;
-        }
+        LaneBlock b = NeutralBlock(1);
         b.q[1] = 1;
         b.q1[1] = q1;
         b.dt[1] = dt;
         b.dt2[1] = static_cast<double>(dt) * dt;
-        const LaneEvents events = kernel == RunKernel::Avx512 ? AdvanceLanesAvx512(b, 0xff, 1)
-                                                              : AdvanceLanesAvx2(b, 0xf, 1);
+        const LaneEvents events = AdvanceEveryLaneOnce(kernel, b);
         EXPECT_EQ(events.needX87, 2u);
         EXPECT_EQ(b.q[1], 1.0); // the step was not taken
         EXPECT_EQ(b.steps[0], 0.0);
@@ -223,19 +236,12 @@ TEST(VectorKernel, CriterionNearARoundingBoundaryWithDtAboveOne)
     for (const RunKernel kernel : {RunKernel::Avx2, RunKernel::Avx512}) {
         if (SelectRunKernel(kernel) != kernel) continue;
         SCOPED_TRACE(RunKernelName(kernel));
-        LaneBlock b{};
-        for (int i = 0; i < kMaxLanes; ++i) {
-            b.Ku[i] = b.a1[i] = b.invA2[i] = b.tay1[i] = b.tay2[i] = b.Ke[i] = 1;
-            b.dt[i] = 0.001;
-            b.dt2[i] = 0.001 * 0.001;
-            b.tfinite[i] = 10;
-        }
+        LaneBlock b = NeutralBlock(10);
         b.q[1] = q;
         b.E[1] = E;
         b.dt[1] = dt;
         b.dt2[1] = static_cast<double>(dt) * dt;
-        const LaneEvents events = kernel == RunKernel::Avx512 ? AdvanceLanesAvx512(b, 0xff, 1)
-                                                              : AdvanceLanesAvx2(b, 0xf, 1);
+        const LaneEvents events = AdvanceEveryLaneOnce(kernel, b);
         EXPECT_EQ(events.needX87, 2u);
         EXPECT_EQ(b.E[1], E); // the step was not taken
         EXPECT_EQ(b.steps[0], 0.0);
