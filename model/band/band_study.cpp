@@ -225,6 +225,9 @@ void RunOnWorkers(Tasks& tasks, const ModelHost& host, int jobs)
         try {
             std::int64_t reported = 0;
             for (;;) {
+                // Pumped first, so that the window answers even when the
+                // workers finish within the first interval.
+                Pump(host);
                 std::int64_t seen = 0;
                 {
                     std::unique_lock lock(mutex);
@@ -237,7 +240,6 @@ void RunOnWorkers(Tasks& tasks, const ModelHost& host, int jobs)
                 }
                 reported = seen;
                 if (seen == tasks.Total()) break;
-                Pump(host);
             }
         } catch (...) {
             cancel.request_stop();
