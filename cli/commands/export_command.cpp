@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/output/output.h"
+#include "model/core/file_writer.h"
 #include "model/core/log_format.h"
 #include "model/core/sha256.h"
 #include "model/core/version.h"
@@ -26,6 +27,8 @@ std::string SettingsDigest(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A file that is not there is not the empty file: the values are then the defaults.
+    if (!in.is_open()) return "none (no settings file could be read; the values are the defaults and any --set)";
     return in.bad() ? std::string("unknown (the settings file could not be read)") : Sha256Hex(bytes);
 }
 
@@ -128,8 +131,8 @@ std::string ExportJson(const SampledStudy& s, const std::string& settingsPath)
     const TModelParams& p = c.params;
     out["plant"] = {{"Ku", p.Ku}, {"a1", p.a1}, {"a2", p.a2}, {"tay1", p.tay1}, {"tay2", p.tay2}, {"x1", p.x1},
         {"tfinite", p.tfinite}};
-    out["sampling"] = {{"ts", c.setup.ts}, {"filter", c.setup.filter}, {"delay", c.setup.delay},
-        {"u0", k.u0}, {"method", "tustin"}, {"prewarp", c.setup.prewarp > 0 ? json(c.setup.prewarp) : json(false)}};
+    out["sampling"] = {{"ts", c.setup.ts}, {"filter", c.setup.filter}, {"delay", c.setup.delay}, {"u0", k.u0},
+        {"method", "tustin"}, {"prewarp", c.setup.prewarp > 0 ? json(c.setup.prewarp) : json(false)}};
     // Only a controller with a prefilter has the key: the others' JSON is as it was.
     if (c.setup.prefilter > 0) out["sampling"]["prefilter"] = c.setup.prefilter;
     out["difference_equation"] = {{"states", k.States()}, {"inputs", {"r", "y"}}, {"ad", MatrixJson(k.ad)},
@@ -165,8 +168,7 @@ std::vector<std::string> FigureLines(const SampledStudy& s)
     const SampledFigures& d = s.response.figures;
     const SampledFigures& c = s.continuous;
     std::vector<std::string> lines{Beside("e", d.e, c.e, ""), Beside("peak |u|", d.umax, c.umax, ""),
-        "peak |sat(u)|: sampled " + Number(d.umaxApplied),
-        Beside("overshoot", d.overshootPct, c.overshootPct, " %"),
+        "peak |sat(u)|: sampled " + Number(d.umaxApplied), Beside("overshoot", d.overshootPct, c.overshootPct, " %"),
         "settling (2 %): sampled " + Maybe(d.settlingTime, " s") + ", continuous " + Maybe(c.settlingTime, " s")};
     const LoopMargins& m = s.sampledMargins;
     const LoopMargins& k = s.continuousMargins;
@@ -192,7 +194,9 @@ std::vector<std::string> FigureLines(const SampledStudy& s)
     for (const PeriodRow& row : s.table) {
         lines.push_back("  Ts " + Number(row.ts) + " s: phase margin " + Maybe(row.margins.pm, " deg") +
             ", gain margin " + Maybe(row.margins.gm, "") + ", Ms " + Number(row.margins.ms) +
-            (row.passes ? "" : p.requirements ? " (does not keep it or fails the requirements)" : " (does not keep it)"));
+            (row.passes              ? ""
+                    : p.requirements ? " (does not keep it or fails the requirements)"
+                                     : " (does not keep it)"));
     }
     return lines;
 }
@@ -231,8 +235,19 @@ int RunExportCommand(const Options& options, const ModelHost& host, const Export
         return kExitIoError;
     }
     const std::string dir = *options.cDir + (options.cDir->ends_with('/') ? "" : "/");
-    int status = Put(dir + kExportHeaderName, ExportHeader(study.code));
-    if (status == 0) status = Put(dir + kExportSourceName, ExportSource(study.code));
+    const std::string header = ExportHeader(study.code);
+    const std::string source = ExportSource(study.code);
+    const std::vector<FileContent> files{{dir + kExportHeaderName, header}, {dir + kExportSourceName, source}};
+    int status = 0;
+    // The header and the source are one controller: both are written or neither.
+    if (const auto failure = WriteFilesWhole(files)) {
+        std::string left;
+        for (const std::size_t i : failure->notRestored)
+            left += "; " + files[i].path + " was written and could not be put back as it was";
+        Say("Cannot write " + files[failure->index].path + ": " + failure->failure.reason +
+            (left.empty() ? "; the controller's files are left as they were" : left));
+        status = kExitCantCreate;
+    }
     if (options.json) {
         const int jsonStatus = Put(*options.json, ExportJson(study, host.settingsPath));
         if (status == 0) status = jsonStatus;

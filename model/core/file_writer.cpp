@@ -224,6 +224,49 @@ std::optional<FileWriteFailure> ReplaceRegularFile(
     return std::nullopt;
 }
 
+// What a file held before a set was written, to give it back.
+struct Held {
+    enum class Kind { Absent, Bytes, Unknown } kind = Kind::Unknown;
+    std::string bytes;
+};
+
+Held HeldAt(const std::string& path)
+{
+    struct stat st { };
+    if (lstat(path.c_str(), &st) != 0) return {errno == ENOENT ? Held::Kind::Absent : Held::Kind::Unknown, {}};
+    // Only a regular file is replaced; anything else is written as it is.
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || OwnDescriptorOf(st) >= 0) return {};
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    Held held{Held::Kind::Bytes, {}};
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            close(fd);
+            return {};
+        }
+        if (got == 0) break;
+        held.bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return held;
+}
+
+bool GiveBack(const std::string& path, const Held& held)
+{
+    switch (held.kind) {
+    case Held::Kind::Absent:
+        return unlink(path.c_str()) == 0 || errno == ENOENT;
+    case Held::Kind::Bytes:
+        return !WriteFileWhole(path, held.bytes);
+    case Held::Kind::Unknown:
+        break;
+    }
+    return false;
+}
+
 } // namespace
 
 int WriteAllTo(int fd, std::string_view data)
@@ -268,6 +311,23 @@ std::optional<FileWriteFailure> WriteFileWhole(const std::string& path, std::str
     const std::string target = resolved;
     std::free(resolved);
     return ReplaceRegularFile(target, &st, content);
+}
+
+std::optional<FilesWriteFailure> WriteFilesWhole(const std::vector<FileContent>& files)
+{
+    std::vector<Held> before;
+    before.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        before.push_back(HeldAt(files[i].path));
+        auto failure = WriteFileWhole(files[i].path, files[i].content);
+        if (!failure) continue;
+        FilesWriteFailure f{i, std::move(*failure), {}};
+        for (std::size_t j = i; j-- > 0;) {
+            if (!GiveBack(files[j].path, before[j])) f.notRestored.insert(f.notRestored.begin(), j);
+        }
+        return f;
+    }
+    return std::nullopt;
 }
 
 const char* PendingTemporaryFile()

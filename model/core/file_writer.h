@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace modal {
 
@@ -36,6 +37,27 @@ int WriteAllTo(int fd, std::string_view data);
 // the user may not write (a privileged user may, as in a shell); a symbolic
 // link to a missing file or a loop of links.
 std::optional<FileWriteFailure> WriteFileWhole(const std::string& path, std::string_view content);
+
+// One file of a set written together.
+struct FileContent {
+    std::string path;
+    std::string_view content;
+};
+
+// Why a set of files was not written: the file that failed and why, and the
+// files written before it that could not be given back what they held.
+struct FilesWriteFailure {
+    std::size_t index = 0;
+    FileWriteFailure failure;
+    std::vector<std::size_t> notRestored;
+};
+
+// Puts each content at its path as WriteFileWhole does, as one: when a file
+// fails, each file written before it gets back what it held (one that was
+// not there is removed), so the set is written whole or left as it was.
+// A file that cannot be given back (one that could not be read before, or a
+// device, a FIFO or this process's own output) is named in notRestored.
+std::optional<FilesWriteFailure> WriteFilesWhole(const std::vector<FileContent>& files);
 
 // The temporary file being written, or null: a signal handler that ends the
 // process removes it with unlink(2) first. Safe to call in a signal handler.

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -105,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Setups, ExportCli,
         ExportCase{"Delayed", {"3.7", "--ts", "0.002", "--filter", "0.001", "--delay"}},
         ExportCase{"SweepOptimum", {"--ts", "0.001", "--filter", "0.002"}},
         ExportCase{"Prefilter", {"3.7", "--ts", "0.001", "--filter", "0.0005", "--prefilter", "0.05"}},
-        ExportCase{"PrefilterFromSettings", {"3.7", "--ts", "0.002", "--filter", "0.001", "--delay", "--set",
-                                                "RealLoop.prefilter=0.02"}},
+        ExportCase{"PrefilterFromSettings",
+            {"3.7", "--ts", "0.002", "--filter", "0.001", "--delay", "--set", "RealLoop.prefilter=0.02"}},
         ExportCase{"Prewarp", {"3.7", "--ts", "0.001", "--filter", "0.0005", "--prewarp", "1000"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -129,7 +130,8 @@ TEST(ExportCli, RefusesWhatGivesNoSampledController)
         {{"report", "--pdf", "r.pdf", "--filter", "0.001"}, "--filter needs --ts SECONDS"},
         {{"report", "--pdf", "r.pdf", "--delay"}, "--delay needs --ts SECONDS"},
         {{"report", "--pdf", "r.pdf", "--ts", "0.001", "--filter", "0.001", "--c", "."}, "--c applies to export only"},
-        {{"export", "3.7", "--ts", "1e-9", "--filter", "0.001", "--c", "."}, "samples over tfinite; nothing was written"},
+        {{"export", "3.7", "--ts", "1e-9", "--filter", "0.001", "--c", "."},
+            "samples over tfinite; nothing was written"},
         {{"export", "3.7", "--ts", "0.001", "--filter", "0.001", "--prewarp", "3142", "--c", "."},
             "--prewarp \"3142\" is not a frequency above zero and below pi/Ts = 3141.59 rad/s"},
         {{"export", "3.7", "--ts", "0.001", "--filter", "0.001", "--prewarp", "0", "--c", "."}, "--prewarp \"0\""},
@@ -238,3 +240,42 @@ TEST(ExportCli, TheSettingsPrefilterIsTheRealLoops)
 }
 
 } // namespace
+
+// The header and the source are one controller: when the source cannot be
+// written, the header is left as it was, or not made, and the command fails.
+TEST(ExportCli, TheControllersFilesAreWrittenBothOrNeither)
+{
+    for (const bool oldHeader : {false, true}) {
+        SCOPED_TRACE(oldHeader ? "an earlier header" : "no header");
+        TempDir dir;
+        std::filesystem::create_directory(dir.path() / "modal_controller.c");
+        if (oldHeader) std::ofstream(dir.path() / "modal_controller.h") << "earlier\n";
+        const CliResult r = RunCli(dir,
+            {"--settings", MODAL_BUNDLED_SETTINGS, "export", "3.7", "--ts", "0.001", "--filter", "0.0005", "--c", "."});
+        EXPECT_EQ(r.status, 73);
+        EXPECT_NE(r.err.find("modal_controller.c: Is a directory; the controller's files are left as they were"),
+            std::string::npos)
+            << r.err;
+        if (oldHeader) {
+            EXPECT_EQ(ReadAll(dir.path() / "modal_controller.h"), "earlier\n");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(dir.path() / "modal_controller.h"));
+        }
+    }
+}
+
+// Without a settings file the design is the defaults': the header names no
+// file's digest (the empty file's would name a file that is not there).
+TEST(ExportCli, WithoutASettingsFileTheHeaderNamesNoDigest)
+{
+    TempDir dir;
+    const CliResult r = RunCli(dir,
+        {"--settings", (dir.path() / "absent.txt").string(), "export", "3.7", "--ts", "0.001", "--filter", "0.0005",
+            "--c", "."});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string header = ReadAll(dir.path() / "modal_controller.h");
+    EXPECT_NE(header.find("Settings file SHA-256: none (no settings file could be read; the values are the defaults "
+                          "and any --set)"),
+        std::string::npos)
+        << header;
+}

@@ -5,6 +5,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <new>
 
+#include "model/core/file_writer.h"
 #include "model/core/log_format.h"
 #include "model/core/sha256.h"
 #include "model/core/version.h"
@@ -75,7 +77,8 @@ std::optional<ImplementationDesign> DesignToImplement(const DesignCheck* check, 
     const TRequirements& requirements, const TModelParams& params, const std::string& settingsPath)
 {
     if (check == nullptr) return std::nullopt;
-    ImplementationDesign design{params, settingsPath, check->response.alfa, check->response.coeffs, std::nullopt, 0, {}};
+    ImplementationDesign design{
+        params, settingsPath, check->response.alfa, check->response.coeffs, std::nullopt, 0, {}};
     if (check->check && check->check->ideal.valid) design.continuous = check->check->ideal;
     if (realLoop != nullptr && !realLoop->problem) design.prefilter = realLoop->setup.prefilter;
     design.requirements = requirements;
@@ -297,14 +300,21 @@ bool ImplementationDialog::ExportTo(const QString& folder)
     code.version = kVersion;
     const QString header = QDir(folder).filePath(QString::fromLatin1(kExportHeaderName));
     const QString source = QDir(folder).filePath(QString::fromLatin1(kExportSourceName));
-    QString error;
-    if (!SaveFileAtomically(header, QByteArray::fromStdString(ExportHeader(code)), error)) {
-        m_exportMessage->setText(tr("Файлы не записаны: %1: %2").arg(QDir::toNativeSeparators(header), error));
-        return false;
-    }
-    if (!SaveFileAtomically(source, QByteArray::fromStdString(ExportSource(code)), error)) {
-        m_exportMessage->setText(tr("Записан %1, но не %2: %3")
-                                     .arg(QDir::toNativeSeparators(header), QDir::toNativeSeparators(source), error));
+    const std::string headerBytes = ExportHeader(code);
+    const std::string sourceBytes = ExportSource(code);
+    const std::vector<FileContent> files{
+        {QFile::encodeName(header).toStdString(), headerBytes}, {QFile::encodeName(source).toStdString(), sourceBytes}};
+    // The header and the source are one controller: both are written or neither.
+    if (const auto failure = WriteFilesWhole(files)) {
+        const QString failed = QDir::toNativeSeparators(failure->index == 0 ? header : source);
+        const QString error = QString::fromLocal8Bit(failure->failure.reason.c_str());
+        if (failure->notRestored.empty()) {
+            m_exportMessage->setText(tr("Файлы не записаны: %1: %2").arg(failed, error));
+        } else {
+            m_exportMessage->setText(
+                tr("Записан %1, но не %2: %3")
+                    .arg(QDir::toNativeSeparators(header), QDir::toNativeSeparators(source), error));
+        }
         return false;
     }
     m_exportMessage->setText(

@@ -351,6 +351,19 @@ void ImplementationTest::followsTheDesignAndItsSettingsFile()
     QCOMPARE(QDir(out).entryList(QDir::Files),
         (QStringList{QStringLiteral("modal_controller.c"), QStringLiteral("modal_controller.h")}));
 
+    // A source that cannot be written leaves the header as it was: the two
+    // are one controller.
+    const QString blocked = m_dir.filePath(QStringLiteral("blocked"));
+    QVERIFY(QDir().mkpath(blocked + QStringLiteral("/modal_controller.c")));
+    QFile earlier(blocked + QStringLiteral("/modal_controller.h"));
+    QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier\n") == 8);
+    earlier.close();
+    QVERIFY(!dialog->ExportTo(blocked));
+    QVERIFY2(
+        dialog->exportMessage().startsWith(QStringLiteral("Файлы не записаны: ")), qPrintable(dialog->exportMessage()));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier\n"));
+
     // Without a design there is nothing to implement.
     window.ShowAlfa(QString());
     QVERIFY(!dialog->study());
