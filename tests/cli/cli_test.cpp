@@ -24,14 +24,15 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
-#include "model/core/log_format.h"
 #include "cli/json/json_text.h"
+#include "model/core/log_format.h"
 #include "model/settings/settings_keys.h"
 #include "tests/test_support.h"
 
@@ -105,14 +106,14 @@ TEST(Cli, EveryKernelWritesTheSameBytes)
     TempDir dir;
     dir.Write("s.txt", WithEveryKey("[alfa]\nalfa1=0.5\nalfa2=10\nalfastep=0.3\n[Data]\nu0=20\nKu=0.5\n"));
     const auto sweep = [&](const std::string& kernel, const std::string& jobs) {
-        const CliResult r = RunCli(dir, {"--settings", "s.txt", "--kernel", kernel, "--jobs", jobs, "--csv",
-                                            "p-" + kernel + jobs + ".csv", "--json", "r-" + kernel + jobs + ".json",
-                                            "sweep"});
+        const CliResult r = RunCli(dir,
+            {"--settings", "s.txt", "--kernel", kernel, "--jobs", jobs, "--csv", "p-" + kernel + jobs + ".csv",
+                "--json", "r-" + kernel + jobs + ".json", "sweep"});
         EXPECT_EQ(r.status, 0) << r.err;
         const std::size_t noteEnd = r.err.find('\n');
         EXPECT_TRUE(r.err.starts_with("modal-synth-cli: note: run kernel ")) << r.err;
-        return std::make_pair(r.err.substr(0, noteEnd), r.out + r.err.substr(noteEnd) +
-                ReadAll(dir.path() / ("p-" + kernel + jobs + ".csv")) +
+        return std::make_pair(r.err.substr(0, noteEnd),
+            r.out + r.err.substr(noteEnd) + ReadAll(dir.path() / ("p-" + kernel + jobs + ".csv")) +
                 ReadAll(dir.path() / ("r-" + kernel + jobs + ".json")));
     };
     const auto [x87Note, reference] = sweep("x87", "1");
@@ -121,7 +122,9 @@ TEST(Cli, EveryKernelWritesTheSameBytes)
         for (const char* jobs : {"1", "2"}) {
             const auto [note, bytes] = sweep(kernel, jobs);
             const bool named = note == std::string("modal-synth-cli: note: run kernel ") + kernel;
-            EXPECT_TRUE(named || std::string_view(kernel) == "auto" || note.ends_with(std::string("(this CPU has no ") + kernel + ")")) << note;
+            EXPECT_TRUE(named || std::string_view(kernel) == "auto" ||
+                note.ends_with(std::string("(this CPU has no ") + kernel + ")"))
+                << note;
             EXPECT_EQ(bytes, reference) << kernel << " --jobs " << jobs;
         }
     }
@@ -442,6 +445,56 @@ TEST(Cli, ManPageListsTheSettingsOfTheTable)
         EXPECT_NE(page.substr(at, close - at).find("default " + defaultText), std::string::npos)
             << page.substr(at, close - at);
     }
+}
+
+// What the bash completion offers for a command line whose last word is
+// being typed, word by word (bash itself runs the completion function).
+std::set<std::string> Completed(const std::vector<std::string>& words)
+{
+    std::string script = "source " + Quote(MODAL_SOURCE_DIR "/packaging/bash-completion/modal-synth-cli") +
+        "; COMP_WORDS=(modal-synth-cli";
+    for (const std::string& word : words)
+        script += " " + Quote(word);
+    script +=
+        "); COMP_CWORD=" + std::to_string(words.size()) + "; _modal_synth_cli; printf '%s\\n' \"${COMPREPLY[@]}\"";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("bash -c " + Quote(script)).c_str(), "r"), pclose);
+    std::set<std::string> offered;
+    char buffer[256];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) {
+        std::string line = buffer;
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        if (!line.empty()) offered.insert(line);
+    }
+    return offered;
+}
+
+// The completion offers what --help lists, commands and options, and every
+// key of the settings after --set.
+TEST(Cli, BashCompletionOffersWhatTheProgramTakes)
+{
+    TempDir dir;
+    const CliResult help = RunCli(dir, {"--help"});
+    ASSERT_EQ(help.status, 0);
+    std::set<std::string> commands;
+    std::set<std::string> options;
+    std::istringstream text(help.out);
+    std::string section;
+    for (std::string line; std::getline(text, line);) {
+        if (!line.starts_with(" ")) section = line;
+        if (!line.starts_with("  ") || line.starts_with("   ")) continue;
+        const std::string first = line.substr(2, line.find_first_of(" ,", 2) - 2);
+        if (section == "Commands:") commands.insert(first);
+        if (section.starts_with("Options")) options.insert(first);
+    }
+    options.insert("--help"); // "-h, --help"
+    EXPECT_EQ(Completed({""}), commands);
+    EXPECT_EQ(Completed({"-"}), options);
+    std::set<std::string> keys;
+    for (const modal::SettingKey& k : modal::kKnownSettingKeys)
+        keys.insert(std::string(k.section) + "." + k.key + "=");
+    EXPECT_EQ(Completed({"--set", ""}), keys);
+    EXPECT_EQ(Completed({"--kernel", ""}), (std::set<std::string>{"auto", "avx512", "avx2", "x87"}));
+    EXPECT_EQ(Completed({"export", "--ts", "0.001", "--pre"}), (std::set<std::string>{"--prefilter", "--prewarp"}));
 }
 
 struct OptionUse {

@@ -143,7 +143,7 @@ completion() {
     bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _modal_synth_cli; echo "${COMPREPLY[*]}"' \
         _ "$usr/share/bash-completion/completions/modal-synth-cli" "$@"
 }
-[ "$(completion modal-synth-cli "")" = "sweep alfa response locus band merge report example" ] ||
+[ "$(completion modal-synth-cli "")" = "sweep alfa response locus band merge report export example" ] ||
     fail "completion of the command"
 [ "$(completion modal-synth-cli --set Data.K)" = "Data.Ku= Data.Kf=" ] || fail "completion of --set"
 [ "$(completion modal-synth-cli sweep --st)" = "--strict" ] || fail "completion of an option after the command"
