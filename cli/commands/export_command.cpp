@@ -192,9 +192,14 @@ std::vector<std::string> FigureLines(const SampledStudy& s)
         Number(p.continuousPm) + " deg" + (p.requirements ? " and passing the requirements" : "") + ": " +
         Maybe(p.ts, " s"));
     for (const PeriodRow& row : s.table) {
+        SampledSetup at = s.code.setup;
+        at.ts = row.ts;
+        const std::optional<std::string> problem = SampledProblem(at);
         lines.push_back("  Ts " + Number(row.ts) + " s: phase margin " + Maybe(row.margins.pm, " deg") +
-            ", gain margin " + Maybe(row.margins.gm, "") + ", Ms " + Number(row.margins.ms) +
+            ", gain margin " + Maybe(row.margins.gm, "") + ", Ms " +
+            (row.margins.valid ? Number(row.margins.ms) : std::string("none")) +
             (row.passes              ? ""
+                    : problem        ? " (no controller at this Ts: " + *problem + ")"
                     : p.requirements ? " (does not keep it or fails the requirements)"
                                      : " (does not keep it)"));
     }

@@ -157,6 +157,7 @@ TEST(ExportCli, RefusesWhatGivesNoSampledController)
 struct Exported {
     nlohmann::json json;
     std::string header;
+    std::string out;
     std::string err;
 };
 
@@ -167,7 +168,8 @@ Exported Export(const TempDir& dir, const std::vector<std::string>& more)
     args.insert(args.end(), more.begin(), more.end());
     const CliResult r = RunCli(dir, args);
     EXPECT_EQ(r.status, 0) << r.err;
-    return {nlohmann::json::parse(ReadAll(dir.path() / "e.json")), ReadAll(dir.path() / "modal_controller.h"), r.err};
+    return {nlohmann::json::parse(ReadAll(dir.path() / "e.json")), ReadAll(dir.path() / "modal_controller.h"), r.out,
+        r.err};
 }
 
 // Pre-warped at w the sampled controller's frequency response, from r and
@@ -179,6 +181,11 @@ TEST(ExportCli, PrewarpingMakesTheControllerExactAtItsFrequencyAlone)
     const Exported at = Export(warped, {"--prewarp", "1000", "--prefilter", "0.05"});
     EXPECT_EQ(at.json["sampling"]["prewarp"].get<double>(), 1000);
     EXPECT_NE(at.header.find("pre-warped at w = 1000 rad/s"), std::string::npos) << at.header;
+    // The table's 4 ms is beyond pi / w: no controller is pre-warped there.
+    EXPECT_NE(at.out.find("  Ts 0.004 s: phase margin none, gain margin none, Ms none (no controller at this Ts: the "
+                          "pre-warping frequency must be above zero and below pi / Ts)"),
+        std::string::npos)
+        << at.out;
     const auto exact = Referee("frequency " + Quote((warped.path() / "e.json").string()) + " 1000");
     ASSERT_EQ(exact.size(), 3u);
     EXPECT_LE(exact.at("at"), 1e-9);
