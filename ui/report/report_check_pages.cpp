@@ -150,11 +150,7 @@ void DesignCheckSection(Pages& pages, const ReportData& data)
     const TResponse& r = design.response;
     pages.Heading(T(text::kCheckHeading).arg(F("%.5f", data.alfa)));
 
-    ChartSpec response;
-    response.title = T(text::kResponseChart);
-    response.xTitle = T(text::kAxisTime);
-    response.yTitle = T(text::kLegendQ);
-    response.y2Title = T(text::kLegendU);
+    ChartSpec response = TimeResponseChart(T(text::kResponseChart));
     ChartLine q{T(text::kLegendQ), {}, kBlue};
     ChartLine u{T(text::kLegendU), {}, kGreen};
     u.rightAxis = true;
@@ -201,11 +197,7 @@ namespace {
 // q with its set point and the load's step, u asked for and applied with ±u0.
 ChartSpec RealLoopChart(const TModelParams& params, const RealLoopStudy& study)
 {
-    ChartSpec chart;
-    chart.title = T(text::kRealLoopChart);
-    chart.xTitle = T(text::kAxisTime);
-    chart.yTitle = T(text::kLegendQ);
-    chart.y2Title = T(text::kLegendU);
+    ChartSpec chart = TimeResponseChart(T(text::kRealLoopChart));
     const RealLoopTrace& trace = study.trace;
     ChartLine q{T(text::kLegendQ), {}, kBlue};
     ChartLine u{T(text::kLegendU), {}, kGreen, Qt::DashLine};

@@ -76,11 +76,7 @@ void PeriodTable(Pages& pages, const SampledStudy& study)
 // q on the samples and the applied output held from each sample to the next.
 ChartSpec SampledChart(const SampledResponse& r)
 {
-    ChartSpec chart;
-    chart.title = T(text::kImplSampledChart);
-    chart.xTitle = T(text::kAxisTime);
-    chart.yTitle = T(text::kLegendQ);
-    chart.y2Title = T(text::kLegendU);
+    ChartSpec chart = TimeResponseChart(T(text::kImplSampledChart));
     ChartLine q{T(text::kLegendQ), {}, kBlue};
     ChartLine u{T(text::kLegendUHeld), {}, kGreen};
     u.rightAxis = true;
@@ -95,11 +91,7 @@ ChartSpec SampledChart(const SampledResponse& r)
 
 ChartSpec ContinuousChart(const IdealResponse& ideal)
 {
-    ChartSpec chart;
-    chart.title = T(text::kImplContinuousChart);
-    chart.xTitle = T(text::kAxisTime);
-    chart.yTitle = T(text::kLegendQ);
-    chart.y2Title = T(text::kLegendU);
+    ChartSpec chart = TimeResponseChart(T(text::kImplContinuousChart));
     ChartLine q{T(text::kLegendQ), {}, kBlue};
     ChartLine u{T(text::kLegendU), {}, kGreen};
     u.rightAxis = true;

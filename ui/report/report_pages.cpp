@@ -35,6 +35,16 @@ QString F(const char* format, double value)
     return Q(FormatLogLine(format, {value}));
 }
 
+ChartSpec TimeResponseChart(const QString& title)
+{
+    ChartSpec chart;
+    chart.title = title;
+    chart.xTitle = T(text::kAxisTime);
+    chart.yTitle = T(text::kLegendQ);
+    chart.y2Title = T(text::kLegendU);
+    return chart;
+}
+
 Pages::Pages(QPdfWriter& writer, QPainter& painter, int total, QString footer, std::vector<ReportFigurePlace>* places)
     : m_writer(writer), m_painter(painter), m_total(total), m_footer(std::move(footer)), m_places(places)
 {

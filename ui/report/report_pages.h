@@ -42,6 +42,9 @@ inline const QColor kGrey(0x70, 0x70, 0x70);
 inline const QColor kOrange(0xE0, 0x80, 0x10);
 inline const QColor kViolet(0x80, 0x30, 0xA0);
 
+// A response over time: q on the left axis and u on the right, no lines yet.
+ChartSpec TimeResponseChart(const QString& title);
+
 // The pages as they fill: a cursor down the page, a new page when a block
 // does not fit, and the footer on each.
 class Pages {
